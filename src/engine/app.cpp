@@ -1,0 +1,255 @@
+#include "engine/app.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "engine/fs.h"
+#include "engine/log.h"
+#include "engine/os.h"
+#include "engine/rng.h"
+
+namespace eng {
+
+namespace {
+bool parse_int(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+bool parse_u64(const std::string& s, uint64_t& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+bool parse_real(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && std::isfinite(out);
+}
+
+std::map<std::string, std::pair<std::string, SceneFactory>>& scenes() {
+  static std::map<std::string, std::pair<std::string, SceneFactory>> m;
+  return m;
+}
+}  // namespace
+
+std::string usage_text() {
+  return "Usage: riftsquad [options] [-- user arguments]\n"
+         "  --headless               no window and no audio device\n"
+         "  --scene=NAME             start a developer scene instead of the main scene\n"
+         "  --list-scenes            list the developer scenes and exit\n"
+         "  --user-dir=DIR           per-user data folder (saves, settings)\n"
+         "  --asset-dir=DIR          folder holding the game's assets/ folder\n"
+         "  --fixed-fps=N            virtual clock: each frame advances exactly 1/N s\n"
+         "  --quit-after=SECONDS     quit after this many seconds of frame time\n"
+         "  --seed=N                 seed the process-wide random generator\n"
+         "  --screenshot=FILE        save the rendered frame as a PNG\n"
+         "  --screenshot-after=SEC   when to take the screenshot (frame clock)\n"
+         "  --help                   show this text\n";
+}
+
+std::optional<AppOptions> parse_options(const std::vector<std::string>& args, std::string& error) {
+  AppOptions o;
+  bool user = false;
+  for (const std::string& a : args) {
+    if (user) {
+      o.user_args.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      user = true;
+      continue;
+    }
+    auto eq = a.find('=');
+    std::string key = a.substr(0, eq);
+    std::string val = eq == std::string::npos ? std::string() : a.substr(eq + 1);
+    bool has_val = eq != std::string::npos;
+    auto need = [&](const char* what) {
+      if (!has_val || val.empty()) {
+        error = key + " needs a value (" + what + ")";
+        return false;
+      }
+      return true;
+    };
+    if (key == "--headless" && !has_val) o.headless = true;
+    else if (key == "--list-scenes" && !has_val) o.list_scenes = true;
+    else if ((key == "--help" || key == "-h") && !has_val) o.help = true;
+    else if (key == "--scene") {
+      if (!need("a scene name")) return std::nullopt;
+      o.scene = val;
+    } else if (key == "--user-dir") {
+      if (!need("a folder")) return std::nullopt;
+      o.user_dir = val;
+    } else if (key == "--asset-dir") {
+      if (!need("a folder")) return std::nullopt;
+      o.asset_root = val;
+    } else if (key == "--fixed-fps") {
+      long long n = 0;
+      if (!need("frames per second") ) return std::nullopt;
+      if (!parse_int(val, n) || n < 1 || n > 10000) {
+        error = "--fixed-fps wants a whole number from 1 to 10000, got '" + val + "'";
+        return std::nullopt;
+      }
+      o.fixed_fps = static_cast<int>(n);
+    } else if (key == "--quit-after") {
+      double s = 0;
+      if (!need("seconds")) return std::nullopt;
+      if (!parse_real(val, s) || s < 0) {
+        error = "--quit-after wants a number of seconds >= 0, got '" + val + "'";
+        return std::nullopt;
+      }
+      o.quit_after = s;
+    } else if (key == "--seed") {
+      uint64_t s = 0;
+      if (!need("a whole number")) return std::nullopt;
+      if (!parse_u64(val, s)) {
+        error = "--seed wants a whole number from 0 to 18446744073709551615, got '" + val + "'";
+        return std::nullopt;
+      }
+      o.seed = s;
+    } else if (key == "--screenshot") {
+      if (!need("a PNG file")) return std::nullopt;
+      o.screenshot = val;
+    } else if (key == "--screenshot-after") {
+      double s = 0;
+      if (!need("seconds")) return std::nullopt;
+      if (!parse_real(val, s) || s < 0) {
+        error = "--screenshot-after wants a number of seconds >= 0, got '" + val + "'";
+        return std::nullopt;
+      }
+      o.screenshot_after = s;
+    } else {
+      error = "unknown option '" + a + "' (game arguments go after a lone --)";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+void SceneRegistry::add(const std::string& name, const std::string& description, SceneFactory f) {
+  scenes()[name] = {description, std::move(f)};
+}
+const SceneFactory* SceneRegistry::find(const std::string& name) {
+  auto it = scenes().find(name);
+  return it == scenes().end() ? nullptr : &it->second.second;
+}
+std::vector<std::pair<std::string, std::string>> SceneRegistry::list() {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [k, v] : scenes()) out.push_back({k, v.first});
+  return out;
+}
+
+namespace {
+std::string default_user_dir() {
+  char* p = SDL_GetPrefPath("riftsquad", "riftsquad");
+  std::string out = p ? p : "./user";
+  SDL_free(p);
+  return out;
+}
+
+std::string default_asset_root(const char* argv0) {
+  namespace stdfs = std::filesystem;
+  std::error_code ec;
+  stdfs::path exe = stdfs::canonical("/proc/self/exe", ec);
+  if (ec) exe = stdfs::absolute(argv0, ec);
+  stdfs::path dir = exe.parent_path();
+  for (stdfs::path cand : {dir, dir / "..", dir / "share/riftsquad"}) {
+    if (stdfs::is_directory(cand / "assets", ec)) return stdfs::weakly_canonical(cand, ec).string();
+  }
+  return dir.string();
+}
+}  // namespace
+
+int run_app(int argc, char** argv, SceneFactory main_scene) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string err;
+  auto opts = parse_options(args, err);
+  if (!opts) {
+    std::fprintf(stderr, "riftsquad: %s\n\n%s", err.c_str(), usage_text().c_str());
+    return 2;
+  }
+  if (opts->help) {
+    std::fputs(usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (opts->list_scenes) {
+    for (const auto& [name, desc] : SceneRegistry::list())
+      std::printf("%-28s %s\n", name.c_str(), desc.c_str());
+    return 0;
+  }
+
+  os::set_user_args(opts->user_args);
+  os::set_headless(opts->headless);
+  fs::set_user_dir(opts->user_dir.empty() ? default_user_dir() : opts->user_dir);
+  fs::set_asset_root(opts->asset_root.empty() ? default_asset_root(argv[0]) : opts->asset_root);
+  if (opts->seed) global_rng().seed(*opts->seed);
+
+  SceneFactory factory = main_scene;
+  if (!opts->scene.empty()) {
+    const SceneFactory* f = SceneRegistry::find(opts->scene);
+    if (!f) {
+      std::fprintf(stderr, "riftsquad: unknown scene '%s' (see --list-scenes)\n", opts->scene.c_str());
+      return 2;
+    }
+    factory = *f;
+  }
+
+  std::unique_ptr<Backend> backend = opts->headless ? make_headless_backend() : make_window_backend();
+  if (!backend->init()) {
+    log_warning("App: could not open a window; running headless");
+    os::set_headless(true);
+    backend = make_headless_backend();
+    backend->init();
+  }
+
+  int code = 0;
+  {
+    SceneTree tree;
+    SceneTree::set_current(&tree);
+    std::unique_ptr<Node> scene = factory ? factory() : nullptr;
+    if (scene) tree.get_root()->add_child(std::move(scene));
+
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    double frame_clock = 0.0;
+    bool shot_done = opts->screenshot.empty();
+    const double fixed_dt = opts->fixed_fps > 0 ? 1.0 / opts->fixed_fps : 0.0;
+    while (!tree.quit_requested()) {
+      if (!backend->poll_events(tree)) break;
+      double dt;
+      if (fixed_dt > 0) {
+        dt = fixed_dt;
+      } else {
+        auto now = clock::now();
+        dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        dt = std::min(dt, 0.25);
+      }
+      frame_clock += dt;
+      os::set_clock_seconds(frame_clock);
+      tree.process_frame(dt);
+      bool want_shot = !shot_done && frame_clock + 1e-9 >= opts->screenshot_after;
+      if (!opts->headless || want_shot) backend->render(tree);
+      if (want_shot) {
+        if (!backend->save_screenshot(tree, opts->screenshot))
+          log_warning("App: could not save screenshot to '%s'", opts->screenshot.c_str());
+        shot_done = true;
+      }
+      if (opts->quit_after >= 0 && frame_clock + 1e-9 >= opts->quit_after) break;
+      if (fixed_dt == 0 && opts->headless) std::this_thread::yield();
+    }
+    code = tree.exit_code();
+    SceneTree::set_current(nullptr);
+  }
+  backend.reset();
+  return code;
+}
+
+}  // namespace eng

@@ -1,0 +1,59 @@
+// The program shell: engine options (parsed before a lone "--"), the scene registry, the
+// backend (SDL window or headless) and the main loop.
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/node.h"
+#include "engine/scene_tree.h"
+
+namespace eng {
+
+struct AppOptions {
+  bool headless = false;
+  std::string scene;            // developer scene name; empty = main scene
+  bool list_scenes = false;
+  bool help = false;
+  std::string user_dir;         // empty = SDL's per-user preference folder
+  std::string asset_root;       // empty = next to the executable, then the build's asset folder
+  int fixed_fps = 0;            // 0 = real clock
+  double quit_after = -1.0;     // seconds on the frame clock; < 0 = never
+  std::optional<uint64_t> seed;
+  std::string screenshot;       // PNG path
+  double screenshot_after = 0.0;
+  std::vector<std::string> user_args;
+};
+
+// Parses argv. On a bad option or value returns nullopt and fills `error` with a clear message.
+std::optional<AppOptions> parse_options(const std::vector<std::string>& args, std::string& error);
+std::string usage_text();
+
+using SceneFactory = std::function<std::unique_ptr<Node>()>;
+
+class SceneRegistry {
+ public:
+  static void add(const std::string& name, const std::string& description, SceneFactory factory);
+  static const SceneFactory* find(const std::string& name);
+  static std::vector<std::pair<std::string, std::string>> list();  // sorted by name
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual bool init() = 0;
+  // False when the user closed the window.
+  virtual bool poll_events(SceneTree& tree) = 0;
+  virtual void render(SceneTree& tree) = 0;
+  virtual bool save_screenshot(SceneTree& tree, const std::string& path) = 0;
+};
+
+std::unique_ptr<Backend> make_window_backend();
+std::unique_ptr<Backend> make_headless_backend();
+
+// Runs the whole program; returns the exit code. `main_scene` builds the game's main scene.
+int run_app(int argc, char** argv, SceneFactory main_scene);
+
+}  // namespace eng

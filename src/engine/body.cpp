@@ -1,0 +1,287 @@
+#include "engine/body.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene_tree.h"
+
+namespace eng {
+
+namespace {
+uint32_t with_bit(uint32_t v, int layer, bool on) {
+  if (layer < 1 || layer > 32) return v;
+  uint32_t bit = 1u << (layer - 1);
+  return on ? (v | bit) : (v & ~bit);
+}
+constexpr double MARGIN = 0.01;
+}  // namespace
+
+void CollisionObject2D::set_collision_layer_value(int layer, bool on) {
+  collision_layer = with_bit(collision_layer, layer, on);
+}
+void CollisionObject2D::set_collision_mask_value(int layer, bool on) {
+  collision_mask = with_bit(collision_mask, layer, on);
+}
+bool CollisionObject2D::get_collision_layer_value(int layer) const {
+  return layer >= 1 && layer <= 32 && (collision_layer & (1u << (layer - 1)));
+}
+bool CollisionObject2D::get_collision_mask_value(int layer) const {
+  return layer >= 1 && layer <= 32 && (collision_mask & (1u << (layer - 1)));
+}
+
+CircleBody::~CircleBody() {
+  if (world_) world_->remove(this);
+}
+void CircleBody::_enter_tree() {
+  world_ = &get_tree()->physics();
+  world_->add(this);
+}
+void CircleBody::_exit_tree() {
+  if (world_) world_->remove(this);
+  world_ = nullptr;
+}
+
+bool CircleBody::move_and_slide() {
+  SceneTree* t = get_tree();
+  return move_and_slide_delta(t ? t->get_physics_step() : 0.0);
+}
+
+bool CircleBody::move_and_slide_delta(double delta) {
+  collisions_.clear();
+  last_motion_ = {};
+  if (delta == 0.0) return false;
+  if (!world_ || !has_shape()) {
+    Vec2 motion = velocity * delta;
+    position += motion;
+    last_motion_ = motion;
+    return false;
+  }
+  return world_->slide(this, delta);
+}
+
+StaticBody2D::~StaticBody2D() {
+  if (world_) world_->remove(this);
+}
+void StaticBody2D::_enter_tree() {
+  world_ = &get_tree()->physics();
+  world_->add(this);
+}
+void StaticBody2D::_exit_tree() {
+  if (world_) world_->remove(this);
+  world_ = nullptr;
+}
+
+void PhysicsWorld::add(CircleBody* b) {
+  bodies_.push_back(b);
+  grid_dirty_ = true;
+}
+void PhysicsWorld::remove(CircleBody* b) {
+  auto it = std::find(bodies_.begin(), bodies_.end(), b);
+  if (it != bodies_.end()) bodies_.erase(it);
+  grid_dirty_ = true;
+}
+void PhysicsWorld::add(StaticBody2D* b) { statics_.push_back(b); }
+void PhysicsWorld::remove(StaticBody2D* b) {
+  auto it = std::find(statics_.begin(), statics_.end(), b);
+  if (it != statics_.end()) statics_.erase(it);
+}
+
+void PhysicsWorld::rebuild_grid() {
+  for (auto& [k, v] : grid_) v.clear();
+  max_radius_ = 0.0;
+  for (CircleBody* b : bodies_) {
+    if (!b->has_shape()) continue;
+    Vec2 p = b->get_global_position();
+    int cx = static_cast<int>(std::floor(p.x / CELL));
+    int cy = static_cast<int>(std::floor(p.y / CELL));
+    grid_[cell_key(cx, cy)].push_back(b);
+    max_radius_ = std::max(max_radius_, b->get_shape_radius());
+  }
+  grid_dirty_ = false;
+}
+
+template <class F>
+void PhysicsWorld::for_each_near(Vec2 lo, Vec2 hi, F&& f) {
+  if (grid_dirty_) rebuild_grid();
+  // Bodies may have moved a little since the grid was built this tick: widen the search.
+  double pad = max_radius_ + 48.0;
+  int x0 = static_cast<int>(std::floor((lo.x - pad) / CELL));
+  int x1 = static_cast<int>(std::floor((hi.x + pad) / CELL));
+  int y0 = static_cast<int>(std::floor((lo.y - pad) / CELL));
+  int y1 = static_cast<int>(std::floor((hi.y + pad) / CELL));
+  if (static_cast<int64_t>(x1 - x0 + 1) * (y1 - y0 + 1) > 4096) {
+    for (CircleBody* b : bodies_)
+      if (b->has_shape()) f(b);
+    return;
+  }
+  for (int cx = x0; cx <= x1; ++cx)
+    for (int cy = y0; cy <= y1; ++cy) {
+      auto it = grid_.find(cell_key(cx, cy));
+      if (it == grid_.end()) continue;
+      for (CircleBody* b : it->second) f(b);
+    }
+}
+
+std::vector<CircleBody*> PhysicsWorld::query_circle(Vec2 center, double radius, uint32_t mask) {
+  std::vector<CircleBody*> out;
+  for_each_near(center - Vec2{radius, radius}, center + Vec2{radius, radius}, [&](CircleBody* b) {
+    if (!(b->collision_layer & mask)) return;
+    double rr = radius + b->get_shape_radius();
+    if (b->get_global_position().distance_squared_to(center) < rr * rr) out.push_back(b);
+  });
+  return out;
+}
+
+namespace {
+struct Obstacle {
+  enum Kind { CIRCLE, RECT } kind;
+  Vec2 c;       // circle centre (global)
+  double r = 0; // circle radius
+  Rect2 rect;   // global rect
+  ObjectId id = 0;
+};
+
+// Earliest t in [0,1] where a circle at p with radius r moving by m touches the obstacle.
+// Returns -1 when it does not.
+double toi_circle(Vec2 p, double r, Vec2 m, Vec2 c, double R) {
+  Vec2 d = p - c;
+  double rr = r + R;
+  double a = m.dot(m);
+  double b = 2.0 * d.dot(m);
+  double cc = d.dot(d) - rr * rr;
+  if (a <= 1e-12) return -1.0;
+  if (cc < 0.0) return -1.0;  // overlapping: handled by recovery
+  double disc = b * b - 4 * a * cc;
+  if (disc < 0.0) return -1.0;
+  double t = (-b - std::sqrt(disc)) / (2 * a);
+  if (t < 0.0 || t > 1.0) return -1.0;
+  return t;
+}
+
+Vec2 closest_on_rect(const Rect2& r, Vec2 p) { return r.clamp_point(p); }
+}  // namespace
+
+bool PhysicsWorld::slide(CircleBody* body, double delta) {
+  Node2D* parent = parent_2d(body);
+  Vec2 pos = body->get_global_position();
+  const double r = body->get_shape_radius();
+  Vec2 motion = body->velocity * delta;
+  const Vec2 start = pos;
+  const ObjectId self = body->get_instance_id();
+  const uint32_t mask = body->collision_mask;
+
+  std::vector<Obstacle> obs;
+  Vec2 lo{std::min(pos.x, pos.x + motion.x) - r, std::min(pos.y, pos.y + motion.y) - r};
+  Vec2 hi{std::max(pos.x, pos.x + motion.x) + r, std::max(pos.y, pos.y + motion.y) + r};
+  for_each_near(lo, hi, [&](CircleBody* o) {
+    if (o == body || !(o->collision_layer & mask)) return;
+    obs.push_back({Obstacle::CIRCLE, o->get_global_position(), o->get_shape_radius(), {},
+                   o->get_instance_id()});
+  });
+  for (StaticBody2D* s : statics_) {
+    if (!(s->collision_layer & mask)) continue;
+    for (const auto& c : s->circles)
+      obs.push_back({Obstacle::CIRCLE, s->to_global(c.center), c.radius * s->get_global_scale().x,
+                     {}, s->get_instance_id()});
+    for (const auto& rc : s->rects) {
+      Vec2 gp = s->to_global(rc.position);
+      obs.push_back({Obstacle::RECT, {}, 0, Rect2(gp, rc.size * s->get_global_scale()),
+                     s->get_instance_id()});
+    }
+  }
+
+  auto& cols = body->collisions_;
+  // Recovery: step out of anything we already overlap (only we move, never the other).
+  for (int iter = 0; iter < 2; ++iter) {
+    bool moved = false;
+    for (const auto& o : obs) {
+      Vec2 n;
+      double depth = 0;
+      if (o.kind == Obstacle::CIRCLE) {
+        Vec2 d = pos - o.c;
+        double dist = d.length();
+        double rr = r + o.r;
+        if (dist >= rr - MARGIN) continue;
+        n = dist > 1e-9 ? d / dist : Vec2{self < o.id ? -1.0 : 1.0, 0.0};
+        depth = rr - dist;
+      } else {
+        Vec2 q = closest_on_rect(o.rect, pos);
+        Vec2 d = pos - q;
+        double dist = d.length();
+        if (dist >= r - MARGIN) continue;
+        if (dist > 1e-9) {
+          n = d / dist;
+          depth = r - dist;
+        } else {  // centre inside the rectangle: leave by the nearest side
+          double l = pos.x - o.rect.position.x, rt = o.rect.end().x - pos.x;
+          double t = pos.y - o.rect.position.y, b = o.rect.end().y - pos.y;
+          double m = std::min({l, rt, t, b});
+          n = m == l ? Vec2{-1, 0} : m == rt ? Vec2{1, 0} : m == t ? Vec2{0, -1} : Vec2{0, 1};
+          depth = m + r;
+        }
+      }
+      pos += n * depth;
+      moved = true;
+      cols.push_back({o.id, pos - n * r, n});
+    }
+    if (!moved) break;
+  }
+
+  Vec2 vel = body->velocity;
+  for (int iter = 0; iter < 4 && motion.length_squared() > 1e-12; ++iter) {
+    double best = 2.0;
+    Vec2 best_n;
+    ObjectId best_id = 0;
+    for (const auto& o : obs) {
+      double t = -1;
+      Vec2 n;
+      if (o.kind == Obstacle::CIRCLE) {
+        t = toi_circle(pos, r, motion, o.c, o.r);
+        if (t >= 0) n = (pos + motion * t - o.c).normalized();
+      } else {
+        // Conservative: sample along the motion for the first contact with the rectangle.
+        const int steps = 8;
+        for (int k = 1; k <= steps; ++k) {
+          double tk = static_cast<double>(k) / steps;
+          Vec2 p = pos + motion * tk;
+          Vec2 q = closest_on_rect(o.rect, p);
+          if (p.distance_squared_to(q) < r * r) {
+            t = static_cast<double>(k - 1) / steps;
+            Vec2 pp = pos + motion * t;
+            n = (pp - closest_on_rect(o.rect, pp)).normalized();
+            break;
+          }
+        }
+      }
+      if (t >= 0 && t < best && n.length_squared() > 0) {
+        best = t;
+        best_n = n;
+        best_id = o.id;
+      }
+    }
+    if (best > 1.0) {
+      pos += motion;
+      break;
+    }
+    pos += motion * best;
+    // Back off a hair so the next query does not start in contact.
+    pos += best_n * MARGIN;
+    cols.push_back({best_id, pos - best_n * r, best_n});
+    Vec2 rest = motion * (1.0 - best);
+    double into = rest.dot(best_n);
+    if (into < 0) rest -= best_n * into;
+    double vin = vel.dot(best_n);
+    if (vin < 0) vel -= best_n * vin;
+    motion = rest;
+  }
+
+  body->velocity = vel;
+  body->last_motion_ = pos - start;
+  if (parent && !body->top_level)
+    body->position = parent->to_local(pos);
+  else
+    body->position = pos;
+  return !cols.empty();
+}
+
+}  // namespace eng

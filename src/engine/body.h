@@ -1,0 +1,110 @@
+// Collision bodies. Kinematic circles move by a velocity over the current physics step and
+// slide along whatever their mask collides with; the other body is never pushed. Static bodies
+// (props, walls) hold circles and rectangles. Layer and mask are bit sets (bit 0 = layer 1).
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/node2d.h"
+
+namespace eng {
+
+class PhysicsWorld;
+
+class CollisionObject2D : public Node2D {
+ public:
+  using Node2D::Node2D;
+  uint32_t collision_layer = 1;
+  uint32_t collision_mask = 1;
+  // Layer numbers are 1-based, as the game speaks of "the first collision layer".
+  void set_collision_layer_value(int layer, bool on);
+  void set_collision_mask_value(int layer, bool on);
+  bool get_collision_layer_value(int layer) const;
+  bool get_collision_mask_value(int layer) const;
+  const char* get_class() const override { return "CollisionObject2D"; }
+};
+
+struct SlideCollision {
+  ObjectId collider = 0;
+  Vec2 position;
+  Vec2 normal;
+};
+
+class CircleBody : public CollisionObject2D {
+ public:
+  using CollisionObject2D::CollisionObject2D;
+  ~CircleBody() override;
+
+  Vec2 velocity;
+  // 0 means no shape: the body moves freely and nothing collides with it.
+  void set_shape_radius(double r) { shape_radius_ = r; }
+  double get_shape_radius() const { return shape_radius_; }
+  bool has_shape() const { return shape_radius_ > 0.0; }
+
+  // Moves by velocity * the current physics step; afterwards velocity holds the slid velocity.
+  // Returns true when something was hit.
+  bool move_and_slide();
+  // Same, over an explicit delta (teleports, knock-back slides computed by the game).
+  bool move_and_slide_delta(double delta);
+  const std::vector<SlideCollision>& get_slide_collisions() const { return collisions_; }
+  Vec2 get_last_motion() const { return last_motion_; }
+
+  void _enter_tree() override;
+  void _exit_tree() override;
+  const char* get_class() const override { return "CircleBody"; }
+
+ private:
+  friend class PhysicsWorld;
+  double shape_radius_ = 0.0;
+  std::vector<SlideCollision> collisions_;
+  Vec2 last_motion_;
+  PhysicsWorld* world_ = nullptr;
+};
+
+class StaticBody2D : public CollisionObject2D {
+ public:
+  using CollisionObject2D::CollisionObject2D;
+  ~StaticBody2D() override;
+  struct Circle { Vec2 center; double radius; };
+  std::vector<Circle> circles;  // local coordinates
+  std::vector<Rect2> rects;     // local, axis-aligned (rotation ignored)
+
+  void _enter_tree() override;
+  void _exit_tree() override;
+  const char* get_class() const override { return "StaticBody2D"; }
+
+ private:
+  PhysicsWorld* world_ = nullptr;
+};
+
+class PhysicsWorld {
+ public:
+  void add(CircleBody* b);
+  void remove(CircleBody* b);
+  void add(StaticBody2D* b);
+  void remove(StaticBody2D* b);
+  void begin_tick() { grid_dirty_ = true; }
+
+  // Kinematic bodies whose circle overlaps the given circle and whose layer meets `mask`.
+  std::vector<CircleBody*> query_circle(Vec2 center, double radius, uint32_t mask);
+  int body_count() const { return static_cast<int>(bodies_.size()); }
+
+  bool slide(CircleBody* body, double delta);
+
+ private:
+  void rebuild_grid();
+  static int64_t cell_key(int cx, int cy) { return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cy); }
+  template <class F>
+  void for_each_near(Vec2 lo, Vec2 hi, F&& f);
+
+  static constexpr double CELL = 96.0;
+  std::vector<CircleBody*> bodies_;
+  std::vector<StaticBody2D*> statics_;
+  std::unordered_map<int64_t, std::vector<CircleBody*>> grid_;
+  double max_radius_ = 0.0;
+  bool grid_dirty_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,26 @@
+// 2D camera: its global position is the centre of the view; visible size = viewport / zoom.
+#pragma once
+#include "engine/node2d.h"
+
+namespace eng {
+
+constexpr double VIEWPORT_WIDTH = 1920.0;
+constexpr double VIEWPORT_HEIGHT = 1080.0;
+
+class Camera2D : public Node2D {
+ public:
+  using Node2D::Node2D;
+  Vec2 zoom{1.0, 1.0};
+  Vec2 offset;
+
+  void make_current();
+  bool is_current() const;
+  Vec2 get_screen_center() const { return get_global_position() + offset; }
+  Rect2 get_visible_rect() const;
+  // Screen pixel (logical 1920x1080) <-> world.
+  Vec2 screen_to_world(Vec2 screen) const;
+  Vec2 world_to_screen(Vec2 world) const;
+  const char* get_class() const override { return "Camera2D"; }
+};
+
+}  // namespace eng

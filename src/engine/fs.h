@@ -1,0 +1,44 @@
+// Files: the per-user data folder, the asset folder, and whole-file reads and atomic writes.
+// Paths starting with "user://" resolve into the user folder, "res://" or a bare relative path
+// (such as "assets/icons/x.png") into the asset root. Nothing here throws.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng::fs {
+
+// Set once at start (from --user-dir or SDL's preference folder) and by tests.
+void set_user_dir(const std::string& dir);
+const std::string& user_dir();
+// Root folder of the generated assets (holds "assets/..." as relative paths).
+void set_asset_root(const std::string& dir);
+const std::string& asset_root();
+
+// "user://x" -> <user_dir>/x; "res://x" or relative "x" -> <asset_root>/x; absolute stays.
+std::string globalize(const std::string& path);
+// Path of a file inside the user folder.
+std::string user_path(const std::string& name);
+
+bool exists(const std::string& path);
+bool is_dir(const std::string& path);
+std::optional<std::string> read_file(const std::string& path);
+// Writes a temporary file in the same folder, flushes it, then renames it over the target,
+// so a crash never leaves a half-written file. False on any failure (target untouched).
+bool write_file_atomic(const std::string& path, const std::string& contents);
+bool remove_file(const std::string& path);
+bool rename_file(const std::string& from, const std::string& to);
+bool copy_file(const std::string& from, const std::string& to);
+bool make_dirs(const std::string& path);
+// Sorted names (not paths) of the files, or the folders, directly inside a folder.
+std::vector<std::string> list_files(const std::string& dir);
+std::vector<std::string> list_dirs(const std::string& dir);
+
+// Asset checks relative to the asset root. Refuses paths that climb out of it ("..").
+bool asset_exists(const std::string& asset_path);
+std::vector<std::string> asset_list_files(const std::string& asset_dir);
+// True for a relative asset path that stays inside the asset root (no "..", not absolute,
+// no scheme other than res://). Used for paths that come from save files.
+bool is_safe_asset_path(const std::string& asset_path);
+
+}  // namespace eng::fs

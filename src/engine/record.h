@@ -1,0 +1,24 @@
+// Record files: JSON documents through nlohmann-json. 64-bit integers stay exact and reals
+// are written with enough digits to read back bit for bit.
+#pragma once
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace eng {
+
+using Json = nlohmann::ordered_json;
+
+// Empty optional when the file is missing or is not valid JSON (no exception escapes).
+std::optional<Json> read_json_file(const std::string& path);
+std::optional<Json> parse_json(const std::string& text);
+// Atomic write; false on failure.
+bool write_json_file(const std::string& path, const Json& value, bool pretty = true);
+
+// Typed reads that never throw: the fallback when the key is missing or of the wrong type.
+double json_real(const Json& obj, const char* key, double fallback);
+long long json_int(const Json& obj, const char* key, long long fallback);
+bool json_bool(const Json& obj, const char* key, bool fallback);
+std::string json_string(const Json& obj, const char* key, const std::string& fallback = {});
+
+}  // namespace eng

@@ -1,0 +1,185 @@
+#include "engine/scene_tree.h"
+
+#include <algorithm>
+
+#include "engine/body.h"
+#include "engine/camera.h"
+
+namespace eng {
+namespace {
+SceneTree* g_current = nullptr;
+constexpr int MAX_PHYSICS_STEPS_PER_FRAME = 8;
+
+class Root : public Node {
+ public:
+  Root() : Node("root") {}
+  const char* get_class() const override { return "Window"; }
+};
+}  // namespace
+
+SceneTree* SceneTree::current() { return g_current; }
+void SceneTree::set_current(SceneTree* tree) { g_current = tree; }
+
+SceneTree::SceneTree() : root_(std::make_unique<Root>()), physics_(std::make_unique<PhysicsWorld>()) {
+  if (!g_current) g_current = this;
+  root_->set_tree_recursive(this);
+  root_->propagate_ready();
+}
+
+SceneTree::~SceneTree() {
+  if (root_) {
+    // Children leave the tree (and the physics world) before anything is destroyed.
+    for (Node* c : root_->get_children()) root_->remove_child(c).reset();
+    root_->propagate_exit();
+    root_.reset();
+  }
+  if (g_current == this) g_current = nullptr;
+}
+
+void SceneTree::_node_entered(Node* n) { node_added.emit(n); }
+void SceneTree::_node_exiting(Node*) { ++tree_version_; }
+void SceneTree::_queue_delete(Node* n) { delete_queue_.push_back(n->get_instance_id()); }
+
+void SceneTree::rebuild_order() {
+  if (order_version_ == tree_version_) return;
+  order_.clear();
+  group_cache_.clear();
+  std::vector<Node*> stack{root_.get()};
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    order_.push_back({n, n->get_instance_id()});
+    for (const auto& g : n->groups_) group_cache_[g].push_back(n->get_instance_id());
+    for (size_t i = n->children_.size(); i-- > 0;) stack.push_back(n->children_[i].get());
+  }
+  order_version_ = tree_version_;
+}
+
+std::vector<Node*> SceneTree::get_nodes_in_group(const std::string& group) {
+  rebuild_order();
+  std::vector<Node*> out;
+  auto it = group_cache_.find(group);
+  if (it == group_cache_.end()) return out;
+  out.reserve(it->second.size());
+  for (ObjectId id : it->second)
+    if (auto* n = static_cast<Node*>(instance_from_id(id)); n && n->tree_ == this) out.push_back(n);
+  return out;
+}
+
+Node* SceneTree::get_first_node_in_group(const std::string& group) {
+  auto v = get_nodes_in_group(group);
+  return v.empty() ? nullptr : v.front();
+}
+
+int SceneTree::count_nodes_in_group(const std::string& group) {
+  return static_cast<int>(get_nodes_in_group(group).size());
+}
+
+void SceneTree::call_deferred(std::function<void()> fn) { deferred_.push_back({0, false, std::move(fn)}); }
+
+void SceneTree::call_deferred_on(const Object* obj, std::function<void()> fn) {
+  deferred_.push_back({obj ? obj->get_instance_id() : 0, true, std::move(fn)});
+}
+
+std::shared_ptr<SceneTreeTimer> SceneTree::create_timer(double seconds, bool process_in_physics,
+                                                        bool ignore_time_scale) {
+  auto t = std::make_shared<SceneTreeTimer>();
+  t->time_left = seconds;
+  t->process_in_physics = process_in_physics;
+  t->ignore_time_scale = ignore_time_scale;
+  timers_.push_back(t);
+  return t;
+}
+
+void SceneTree::quit(int code) {
+  quit_requested_ = true;
+  exit_code_ = code;
+}
+
+Camera2D* SceneTree::get_current_camera() const {
+  return static_cast<Camera2D*>(instance_from_id(current_camera_));
+}
+void SceneTree::set_current_camera(Camera2D* cam) { current_camera_ = cam ? cam->get_instance_id() : 0; }
+
+void SceneTree::physics_tick() {
+  physics_step_ = PHYSICS_TICK * time_scale;
+  physics_frame_signal.emit();
+  physics_->begin_tick();
+  rebuild_order();
+  // Snapshot: nodes added during this tick act from the next one.
+  std::vector<std::pair<Node*, ObjectId>> snapshot = order_;
+  for (auto& [n, id] : snapshot) {
+    if (!instance_from_id(id) || n->tree_ != this) continue;
+    if (n->physics_process_) n->_physics_process(physics_step_);
+  }
+  update_timers(physics_step_, PHYSICS_TICK, true);
+  ++physics_frames_;
+}
+
+void SceneTree::run_process(double delta) {
+  rebuild_order();
+  std::vector<std::pair<Node*, ObjectId>> snapshot = order_;
+  for (auto& [n, id] : snapshot) {
+    if (!instance_from_id(id) || n->tree_ != this) continue;
+    if (n->process_) n->_process(delta);
+  }
+}
+
+void SceneTree::update_timers(double game_delta, double wall_delta, bool physics) {
+  if (timers_.empty()) return;
+  auto snapshot = timers_;
+  for (auto& t : snapshot) {
+    if (t->process_in_physics != physics) continue;
+    t->time_left -= t->ignore_time_scale ? wall_delta : game_delta;
+    if (t->time_left <= 0.0) {
+      timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end());
+      t->timeout.emit();
+    }
+  }
+}
+
+void SceneTree::flush_end_of_frame() {
+  // Deferred calls may queue more deferred calls; those run in this same flush, in order.
+  for (size_t i = 0; i < deferred_.size(); ++i) {
+    Deferred d = std::move(deferred_[i]);
+    if (d.guarded && !instance_from_id(d.guard)) continue;
+    if (d.fn) d.fn();
+  }
+  deferred_.clear();
+  while (!delete_queue_.empty()) {
+    std::vector<ObjectId> q;
+    q.swap(delete_queue_);
+    for (ObjectId id : q) {
+      auto* n = static_cast<Node*>(instance_from_id(id));
+      if (!n || n == root_.get()) continue;
+      if (Node* p = n->get_parent()) p->remove_child(n).reset();
+      // A node without a parent belongs to whoever holds it; it stays marked as queued.
+    }
+  }
+}
+
+void SceneTree::process_frame(double wall_delta) {
+  process_frame_signal.emit();
+  wall_time_ += wall_delta;
+  accumulator_ += wall_delta;
+  int steps = 0;
+  while (accumulator_ + 1e-9 >= PHYSICS_TICK && steps < MAX_PHYSICS_STEPS_PER_FRAME) {
+    accumulator_ -= PHYSICS_TICK;
+    physics_tick();
+    ++steps;
+  }
+  if (steps == MAX_PHYSICS_STEPS_PER_FRAME && accumulator_ > PHYSICS_TICK) accumulator_ = 0.0;
+  double delta = wall_delta * time_scale;
+  game_time_ += delta;
+  run_process(delta);
+  update_timers(delta, wall_delta, false);
+  ++process_frames_;
+  flush_end_of_frame();
+}
+
+void SceneTree::step_physics_only() {
+  physics_tick();
+  flush_end_of_frame();
+}
+
+}  // namespace eng
