@@ -1,0 +1,244 @@
+// Developer flag parsing and queries, and the store settings of DemoBuild.
+#include "data/dev_flags.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "data/campaign_chapters.h"
+#include "data/evolution_ladder.h"
+#include "data/run_config.h"
+#include "engine/fs.h"
+#include "engine/ini.h"
+#include "engine/log.h"
+
+namespace {
+
+struct FlagState {
+  bool parsed = false;
+  int start_wave = 0;
+  std::string start_branch;
+  int start_gold = -1;
+  bool skip_story = false;
+  bool reset_tutorial = false;
+  bool unlock_ir = false;
+  bool no_resilience = false;
+  bool force_resilience = false;
+  bool force_story = true;
+  bool w30_quickstart = false;
+  int w30_anchors = DevFlags::W30_ANCHORS_DEFAULT;
+  bool w30_formation = false;
+  bool ir_ondrith = false;
+  bool no_steam = false;
+  bool force_unlock_achievements = false;
+  bool reset_steam_achievements = false;
+  bool ir_session = false;
+};
+
+FlagState& state() {
+  static FlagState s;
+  return s;
+}
+
+bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// The whole number after `prefix` in `arg`; empty (with a warning) for text that is no number
+// or a number that does not fit, and the caller then uses the flag's neutral value.
+std::optional<int> read_number(const std::string& arg, size_t prefix_len) {
+  const std::string rest = arg.substr(prefix_len);
+  int value = 0;
+  auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    eng::log_warning("DevFlags: parse value out of range in '%s'; flag ignored", arg.c_str());
+    return std::nullopt;
+  }
+  if (rest.empty() || ec != std::errc() || p != rest.data() + rest.size()) {
+    eng::log_warning("DevFlags: parse value is not a whole number in '%s'; flag ignored",
+                     arg.c_str());
+    return std::nullopt;
+  }
+  return value;
+}
+
+void match_argument(FlagState& s, const std::string& arg) {
+  static const std::string WAVE = "--dev-wave=", CHAPTER = "--dev-chapter=",
+                           BRANCH = "--dev-branch=", GOLD = "--dev-gold=",
+                           ANCHORS = "--dev-w30-anchors=";
+  if (starts_with(arg, WAVE.c_str())) {
+    int n = read_number(arg, WAVE.size()).value_or(0);
+    s.start_wave = std::max(s.start_wave, std::max(0, n));
+  } else if (starts_with(arg, CHAPTER.c_str())) {
+    int n = read_number(arg, CHAPTER.size()).value_or(0);
+    const auto& chapters = ChapterLibrary::all();
+    if (n >= 1 && n <= static_cast<int>(chapters.size()))
+      s.start_wave = std::max(s.start_wave, chapters[static_cast<size_t>(n - 1)].wave_range.first);
+  } else if (starts_with(arg, BRANCH.c_str())) {
+    std::string rest = arg.substr(BRANCH.size());
+    if (rest == EvolutionLadder::BRANCH_A || rest == EvolutionLadder::BRANCH_B) s.start_branch = rest;
+  } else if (starts_with(arg, GOLD.c_str())) {
+    auto n = read_number(arg, GOLD.size());
+    s.start_gold = n ? std::max(0, *n) : -1;
+  } else if (arg == "--dev-skip-story") {
+    s.skip_story = true;
+  } else if (arg == "--dev-reset-tutorial") {
+    s.reset_tutorial = true;
+  } else if (arg == "--dev-unlock-ir") {
+    s.unlock_ir = true;
+  } else if (arg == "--dev-no-resilience") {
+    s.no_resilience = true;
+  } else if (arg == "--dev-force-resilience") {
+    s.force_resilience = true;
+  } else if (arg == "--dev-force-story") {
+    s.force_story = true;
+  } else if (arg == "--dev-no-steam") {
+    s.no_steam = true;
+  } else if (arg == "--dev-force-unlock-achievements") {
+    s.force_unlock_achievements = true;
+  } else if (arg == "--dev-reset-steam-achievements") {
+    s.reset_steam_achievements = true;
+  } else if (arg == "--dev-w30-quickstart") {
+    s.w30_quickstart = true;
+  } else if (starts_with(arg, ANCHORS.c_str())) {
+    auto n = read_number(arg, ANCHORS.size());
+    s.w30_anchors = n ? std::clamp(*n, DevFlags::W30_ANCHORS_MIN, DevFlags::W30_ANCHORS_MAX)
+                      : DevFlags::W30_ANCHORS_DEFAULT;
+  } else if (arg == "--dev-w30-formation") {
+    s.w30_formation = true;
+  } else if (arg == "--dev-ir-ondrith") {
+    s.ir_ondrith = true;
+  }
+}
+
+}  // namespace
+
+void DevFlags::parse(const std::vector<std::string>& user_args) {
+  FlagState& s = state();
+  if (s.parsed) return;
+  s.parsed = true;
+  for (const auto& arg : user_args) match_argument(s, arg);
+  s.start_wave = std::max(s.start_wave, DEV_START_WAVE);
+}
+
+bool DevFlags::is_parsed() { return state().parsed; }
+void DevFlags::reset_for_tests() { state() = FlagState{}; }
+
+int DevFlags::start_wave() { return state().start_wave; }
+const std::string& DevFlags::start_branch() { return state().start_branch; }
+int DevFlags::start_gold() { return state().start_gold; }
+
+bool DevFlags::should_skip_story() {
+  const FlagState& s = state();
+  if (s.force_story) return false;
+  return s.skip_story || s.start_wave >= 2;
+}
+bool DevFlags::should_reset_tutorial() { return state().reset_tutorial; }
+bool DevFlags::should_unlock_ir() { return state().unlock_ir || FORCE_UNLOCK_IR; }
+bool DevFlags::resilience_enabled() {
+  const FlagState& s = state();
+  if (s.force_resilience) return true;
+  return RESILIENCE_ENABLED && !s.no_resilience;
+}
+bool DevFlags::no_steam_active() { return state().no_steam; }
+bool DevFlags::force_unlock_achievements_active() { return state().force_unlock_achievements; }
+bool DevFlags::reset_steam_achievements_active() { return state().reset_steam_achievements; }
+
+void DevFlags::set_ir_session(bool active) { state().ir_session = active; }
+bool DevFlags::is_ir_session() { return state().ir_session; }
+bool DevFlags::ir_full_roster_active() {
+  return FORCE_IR_FULL_ROSTER && FORCE_UNLOCK_IR && state().ir_session;
+}
+bool DevFlags::dev_full_roster_active() { return ir_full_roster_active() || state().start_wave >= 2; }
+bool DevFlags::force_xeno_unlocked_active() { return DEV_FORCE_XENO_UNLOCKED && state().ir_session; }
+
+bool DevFlags::w30_quickstart_active() { return state().w30_quickstart; }
+int DevFlags::w30_anchors() { return state().w30_anchors; }
+bool DevFlags::w30_formation() { return state().w30_formation; }
+bool DevFlags::ir_ondrith_active() { return state().ir_ondrith; }
+
+bool DevFlags::is_active() {
+  const FlagState& s = state();
+  return s.start_wave >= 2 || s.start_gold >= 0 || s.skip_story || s.reset_tutorial ||
+         s.unlock_ir || FORCE_UNLOCK_IR || s.no_resilience || s.force_resilience;
+}
+
+void DevFlags::apply_to(RunConfig& config) {
+  const FlagState& s = state();
+  if (s.start_wave >= 2) {
+    config.start_wave = s.start_wave;
+    // Past the branch pick a jump start needs a branch; the tank branch is the default.
+    if (s.start_wave > EvolutionLadder::EVO_2_WAVE && s.start_branch.empty())
+      config.start_evo_branch = EvolutionLadder::BRANCH_A;
+    else if (!s.start_branch.empty())
+      config.start_evo_branch = s.start_branch;
+  }
+  if (s.start_gold >= 0) config.start_gold = s.start_gold;
+}
+
+void DevFlags::apply_to(const std::shared_ptr<RunConfig>& config) {
+  if (config) apply_to(*config);
+}
+
+// --- DemoBuild ---
+
+namespace {
+
+struct StoreSettings {
+  bool loaded = false;
+  std::string steam_url;
+  std::string itch_url;
+  std::string itch_name = "itch.io";
+  int64_t steam_app_id = 0;
+  int64_t steam_demo_app_id = 0;
+};
+
+StoreSettings& store() {
+  static StoreSettings s;
+  return s;
+}
+
+int64_t read_app_id(const eng::ConfigFile& cfg, const char* key) {
+  auto raw = cfg.get_raw("store", key);
+  if (!raw || raw->empty()) return 0;
+  long long id = cfg.get_int("store", key, -1);
+  if (id < 0) {
+    eng::log_warning("DemoBuild: store.cfg %s '%s' is not an application id; ignoring", key,
+                     raw->c_str());
+    return 0;
+  }
+  return id;
+}
+
+const StoreSettings& loaded_store() {
+  StoreSettings& s = store();
+  if (!s.loaded) DemoBuild::reload_store_config();
+  return s;
+}
+
+}  // namespace
+
+void DemoBuild::reload_store_config() {
+  StoreSettings fresh;
+  fresh.loaded = true;
+  eng::ConfigFile cfg;
+  if (cfg.load(eng::fs::globalize(STORE_CONFIG_FILE))) {
+    fresh.steam_url = cfg.get_string("store", "steam_url", fresh.steam_url);
+    fresh.itch_url = cfg.get_string("store", "itch_url", fresh.itch_url);
+    fresh.itch_name = cfg.get_string("store", "itch_name", fresh.itch_name);
+    fresh.steam_app_id = read_app_id(cfg, "steam_app_id");
+    fresh.steam_demo_app_id = read_app_id(cfg, "steam_demo_app_id");
+  }
+  store() = fresh;
+}
+
+bool DemoBuild::is_demo_cutoff_wave(int finished_wave) {
+  return IS_DEMO && finished_wave == DEMO_LAST_WAVE;
+}
+
+std::string DemoBuild::save_prefix() { return IS_DEMO ? SAVE_PREFIX : ""; }
+
+const std::string& DemoBuild::steam_url() { return loaded_store().steam_url; }
+const std::string& DemoBuild::itch_url() { return loaded_store().itch_url; }
+const std::string& DemoBuild::itch_name() { return loaded_store().itch_name; }
+int64_t DemoBuild::steam_app_id() { return loaded_store().steam_app_id; }
+int64_t DemoBuild::steam_demo_app_id() { return loaded_store().steam_demo_app_id; }
+int64_t DemoBuild::edition_app_id() { return IS_DEMO ? steam_demo_app_id() : steam_app_id(); }

@@ -1,0 +1,312 @@
+// Save service: run slots, legacy migration and the shared meta record. Unreadable files are
+// moved aside ("<name>.corrupt"), never deleted, so a bad write or a hand edit costs the player
+// nothing that cannot be recovered.
+#include "data/save_system.h"
+
+#include <cerrno>
+#include <chrono>
+#include <optional>
+
+#include "data/dev_flags.h"
+#include "engine/fs.h"
+#include "engine/log.h"
+
+namespace {
+
+std::weak_ptr<MetaProgress>& shared_meta() {
+  static std::weak_ptr<MetaProgress> meta;
+  return meta;
+}
+
+std::optional<bool>& demo_override() {
+  static std::optional<bool> demo;
+  return demo;
+}
+
+bool valid_slot(const std::string& mode, int index) {
+  return !mode.empty() && index >= 0 && index < SaveSystem::SLOTS_PER_MODE;
+}
+
+int64_t now_unix() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// Keeps an unreadable save for manual recovery instead of deleting it.
+void move_aside(const std::string& path) {
+  const std::string target = path + SaveSystem::CORRUPT_SUFFIX;
+  errno = 0;
+  if (eng::fs::rename_file(path, target)) {
+    eng::log_warning("SaveSystem: moved unreadable save aside to %s", target.c_str());
+  } else {
+    eng::log_warning("SaveSystem: could not move unreadable save %s aside err=%d", path.c_str(),
+                     errno);
+  }
+}
+
+// Reads a record file as a JSON object with an integer "version". Empty when the file cannot
+// be read, is not JSON, or has another shape.
+std::optional<eng::Json> read_versioned(const std::string& path, int64_t& version) {
+  auto json = eng::read_json_file(path);
+  if (!json || !json->is_object()) return std::nullopt;
+  auto it = json->find("version");
+  if (it == json->end() || !it->is_number_integer()) return std::nullopt;
+  if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+    return std::nullopt;
+  version = it->get<int64_t>();
+  return json;
+}
+
+bool write_record(const std::string& path, const eng::Json& json, int& err) {
+  errno = 0;
+  if (eng::write_json_file(path, json)) return true;
+  err = errno;
+  return false;
+}
+
+// Load, change, write back: the shape every patch shares.
+template <typename Fn>
+bool patch_slot(const char* op, const std::string& mode, int index, Fn&& change) {
+  if (!valid_slot(mode, index)) return false;
+  SaveDataRef data = SaveSystem::load_run(mode, index);
+  if (!data) return false;
+  change(*data);
+  data->saved_at_unix = now_unix();
+  int err = 0;
+  if (!write_record(SaveSystem::slot_path(mode, index), data->to_json(), err)) {
+    eng::log_warning("SaveSystem: %s failed mode=%s index=%d err=%d", op, mode.c_str(), index, err);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string SaveSystem::file_prefix() {
+  bool demo = demo_override().value_or(DemoBuild::IS_DEMO);
+  return demo ? DemoBuild::SAVE_PREFIX : "";
+}
+
+std::string SaveSystem::_meta_path() { return eng::fs::user_path(file_prefix() + META_FILE); }
+
+std::string SaveSystem::slot_path(const std::string& mode, int index) {
+  return eng::fs::user_path(file_prefix() + eng::strprintf(FILE_TEMPLATE, mode.c_str(), index));
+}
+
+std::string SaveSystem::legacy_path(const std::string& mode) {
+  return eng::fs::user_path(file_prefix() + eng::strprintf(LEGACY_FILE_TEMPLATE, mode.c_str()));
+}
+
+void SaveSystem::start() {
+  migrate_legacy_saves();
+  ensure_meta();
+}
+
+void SaveSystem::migrate_legacy_saves() {
+  if (!eng::fs::is_dir(eng::fs::user_dir())) return;
+  for (const char* mode : {"campaign", "infinite"}) {
+    const std::string legacy = legacy_path(mode);
+    if (!eng::fs::exists(legacy)) continue;
+    const std::string slot0 = slot_path(mode, 0);
+    if (eng::fs::exists(slot0)) {
+      eng::fs::remove_file(legacy);
+      eng::print_line("[SaveSystem] legacy slot dropped (slot 0 newer): %s", legacy.c_str());
+      continue;
+    }
+    errno = 0;
+    if (!eng::fs::rename_file(legacy, slot0)) {
+      eng::log_warning("SaveSystem: legacy migration rename failed mode=%s err=%d", mode, errno);
+    } else {
+      eng::print_line("[SaveSystem] migrated legacy %s -> slot 0", legacy.c_str());
+    }
+  }
+}
+
+bool SaveSystem::save_run(const std::string& mode, int index, const SaveData& data) {
+  if (mode.empty()) return false;
+  if (!valid_slot(mode, index)) {
+    eng::log_warning("SaveSystem: save_run bad index=%d (mode=%s)", index, mode.c_str());
+    return false;
+  }
+  SaveData record = data;
+  record.version = SaveData::CURRENT_VERSION;
+  record.saved_at_unix = now_unix();
+  int err = 0;
+  if (!write_record(slot_path(mode, index), record.to_json(), err)) {
+    eng::log_warning("SaveSystem: save_run failed mode=%s index=%d err=%d", mode.c_str(), index,
+                     err);
+    return false;
+  }
+  eng::print_line("[SaveSystem] saved mode=%s index=%d wave=%lld gold=%lld theme=%s", mode.c_str(),
+                  index, static_cast<long long>(record.current_wave),
+                  static_cast<long long>(record.gold), record.active_theme_id.c_str());
+  return true;
+}
+
+SaveDataRef SaveSystem::load_run(const std::string& mode, int index) {
+  if (!valid_slot(mode, index)) return nullptr;
+  const std::string path = slot_path(mode, index);
+  if (!eng::fs::exists(path)) return nullptr;
+  int64_t version = 0;
+  auto json = read_versioned(path, version);
+  SaveDataRef data;
+  if (json && version == SaveData::CURRENT_VERSION) data = SaveData::from_json(*json);
+  if (json && version != SaveData::CURRENT_VERSION) {
+    eng::log_warning("SaveSystem: version mismatch mode=%s index=%d save_v=%lld current_v=%lld -- "
+                     "discarding",
+                     mode.c_str(), index, static_cast<long long>(version),
+                     static_cast<long long>(SaveData::CURRENT_VERSION));
+    move_aside(path);
+    return nullptr;
+  }
+  if (!data) {
+    eng::log_warning("SaveSystem: load_run wrong type mode=%s index=%d", mode.c_str(), index);
+    move_aside(path);
+    return nullptr;
+  }
+  return data;
+}
+
+bool SaveSystem::patch_run_seconds_total(const std::string& mode, int index, double value) {
+  return patch_slot("patch_run_seconds_total", mode, index,
+                    [&](SaveData& d) { d.run_seconds_total = value; });
+}
+
+bool SaveSystem::patch_run_gold(const std::string& mode, int index, int64_t value) {
+  return patch_slot("patch_run_gold", mode, index, [&](SaveData& d) { d.gold = value; });
+}
+
+bool SaveSystem::patch_run_loadout(const std::string& mode, int index, const Loadout& loadout) {
+  return patch_slot("patch_run_loadout", mode, index,
+                    [&](SaveData& d) { d.loadout = duplicate_loadout(loadout); });
+}
+
+bool SaveSystem::patch_last_failed_wave(const std::string& mode, int index, int64_t wave,
+                                        bool bonus, bool revive) {
+  return patch_slot("patch_last_failed_wave", mode, index, [&](SaveData& d) {
+    d.last_failed_wave = wave;
+    d.retry_bonus_applied = bonus;
+    d.retry_revive_applied = revive;
+  });
+}
+
+bool SaveSystem::patch_essence_run_state(const std::string& mode, int index, int64_t banked,
+                                         int64_t lifetime_credited) {
+  return patch_slot("patch_essence_run_state", mode, index, [&](SaveData& d) {
+    d.essence_banked_this_run = banked;
+    d.essence_lifetime_credited_this_run = lifetime_credited;
+  });
+}
+
+bool SaveSystem::has_run(const std::string& mode, int index) {
+  return valid_slot(mode, index) && eng::fs::exists(slot_path(mode, index));
+}
+
+void SaveSystem::clear_run(const std::string& mode, int index) {
+  if (!has_run(mode, index)) return;
+  if (!eng::fs::is_dir(eng::fs::user_dir())) {
+    eng::log_warning("SaveSystem: clear_run could not open %s", eng::fs::user_dir().c_str());
+    return;
+  }
+  errno = 0;
+  if (!eng::fs::remove_file(slot_path(mode, index))) {
+    eng::log_warning("SaveSystem: clear_run remove failed mode=%s index=%d err=%d", mode.c_str(),
+                     index, errno);
+    return;
+  }
+  eng::print_line("[SaveSystem] cleared mode=%s index=%d", mode.c_str(), index);
+}
+
+void SaveSystem::clear_all_runs(const std::string& mode) {
+  for (int i = 0; i < SLOTS_PER_MODE; ++i) clear_run(mode, i);
+}
+
+std::vector<SlotSummary> SaveSystem::list_slots(const std::string& mode) {
+  std::vector<SlotSummary> out;
+  if (mode.empty()) return out;
+  for (int i = 0; i < SLOTS_PER_MODE; ++i) {
+    SlotSummary s;
+    s.index = i;
+    if (has_run(mode, i)) {
+      if (SaveDataRef data = load_run(mode, i)) {
+        s.exists = true;
+        s.current_wave = data->current_wave;
+        s.gold = data->gold;
+        s.saved_at_unix = data->saved_at_unix;
+      }
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+int SaveSystem::pick_new_run_slot(const std::string& mode) {
+  if (mode.empty()) return -1;
+  auto slots = list_slots(mode);
+  for (const auto& s : slots)
+    if (!s.exists) return s.index;
+  int best = 0;
+  for (const auto& s : slots)
+    if (s.saved_at_unix < slots[static_cast<size_t>(best)].saved_at_unix) best = s.index;
+  return best;
+}
+
+MetaProgressRef SaveSystem::ensure_meta() {
+  if (MetaProgressRef meta = load_meta()) return meta;
+  auto fresh = std::make_shared<MetaProgress>();
+  save_meta(fresh);
+  // Share the new record too, so a second holder never works on a diverging copy.
+  shared_meta() = fresh;
+  return fresh;
+}
+
+MetaProgressRef SaveSystem::load_meta() {
+  const std::string path = _meta_path();
+  if (!eng::fs::exists(path)) return nullptr;
+  if (MetaProgressRef live = shared_meta().lock()) return live;
+  int64_t version = 0;
+  auto json = read_versioned(path, version);
+  MetaProgressRef meta;
+  if (json && version == MetaProgress::CURRENT_VERSION) meta = MetaProgress::from_json(*json);
+  if (json && version != MetaProgress::CURRENT_VERSION) {
+    eng::log_warning("SaveSystem: meta version mismatch save_v=%lld current_v=%lld -- discarding",
+                     static_cast<long long>(version),
+                     static_cast<long long>(MetaProgress::CURRENT_VERSION));
+    move_aside(path);
+    return nullptr;
+  }
+  if (!meta) {
+    eng::log_warning("SaveSystem: load_meta wrong type -- discarding");
+    move_aside(path);
+    return nullptr;
+  }
+  shared_meta() = meta;
+  return meta;
+}
+
+bool SaveSystem::save_meta(const MetaProgressRef& meta) {
+  if (!meta) return false;
+  return save_meta(*meta);
+}
+
+bool SaveSystem::save_meta(const MetaProgress& meta) {
+  int err = 0;
+  if (!write_record(_meta_path(), meta.to_json(), err)) {
+    eng::log_warning("SaveSystem: save_meta failed err=%d", err);
+    return false;
+  }
+  eng::print_line("[SaveSystem] saved meta essence=%lld run_count=%lld highest_wave=%lld",
+                  static_cast<long long>(meta.essence), static_cast<long long>(meta.run_count),
+                  static_cast<long long>(meta.highest_wave_reached));
+  return true;
+}
+
+void SaveSystem::reset_for_tests() {
+  shared_meta().reset();
+  demo_override().reset();
+}
+
+void SaveSystem::set_demo_edition_for_tests(bool demo) {
+  demo_override() = demo;
+  shared_meta().reset();
+}

@@ -1,0 +1,80 @@
+// Every save file of the game: five run slots per save mode and the meta file, as JSON record
+// files in the user folder, written atomically. A file that cannot be read as its record (cut
+// short, empty, wrong shape, bad index, other version) is treated as absent with a warning and
+// moved aside to "<name>.corrupt" so the player's progress can still be recovered by hand.
+// Main thread only; every call completes its file work before returning.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/loadout.h"
+#include "data/meta_progress.h"
+#include "data/save_data.h"
+
+// One row of the save-slot menus.
+struct SlotSummary {
+  int index = 0;
+  bool exists = false;
+  int64_t current_wave = 0;
+  int64_t gold = 0;
+  int64_t saved_at_unix = 0;
+};
+
+class SaveSystem {
+ public:
+  static constexpr int SLOTS_PER_MODE = 5;
+  static constexpr const char* FILE_EXTENSION = ".json";
+  static constexpr const char* FILE_TEMPLATE = "run_save_%s_%d.json";  // mode, index
+  static constexpr const char* LEGACY_FILE_TEMPLATE = "run_save_%s.json";  // mode
+  static constexpr const char* META_FILE = "meta.json";
+  static constexpr const char* CORRUPT_SUFFIX = ".corrupt";
+
+  // Start-up: moves old one-slot run saves of "campaign" and "infinite" into slot 0, then makes
+  // sure a valid meta file exists.
+  static void start();
+  static void migrate_legacy_saves();
+
+  // Writes `data` to the slot with version 3 and the current time as saved_at_unix.
+  static bool save_run(const std::string& mode, int index, const SaveData& data);
+  // A fresh record read from the slot's file, or null (missing, unreadable, other version).
+  static SaveDataRef load_run(const std::string& mode, int index);
+
+  // Single-field patches of an existing slot; never create one.
+  static bool patch_run_seconds_total(const std::string& mode, int index, double value);
+  static bool patch_run_gold(const std::string& mode, int index, int64_t value);
+  static bool patch_run_loadout(const std::string& mode, int index, const Loadout& loadout);
+  static bool patch_last_failed_wave(const std::string& mode, int index, int64_t wave,
+                                     bool bonus = false, bool revive = false);
+  static bool patch_essence_run_state(const std::string& mode, int index, int64_t banked,
+                                      int64_t lifetime_credited);
+
+  static bool has_run(const std::string& mode, int index);
+  static void clear_run(const std::string& mode, int index);
+  static void clear_all_runs(const std::string& mode);
+  // Five summaries, indices 0..4 (empty for an empty mode). Invalid slot files are moved aside
+  // while listing and show as empty.
+  static std::vector<SlotSummary> list_slots(const std::string& mode);
+  // Lowest empty slot; with all full, the one saved longest ago (lowest index on ties);
+  // -1 for an empty mode.
+  static int pick_new_run_slot(const std::string& mode);
+
+  // The shared meta record, created and saved when no valid one exists. Never null.
+  static MetaProgressRef ensure_meta();
+  // While anyone still holds the record last read (or created), every load returns that same
+  // object; otherwise the file is read afresh. Null when missing or invalid.
+  static MetaProgressRef load_meta();
+  static bool save_meta(const MetaProgressRef& meta);
+  static bool save_meta(const MetaProgress& meta);
+
+  // Full paths (demo edition: names start with "demo_").
+  static std::string _meta_path();
+  static std::string slot_path(const std::string& mode, int index);
+  static std::string legacy_path(const std::string& mode);
+  static std::string file_prefix();
+
+  // Drops the shared meta record and any test override, so tests start clean.
+  static void reset_for_tests();
+  // Lets tests exercise the demo edition's file names in a full build.
+  static void set_demo_edition_for_tests(bool demo);
+};
