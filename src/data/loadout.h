@@ -20,7 +20,7 @@ struct LoadoutEntry {
   bool vet_permadead = false;  // stored only when true
 
   LoadoutEntry() = default;
-  LoadoutEntry(std::string def, std::vector<ChipRef> chip_list = {})
+  explicit LoadoutEntry(std::string def, std::vector<ChipRef> chip_list = {})
       : def_id(std::move(def)), chips(std::move(chip_list)) {}
 
   // An entry whose chips are independent copies.
