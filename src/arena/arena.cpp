@@ -1,0 +1,214 @@
+// Arena registry, queries, battle flags and the clearing operations. Geometry is in
+// arena_geometry.cpp.
+#include "arena/arena.h"
+
+#include <algorithm>
+
+#include "arena/era_obelisk.h"
+#include "combat/unit.h"
+#include "engine/log.h"
+#include "engine/scene_tree.h"
+
+namespace {
+
+bool is_player_team(int team) { return team == static_cast<int>(Unit::Team::PLAYER); }
+
+bool is_hero(const Unit* u) { return u->team == Unit::Team::PLAYER && u->loadout_slot >= 0; }
+
+void erase_handle(std::vector<eng::Handle<Unit>>& list, eng::ObjectId id) {
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [id](const eng::Handle<Unit>& h) { return h.id() == id; }),
+             list.end());
+}
+
+}  // namespace
+
+Arena::Arena() : eng::Node2D("Arena") {}
+Arena::~Arena() = default;
+
+Unit* Arena::register_unit(std::unique_ptr<Unit> unit) {
+  if (!unit) {
+    eng::log_warning("Arena: register_unit got a null unit");
+    return nullptr;
+  }
+  Unit* u = unit.get();
+  if (u->team == Unit::Team::PLAYER)
+    player_units.emplace_back(u);
+  else
+    enemy_units.emplace_back(u);
+  _mark_caches_stale();
+
+  u->died.connect([this](Unit* dead) { _on_unit_died(dead); }, this, "_on_unit_died");
+  if (SkillCalloutConfig::ENABLED && u->team == Unit::Team::PLAYER) {
+    eng::Handle<Unit> h(u);
+    u->chip_fired.connect([this, h](ChipRef chip) { _on_unit_chip_fired(chip, h); }, this,
+                          "_on_unit_chip_fired");
+  }
+
+  add_child(std::move(unit));
+  unit_registered.emit(u);
+  return u;
+}
+
+std::vector<Unit*> Arena::_resolve(const std::vector<eng::Handle<Unit>>& list) {
+  std::vector<Unit*> out;
+  out.reserve(list.size());
+  // A unit freed since the rebuild is never handed out, whatever the cache says.
+  for (const auto& h : list)
+    if (Unit* u = h.get()) out.push_back(u);
+  return out;
+}
+
+void Arena::_refresh_alive_caches() {
+  eng::SceneTree* tree = get_tree();
+  // Outside a tree there is no tick to key on: rebuild on every query.
+  int64_t frame = tree ? static_cast<int64_t>(tree->get_physics_frames()) : -1;
+  if (frame >= 0 && frame == _alive_cache_frame) return;
+  _alive_cache_frame = frame;
+  auto rebuild = [](const std::vector<eng::Handle<Unit>>& src, std::vector<eng::Handle<Unit>>& dst) {
+    dst.clear();
+    for (const auto& h : src) {
+      Unit* u = h.get();
+      if (u && u->hp > 0.0) dst.push_back(h);
+    }
+  };
+  rebuild(player_units, _alive_player_cache);
+  rebuild(enemy_units, _alive_enemy_cache);
+}
+
+std::vector<Unit*> Arena::get_opponents_of(int team) {
+  _refresh_alive_caches();
+  return _resolve(is_player_team(team) ? _alive_enemy_cache : _alive_player_cache);
+}
+
+std::vector<Unit*> Arena::get_allies_of(int team) {
+  _refresh_alive_caches();
+  return _resolve(is_player_team(team) ? _alive_player_cache : _alive_enemy_cache);
+}
+
+void Arena::_on_unit_died(Unit* unit) {
+  if (!unit) return;
+  erase_handle(player_units, unit->get_instance_id());
+  erase_handle(enemy_units, unit->get_instance_id());
+  _mark_caches_stale();
+
+  if (is_hero(unit)) {
+    hero_died_this_wave = true;
+    hero_died_this_run = true;
+  }
+
+  _recent_death_positions.push_back(unit->get_global_position());
+  if (static_cast<int>(_recent_death_positions.size()) > RAISE_DEAD_LOG_CAP)
+    _recent_death_positions.erase(_recent_death_positions.begin());
+
+  if (unit->has_tag("rift_anchor")) {
+    ++anchors_broken_this_wave;
+    if (eng::SceneTree* tree = get_tree()) {
+      for (eng::Node* n : tree->get_nodes_in_group(EraObelisk::GROUP_NAME)) {
+        auto* ob = dynamic_cast<EraObelisk*>(n);
+        if (!ob || ob->era.empty() || !unit->has_tag(ob->era)) continue;
+        ob->play_destruction();
+        break;
+      }
+    }
+  }
+}
+
+void Arena::_on_unit_chip_fired(const ChipRef& chip, eng::Handle<Unit> unit) {
+  Unit* u = unit.get();
+  if (!u) return;
+  spawn_skill_callout(u->get_global_position(), chip);
+}
+
+eng::Vec2 Arena::consume_recent_death_position() {
+  if (_recent_death_positions.empty()) return eng::Vec2::inf();
+  eng::Vec2 p = _recent_death_positions.back();
+  _recent_death_positions.pop_back();
+  return p;
+}
+
+void Arena::clear_all() {
+  for (auto* list : {&player_units, &enemy_units})
+    for (const auto& h : *list)
+      if (Unit* u = h.get()) u->queue_free();
+  player_units.clear();
+  enemy_units.clear();
+  _mark_caches_stale();
+  _recent_death_positions.clear();
+  hero_died_this_run = false;
+
+  for (eng::Node* child : get_children()) {
+    if (dynamic_cast<Unit*>(child) || child->is_in_group(RUN_TRANSIENT_GROUP)) child->queue_free();
+  }
+}
+
+bool Arena::_is_kept_floor_or_backdrop(const eng::Node* child) const {
+  // The fallback floor is the only tile layer the arena puts under itself.
+  return child->get_name() == BACKDROP_NAME || child->get_name() == ISO_TILE_LAYER_NAME;
+}
+
+void Arena::clear_enemy_remnants() {
+  enemy_units.clear();
+  _recent_death_positions.clear();
+  hero_poisoned_this_wave = false;
+  hero_died_this_wave = false;
+  anchors_broken_this_wave = 0;
+
+  std::vector<eng::Handle<Unit>> kept;
+  for (const auto& h : player_units) {
+    Unit* u = h.get();
+    if (u && u->loadout_slot >= 0) kept.push_back(h);
+  }
+  player_units = kept;
+  _mark_caches_stale();
+
+  for (eng::Node* child : get_children()) {
+    if (_is_kept_floor_or_backdrop(child)) continue;
+    bool is_kept_hero = std::any_of(kept.begin(), kept.end(), [child](const eng::Handle<Unit>& h) {
+      return h.id() == child->get_instance_id();
+    });
+    if (!is_kept_hero) child->queue_free();
+  }
+
+  for (const auto& h : kept) {
+    if (Unit* u = h.get()) {
+      u->reset_summon_state();
+      u->clear_poison();
+    }
+  }
+}
+
+double Arena::speed_multiplier_at(eng::Vec2 /*position*/) const { return 1.0; }
+
+// --- Presentation seam ------------------------------------------------------------------------
+
+void Arena::apply_theme(const ArenaThemeRef& theme) {
+  _theme = theme;
+  if (presenter_) presenter_->apply_theme(*this, theme);
+}
+
+void Arena::spawn_damage_number(eng::Vec2 position, double amount, DamageNumber::Style style) {
+  if (std::abs(amount) < 0.5) return;
+  if (presenter_) presenter_->spawn_damage_number(*this, position, amount, style);
+}
+
+void Arena::spawn_skill_callout(eng::Vec2 position, const ChipRef& chip) {
+  if (!SkillCalloutConfig::ENABLED || !chip) return;
+  if (presenter_) presenter_->spawn_skill_callout(*this, position, chip);
+}
+
+void Arena::spawn_projectile(const std::string& flight_dir, eng::Vec2 from, eng::Vec2 to,
+                             double speed, double sprite_scale, bool rotate,
+                             const std::string& impact_dir, double impact_scale,
+                             double lob_height) {
+  if (flight_dir.empty()) return;
+  if (presenter_)
+    presenter_->spawn_projectile(*this, flight_dir, from, to, speed, sprite_scale, rotate,
+                                 impact_dir, impact_scale, lob_height);
+}
+
+void Arena::spawn_oneshot_vfx(const std::string& dir, eng::Vec2 position, double scale,
+                              const std::string& sfx_id) {
+  if (dir.empty()) return;
+  if (presenter_) presenter_->spawn_oneshot_vfx(*this, dir, position, scale, sfx_id);
+}

@@ -1,0 +1,179 @@
+// The battlefield node. Owns the registry of live units by team (with per-tick caches of the
+// living ones), the death log that raise-dead consumes, the battle flags the run controller and
+// achievements read, the two clearing operations, and the arena's geometry: safe rectangles and
+// the spawn points offered by the backdrop's portals, obelisks and altar.
+//
+// Units are referred to by handle across frames; every query returns a fresh vector of raw
+// pointers that is valid for the current call only (callers may sort or trim it). Cosmetic work
+// (backdrop, numbers, callouts, projectiles, effects) goes through an ArenaPresenter; with none
+// set the arena is a silent headless battlefield.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arena/damage_number.h"
+#include "data/arena_themes.h"
+#include "engine/math.h"
+#include "engine/node2d.h"
+#include "engine/object.h"
+#include "engine/rng.h"
+#include "engine/signal.h"
+
+class Unit;
+class Arena;
+struct Chip;
+using ChipRef = std::shared_ptr<Chip>;
+
+// Build-time switch for the floating chip names above the player's units.
+struct SkillCalloutConfig {
+  static constexpr bool ENABLED = true;
+};
+
+// The seam through which the arena's cosmetic side is filled in. The arena has already applied
+// the cheap rules (amounts too small to show, callouts switched off, no chip, no flight folder)
+// before it calls here.
+class ArenaPresenter {
+ public:
+  virtual ~ArenaPresenter() = default;
+  // Replaces the backdrop (or fallback floor) for the theme the arena has just stored; a null
+  // theme means no theme.
+  virtual void apply_theme(Arena& /*arena*/, const ArenaThemeRef& /*theme*/) {}
+  virtual void spawn_damage_number(Arena& /*arena*/, eng::Vec2 /*position*/, double /*amount*/,
+                                   DamageNumber::Style /*style*/) {}
+  virtual void spawn_skill_callout(Arena& /*arena*/, eng::Vec2 /*position*/,
+                                   const ChipRef& /*chip*/) {}
+  virtual void spawn_projectile(Arena& /*arena*/, const std::string& /*flight_dir*/,
+                                eng::Vec2 /*from*/, eng::Vec2 /*to*/, double /*speed*/,
+                                double /*sprite_scale*/, bool /*rotate*/,
+                                const std::string& /*impact_dir*/, double /*impact_scale*/,
+                                double /*lob_height*/) {}
+  virtual void spawn_oneshot_vfx(Arena& /*arena*/, const std::string& /*dir*/,
+                                 eng::Vec2 /*position*/, double /*scale*/,
+                                 const std::string& /*sfx_id*/) {}
+};
+
+class Arena : public eng::Node2D {
+ public:
+  // --- Registry -----------------------------------------------------------------------------
+  static constexpr int RAISE_DEAD_LOG_CAP = 32;
+  // Children in this group (projectiles, plague clouds) are freed by clear_all with the units.
+  static constexpr const char* RUN_TRANSIENT_GROUP = "arena_run_transients";
+
+  // Team lists in registration order. Entries may refer to units freed by other means; every
+  // reader resolves the handle first.
+  std::vector<eng::Handle<Unit>> player_units;
+  std::vector<eng::Handle<Unit>> enemy_units;
+
+  bool hero_poisoned_this_wave = false;
+  bool hero_died_this_wave = false;
+  bool hero_died_this_run = false;
+  int anchors_broken_this_wave = 0;
+  // Extra summons / raised dead each enemy summoner may keep alive; set per run.
+  int enemy_summoner_cap_bonus = 0;
+
+  // Emitted once per registered unit, after it entered the tree under the arena.
+  eng::Signal<Unit*> unit_registered;
+
+  Arena();
+  ~Arena() override;
+
+  // Files a set-up unit under its team, wires it and adds it under the arena. Returns the unit
+  // (valid for this frame), or nullptr for a null unit.
+  Unit* register_unit(std::unique_ptr<Unit> unit);
+
+  // Living units of the other side / the same side (the asker included). Fresh copies.
+  std::vector<Unit*> get_opponents_of(int team);
+  std::vector<Unit*> get_allies_of(int team);
+
+  // Newest logged death position first; Vec2::inf() when the log is empty.
+  eng::Vec2 consume_recent_death_position();
+  const std::vector<eng::Vec2>& recent_death_positions() const { return _recent_death_positions; }
+
+  // Between runs: frees every unit, projectile and plague cloud; resets run-level state.
+  void clear_all();
+  // Between waves: keeps the living heroes, the backdrop and the floor; frees everything else
+  // and resets the wave flags.
+  void clear_enemy_remnants();
+
+  // Terrain speed factor; the arena has no terrain, so always 1.0.
+  double speed_multiplier_at(eng::Vec2 position) const;
+
+  // --- Geometry -----------------------------------------------------------------------------
+  static constexpr eng::Vec2 ARENA_SIZE{1920.0, 1080.0};
+  static constexpr eng::Vec2 ARENA_CENTER{960.0, 540.0};
+  static constexpr double SAFE_INSET_LEFT = 300.0;
+  static constexpr double SAFE_INSET_TOP = 80.0;
+  static constexpr double SAFE_INSET_RIGHT = 40.0;
+  static constexpr double SAFE_INSET_BOTTOM = 40.0;
+  static constexpr eng::Vec2 ONDRITH_WALL_MIN{-576.0, 28.0};
+  static constexpr eng::Vec2 ONDRITH_WALL_MAX{2496.0, 1564.0};
+  static constexpr double EDGE_SPAWN_MARGIN = 48.0;
+  static constexpr const char* FINAL_ERA_THEME_ID = "ondrith";
+
+  // Backdrop child names the geometry looks for.
+  static constexpr const char* BACKDROP_NAME = "Backdrop";
+  static constexpr const char* ISO_TILE_LAYER_NAME = "GroundLayer";
+  static constexpr const char* ALTAR_NAME = "CenterAltar";
+
+  // The main scene passes 0.0 at every phase change, which restores the base inset.
+  void set_runtime_left_inset(double px) { _runtime_left_inset = px; }
+  double runtime_left_inset() const { return _runtime_left_inset; }
+
+  eng::Rect2 safe_rect() const;
+  eng::Rect2 anchor_chase_rect() const;
+
+  std::vector<eng::Vec2> get_enemy_spawn_points() const;
+  eng::Vec2 get_boss_spawn_point() const;
+  eng::Vec2 get_spawn_point_for_tags(const std::vector<std::string>& tags) const;
+  eng::Vec2 get_obelisk_position_for_tags(const std::vector<std::string>& tags) const;
+  eng::Vec2 get_ondrith_altar_position() const;
+  eng::Vec2 get_player_spawn_center() const;
+  // A point just outside the view around `center`, pulled into the safe rectangle. Draws the
+  // edge, then the offset along it, from `rng`.
+  eng::Vec2 random_edge_spawn(eng::Rng& rng, eng::Vec2 center, eng::Vec2 view_size) const;
+  eng::Vec2 player_centroid() const;
+
+  // --- Theme and presentation seam ------------------------------------------------------------
+  // Remembers the theme (null for none) and has the presenter replace the backdrop. The final
+  // era's theme switches the geometry to the walled floor.
+  void apply_theme(const ArenaThemeRef& theme);
+  const ArenaThemeRef& theme() const { return _theme; }
+  bool is_final_era() const { return _theme && _theme->theme_id == FINAL_ERA_THEME_ID; }
+
+  void set_presenter(std::unique_ptr<ArenaPresenter> presenter) { presenter_ = std::move(presenter); }
+  ArenaPresenter* presenter() const { return presenter_.get(); }
+
+  // Cosmetic feedback; combat never depends on any of it.
+  void spawn_damage_number(eng::Vec2 position, double amount,
+                           DamageNumber::Style style = DamageNumber::Style::NORMAL);
+  void spawn_skill_callout(eng::Vec2 position, const ChipRef& chip);
+  void spawn_projectile(const std::string& flight_dir, eng::Vec2 from, eng::Vec2 to, double speed,
+                        double sprite_scale, bool rotate, const std::string& impact_dir = {},
+                        double impact_scale = 1.0, double lob_height = 0.0);
+  void spawn_oneshot_vfx(const std::string& dir, eng::Vec2 position, double scale = 1.0,
+                         const std::string& sfx_id = {});
+
+  // Number of the physics tick the alive caches were built at; -1 when stale.
+  int64_t alive_cache_frame() const { return _alive_cache_frame; }
+
+  const char* get_class() const override { return "Arena"; }
+
+ private:
+  void _refresh_alive_caches();
+  void _mark_caches_stale() { _alive_cache_frame = -1; }
+  void _on_unit_died(Unit* unit);
+  void _on_unit_chip_fired(const ChipRef& chip, eng::Handle<Unit> unit);
+  static std::vector<Unit*> _resolve(const std::vector<eng::Handle<Unit>>& list);
+  bool _is_kept_floor_or_backdrop(const eng::Node* child) const;
+
+  std::vector<eng::Handle<Unit>> _alive_player_cache;
+  std::vector<eng::Handle<Unit>> _alive_enemy_cache;
+  int64_t _alive_cache_frame = -1;
+  std::vector<eng::Vec2> _recent_death_positions;
+
+  double _runtime_left_inset = -1.0;
+  ArenaThemeRef _theme;
+  std::unique_ptr<ArenaPresenter> presenter_;
+};

@@ -1,0 +1,393 @@
+// The live combatant: one kinematic circle per fighter, hero or enemy, acting by itself on the
+// fixed-rate physics tick under the control of the chips it carries. It asks the Arena for its
+// opponents, allies and the rectangles it must stay in, and never refers to the run controller.
+// Other units are held only by Handle (ids are never reused), never by a pointer kept across
+// calls. The unit draws nothing itself yet: its look fields are plain data for the renderer.
+//
+// Code layout: unit.cpp (record, set-up, chip operations), unit_tick.cpp (tick, targeting,
+// separation, clamp), unit_chips.cpp (decision step), unit_combat.cpp (attack, damage intake,
+// healing, damage factors), unit_factory.cpp. The chip effects of later rules live in their own
+// files (unit_visual, unit_pulses, unit_hit_effects, unit_blink, unit_poison, unit_death,
+// unit_summons) behind the member functions declared below.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "arena/damage_number.h"
+#include "data/chip.h"
+#include "engine/body.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/signal.h"
+
+class Arena;
+
+// Separation of allies from each other; a build-time switch and its tuning.
+class SeparationConfig {
+ public:
+  static constexpr bool ENABLED = true;
+  static constexpr double PLAYER_RADIUS_MULT = 3.0;
+  static constexpr double ENEMY_RADIUS_MULT = 5.0;
+  static constexpr double PLAYER_WEIGHT = 1.4;
+  static constexpr double ENEMY_WEIGHT = 3.0;
+};
+
+class Unit : public eng::CircleBody {
+ public:
+  enum class Team : int { PLAYER = 0, ENEMY = 1 };
+  enum class TeleportPhase : int { NONE = 0, VANISHING, ARRIVING };
+
+  // ---- Constants ----
+  static constexpr bool SHOP_DEBUG = false;
+  static constexpr int MAX_PLAYER_CHIPS = ::MAX_PLAYER_CHIPS;
+  static constexpr double KITE_DEADZONE = 10.0;
+  static constexpr double KITE_RANGE_BUFFER = 20.0;
+  static constexpr double KITE_MIN_PREF_DIST = 40.0;
+  static constexpr double APPROACH_RANGE_FRAC = 0.85;
+  static constexpr double ATTACK_REACH_EPSILON = 2.0;
+  static constexpr double LOW_HP_FLEE_WINDOW = 2.5;
+  static constexpr double LOW_HP_FLEE_REARM = 0.4;
+  static constexpr double HOLD_GROUND_RANGE_MULT = 1.4;
+  static constexpr double HOLD_GROUND_DMG_MULT = 1.25;
+  static constexpr double HOLD_GROUND_DRIFT_TOLERANCE = 24.0;
+  static constexpr int AI_THROTTLE_INTERVAL = 4;
+  static constexpr double TANK_BUSTER_MULT = 1.25;
+  static constexpr double LOW_HP_EXECUTE_THRESHOLD = 0.3;
+  static constexpr double LOW_HP_EXECUTE_BONUS = 1.3;
+  static constexpr double EXECUTE_MULT = 1.5;
+  static constexpr double ON_HIT_BURST_RATIO = 0.4;
+  static constexpr double DEATH_EXPLODE_SCALE = 1.1;
+  static constexpr double DEATH_PLAGUE_DURATION = 4.0;
+  static constexpr double PANIC_BURST_RADIUS = 130.0;
+  static constexpr double PANIC_BURST_SCALE = 0.55;
+  static constexpr double PULSE_RADIUS = 140.0;
+  static constexpr double PULSE_DAMAGE_FLAT = 40.0;
+  static constexpr double PULSE_DAMAGE_SCALE = 0.02;
+  static constexpr int PULSE_MAX_TARGETS = 3;
+  static constexpr double PULSE_TELEGRAPH_LEAD = 0.6;
+  static constexpr double IRON_SKIN_DMG_REDUCTION = 0.2;
+  static constexpr double IRON_SKIN_SPEED_PENALTY = 0.1;
+  static constexpr double GLASS_CANNON_DMG_BONUS = 0.5;
+  static constexpr double GLASS_CANNON_DMG_TAKEN_BONUS = 0.33;
+  static constexpr double MOMENTUM_DMG_BONUS = 0.5;
+  static constexpr double LAST_STAND_DURATION = 1.5;
+  static constexpr double EMERGENCY_SHIELD_MAX_LEVEL_COOLDOWN = 5.0;
+  static constexpr int FRENZY_MAX_STACKS = 6;
+  static constexpr double HEX_DURATION = 3.0;
+  static constexpr double FREEZE_DURATION = 1.2;
+  static constexpr double RICOCHET_HOP_RADIUS = 140.0;
+  static constexpr double TELEPORT_HOP_DISTANCE = 420.0;
+  static constexpr double TELEPORT_COOLDOWN = 6.0;
+  static constexpr double TELEPORT_VANISH_SEC = 0.18;
+  static constexpr double TELEPORT_ARRIVE_SEC = 0.18;
+  static constexpr double KNOCKBACK_DURATION = 0.1;
+  static constexpr double HARVEST_PULL_DISTANCE = 150.0;
+  static constexpr double HARVEST_PUSH_DISTANCE = 180.0;
+  static constexpr double HARVEST_DEFAULT_INTERVAL = 4.0;
+  static constexpr double SECOND_WIND_DMG_BONUS = 0.35;
+  static constexpr double SECOND_WIND_SPEED_BONUS = 0.25;
+  static constexpr int VET_MAX_LEVEL = 50;
+  static constexpr double VET_HP_DMG_BONUS_PER_LEVEL = 0.025;
+  struct VetTier {
+    int from_level;
+    const char* title;
+  };
+  static constexpr VetTier VET_TIERS[6] = {{1, "Rookie"},   {10, "Blooded"},  {20, "Veteran"},
+                                           {30, "Elite"},   {40, "Champion"}, {50, "Legend"}};
+  static constexpr double SPLIT_HP_FRAC = 0.5;
+  static constexpr double SPLIT_DMG_FRAC = 0.6;
+  static constexpr double SPLIT_SCALE_FRAC = 0.75;
+  static constexpr int SPLIT_MAX_DEPTH = 2;
+  static constexpr double SUMMON_HP_FRAC = 0.5;
+  static constexpr double SUMMON_DMG_FRAC = 0.6;
+  static constexpr double SUMMON_SCALE_FRAC = 0.75;
+  static constexpr double SUMMON_TINT_FACTOR = 0.75;
+  static constexpr const char* SUMMON_VFX_DIR = "assets/vfx/summon/";
+  static constexpr double SUMMON_VFX_SCALE = 0.45;
+  static constexpr const char* RAISE_DEAD_UNIT_ID = "undead_walker";
+  static constexpr int RAISE_DEAD_MAX = 6;
+  static constexpr double SPLASH_DAMAGE_FRAC = 0.5;
+  static constexpr double BEAM_PIERCE_WIDTH = 24.0;
+  static constexpr double AEGIS_DMG_REDUCTION = 0.25;
+  static constexpr double UNSTOPPABLE_DMG_REDUCTION = 0.35;
+  static constexpr double POISON_DURATION = 3.0;
+  static constexpr double POISON_TICK_INTERVAL = 0.5;
+  static constexpr double CHAIN_HOP_RADIUS = 140.0;
+  static constexpr double CHAIN_DIMINISH_FRAC = 0.6;
+  static constexpr int CHAIN_MAX_JUMPS = 5;
+  static constexpr double PRIORITY_TARGET_BONUS = 1.25;
+  static constexpr double PRIORITY_TARGET_PENALTY = 0.85;
+  static constexpr double AURA_PULSE_RADIUS = 110.0;
+  static constexpr double AURA_PULSE_DAMAGE_FRAC = 0.5;
+  static constexpr double HEAL_AURA_RADIUS = 90.0;
+  static constexpr double HEAL_AURA_AMOUNT = 6.0;
+  static constexpr double CLEANSE_PULSE_RADIUS = 120.0;
+  static constexpr double PACK_FOLLOW_STANDOFF = 60.0;
+  static constexpr double RANDOM_RETARGET_INTERVAL = 1.5;
+  static constexpr double REANIMATE_DOWN_TIME = 1.0;
+  static constexpr double REANIMATE_RISE_TIME = 1.0;
+  static constexpr double CORPSE_LINGER_AFTER_DIE_ANIM = 0.75;
+  static constexpr eng::Color _TELEPORT_PUFF_COLOR = {0.55f, 0.35f, 0.95f, 0.9f};
+
+  // Flash lengths of the hit tint, seconds.
+  static constexpr double FLASH_HIT = 0.12;
+  static constexpr double FLASH_PARRY = 0.25;
+  static constexpr double FLASH_SHIELD = 0.25;
+  static constexpr double FLASH_LAST_STAND_START = 0.35;
+  static constexpr double FLASH_LAST_STAND_BLOCK = 0.15;
+  static constexpr double FLASH_HEAL = 0.08;
+  static constexpr double FLASH_REVIVE = 0.12;
+  static constexpr double ATTACK_LINE_TIME = 0.12;
+  static constexpr double ATTACK_PAUSE_TIME = 0.5;
+
+  Unit();
+  ~Unit() override;
+
+  // ---- Signals (synchronous: handlers run inside the emitting call) ----
+  eng::Signal<Unit*> died;                        // unit
+  eng::Signal<Unit*, Unit*, double> dealt_damage;  // attacker, victim, amount
+  eng::Signal<ChipRef> chip_fired;                 // the chip that took effect
+  eng::Signal<Unit*, Unit*> killed;                // attacker (or nullptr), victim
+  eng::Signal<Unit*, double> healed;               // unit, health restored
+
+  // Called with the id of every achievement a combat event earns ("overkill", "shield_wall").
+  // The installer grants it and saves the meta record when the grant was new; unset, combat
+  // earns nothing (tests, tools).
+  static inline std::function<void(const std::string&)> achievement_hook;
+
+  // ---- Identity, stats and looks (copied from the definition by UnitFactory::build) ----
+  Team team = Team::PLAYER;
+  std::string def_id;
+  std::string display_name = "Unit";
+  double max_hp = 100.0;
+  double speed = 120.0;
+  double attack_damage = 10.0;
+  double attack_cooldown = 1.0;
+  double attack_range = 40.0;
+  double body_radius = 16.0;
+  eng::Color body_color = {0.3f, 0.6f, 0.95f, 1.0f};
+  bool is_healer = false;
+  std::string animation_dir;
+  std::string custom_visual_script;
+  double anim_sprite_scale = 0.5;
+  double anim_fps_scale = 1.0;
+  std::vector<int64_t> row_by_dir;
+  std::string projectile_dir;
+  double projectile_scale = 1.0;
+  double projectile_speed = 1100.0;
+  bool projectile_rotate = false;
+  std::string impact_dir;
+  double impact_scale = 1.0;
+  double projectile_lob_height = 0.0;
+  std::vector<std::string> tags;
+  std::vector<ChipRef> signature_chips;
+
+  // ---- Set by the run controller and other callers ----
+  double heal_output_mult = 1.0;
+  int64_t emergency_revive_charges = 0;
+  double emergency_revive_frac = 0.3;
+  int64_t loadout_slot = -1;
+  double dmg_taken_multiplier = 1.0;
+  int64_t vet_level = 1;
+  int64_t vet_xp = 0;
+  int64_t vet_peak_level = 1;
+  bool vet_active = false;
+
+  // ---- Live state ----
+  double hp = 100.0;
+  std::vector<ChipRef> chips;  // player chips in slot order, then the signature chips
+  ChipRef current_targeting_chip;
+  ChipRef current_movement_chip;
+
+  // ---- Tick, decision, attack and drawing state ----
+  double _cooldown = 0.0;
+  double _flash = 0.0;
+  eng::Handle<Unit> _target;
+  eng::Handle<Arena> _arena;
+  double _last_attack_line_timer = 0.0;
+  eng::Vec2 _last_attack_to;
+  eng::Color _last_attack_color = eng::Color::white();
+  double _retreat_timer = 0.0;
+  double _flee_timer = 0.0;
+  bool _flee_armed = true;
+  eng::Vec2 _hold_ground_anchor = eng::Vec2::inf();
+  int64_t _ai_stagger_phase = -1;
+  eng::Vec2 _cached_separation_offset;
+  eng::Handle<eng::Node2D> _anim;  // the sprite child, when one was built
+  int64_t _facing_dir = 2;
+  std::string _anim_state = "idle";
+  double _anim_override_timer = 0.0;
+  bool _has_custom_visual = false;
+  eng::Handle<Unit> _last_damage_source;
+  eng::Vec2 _last_valid_pos;
+  double _attack_pause_timer = 0.0;
+
+  // ---- Chip effect state ----
+  TeleportPhase _teleport_phase = TeleportPhase::NONE;
+  double _teleport_phase_timer = 0.0;
+  eng::Vec2 _teleport_destination;
+  eng::Vec2 _knockback_velocity;
+  double _knockback_timer = 0.0;
+  double _harvest_timer = 0.0;
+  bool _second_wind_used = false;
+  bool _shield_used = false;
+  double _shield_cooldown_remaining = 0.0;
+  bool _panic_used = false;
+  double _parry_cooldown_remaining = 0.0;
+  int64_t _split_depth = 0;
+  bool _reanimate_used = false;
+  bool _ever_summoned = false;
+  bool _ever_healed_ally = false;
+  int64_t _reanimate_phase = 0;
+  double _reanimate_timer = 0.0;
+  double _reanimate_target_hp = 0.0;
+  bool _dying = false;
+  double _dying_timer = 0.0;
+  int64_t _saved_collision_layer = -1;
+  int64_t _saved_collision_mask = -1;
+  double _pulse_timer = 0.0;
+  bool _pulse_telegraph_active = false;
+  double _aura_pulse_timer = 0.0;
+  double _heal_aura_timer = 0.0;
+  double _cleanse_pulse_timer = 0.0;
+  bool _first_strike_used = false;
+  eng::Handle<Unit> _taunt_src;
+  double _taunt_timer = 0.0;
+  eng::Handle<Unit> _random_target;
+  double _random_target_timer = 0.0;
+  eng::Handle<Unit> _poison_source;
+  double _poison_dps = 0.0;
+  double _poison_remaining = 0.0;
+  double _poison_tick_timer = 0.0;
+  double _summon_timer = 0.0;
+  std::vector<eng::Handle<Unit>> _summoned;
+  bool _is_summoned = false;
+  int64_t _summoner_slot = -1;
+  double _raise_dead_timer = 0.0;
+  std::vector<eng::Handle<Unit>> _raised;
+  double _momentum_timer = 0.0;
+  bool _momentum_charged = false;
+  bool _last_stand_used = false;
+  bool _last_stand_active = false;
+  double _last_stand_timer = 0.0;
+  double _teleport_cooldown_remaining = 0.0;
+  int64_t _frenzy_stacks = 0;
+  double _hex_reduction_frac = 0.0;
+  double _hex_timer = 0.0;
+  double _freeze_timer = 0.0;
+
+  // Baselines of the evolution and veteran stat formulas; -1 = not captured yet.
+  double _baseline_max_hp = -1.0;
+  double _baseline_attack_damage = -1.0;
+  double _vet_baseline_max_hp = -1.0;
+  double _vet_baseline_attack_damage = -1.0;
+  double _vet_baseline_speed = -1.0;
+
+  // ---- Set-up and chip operations (unit.cpp) ----
+  // Binds the unit to the arena and team, builds `chips` (player chips then signature chips),
+  // arms the periodic timers, fills health, joins "units" and "team_<n>", takes its collision
+  // circle and builds its visual. The caller registers it with the arena afterwards.
+  void setup(Arena* arena, Team team, const std::vector<ChipRef>& player_chips);
+  void sync_player_chips(const std::vector<ChipRef>& player_chips);
+  int player_chip_count() const;
+  std::vector<ChipRef> get_player_chips() const;
+  bool add_player_chip(const ChipRef& chip);
+  bool replace_player_chip(int index, const ChipRef& chip);
+  void reset_once_per_battle_flags();
+  bool is_summoned() const { return _is_summoned; }
+  bool has_tag(const std::string& tag) const;
+
+  bool _has_behavior(Behavior b) const;
+  ChipRef _chip_with_behavior(Behavior b) const;
+  double _param_of(Behavior b, double fallback) const;
+
+  // The arena given to setup, while it exists.
+  Arena* arena() const;
+  bool is_alive() const { return hp > 0.0; }
+  // Stable per-unit number spreading units over the decision schedule.
+  uint64_t instance_number() const { return get_instance_id(); }
+
+  // ---- The tick, targeting, separation, clamp (unit_tick.cpp) ----
+  void _physics_process(double delta) override;
+  Unit* _pick_target();
+  std::vector<Unit*> _list_opponents() const;
+  std::vector<Unit*> _list_allies() const;
+  std::vector<Unit*> _list_allies_wounded() const;
+  Unit* _closest_enemy_with_tag(const std::vector<Unit*>& units, const std::string& tag) const;
+  Unit* _closest_support_enemy(const std::vector<Unit*>& units) const;
+  eng::Vec2 _separation_offset() const;
+  Unit* _pack_follow_anchor(eng::Vec2 target_pos) const;
+  void _clamp_to_arena();
+
+  // ---- The decision step (unit_chips.cpp) ----
+  void _evaluate_chips(double delta);
+  bool _should_flee();
+  double _effective_range() const;
+  double _reach_to(const Unit* target) const;
+  Unit* _closest_opponent_in_attack_reach() const;
+
+  // ---- Attack, damage, healing, damage factors (unit_combat.cpp) ----
+  void _perform_attack(Unit* victim);
+  void take_damage(double amount, Unit* source, bool bypass_mitigation = false,
+                   bool execute_hit = false);
+  void heal(double amount);
+  double _damage_multiplier(const Unit* victim) const;
+  bool _execute_will_fire(const Unit* victim) const;
+  bool _is_role_tank(const Unit* victim) const;
+  double _apply_aegis_reduction(double amount) const;
+
+  // ---- Looks (unit_visual.cpp) ----
+  void _build_sprite();
+  void _update_animation(double delta);
+  void _play_one_shot(const std::string& state);
+  double _die_anim_duration() const;
+  bool has_sprite() const;
+  // Turns a unit with a sprite toward a world position.
+  void _face_toward(eng::Vec2 world_pos);
+
+  // ---- Pulses and bursts (unit_pulses.cpp) ----
+  void _fire_panic_burst();
+  void _tick_periodic_pulse(double delta);
+  void _tick_aura_pulse(double delta);
+  void _tick_heal_aura(double delta);
+  void _tick_cleanse_pulse(double delta);
+  void _fire_death_explosion();
+
+  // ---- Pierce, chain, freeze, knock-back, harvest (unit_hit_effects.cpp) ----
+  void _fire_beam_pierce(Unit* primary, double pierce_damage);
+  void _fire_chain(Unit* primary, double primary_damage, int jumps);
+  void _fire_freeze(Unit* primary, double radius);
+  void _fire_knockback(Unit* victim, double distance);
+  void _tick_harvest(double delta);
+
+  // ---- Second wind and teleport (unit_blink.cpp) ----
+  void _fire_second_wind();
+  void _fire_teleport();
+  void _tick_teleport_anim(double delta);
+  void _set_collidable(bool on);
+
+  // ---- Poison (unit_poison.cpp) ----
+  void _apply_poison(Unit* source, double dps, double duration);
+  void _tick_poison(double delta);
+  void clear_poison();
+  void _fire_plague_cloud();
+
+  // ---- Death and reanimation (unit_death.cpp) ----
+  void _die();
+  void _tick_reanimate(double delta);
+
+  // ---- Summons and raised dead (unit_summons.cpp) ----
+  void _tick_summon(double delta);
+  void _tick_raise_dead(double delta);
+  void reset_summon_state();
+
+  const char* get_class() const override { return "Unit"; }
+
+ private:
+  void _build_chip_list(const std::vector<ChipRef>& player_chips);
+  void _arm_periodic_timers();
+  void _grant_achievement(const std::string& id);
+  void _decision_attack(Unit* target, double d, bool fleeing);
+};
