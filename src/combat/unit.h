@@ -307,7 +307,14 @@ class Unit : public eng::CircleBody {
   Arena* arena() const;
   bool is_alive() const { return hp > 0.0; }
   // Stable per-unit number spreading units over the decision schedule.
-  uint64_t instance_number() const { return get_instance_id(); }
+  // Fixed for the unit's life and distinct between units; counted per process so the decision
+  // stagger follows the order units were built in, not how many engine objects exist.
+  uint64_t instance_number() const { return _instance_number; }
+  const uint64_t _instance_number = next_instance_number();
+  static uint64_t next_instance_number() {
+    static uint64_t next = 1;
+    return next++;
+  }
 
   // ---- The tick, targeting, separation, clamp (unit_tick.cpp) ----
   void _physics_process(double delta) override;

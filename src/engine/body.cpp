@@ -87,39 +87,85 @@ void PhysicsWorld::remove(StaticBody2D* b) {
 }
 
 void PhysicsWorld::rebuild_grid() {
-  for (auto& [k, v] : grid_) v.clear();
+  grid_dirty_ = false;
   max_radius_ = 0.0;
+  scratch_cells_.clear();
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  bool any = false;
   for (CircleBody* b : bodies_) {
     if (!b->has_shape()) continue;
     Vec2 p = b->get_global_position();
     int cx = static_cast<int>(std::floor(p.x / CELL));
     int cy = static_cast<int>(std::floor(p.y / CELL));
-    grid_[cell_key(cx, cy)].push_back(b);
+    if (!any) {
+      x0 = x1 = cx;
+      y0 = y1 = cy;
+      any = true;
+    } else {
+      x0 = std::min(x0, cx); x1 = std::max(x1, cx);
+      y0 = std::min(y0, cy); y1 = std::max(y1, cy);
+    }
     max_radius_ = std::max(max_radius_, b->get_shape_radius());
   }
-  grid_dirty_ = false;
+  // Far-flung bodies (a unit knocked to the end of the world) must not blow the grid up.
+  constexpr int MAX_SPAN = 512;
+  x1 = std::min(x1, x0 + MAX_SPAN);
+  y1 = std::min(y1, y0 + MAX_SPAN);
+  grid_x0_ = x0;
+  grid_y0_ = y0;
+  grid_w_ = any ? x1 - x0 + 1 : 0;
+  grid_h_ = any ? y1 - y0 + 1 : 0;
+  size_t ncell = static_cast<size_t>(grid_w_) * static_cast<size_t>(grid_h_);
+  cell_start_.assign(ncell + 1, 0);
+  cell_bodies_.clear();
+  if (!any) return;
+  auto cell_of = [&](CircleBody* b) {
+    Vec2 p = b->get_global_position();
+    int cx = std::clamp(static_cast<int>(std::floor(p.x / CELL)) - grid_x0_, 0, grid_w_ - 1);
+    int cy = std::clamp(static_cast<int>(std::floor(p.y / CELL)) - grid_y0_, 0, grid_h_ - 1);
+    return cy * grid_w_ + cx;
+  };
+  for (CircleBody* b : bodies_) {
+    if (!b->has_shape()) {
+      scratch_cells_.push_back(-1);
+      continue;
+    }
+    int c = cell_of(b);
+    scratch_cells_.push_back(c);
+    ++cell_start_[static_cast<size_t>(c) + 1];
+  }
+  for (size_t i = 1; i <= ncell; ++i) cell_start_[i] += cell_start_[i - 1];
+  cell_bodies_.resize(static_cast<size_t>(cell_start_[ncell]));
+  fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
+  std::vector<int>& fill = fill_;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    int c = scratch_cells_[i];
+    if (c < 0) continue;
+    cell_bodies_[static_cast<size_t>(fill[static_cast<size_t>(c)]++)] = bodies_[i];
+  }
 }
 
 template <class F>
 void PhysicsWorld::for_each_near(Vec2 lo, Vec2 hi, F&& f) {
   if (grid_dirty_) rebuild_grid();
+  if (grid_w_ == 0) return;
   // Bodies may have moved a little since the grid was built this tick: widen the search.
   double pad = max_radius_ + 48.0;
-  int x0 = static_cast<int>(std::floor((lo.x - pad) / CELL));
-  int x1 = static_cast<int>(std::floor((hi.x + pad) / CELL));
-  int y0 = static_cast<int>(std::floor((lo.y - pad) / CELL));
-  int y1 = static_cast<int>(std::floor((hi.y + pad) / CELL));
-  if (static_cast<int64_t>(x1 - x0 + 1) * (y1 - y0 + 1) > 4096) {
-    for (CircleBody* b : bodies_)
-      if (b->has_shape()) f(b);
-    return;
-  }
-  for (int cx = x0; cx <= x1; ++cx)
-    for (int cy = y0; cy <= y1; ++cy) {
-      auto it = grid_.find(cell_key(cx, cy));
-      if (it == grid_.end()) continue;
-      for (CircleBody* b : it->second) f(b);
+  int x0 = static_cast<int>(std::floor((lo.x - pad) / CELL)) - grid_x0_;
+  int x1 = static_cast<int>(std::floor((hi.x + pad) / CELL)) - grid_x0_;
+  int y0 = static_cast<int>(std::floor((lo.y - pad) / CELL)) - grid_y0_;
+  int y1 = static_cast<int>(std::floor((hi.y + pad) / CELL)) - grid_y0_;
+  // Edge cells hold everything clamped into them, so clamping the query keeps it exact.
+  x0 = std::clamp(x0, 0, grid_w_ - 1);
+  x1 = std::clamp(x1, 0, grid_w_ - 1);
+  y0 = std::clamp(y0, 0, grid_h_ - 1);
+  y1 = std::clamp(y1, 0, grid_h_ - 1);
+  for (int cy = y0; cy <= y1; ++cy) {
+    for (int cx = x0; cx <= x1; ++cx) {
+      size_t c = static_cast<size_t>(cy * grid_w_ + cx);
+      for (int i = cell_start_[c]; i < cell_start_[c + 1]; ++i) f(cell_bodies_[static_cast<size_t>(i)]);
     }
+  }
 }
 
 std::vector<CircleBody*> PhysicsWorld::query_circle(Vec2 center, double radius, uint32_t mask) {
@@ -170,13 +216,18 @@ bool PhysicsWorld::slide(CircleBody* body, double delta) {
   const ObjectId self = body->get_instance_id();
   const uint32_t mask = body->collision_mask;
 
-  std::vector<Obstacle> obs;
+  // Reused between calls: slide runs for every unit on every tick.
+  static thread_local std::vector<Obstacle> obs;
+  obs.clear();
   Vec2 lo{std::min(pos.x, pos.x + motion.x) - r, std::min(pos.y, pos.y + motion.y) - r};
   Vec2 hi{std::max(pos.x, pos.x + motion.x) + r, std::max(pos.y, pos.y + motion.y) + r};
+  const double reach = r + motion.length() + 1.0;
   for_each_near(lo, hi, [&](CircleBody* o) {
     if (o == body || !(o->collision_layer & mask)) return;
-    obs.push_back({Obstacle::CIRCLE, o->get_global_position(), o->get_shape_radius(), {},
-                   o->get_instance_id()});
+    Vec2 c = o->get_global_position();
+    double rr = reach + o->get_shape_radius();
+    if (c.distance_squared_to(pos) > rr * rr) return;  // cannot touch us this step
+    obs.push_back({Obstacle::CIRCLE, c, o->get_shape_radius(), {}, o->get_instance_id()});
   });
   for (StaticBody2D* s : statics_) {
     if (!(s->collision_layer & mask)) continue;

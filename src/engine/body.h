@@ -3,7 +3,6 @@
 // (props, walls) hold circles and rectangles. Layer and mask are bit sets (bit 0 = layer 1).
 #pragma once
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/math.h"
@@ -95,14 +94,19 @@ class PhysicsWorld {
 
  private:
   void rebuild_grid();
-  static int64_t cell_key(int cx, int cy) { return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cy); }
   template <class F>
   void for_each_near(Vec2 lo, Vec2 hi, F&& f);
 
   static constexpr double CELL = 96.0;
   std::vector<CircleBody*> bodies_;
   std::vector<StaticBody2D*> statics_;
-  std::unordered_map<int64_t, std::vector<CircleBody*>> grid_;
+  // Dense grid over the bodies' bounding box, rebuilt each tick: cell_start_[c]..cell_start_[c+1]
+  // indexes cell_bodies_.
+  int grid_x0_ = 0, grid_y0_ = 0, grid_w_ = 0, grid_h_ = 0;
+  std::vector<int> cell_start_;
+  std::vector<CircleBody*> cell_bodies_;
+  std::vector<int> scratch_cells_;
+  std::vector<int> fill_;
   double max_radius_ = 0.0;
   bool grid_dirty_ = true;
 };

@@ -14,6 +14,7 @@
 namespace eng {
 
 class SceneTree;
+class Node2D;
 
 class Node : public Object {
  public:
@@ -79,6 +80,10 @@ class Node : public Object {
   bool has_meta(const std::string& key) const { return meta_.count(key) != 0; }
   const std::any* get_meta(const std::string& key) const;
   void remove_meta(const std::string& key) { meta_.erase(key); }
+
+  // Cheap downcast used by the transform walk (no RTTI on hot paths).
+  virtual Node2D* as_node2d() { return nullptr; }
+  virtual const Node2D* as_node2d() const { return nullptr; }
 
   // Class name for tree dumps and tools.
   virtual const char* get_class() const { return "Node"; }

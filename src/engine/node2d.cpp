@@ -3,13 +3,16 @@
 namespace eng {
 
 Node2D* parent_2d(const Node* n) {
-  for (Node* p = n ? n->get_parent() : nullptr; p; p = p->get_parent())
-    if (auto* p2 = dynamic_cast<Node2D*>(p)) return p2;
-  return nullptr;
+  // A plain Node in between breaks the transform chain: what sits under it is placed
+  // directly on the canvas.
+  Node* p = n ? n->get_parent() : nullptr;
+  return p ? p->as_node2d() : nullptr;
 }
 
 Vec2 Node2D::to_global(Vec2 local) const {
-  Vec2 p = (local * scale).rotated(rotation) + position;
+  Vec2 p = local * scale;
+  if (rotation != 0.0) p = p.rotated(rotation);
+  p += position;
   if (top_level) return p;
   const Node2D* par = parent_2d(this);
   return par ? par->to_global(p) : p;
@@ -24,7 +27,8 @@ Vec2 Node2D::get_global_position() const {
 Vec2 Node2D::to_local(Vec2 global) const {
   const Node2D* par = top_level ? nullptr : parent_2d(this);
   Vec2 in_parent = par ? par->to_local(global) : global;
-  Vec2 d = (in_parent - position).rotated(-rotation);
+  Vec2 d = in_parent - position;
+  if (rotation != 0.0) d = d.rotated(-rotation);
   return {scale.x != 0 ? d.x / scale.x : 0.0, scale.y != 0 ? d.y / scale.y : 0.0};
 }
 
@@ -51,7 +55,7 @@ int Node2D::get_effective_z() const {
 
 bool Node2D::is_visible_in_tree() const {
   for (const Node* n = this; n; n = n->get_parent()) {
-    if (auto* n2 = dynamic_cast<const Node2D*>(n); n2 && !n2->visible) return false;
+    if (const Node2D* n2 = n->as_node2d(); n2 && !n2->visible) return false;
   }
   return true;
 }

@@ -39,10 +39,12 @@ class Node2D : public Node {
   virtual void _draw(Canvas& /*canvas*/) {}
   void queue_redraw() {}  // drawing is immediate; kept for readability at call sites
 
+  Node2D* as_node2d() override { return this; }
+  const Node2D* as_node2d() const override { return this; }
   const char* get_class() const override { return "Node2D"; }
 };
 
-// Nearest Node2D ancestor (or nullptr).
+// The parent when it is a Node2D (or nullptr).
 Node2D* parent_2d(const Node* n);
 
 }  // namespace eng

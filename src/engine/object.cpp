@@ -1,24 +1,45 @@
 #include "engine/object.h"
 
-#include <unordered_map>
+#include <vector>
 
 namespace eng {
+namespace detail {
+std::vector<ObjectSlot> g_object_slots;
+}  // namespace detail
+
 namespace {
-ObjectId g_next_id = 1;
-std::unordered_map<ObjectId, Object*>& registry() {
-  static std::unordered_map<ObjectId, Object*> r;
-  return r;
+// Slot map: an id is (generation << 32) | slot. Slots are reused, generations never are, so an
+// id never names two objects and a lookup is an array index plus one comparison.
+using detail::g_object_slots;
+std::vector<uint32_t> g_free;
+
+ObjectId acquire(Object* obj) {
+  uint32_t index;
+  if (!g_free.empty()) {
+    index = g_free.back();
+    g_free.pop_back();
+  } else {
+    index = static_cast<uint32_t>(g_object_slots.size());
+    g_object_slots.push_back({});
+  }
+  detail::ObjectSlot& s = g_object_slots[index];
+  ++s.generation;  // starts at 1, so id 0 is never handed out
+  s.obj = obj;
+  return (static_cast<ObjectId>(s.generation) << 32) | index;
+}
+
+void release(ObjectId id) {
+  uint32_t index = static_cast<uint32_t>(id & 0xffffffffu);
+  if (index >= g_object_slots.size()) return;
+  detail::ObjectSlot& s = g_object_slots[index];
+  s.obj = nullptr;
+  // A slot whose generation is exhausted is retired instead of wrapping around.
+  if (s.generation != 0xffffffffu) g_free.push_back(index);
 }
 }  // namespace
 
-Object::Object() : id_(g_next_id++) { registry().emplace(id_, this); }
-Object::~Object() { registry().erase(id_); }
+Object::Object() : id_(acquire(this)) {}
+Object::~Object() { release(id_); }
 
-Object* instance_from_id(ObjectId id) {
-  if (id == 0) return nullptr;
-  auto& r = registry();
-  auto it = r.find(id);
-  return it == r.end() ? nullptr : it->second;
-}
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // identity.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace eng {
 
@@ -21,8 +22,21 @@ class Object {
   ObjectId id_;
 };
 
+namespace detail {
+struct ObjectSlot {
+  Object* obj = nullptr;
+  uint32_t generation = 0;
+};
+extern std::vector<ObjectSlot> g_object_slots;
+}  // namespace detail
+
 // The live object with this id, or nullptr once it is gone (or for id 0).
-Object* instance_from_id(ObjectId id);
+inline Object* instance_from_id(ObjectId id) {
+  uint32_t index = static_cast<uint32_t>(id & 0xffffffffu);
+  if (index >= detail::g_object_slots.size()) return nullptr;
+  const detail::ObjectSlot& s = detail::g_object_slots[index];
+  return (s.generation == static_cast<uint32_t>(id >> 32)) ? s.obj : nullptr;
+}
 inline bool is_instance_valid(ObjectId id) { return instance_from_id(id) != nullptr; }
 inline bool is_instance_valid(const Object* o) = delete;  // ask by id: addresses are reused
 
