@@ -17,6 +17,8 @@ class Camera2D : public Node2D {
   bool is_current() const;
   Vec2 get_screen_center() const { return get_global_position() + offset; }
   Rect2 get_visible_rect() const;
+  // The logical canvas the camera shows through (the window letterboxes it).
+  Vec2 get_viewport_size() const { return {VIEWPORT_WIDTH, VIEWPORT_HEIGHT}; }
   // Screen pixel (logical 1920x1080) <-> world.
   Vec2 screen_to_world(Vec2 screen) const;
   Vec2 world_to_screen(Vec2 world) const;
