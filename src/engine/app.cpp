@@ -9,6 +9,7 @@
 #include <map>
 #include <thread>
 
+#include "engine/audio.h"
 #include "engine/fs.h"
 #include "engine/log.h"
 #include "engine/os.h"
@@ -208,6 +209,7 @@ int run_app(int argc, char** argv, SceneFactory main_scene) {
     backend = make_headless_backend();
     backend->init();
   }
+  AudioServer::init(os::is_headless());
 
   int code = 0;
   {
@@ -248,6 +250,7 @@ int run_app(int argc, char** argv, SceneFactory main_scene) {
     code = tree.exit_code();
     SceneTree::set_current(nullptr);
   }
+  AudioServer::shutdown();
   backend.reset();
   return code;
 }

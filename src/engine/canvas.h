@@ -1,14 +1,26 @@
 // Immediate drawing interface handed to Node2D::_draw. Coordinates are local to the node; the
-// renderer applies the node's global transform and inherited modulation.
+// renderer applies the node's global transform, the camera and the inherited modulation.
+// Colours may exceed 1: the renderer adds what lies above 1 in a second, additive pass, so hit
+// flashes look brighter instead of clamping at white.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/texture.h"
 
 namespace eng {
 
-class Texture;
+class Font;
+struct TextLayout;
+
+struct TextureDrawOptions {
+  bool flip_h = false;
+  bool flip_v = false;
+  // Tile the texture when the source rectangle reaches past its edges (repeating textures).
+  bool tile = false;
+  TextureFilter filter = TextureFilter::INHERIT;
+};
 
 class Canvas {
  public:
@@ -25,8 +37,28 @@ class Canvas {
   // Draws `src` of the texture (all of it when src.size is zero) into `dst`.
   virtual void draw_texture_rect(const Texture* tex, const Rect2& dst, const Rect2& src,
                                  Color modulate = Color::white(), bool flip_h = false) = 0;
+  // `pos` is the left end of the first line's baseline; the default font is used.
   virtual void draw_string(const std::string& text, Vec2 pos, int font_size, Color color,
                            int outline_size = 0, Color outline_color = Color::black()) = 0;
+
+  // Texture drawing with flips, tiling and filter. The default forwards to draw_texture_rect.
+  virtual void draw_texture_rect_ex(const Texture* tex, const Rect2& dst, const Rect2& src, Color modulate,
+                                    const TextureDrawOptions& options) {
+    draw_texture_rect(tex, dst, src, modulate, options.flip_h);
+  }
+  // Draws laid-out text with its top-left corner at `pos` (see Font::layout). `outline_size`
+  // is the stroke width in pixels, half of it outside the glyphs.
+  virtual void draw_text(const TextLayout& /*layout*/, Vec2 /*pos*/, Color /*color*/, int /*outline_size*/ = 0,
+                         Color /*outline_color*/ = Color::black()) {}
+
+  // The part of the node's local space that can show on the target (for skipping what is off
+  // screen); unbounded when the canvas cannot tell.
+  virtual Rect2 get_visible_local_rect() const { return {-1e12, -1e12, 2e12, 2e12}; }
+
+  // Conveniences.
+  void draw_texture(const Texture* tex, Vec2 pos, Color modulate = Color::white()) {
+    if (tex) draw_texture_rect(tex, Rect2(pos, tex->get_size()), Rect2(), modulate, false);
+  }
 };
 
 }  // namespace eng

@@ -1,17 +1,27 @@
 // SDL2 renderer backends. The window backend draws the tree into a window at the 1920x1080
-// logical size (letterboxed); the headless backend draws the same way into a software surface,
-// only when a screenshot is wanted.
+// logical size (letterboxed); the headless backend and the offscreen renderer draw the same way
+// into a software surface. Screenshots always come from the software path, so the same scene
+// gives the same PNG bytes on any machine.
+//
+// Order: canvas layer, then z-index, then tree order (a parent before its children). Colours
+// above 1 are drawn clamped and then again additively with the excess.
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/app.h"
 #include "engine/camera.h"
 #include "engine/canvas.h"
+#include "engine/canvas_layer.h"
+#include "engine/image.h"
 #include "engine/log.h"
 #include "engine/node2d.h"
+#include "engine/render_internal.h"
+#include "engine/scene_tree.h"
+#include "engine/text.h"
 #include "engine/texture.h"
 
 namespace eng {
@@ -19,44 +29,90 @@ namespace {
 
 constexpr int LOGICAL_W = 1920;
 constexpr int LOGICAL_H = 1080;
+constexpr SDL_Color CLEAR_COLOR{12, 12, 18, 255};
 
 SDL_Color to_sdl(Color c) {
   auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
+Color excess(Color c) {
+  return {std::max(0.0f, c.r - 1.0f), std::max(0.0f, c.g - 1.0f), std::max(0.0f, c.b - 1.0f),
+          std::clamp(c.a, 0.0f, 1.0f)};
+}
+bool has_excess(Color c) { return c.r > 1.0f || c.g > 1.0f || c.b > 1.0f; }
+
+// 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Xform {
+  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  Xform operator*(const Xform& o) const {  // this after o
+    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+  }
+  Xform inverse() const {
+    double det = a * d - b * c;
+    if (det == 0) return {};
+    double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+  }
+  double scale_factor() const { return std::sqrt(std::abs(a * d - b * c)); }
+  static Xform trs(Vec2 pos, double rot, Vec2 scale) {
+    double cs = std::cos(rot), sn = std::sin(rot);
+    return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, pos.x, pos.y};
+  }
+};
+
+SDL_FPoint fp(Vec2 p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+
 class SdlCanvas final : public Canvas {
  public:
-  explicit SdlCanvas(SDL_Renderer* r) : r_(r) {}
+  SdlCanvas(RenderTarget& target, Vec2 view_size) : t_(target), r_(target.renderer()), view_size_(view_size) {}
 
-  void begin_item(const Node2D* node, const Camera2D* cam) {
-    node_ = node;
-    cam_ = cam;
-    mod_ = node->get_effective_modulate() * node->self_modulate;
-    gpos_ = node->get_global_position();
-    grot_ = node->get_global_rotation();
-    gscale_ = node->get_global_scale();
-    zoom_ = cam ? cam->zoom.x : 1.0;
+  void begin_item(const Xform& xf, Color mod) {
+    xf_ = xf;
+    mod_ = mod;
+    scale_ = xf.scale_factor();
   }
 
-  Vec2 xf(Vec2 local) const {
-    Vec2 g = (local * gscale_).rotated(grot_) + gpos_;
-    if (cam_) return cam_->world_to_screen(g);
-    return g;
-  }
-  double xs(double len) const { return len * std::abs(gscale_.x) * zoom_; }
+  Vec2 xf(Vec2 local) const { return xf_.apply(local); }
+  double xs(double len) const { return len * scale_; }
 
   void draw_rect(const Rect2& rect, Color color, bool filled, double width) override {
     Vec2 a = rect.position, b = {rect.end().x, rect.position.y}, c = rect.end(),
          d = {rect.position.x, rect.end().y};
-    if (filled) {
-      tri_fill({a, b, c, d}, color);
-    } else {
-      draw_polyline({a, b, c, d, a}, color, width);
+    if (filled && t_.pixel_exact && xf_.b == 0 && xf_.c == 0) {
+      Vec2 p0 = xf(a), p1 = xf(c);
+      int x0 = static_cast<int>(std::lround(std::min(p0.x, p1.x))), x1 = static_cast<int>(std::lround(std::max(p0.x, p1.x)));
+      int y0 = static_cast<int>(std::lround(std::min(p0.y, p1.y))), y1 = static_cast<int>(std::lround(std::max(p0.y, p1.y)));
+      spans_.clear();
+      if (x1 > x0 && y1 > y0) spans_.push_back({x0, y0, x1 - x0, y1 - y0});
+      fill_spans(color * mod_);
+      return;
     }
+    if (filled) tri_fill({a, b, c, d}, color);
+    else draw_polyline({a, b, c, d, a}, color, width);
   }
   void draw_circle(Vec2 center, double radius, Color color, bool filled, double width,
                    int segments) override {
+    // A disc under rotation and uniform scale stays a disc: fill it row by row.
+    const bool conformal = std::abs(xf_.a - xf_.d) < 1e-9 && std::abs(xf_.b + xf_.c) < 1e-9;
+    if (filled && t_.pixel_exact && conformal) {
+      Vec2 cs = xf(center);
+      double r = radius * scale_;
+      spans_.clear();
+      const int ya = static_cast<int>(std::max(-1.0, std::floor(cs.y - r)));
+      const int yb = static_cast<int>(std::min(view_size_.y, std::ceil(cs.y + r)));
+      for (int y = ya; y <= yb; ++y) {
+        double dy = y + 0.5 - cs.y;
+        if (dy * dy >= r * r) continue;
+        double hw = std::sqrt(r * r - dy * dy);
+        int x0 = static_cast<int>(std::lround(cs.x - hw)), x1 = static_cast<int>(std::lround(cs.x + hw));
+        if (x1 > x0) spans_.push_back({x0, y, x1 - x0, 1});
+      }
+      fill_spans(color * mod_);
+      return;
+    }
     segments = std::max(8, segments);
     std::vector<Vec2> pts;
     pts.reserve(static_cast<size_t>(segments) + 1);
@@ -75,133 +131,363 @@ class SdlCanvas final : public Canvas {
     for (int i = 0; i <= segments; ++i) pts.push_back(center + Vec2::from_angle(a0 + (a1 - a0) * i / segments) * radius);
     draw_polyline(pts, color, width);
   }
-  void draw_line(Vec2 from, Vec2 to, Color color, double width) override {
-    draw_polyline({from, to}, color, width);
-  }
+  void draw_line(Vec2 from, Vec2 to, Color color, double width) override { draw_polyline({from, to}, color, width); }
   void draw_polyline(const std::vector<Vec2>& pts, Color color, double width) override {
     if (pts.size() < 2) return;
-    std::vector<SDL_Vertex> v;
+    verts_.clear();
     double hw = std::max(0.5, xs(width) * 0.5);
-    SDL_Color col = to_sdl(color * mod_);
+    Color c = color * mod_;
+    SDL_Color col = to_sdl(c);
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
       Vec2 a = xf(pts[i]), b = xf(pts[i + 1]);
       Vec2 n = (b - a).normalized().orthogonal() * hw;
       Vec2 q[4] = {a + n, b + n, b - n, a - n};
-      int idx[6] = {0, 1, 2, 0, 2, 3};
-      for (int k : idx) v.push_back({{static_cast<float>(q[k].x), static_cast<float>(q[k].y)}, col, {0, 0}});
+      for (int k : {0, 1, 2, 0, 2, 3}) verts_.push_back({fp(q[k]), col, {0, 0}});
     }
-    submit(v, color * mod_);
+    submit(nullptr, c);
   }
   void draw_polygon(const std::vector<Vec2>& pts, Color color) override { tri_fill(pts, color); }
   void draw_polygon_colors(const std::vector<Vec2>& pts, const std::vector<Color>& colors) override {
     if (pts.size() < 3) return;
-    std::vector<SDL_Vertex> v;
+    verts_.clear();
     auto vert = [&](size_t i) {
-      Vec2 p = xf(pts[i]);
       Color c = (i < colors.size() ? colors[i] : Color::white()) * mod_;
-      return SDL_Vertex{{static_cast<float>(p.x), static_cast<float>(p.y)}, to_sdl(c), {0, 0}};
+      return SDL_Vertex{fp(xf(pts[i])), to_sdl(c), {0, 0}};
     };
     for (size_t i = 1; i + 1 < pts.size(); ++i) {
-      v.push_back(vert(0));
-      v.push_back(vert(i));
-      v.push_back(vert(i + 1));
+      verts_.push_back(vert(0));
+      verts_.push_back(vert(i));
+      verts_.push_back(vert(i + 1));
     }
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(r_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
   }
-  void draw_texture_rect(const Texture*, const Rect2&, const Rect2&, Color, bool) override {}
-  void draw_string(const std::string&, Vec2, int, Color, int, Color) override {}
+
+  void draw_texture_rect(const Texture* tex, const Rect2& dst, const Rect2& src, Color modulate, bool flip_h) override {
+    TextureDrawOptions o;
+    o.flip_h = flip_h;
+    draw_texture_rect_ex(tex, dst, src, modulate, o);
+  }
+
+  void draw_texture_rect_ex(const Texture* tex, const Rect2& dst, const Rect2& src, Color modulate,
+                            const TextureDrawOptions& opt) override {
+    if (!tex) return;
+    const Texture* base = tex->get_base();
+    if (!base || !base->image) return;
+    SDL_Texture* st = t_.texture_for(base->image);
+    if (!st) return;
+    const Rect2 region = tex->get_base_region();  // this texture inside its base
+    const Vec2 period = region.size;
+    if (period.x <= 0 || period.y <= 0) return;
+    const Rect2 s = (src.size.x == 0 && src.size.y == 0) ? Rect2(Vec2(), period) : src;
+    if (s.size.x <= 0 || s.size.y <= 0) return;
+    TextureFilter f = opt.filter != TextureFilter::INHERIT ? opt.filter : tex->filter;
+    SDL_SetTextureScaleMode(st, f == TextureFilter::NEAREST ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+
+    const bool tile = opt.tile || tex->repeat || base->repeat;
+    const double kx = dst.size.x / s.size.x, ky = dst.size.y / s.size.y;
+    auto X = [&](double sx) { double o = (sx - s.position.x) * kx; return opt.flip_h ? dst.end().x - o : dst.position.x + o; };
+    auto Y = [&](double sy) { double o = (sy - s.position.y) * ky; return opt.flip_v ? dst.end().y - o : dst.position.y + o; };
+    const double bw = base->width, bh = base->height;
+    Color c = modulate * mod_;
+    SDL_Color col = to_sdl(c);
+    verts_.clear();
+    // Walk the period cells the source rectangle covers (a single cell unless tiled).
+    double cx0 = tile ? std::floor(s.position.x / period.x) : 0, cx1 = tile ? std::ceil(s.end().x / period.x) : 1;
+    double cy0 = tile ? std::floor(s.position.y / period.y) : 0, cy1 = tile ? std::ceil(s.end().y / period.y) : 1;
+    if ((cx1 - cx0) * (cy1 - cy0) > 4096) return;  // a runaway region; nothing sensible to draw
+    for (double cy = cy0; cy < cy1; ++cy) {
+      double sy0 = std::max(s.position.y, cy * period.y), sy1 = std::min(s.end().y, (cy + 1) * period.y);
+      if (sy1 <= sy0) continue;
+      for (double cx = cx0; cx < cx1; ++cx) {
+        double sx0 = std::max(s.position.x, cx * period.x), sx1 = std::min(s.end().x, (cx + 1) * period.x);
+        if (sx1 <= sx0) continue;
+        float u0 = static_cast<float>((region.position.x + sx0 - cx * period.x) / bw);
+        float u1 = static_cast<float>((region.position.x + sx1 - cx * period.x) / bw);
+        float v0 = static_cast<float>((region.position.y + sy0 - cy * period.y) / bh);
+        float v1 = static_cast<float>((region.position.y + sy1 - cy * period.y) / bh);
+        u0 = std::clamp(u0, 0.0f, 1.0f); u1 = std::clamp(u1, 0.0f, 1.0f);
+        v0 = std::clamp(v0, 0.0f, 1.0f); v1 = std::clamp(v1, 0.0f, 1.0f);
+        SDL_Vertex q[4] = {{fp(xf({X(sx0), Y(sy0)})), col, {u0, v0}},
+                           {fp(xf({X(sx1), Y(sy0)})), col, {u1, v0}},
+                           {fp(xf({X(sx1), Y(sy1)})), col, {u1, v1}},
+                           {fp(xf({X(sx0), Y(sy1)})), col, {u0, v1}}};
+        for (int k : {0, 1, 2, 0, 2, 3}) verts_.push_back(q[k]);
+      }
+    }
+    submit(st, c);
+  }
+
+  void draw_text(const TextLayout& layout, Vec2 pos, Color color, int outline_size, Color outline_color) override {
+    if (!layout.font) return;
+    TextureDrawOptions o;
+    o.filter = TextureFilter::LINEAR;
+    for (const TextLine& line : layout.lines) {
+      if (line.text.empty()) continue;
+      auto img = layout.font->render_line(line.text, layout.font_size, outline_size);
+      if (!img) continue;
+      Vec2 p = pos + Vec2{line.x, line.y};
+      if (outline_size > 0 && img->outline && outline_color.a > 0)
+        draw_texture_rect_ex(img->outline.get(), Rect2(p + img->outline_offset, img->outline->get_size()), Rect2(),
+                             outline_color, o);
+      if (img->fill)
+        draw_texture_rect_ex(img->fill.get(), Rect2(p + img->fill_offset, img->fill->get_size()), Rect2(), color, o);
+    }
+  }
+
+  void draw_string(const std::string& text, Vec2 pos, int font_size, Color color, int outline_size,
+                   Color outline_color) override {
+    FontRef f = Font::get_default();
+    TextLayout l = f->layout(text, font_size);
+    draw_text(l, pos - Vec2{0.0, l.ascent}, color, outline_size, outline_color);
+  }
+
+  Rect2 get_visible_local_rect() const override {
+    Xform inv = xf_.inverse();
+    Vec2 c[4] = {inv.apply({0, 0}), inv.apply({view_size_.x, 0}), inv.apply(view_size_), inv.apply({0, view_size_.y})};
+    Vec2 lo = c[0], hi = c[0];
+    for (Vec2 p : c) {
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return {lo, hi - lo};
+  }
 
  private:
   void tri_fill(const std::vector<Vec2>& pts, Color color) {
     if (pts.size() < 3) return;
-    SDL_Color col = to_sdl(color * mod_);
-    std::vector<SDL_Vertex> v;
-    v.reserve((pts.size() - 2) * 3);
-    Vec2 p0 = xf(pts[0]);
-    Vec2 prev = xf(pts[1]);
+    Color c = color * mod_;
+    SDL_Color col = to_sdl(c);
+    verts_.clear();
+    verts_.reserve((pts.size() - 2) * 3);
+    SDL_FPoint p0 = fp(xf(pts[0]));
+    SDL_FPoint prev = fp(xf(pts[1]));
     for (size_t i = 2; i < pts.size(); ++i) {
-      Vec2 cur = xf(pts[i]);
-      v.push_back({{static_cast<float>(p0.x), static_cast<float>(p0.y)}, col, {0, 0}});
-      v.push_back({{static_cast<float>(prev.x), static_cast<float>(prev.y)}, col, {0, 0}});
-      v.push_back({{static_cast<float>(cur.x), static_cast<float>(cur.y)}, col, {0, 0}});
+      SDL_FPoint cur = fp(xf(pts[i]));
+      verts_.push_back({p0, col, {0, 0}});
+      verts_.push_back({prev, col, {0, 0}});
+      verts_.push_back({cur, col, {0, 0}});
       prev = cur;
     }
-    submit(v, color * mod_);
-  }
-  // Draws with the colour clamped to 1, then adds what lies above 1 in an additive pass, so
-  // flashes brighter than white still read as flashes.
-  void submit(std::vector<SDL_Vertex>& v, Color c) {
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(r_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
-    Color extra{std::max(0.0f, c.r - 1.0f), std::max(0.0f, c.g - 1.0f), std::max(0.0f, c.b - 1.0f),
-                std::clamp(c.a, 0.0f, 1.0f)};
-    if (extra.r > 0 || extra.g > 0 || extra.b > 0) {
-      SDL_Color e = to_sdl(extra);
-      for (auto& vx : v) vx.color = e;
-      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_ADD);
-      SDL_RenderGeometry(r_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
-      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    }
+    submit(nullptr, c);
   }
 
+  // Draws with the colour clamped to 1, then adds what lies above 1 in an additive pass, so
+  // flashes brighter than white still read as flashes (textures too: texel x excess).
+  void submit(SDL_Texture* tex, Color c) {
+    if (verts_.empty()) return;
+    const int n = static_cast<int>(verts_.size());
+    // An opaque solid colour looks the same without blending, and the software rasteriser
+    // fills it directly instead of through a scratch surface per triangle.
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    else SDL_SetRenderDrawBlendMode(r_, c.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(r_, tex, verts_.data(), n, nullptr, 0);
+    if (!has_excess(c)) return;
+    SDL_Color e = to_sdl(excess(c));
+    for (auto& vx : verts_) vx.color = e;
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+    else SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_ADD);
+    SDL_RenderGeometry(r_, tex, verts_.data(), n, nullptr, 0);
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    else SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  }
+
+  // Same two passes as submit, for pixel rectangles.
+  void fill_spans(Color c) {
+    if (spans_.empty()) return;
+    const int n = static_cast<int>(spans_.size());
+    SDL_Color col = to_sdl(c);
+    SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+    SDL_SetRenderDrawBlendMode(r_, c.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderFillRects(r_, spans_.data(), n);
+    if (has_excess(c)) {
+      SDL_Color e = to_sdl(excess(c));
+      SDL_SetRenderDrawColor(r_, e.r, e.g, e.b, e.a);
+      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_ADD);
+      SDL_RenderFillRects(r_, spans_.data(), n);
+    }
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  }
+
+  RenderTarget& t_;
   SDL_Renderer* r_;
-  const Node2D* node_ = nullptr;
-  const Camera2D* cam_ = nullptr;
+  std::vector<SDL_Rect> spans_;
+  Vec2 view_size_;
+  Xform xf_;
   Color mod_;
-  Vec2 gpos_;
-  double grot_ = 0;
-  Vec2 gscale_{1, 1};
-  double zoom_ = 1.0;
+  double scale_ = 1.0;
+  std::vector<SDL_Vertex> verts_;
 };
 
-void draw_tree(SDL_Renderer* r, SceneTree& tree) {
-  SDL_SetRenderDrawColor(r, 12, 12, 18, 255);
-  SDL_RenderClear(r);
-  struct Item { int z; size_t order; Node2D* n; };
+struct Item {
+  int layer;
+  int z;
+  Node2D* node;
+  Xform xf;
+  Color mod;
+};
+
+struct Collector {
+  Xform world_view;
   std::vector<Item> items;
-  std::vector<Node*> stack{tree.get_root()};
-  size_t order = 0;
-  while (!stack.empty()) {
-    Node* n = stack.back();
-    stack.pop_back();
-    auto* n2 = dynamic_cast<Node2D*>(n);
-    if (n2 && !n2->visible) continue;  // hidden subtree
-    if (n2) items.push_back({n2->get_effective_z(), order++, n2});
-    auto kids = n->get_children();
-    for (size_t i = kids.size(); i-- > 0;) stack.push_back(kids[i]);
+
+  void walk(Node* n, const Xform& view, int layer, const Xform& parent_global, Color pmod, int pz) {
+    for (Node* child : n->get_children()) {
+      if (auto* cl = dynamic_cast<CanvasLayer*>(child)) {
+        if (!cl->visible) continue;
+        Xform lx = Xform::trs(cl->offset, cl->rotation, cl->scale);
+        walk(cl, cl->follow_viewport ? world_view * lx : lx, cl->layer, Xform{}, Color::white(), 0);
+        continue;
+      }
+      auto* n2 = dynamic_cast<Node2D*>(child);
+      if (!n2) {
+        walk(child, view, layer, parent_global, pmod, pz);
+        continue;
+      }
+      if (!n2->visible) continue;  // hidden subtree
+      Xform local = Xform::trs(n2->position, n2->rotation, n2->scale);
+      Xform g = n2->top_level ? local : parent_global * local;
+      Color mod = pmod * n2->modulate;
+      int z = n2->z_as_relative ? pz + n2->z_index : n2->z_index;
+      items.push_back({layer, z, n2, view * g, mod * n2->self_modulate});
+      walk(n2, view, layer, g, mod, z);
+    }
   }
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z < b.z; });
-  SdlCanvas canvas(r);
-  Camera2D* cam = tree.get_current_camera();
-  for (auto& it : items) {
-    canvas.begin_item(it.n, cam);
-    it.n->_draw(canvas);
+};
+
+Xform camera_view(const Camera2D* cam, Vec2 view_size) {
+  if (!cam) return {};
+  Vec2 c = cam->get_screen_center();
+  Vec2 z = cam->zoom;
+  return {z.x, 0, 0, z.y, view_size.x * 0.5 - c.x * z.x, view_size.y * 0.5 - c.y * z.y};
+}
+
+}  // namespace
+
+RenderTarget::~RenderTarget() {
+  for (auto& [serial, copy] : copies_)
+    if (copy.texture) SDL_DestroyTexture(copy.texture);
+}
+
+SDL_Texture* RenderTarget::texture_for(const std::shared_ptr<ImageData>& image) {
+  if (!image || !image->surface) return nullptr;
+  auto it = copies_.find(image->serial);
+  if (it != copies_.end()) return it->second.texture;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, image->surface);
+  if (!t) {
+    log_warning("Render: cannot upload a %dx%d texture (%s)", image->surface->w, image->surface->h, SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  copies_[image->serial] = {image, t};
+  return t;
+}
+
+void RenderTarget::purge() {
+  for (auto it = copies_.begin(); it != copies_.end();) {
+    if (it->second.image.expired()) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = copies_.erase(it);
+    } else {
+      ++it;
+    }
   }
 }
 
-bool save_renderer_png(SDL_Renderer* r, const std::string& path) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, LOGICAL_W, LOGICAL_H, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return false;
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(r, &w, &h);
-  bool ok = false;
-  if (w == LOGICAL_W && h == LOGICAL_H) {
-    ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
-  } else {
-    SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (full && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, full->pixels, full->pitch) == 0)
-      ok = SDL_BlitScaled(full, nullptr, s, nullptr) == 0;
-    SDL_FreeSurface(full);
+void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
+  SDL_Renderer* r = target.renderer();
+  target.purge();
+  SDL_SetRenderDrawColor(r, CLEAR_COLOR.r, CLEAR_COLOR.g, CLEAR_COLOR.b, CLEAR_COLOR.a);
+  SDL_RenderClear(r);
+  Collector col;
+  col.world_view = camera_view(tree.get_current_camera(), view_size);
+  col.walk(tree.get_root(), col.world_view, 0, Xform{}, Color::white(), 0);
+  std::stable_sort(col.items.begin(), col.items.end(), [](const Item& a, const Item& b) {
+    return a.layer != b.layer ? a.layer < b.layer : a.z < b.z;
+  });
+  SdlCanvas canvas(target, view_size);
+  for (Item& it : col.items) {
+    canvas.begin_item(it.xf, it.mod);
+    it.node->_draw(canvas);
   }
-  if (ok) ok = IMG_SavePNG(s, path.c_str()) == 0;
-  SDL_FreeSurface(s);
-  return ok;
 }
+
+// ---- offscreen software target ---------------------------------------------------------------
+
+struct OffscreenRenderer::Impl {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<RenderTarget> target;
+  ~Impl() {
+    target.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+};
+
+OffscreenRenderer::OffscreenRenderer(int width, int height)
+    : impl_(std::make_unique<Impl>()), width_(std::max(1, width)), height_(std::max(1, height)) {
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+  if (impl_->surface) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
+  if (impl_->renderer) {
+    impl_->target = std::make_unique<RenderTarget>(impl_->renderer);
+    impl_->target->pixel_exact = true;
+  } else {
+    log_warning("Render: cannot create a %dx%d offscreen target (%s)", width_, height_, SDL_GetError());
+  }
+}
+
+OffscreenRenderer::~OffscreenRenderer() = default;
+
+bool OffscreenRenderer::ok() const { return impl_->target != nullptr; }
+
+bool OffscreenRenderer::render(SceneTree& tree) {
+  if (!ok()) return false;
+  draw_tree(*impl_->target, tree, {static_cast<double>(width_), static_cast<double>(height_)});
+  SDL_RenderFlush(impl_->renderer);
+  return true;
+}
+
+Image OffscreenRenderer::read() const {
+  if (!ok()) return {};
+  SDL_RenderFlush(impl_->renderer);
+  Image img(width_, height_);
+  SDL_Surface* s = impl_->surface;
+  SDL_LockSurface(s);
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(&img.rgba[static_cast<size_t>(y) * width_ * 4],
+                static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                static_cast<size_t>(width_) * 4);
+  SDL_UnlockSurface(s);
+  return img;
+}
+
+bool OffscreenRenderer::save_png(const std::string& path) const {
+  if (!ok()) return false;
+  return eng::save_png(read(), path);
+}
+
+std::optional<Image> render_tree_to_image(SceneTree& tree, int width, int height) {
+  OffscreenRenderer r(width, height);
+  if (!r.render(tree)) return std::nullopt;
+  return r.read();
+}
+
+bool render_tree_to_png(SceneTree& tree, const std::string& path, int width, int height) {
+  OffscreenRenderer r(width, height);
+  return r.render(tree) && r.save_png(path);
+}
+
+// ---- backends ---------------------------------------------------------------------------------
+
+namespace {
 
 class WindowBackend final : public Backend {
  public:
   ~WindowBackend() override {
+    target_.reset();
+    shots_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (inited_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -216,7 +502,8 @@ class WindowBackend final : public Backend {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return false;
-    SDL_RenderSetLogicalSize(renderer_, LOGICAL_W, LOGICAL_H);
+    SDL_RenderSetLogicalSize(renderer_, LOGICAL_W, LOGICAL_H);  // letterboxed into any window
+    target_ = std::make_unique<RenderTarget>(renderer_);
     return true;
   }
   bool poll_events(SceneTree&) override {
@@ -227,48 +514,36 @@ class WindowBackend final : public Backend {
     return true;
   }
   void render(SceneTree& tree) override {
-    draw_tree(renderer_, tree);
+    draw_tree(*target_, tree, {LOGICAL_W, LOGICAL_H});
     SDL_RenderPresent(renderer_);
   }
+  // From the software path, so a screenshot does not depend on the GPU or the window size.
   bool save_screenshot(SceneTree& tree, const std::string& path) override {
-    draw_tree(renderer_, tree);
-    return save_renderer_png(renderer_, path);
+    if (!shots_) shots_ = std::make_unique<OffscreenRenderer>(LOGICAL_W, LOGICAL_H);
+    return shots_->render(tree) && shots_->save_png(path);
   }
 
  private:
   bool inited_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<RenderTarget> target_;
+  std::unique_ptr<OffscreenRenderer> shots_;
 };
 
+// Draws only when asked for a screenshot.
 class HeadlessBackend final : public Backend {
  public:
-  ~HeadlessBackend() override {
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-  }
   bool init() override { return true; }
   bool poll_events(SceneTree&) override { return true; }
-  void render(SceneTree& tree) override {
-    if (!ensure()) return;
-    draw_tree(renderer_, tree);
-  }
+  void render(SceneTree&) override {}
   bool save_screenshot(SceneTree& tree, const std::string& path) override {
-    if (!ensure()) return false;
-    draw_tree(renderer_, tree);
-    return IMG_SavePNG(surface_, path.c_str()) == 0;
+    if (!target_) target_ = std::make_unique<OffscreenRenderer>(LOGICAL_W, LOGICAL_H);
+    return target_->render(tree) && target_->save_png(path);
   }
 
  private:
-  bool ensure() {
-    if (renderer_) return true;
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, LOGICAL_W, LOGICAL_H, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface_) return false;
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    return renderer_ != nullptr;
-  }
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<OffscreenRenderer> target_;
 };
 
 }  // namespace

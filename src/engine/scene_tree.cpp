@@ -131,7 +131,8 @@ void SceneTree::update_timers(double game_delta, double wall_delta, bool physics
   for (auto& t : snapshot) {
     if (t->process_in_physics != physics) continue;
     t->time_left -= t->ignore_time_scale ? wall_delta : game_delta;
-    if (t->time_left <= 0.0) {
+    // Summed frame steps fall just short of round numbers (30 x 1/60 < 0.5): allow for it.
+    if (t->time_left <= 1e-9) {
       timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end());
       t->timeout.emit();
     }

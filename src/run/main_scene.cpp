@@ -1,6 +1,8 @@
 #include "run/main_scene.h"
 
 #include "arena/arena.h"
+#include "audio/audio_director.h"
+#include "audio/combat_sfx_router.h"
 #include "data/dev_flags.h"
 #include "data/save_system.h"
 #include "data/steam_manager.h"
@@ -17,6 +19,7 @@ class Main : public eng::Node2D {
   Main() : eng::Node2D("Main") {}
 
   void _ready() override {
+    AudioDirector::install(get_tree());
     DevFlags::parse(eng::os::user_args());
     SaveSystem::start();
     SteamManager::start();
@@ -33,6 +36,8 @@ class Main : public eng::Node2D {
     cam->position = Arena::ARENA_CENTER;
     cam->make_current();
     eng::print_line("[Main] OS=%s  ui_scale=%.2f", eng::os::os_name().c_str(), 1.0);
+    add_new<CombatSfxRouter>()->wire_arena(arena);
+    if (AudioDirector* audio = AudioDirector::instance()) audio->play_menu_music();
   }
   void _process(double) override { SteamManager::process(); }
   const char* get_class() const override { return "Main"; }

@@ -1,0 +1,24 @@
+// A drawing layer of its own: the 2D nodes under it are drawn in screen space (no camera), above
+// or below the world by `layer` (the world is layer 0), and sorted by z and tree order inside it.
+// Interface layers and screen-fixed overlays sit under one.
+#pragma once
+#include "engine/math.h"
+#include "engine/node.h"
+
+namespace eng {
+
+class CanvasLayer : public Node {
+ public:
+  using Node::Node;
+  int layer = 1;
+  bool visible = true;
+  Vec2 offset;
+  double rotation = 0.0;
+  Vec2 scale{1.0, 1.0};
+  // Drawn through the current camera like the world, but still in its own layer.
+  bool follow_viewport = false;
+
+  const char* get_class() const override { return "CanvasLayer"; }
+};
+
+}  // namespace eng

@@ -1,0 +1,78 @@
+// In-memory images, PNG reading and writing, and image comparison.
+#include "engine/image.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/log.h"
+#include "engine/render_internal.h"
+
+namespace eng {
+
+Color Image::get_pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return Color::transparent();
+  const uint8_t* p = pixel_bytes(x, y);
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Image::set_pixel(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  auto ch = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+  p[0] = ch(c.r);
+  p[1] = ch(c.g);
+  p[2] = ch(c.b);
+  p[3] = ch(c.a);
+}
+
+std::optional<Image> load_png(const std::string& path) {
+  SDL_Surface* s = to_rgba32(IMG_Load(path.c_str()));
+  if (!s) return std::nullopt;
+  Image img(s->w, s->h);
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(&img.rgba[static_cast<size_t>(y) * s->w * 4],
+                static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                static_cast<size_t>(s->w) * 4);
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  return img;
+}
+
+bool save_png(const Image& image, const std::string& path) {
+  if (image.empty()) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                      image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+double compare_images(const Image& a, const Image& b, int tolerance) {
+  if (a.empty() || b.empty() || a.width != b.width || a.height != b.height) {
+    log_warning("Image: cannot compare %dx%d with %dx%d", a.width, a.height, b.width, b.height);
+    return std::numeric_limits<double>::infinity();
+  }
+  uint64_t sum = 0;
+  for (size_t i = 0; i < a.rgba.size(); ++i) {
+    int d = std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i]));
+    if (d > tolerance) sum += static_cast<uint64_t>(d);
+  }
+  return static_cast<double>(sum) / static_cast<double>(a.rgba.size());
+}
+
+double compare_png(const std::string& a, const std::string& b, int tolerance) {
+  auto ia = load_png(a);
+  auto ib = load_png(b);
+  if (!ia || !ib) {
+    log_warning("Image: cannot read '%s' for comparison", (!ia ? a : b).c_str());
+    return std::numeric_limits<double>::infinity();
+  }
+  return compare_images(*ia, *ib, tolerance);
+}
+
+}  // namespace eng

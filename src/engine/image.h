@@ -1,0 +1,69 @@
+// Images in memory (RGBA, 8 bits a channel), PNG files, and the comparison that tests and the
+// reference-image checks use. Also the offscreen renderer that draws a scene tree into an image
+// of any size without a window.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace eng {
+
+class SceneTree;
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // rows top to bottom, 4 bytes a pixel
+
+  Image() = default;
+  Image(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4, 0) {}
+  bool empty() const { return width <= 0 || height <= 0; }
+  // Out-of-range reads give transparent black.
+  Color get_pixel(int x, int y) const;
+  const uint8_t* pixel_bytes(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+  void set_pixel(int x, int y, Color c);
+};
+
+std::optional<Image> load_png(const std::string& path);
+bool save_png(const Image& image, const std::string& path);
+
+// Mean absolute difference per channel (0..255) between two images; channel differences at or
+// below `tolerance` count as 0. Images of different sizes, or files that cannot be read, give
+// +infinity (never "alike"), with a warning.
+double compare_images(const Image& a, const Image& b, int tolerance = 0);
+double compare_png(const std::string& a, const std::string& b, int tolerance = 0);
+
+// Draws a scene tree as its current camera sees it into an offscreen software target. The view is
+// centred on the camera (or starts at the origin without one) whatever the size, so a 1536 x 1024
+// picture shows more or less of the world than the 1920 x 1080 viewport. The renderer keeps its
+// texture copies between frames; rendering is deterministic (same tree, same pixels).
+class OffscreenRenderer {
+ public:
+  OffscreenRenderer(int width = 1920, int height = 1080);
+  ~OffscreenRenderer();
+  OffscreenRenderer(const OffscreenRenderer&) = delete;
+  OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+  bool ok() const;
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool render(SceneTree& tree);
+  Image read() const;
+  bool save_png(const std::string& path) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int width_;
+  int height_;
+};
+
+// One-off conveniences over OffscreenRenderer.
+std::optional<Image> render_tree_to_image(SceneTree& tree, int width = 1920, int height = 1080);
+bool render_tree_to_png(SceneTree& tree, const std::string& path, int width = 1920, int height = 1080);
+
+}  // namespace eng

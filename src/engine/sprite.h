@@ -1,0 +1,133 @@
+// Sprites: a plain textured node (Sprite2D) and a frame-animated one (AnimatedSprite2D) playing
+// named animations out of a SpriteFrames set. A frame set is shared read-only by every sprite
+// of a kind (the loaders cache them for the whole process). Animations advance on game time
+// (the scaled frame delta), so they freeze while the time scale is 0.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/node2d.h"
+#include "engine/signal.h"
+#include "engine/texture.h"
+
+namespace eng {
+
+// Named animations, each with its frames, frames per second and loop flag. Starts empty.
+class SpriteFrames {
+ public:
+  struct Frame {
+    TextureRef texture;
+    double duration = 1.0;  // relative: shown for duration / fps seconds
+  };
+
+  void add_animation(const std::string& name, double fps = 5.0, bool loop = true);
+  bool has_animation(const std::string& name) const;
+  void remove_animation(const std::string& name);
+  void rename_animation(const std::string& from, const std::string& to);
+  // In the order they were added.
+  std::vector<std::string> get_animation_names() const;
+  int get_animation_count() const { return static_cast<int>(anims_.size()); }
+
+  void set_animation_speed(const std::string& name, double fps);
+  double get_animation_speed(const std::string& name) const;  // 0 for a missing animation
+  void set_animation_loop(const std::string& name, bool loop);
+  bool get_animation_loop(const std::string& name) const;
+
+  // Appends (at < 0) or inserts a frame; adds the animation when it is missing.
+  void add_frame(const std::string& name, TextureRef texture, double duration = 1.0, int at = -1);
+  void set_frame(const std::string& name, int index, TextureRef texture, double duration = 1.0);
+  void remove_frame(const std::string& name, int index);
+  void clear(const std::string& name);
+  void clear_all() { anims_.clear(); }
+  int get_frame_count(const std::string& name) const;  // 0 for a missing animation
+  TextureRef get_frame_texture(const std::string& name, int index) const;
+  double get_frame_duration(const std::string& name, int index) const;
+  // Seconds one play takes at speed 1 (sum of durations / fps); 0 when it cannot play.
+  double get_animation_length(const std::string& name) const;
+
+ private:
+  struct Anim {
+    std::string name;
+    double fps = 5.0;
+    bool loop = true;
+    std::vector<Frame> frames;
+  };
+  Anim* find(const std::string& name);
+  const Anim* find(const std::string& name) const;
+  std::vector<Anim> anims_;
+};
+using SpriteFramesRef = std::shared_ptr<SpriteFrames>;
+
+class Sprite2D : public Node2D {
+ public:
+  using Node2D::Node2D;
+
+  TextureRef texture;
+  bool centered = true;
+  Vec2 offset;
+  bool flip_h = false;
+  bool flip_v = false;
+  // Show only this rectangle of the texture; with a repeating texture (texture_repeat here or
+  // on the texture) it may reach past the edges and the texture tiles.
+  bool region_enabled = false;
+  Rect2 region_rect;
+  bool texture_repeat = false;
+  TextureFilter texture_filter = TextureFilter::INHERIT;
+
+  Vec2 get_size() const;  // drawn size before scale
+  Rect2 get_rect() const;  // local rectangle covered
+  void _draw(Canvas& canvas) override;
+  const char* get_class() const override { return "Sprite2D"; }
+};
+
+class AnimatedSprite2D : public Node2D {
+ public:
+  using Node2D::Node2D;
+
+  SpriteFramesRef sprite_frames;
+  bool centered = true;
+  Vec2 offset;
+  bool flip_h = false;
+  bool flip_v = false;
+  double speed_scale = 1.0;  // multiplies every animation's frame rate
+  TextureFilter texture_filter = TextureFilter::INHERIT;
+
+  // Plays `name` (the current animation when empty). A different animation starts from its
+  // first frame; the one already playing goes on; a finished one-shot starts again.
+  void play(const std::string& name = {}, double custom_speed = 1.0);
+  void play_backwards(const std::string& name = {});
+  void pause();  // keeps the frame
+  void stop();   // back to frame 0
+  bool is_playing() const { return playing_; }
+
+  const std::string& get_animation() const { return animation_; }
+  // Selects an animation without playing it (frame 0).
+  void set_animation(const std::string& name);
+  int get_frame() const { return frame_; }
+  void set_frame(int frame);  // clamped; restarts the frame's time
+  double get_frame_progress() const { return progress_; }
+  double get_playing_speed() const;
+  TextureRef get_current_texture() const;
+
+  // Advances by `delta` seconds of game time (called by _process; tests may call it directly).
+  void advance(double delta);
+
+  void _process(double delta) override { advance(delta); }
+  void _draw(Canvas& canvas) override;
+  const char* get_class() const override { return "AnimatedSprite2D"; }
+
+  Signal<> animation_finished;  // a non-looping animation reached its end
+  Signal<> animation_looped;
+  Signal<> animation_changed;
+  Signal<> frame_changed;
+
+ private:
+  std::string animation_;
+  int frame_ = 0;
+  double progress_ = 0.0;  // 0..1 within the current frame
+  bool playing_ = false;
+  double custom_speed_ = 1.0;
+};
+
+}  // namespace eng

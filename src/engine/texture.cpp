@@ -1,0 +1,168 @@
+// Texture loading, the process-wide texture cache, regions and sheet cutting.
+#include "engine/texture.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/fs.h"
+#include "engine/image.h"
+#include "engine/log.h"
+#include "engine/render_internal.h"
+
+namespace eng {
+namespace {
+
+uint64_t g_next_serial = 1;
+
+std::unordered_map<std::string, std::weak_ptr<Texture>>& cache() {
+  static std::unordered_map<std::string, std::weak_ptr<Texture>> c;
+  return c;
+}
+
+void ensure_img_init() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  IMG_Init(IMG_INIT_PNG);
+}
+
+TextureRef from_surface(SDL_Surface* rgba, const std::string& path) {
+  if (!rgba) return nullptr;
+  auto t = std::make_shared<Texture>();
+  t->width = rgba->w;
+  t->height = rgba->h;
+  t->path = path;
+  t->image = std::make_shared<ImageData>(rgba);
+  return t;
+}
+
+}  // namespace
+
+ImageData::ImageData(SDL_Surface* s) : surface(s), serial(g_next_serial++) {}
+ImageData::~ImageData() {
+  if (surface) SDL_FreeSurface(surface);
+}
+
+SDL_Surface* to_rgba32(SDL_Surface* s) {
+  if (!s) return nullptr;
+  if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  return c;
+}
+
+Texture::Texture() = default;
+Texture::~Texture() = default;
+
+AtlasTexture::AtlasTexture(TextureRef atlas, const Rect2& region) : atlas_(std::move(atlas)), region_(region) {
+  width = static_cast<int>(region.size.x);
+  height = static_cast<int>(region.size.y);
+  if (atlas_) {
+    path = atlas_->path;
+    filter = atlas_->filter;
+  }
+}
+
+const Texture* AtlasTexture::get_base() const { return atlas_ ? atlas_->get_base() : nullptr; }
+
+Rect2 AtlasTexture::get_base_region() const {
+  if (!atlas_) return region_;
+  Rect2 parent = atlas_->get_base_region();
+  return {parent.position + region_.position, region_.size};
+}
+
+TextureRef load_texture(const std::string& path) {
+  if (path.empty()) {
+    log_warning("Texture: empty path");
+    return nullptr;
+  }
+  std::string full = fs::globalize(path);
+  auto& c = cache();
+  auto it = c.find(full);
+  if (it != c.end()) {
+    if (TextureRef live = it->second.lock()) return live;
+  }
+  ensure_img_init();
+  SDL_Surface* s = IMG_Load(full.c_str());
+  if (!s) {
+    log_warning("Texture: cannot load '%s' (%s)", path.c_str(), IMG_GetError());
+    return nullptr;
+  }
+  TextureRef t = from_surface(to_rgba32(s), path);
+  if (!t) {
+    log_warning("Texture: cannot convert '%s' (%s)", path.c_str(), SDL_GetError());
+    return nullptr;
+  }
+  c[full] = t;
+  // Drop dead entries now and then so the map does not grow with every file ever loaded.
+  if (c.size() > 256 && c.size() % 64 == 0) {
+    for (auto i = c.begin(); i != c.end();) i = i->second.expired() ? c.erase(i) : std::next(i);
+  }
+  return t;
+}
+
+bool is_texture_cached(const std::string& path) {
+  auto it = cache().find(fs::globalize(path));
+  return it != cache().end() && !it->second.expired();
+}
+
+TextureRef create_texture(int width, int height, const uint8_t* rgba) {
+  if (width <= 0 || height <= 0 || !rgba) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                rgba + static_cast<size_t>(y) * width * 4, static_cast<size_t>(width) * 4);
+  return from_surface(s, "");
+}
+
+TextureRef create_texture(const Image& image) {
+  if (image.empty()) return nullptr;
+  return create_texture(image.width, image.height, image.rgba.data());
+}
+
+TextureRef create_solid_texture(int width, int height, Color color) {
+  if (width <= 0 || height <= 0) return nullptr;
+  Image img(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) img.set_pixel(x, y, color);
+  return create_texture(img);
+}
+
+TextureRef make_texture_region(const TextureRef& source, const Rect2& region) {
+  if (!source) return nullptr;
+  double x0 = std::max(0.0, region.position.x), y0 = std::max(0.0, region.position.y);
+  double x1 = std::min(static_cast<double>(source->width), region.end().x);
+  double y1 = std::min(static_cast<double>(source->height), region.end().y);
+  if (x1 <= x0 || y1 <= y0) return nullptr;
+  return std::make_shared<AtlasTexture>(source, Rect2(x0, y0, x1 - x0, y1 - y0));
+}
+
+std::vector<TextureRef> cut_square_frames(const TextureRef& sheet, int side, int cols, int rows) {
+  std::vector<TextureRef> out;
+  if (!sheet || side <= 0) return out;
+  int fit_c = sheet->width / side, fit_r = sheet->height / side;
+  cols = cols > 0 ? std::min(cols, fit_c) : fit_c;
+  rows = rows > 0 ? std::min(rows, fit_r) : fit_r;
+  out.reserve(static_cast<size_t>(std::max(0, cols * rows)));
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c)
+      out.push_back(std::make_shared<AtlasTexture>(sheet, Rect2(c * side, r * side, side, side)));
+  return out;
+}
+
+std::vector<TextureRef> cut_square_row(const TextureRef& sheet, int side, int row, int count) {
+  std::vector<TextureRef> out;
+  if (!sheet || side <= 0 || row < 0 || (row + 1) * side > sheet->height) return out;
+  int fit = sheet->width / side;
+  count = count > 0 ? std::min(count, fit) : fit;
+  for (int c = 0; c < count; ++c)
+    out.push_back(std::make_shared<AtlasTexture>(sheet, Rect2(c * side, row * side, side, side)));
+  return out;
+}
+
+}  // namespace eng
