@@ -1,0 +1,143 @@
+// Run controller: construction, binding, phases, gold and the camera forwarding.
+#include "run/game_manager.h"
+
+#include "arena/arena.h"
+#include "combat/unit.h"
+#include "data/save_system.h"
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "run/camera_rig.h"
+#include "run/combat_telemetry.h"
+#include "run/enemy_spawner.h"
+#include "run/gold_ledger.h"
+#include "run/wave_queue.h"
+
+static_assert(GameManager::STARTING_GOLD == GoldLedger::STARTING_GOLD);
+static_assert(GameManager::GOLD_PER_KILL == GoldLedger::GOLD_PER_KILL);
+static_assert(GameManager::GOLD_PER_WAVE_BASE == GoldLedger::GOLD_PER_WAVE_BASE);
+static_assert(GameManager::GOLD_PER_WAVE_SCALE == GoldLedger::GOLD_PER_WAVE_SCALE);
+static_assert(GameManager::MAX_HEAL_COST == GoldLedger::MAX_HEAL_COST);
+static_assert(GameManager::HEAL_CAP_PER_SHOP == GoldLedger::HEAL_CAP_PER_SHOP);
+static_assert(GameManager::UPGRADE_CAP_PER_SHOP == GoldLedger::UPGRADE_CAP_PER_SHOP);
+static_assert(GameManager::REROLL_COST_BASE == GoldLedger::REROLL_COST_BASE);
+static_assert(GameManager::REROLL_COST_STEP == GoldLedger::REROLL_COST_STEP);
+static_assert(GameManager::SPAWN_INTERVAL == WaveQueue::SPAWN_INTERVAL);
+
+GameManager::GameManager()
+    : eng::Node("GameManager"),
+      config(std::make_shared<RunConfig>()),
+      telemetry(std::make_unique<CombatTelemetry>()),
+      run_stats(std::make_unique<RunStats>()),
+      _ledger(std::make_unique<GoldLedger>()),
+      _waves(std::make_unique<WaveQueue>()) {
+  _ledger->changed.connect(this, &GameManager::_on_ledger_changed, "_on_ledger_changed");
+}
+
+GameManager::~GameManager() = default;
+
+void GameManager::bind(Arena* arena, eng::Camera2D* camera) {
+  if (!arena) {
+    eng::log_warning("GameManager: bind got a null arena; ignoring");
+    return;
+  }
+  if (Arena* old = _arena.get()) old->unit_registered.disconnect_receiver(this);
+  _arena = eng::Handle<Arena>(arena);
+  _camera = eng::Handle<eng::Camera2D>(camera);
+  _rng.randomize();
+  _rig = std::make_unique<CameraRig>(camera, arena, &_rng);
+  _spawner = std::make_unique<EnemySpawner>(arena, _rig.get(), &_rng);
+  arena->unit_registered.connect(
+      [this](Unit* u) {
+        if (telemetry) telemetry->wire_unit(u);
+      },
+      this, "_on_unit_registered");
+}
+
+bool GameManager::is_bound() const { return _arena.get() != nullptr; }
+
+Arena* GameManager::arena() const { return _arena.get(); }
+
+void GameManager::set_phase(Phase p) {
+  phase = p;
+  phase_changed.emit(static_cast<int>(p));
+}
+
+bool GameManager::has_shown_transition_narration(const std::string& chapter_id) const {
+  return save_fields::contains(shown_transition_narrations, chapter_id);
+}
+
+void GameManager::mark_transition_narration_shown(const std::string& chapter_id) {
+  save_fields::add_unique(shown_transition_narrations, chapter_id);
+}
+
+// ---- Gold ----
+
+void GameManager::_on_ledger_changed(int amount) {
+  gold = amount;
+  gold_changed.emit(amount);
+}
+
+void GameManager::_set_gold(int amount) { _ledger->set_amount(amount); }
+
+void GameManager::add_gold(int amount) { _ledger->add(amount); }
+
+bool GameManager::spend_gold(int amount) {
+  if (!_ledger->spend(amount)) return false;
+  _shop_action_taken = true;
+  return true;
+}
+
+// ---- Helpers shared by the other files ----
+
+void GameManager::_save_run_slot() {
+  if (!config) return;
+  SaveSystem::save_run(config->slot_name(), active_slot_index, make_save_record());
+}
+
+bool GameManager::_is_campaign() const { return config && config->is_campaign(); }
+
+bool GameManager::_is_boss_wave(int wave) const { return WaveQueue::is_boss_wave(wave, config); }
+
+MetaProgressRef GameManager::_meta_record() const {
+  return _meta_for_run ? _meta_for_run : SaveSystem::ensure_meta();
+}
+
+bool GameManager::wave_queue_exhausted() const { return _waves->is_exhausted(); }
+
+// ---- Camera ----
+
+void GameManager::set_camera_hud_bottom_inset(double px) {
+  if (_rig) _rig->set_hud_bottom_inset(px);
+}
+
+void GameManager::set_camera_hud_left_inset(double px) {
+  if (_rig) _rig->set_hud_left_inset(px);
+}
+
+void GameManager::set_camera_for_theme(eng::Vec2 zoom, bool is_static) {
+  if (!_rig) return;
+  _rig->set_zoom(zoom);
+  _rig->set_static(is_static, Arena::ARENA_SIZE * 0.5);
+}
+
+void GameManager::battle_zoom_in() {
+  if (_rig) _rig->zoom_in();
+}
+
+void GameManager::battle_zoom_out() {
+  if (_rig) _rig->zoom_out();
+}
+
+bool GameManager::can_battle_zoom_in() const { return _rig && _rig->can_zoom_in(); }
+
+bool GameManager::can_battle_zoom_out() const { return _rig && _rig->can_zoom_out(); }
+
+void GameManager::battle_pan(eng::Vec2 screen_drag) {
+  if (_rig) _rig->pan_by(screen_drag);
+}
+
+bool GameManager::can_battle_pan() const { return _rig && _rig->can_pan(); }
+
+void GameManager::_snap_camera(eng::Vec2 center) {
+  if (_rig) _rig->snap_to(center);
+}
