@@ -130,6 +130,17 @@ class Unit : public eng::CircleBody {
   static constexpr double REANIMATE_RISE_TIME = 1.0;
   static constexpr double CORPSE_LINGER_AFTER_DIE_ANIM = 0.75;
   static constexpr eng::Color _TELEPORT_PUFF_COLOR = {0.55f, 0.35f, 0.95f, 0.9f};
+  // Effect timers count down in sums of 1/60 s, which drift off exact values; a timer within
+  // this of zero has run out, so an interval fires on the tick its steps add up to.
+  static constexpr double TIMER_EPSILON = 1e-6;
+  static constexpr double PULSE_LINE_TIME = 0.18;
+  static constexpr double KNOCKBACK_FLASH = 0.2;
+  static constexpr double SPLIT_SPAWN_GAP = 14.0;
+  static constexpr double SUMMON_SPAWN_GAP = 20.0;
+  static constexpr double RAISE_DEAD_SPAWN_GAP = 30.0;
+  static constexpr int TELEPORT_PUFF_PARTICLES = 16;
+  static constexpr double TELEPORT_PUFF_LIFETIME = 0.35;
+  static constexpr double TELEPORT_PUFF_LINGER = 0.15;
 
   // Flash lengths of the hit tint, seconds.
   static constexpr double FLASH_HIT = 0.12;
@@ -156,6 +167,9 @@ class Unit : public eng::CircleBody {
   // The installer grants it and saves the meta record when the grant was new; unset, combat
   // earns nothing (tests, tools).
   static inline std::function<void(const std::string&)> achievement_hook;
+  // Called once with all the ids one event earns together (an enemy's death), so the installer
+  // saves once; unset, each id goes through achievement_hook.
+  static inline std::function<void(const std::vector<std::string>&)> achievement_batch_hook;
 
   // ---- Identity, stats and looks (copied from the definition by UnitFactory::build) ----
   Team team = Team::PLAYER;
@@ -361,6 +375,10 @@ class Unit : public eng::CircleBody {
   void _tick_heal_aura(double delta);
   void _tick_cleanse_pulse(double delta);
   void _fire_death_explosion();
+  void _fire_periodic_pulse();
+  void _fire_aura_pulse();
+  void _fire_heal_aura();
+  void _fire_cleanse_pulse();
 
   // ---- Pierce, chain, freeze, knock-back, harvest (unit_hit_effects.cpp) ----
   void _fire_beam_pierce(Unit* primary, double pierce_damage);
@@ -368,12 +386,16 @@ class Unit : public eng::CircleBody {
   void _fire_freeze(Unit* primary, double radius);
   void _fire_knockback(Unit* victim, double distance);
   void _tick_harvest(double delta);
+  void _fire_harvest();
+  // A negative distance pulls the victim toward this unit.
+  void _apply_knockback_impulse(Unit* victim, double distance);
 
   // ---- Second wind and teleport (unit_blink.cpp) ----
   void _fire_second_wind();
   void _fire_teleport();
   void _tick_teleport_anim(double delta);
   void _set_collidable(bool on);
+  void _spawn_teleport_puff(eng::Vec2 at);
 
   // ---- Poison (unit_poison.cpp) ----
   void _apply_poison(Unit* source, double dps, double duration);
@@ -384,11 +406,20 @@ class Unit : public eng::CircleBody {
   // ---- Death and reanimation (unit_death.cpp) ----
   void _die();
   void _tick_reanimate(double delta);
+  void _fire_death_split();
+  // What stays after a final death: a corpse for a death animation of this length (seconds),
+  // nothing (freed at the end of the frame) for 0.
+  void _leave_body(double die_anim_length);
 
   // ---- Summons and raised dead (unit_summons.cpp) ----
   void _tick_summon(double delta);
   void _tick_raise_dead(double delta);
   void reset_summon_state();
+  ChipRef _summon_chip() const;
+  void _fire_summon();
+  void _fire_raise_dead();
+  void _on_summoned_died(Unit* unit);
+  void _on_raised_died(Unit* unit);
 
   const char* get_class() const override { return "Unit"; }
 
@@ -396,5 +427,7 @@ class Unit : public eng::CircleBody {
   void _build_chip_list(const std::vector<ChipRef>& player_chips);
   void _arm_periodic_timers();
   void _grant_achievement(const std::string& id);
+  void _grant_achievements(const std::vector<std::string>& ids);
+  void _grant_enemy_death_achievements();
   void _decision_attack(Unit* target, double d, bool fleeing);
 };

@@ -11,7 +11,11 @@
 
 namespace {
 
-double count_down(double v, double delta) { return std::max(0.0, v - delta); }
+// A remainder within the timer tolerance counts as run out: summed steps fall a hair short.
+double count_down(double v, double delta) {
+  double left = v - delta;
+  return left <= Unit::TIMER_EPSILON ? 0.0 : left;
+}
 
 // Clamp that survives a rectangle narrower than the margin (it centres instead).
 double clamp_inside(double v, double lo, double hi) {

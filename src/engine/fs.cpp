@@ -13,6 +13,7 @@ namespace stdfs = std::filesystem;
 namespace {
 std::string g_user_dir = ".";
 std::string g_asset_root = ".";
+bool g_sync_writes = true;
 
 bool starts_with(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 }  // namespace
@@ -70,7 +71,7 @@ bool write_file_atomic(const std::string& path, const std::string& contents) {
     }
     off += static_cast<size_t>(n);
   }
-  bool ok = ::fsync(fd) == 0;
+  bool ok = !g_sync_writes || ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
     ::unlink(tmp.c_str());
@@ -78,6 +79,8 @@ bool write_file_atomic(const std::string& path, const std::string& contents) {
   }
   return true;
 }
+
+void set_sync_writes(bool on) { g_sync_writes = on; }
 
 bool remove_file(const std::string& path) {
   std::error_code ec;

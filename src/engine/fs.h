@@ -26,6 +26,9 @@ std::optional<std::string> read_file(const std::string& path);
 // Writes a temporary file in the same folder, flushes it, then renames it over the target,
 // so a crash never leaves a half-written file. False on any failure (target untouched).
 bool write_file_atomic(const std::string& path, const std::string& contents);
+// Whether atomic writes flush to disk before the rename (default on). Benchmarks and
+// simulations that write hundreds of slots per run switch it off; the rename stays atomic.
+void set_sync_writes(bool on);
 bool remove_file(const std::string& path);
 bool rename_file(const std::string& from, const std::string& to);
 bool copy_file(const std::string& from, const std::string& to);

@@ -3,6 +3,7 @@
 #include "arena/arena.h"
 #include "audio/audio_director.h"
 #include "audio/combat_sfx_router.h"
+#include "combat/combat_achievements.h"
 #include "data/arena_themes.h"
 #include "data/campaign_unlock_library.h"
 #include "data/chip_library.h"
@@ -42,6 +43,7 @@ class Main : public eng::Node2D {
     DevFlags::parse(eng::os::user_args());
     SaveSystem::start();
     SteamManager::start();
+    CombatAchievements::install();
     NudgeManager::instance().load();
     if (DevFlags::should_reset_tutorial()) {
       auto meta = SaveSystem::ensure_meta();

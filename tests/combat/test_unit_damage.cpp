@@ -238,6 +238,7 @@ TEST_F(DamageTest, ThresholdReactionsFireOnTheCrossingHitBypassIncluded) {
   w->take_damage(200, nullptr);  // lethal: no reaction while dead
   EXPECT_FALSE(w->_panic_used);
 
+  v->_teleport_phase = Unit::TeleportPhase::NONE;
   v->take_damage(100, nullptr, true);  // fatigue still meets the emergency revive
   EXPECT_DOUBLE_EQ(v->hp, 30);
 }
