@@ -1,7 +1,7 @@
 #include "devscenes/scene_registry.h"
 
-#include "engine/app.h"
-
 void register_dev_scenes() {
-  // Scenes are added here as they are built; --list-scenes prints them.
+  register_campaign_sims();
+  register_run_sims();
+  register_verify_scenes();
 }

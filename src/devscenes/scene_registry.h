@@ -2,3 +2,8 @@
 #pragma once
 
 void register_dev_scenes();
+
+// Each family of scenes registers itself from its own file.
+void register_campaign_sims();  // campaign_sim_scenes.cpp
+void register_run_sims();       // run_sim_scenes.cpp
+void register_verify_scenes();  // verify_scenes.cpp

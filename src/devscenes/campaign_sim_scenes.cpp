@@ -1,0 +1,11 @@
+#include "devscenes/campaign_simulation.h"
+#include "devscenes/mono_build_sweep.h"
+#include "devscenes/scene_registry.h"
+#include "engine/app.h"
+
+void register_campaign_sims() {
+  eng::SceneRegistry::add("CampaignSimulation", "plays whole campaigns with a shop bot and writes a report",
+                          [] { return std::make_unique<CampaignSimulation>(); });
+  eng::SceneRegistry::add("MonoBuildSweep", "plays campaigns with seven fixed one-sided squads",
+                          [] { return std::make_unique<MonoBuildSweep>(); });
+}

@@ -1,0 +1,274 @@
+#include "devscenes/sim_common.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "arena/arena.h"
+#include "combat/unit.h"
+#include "data/meta_progress.h"
+#include "data/save_system.h"
+#include "data/unit_catalog.h"
+#include "engine/camera.h"
+#include "engine/fs.h"
+#include "engine/log.h"
+#include "engine/scene_tree.h"
+#include "run/game_manager.h"
+
+namespace sim {
+
+// ---- Options ----
+
+std::optional<std::string> option_value(const std::string& arg, const char* prefix) {
+  const std::string p(prefix);
+  if (arg.size() < p.size() || arg.compare(0, p.size(), p) != 0) return std::nullopt;
+  return arg.substr(p.size());
+}
+
+int64_t to_int_lenient(const std::string& text) {
+  const char* s = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(s, &end, 10);
+  if (end == s || errno == ERANGE) return 0;
+  return static_cast<int64_t>(v);
+}
+
+double to_real_lenient(const std::string& text) {
+  const char* s = text.c_str();
+  char* end = nullptr;
+  double v = std::strtod(s, &end);
+  if (end == s || !std::isfinite(v)) return 0.0;
+  return v;
+}
+
+static std::string trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t");
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(" \t");
+  return s.substr(a, b - a + 1);
+}
+
+std::vector<std::string> split_list(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    std::string item = trim(text.substr(start, comma - start));
+    if (!item.empty()) out.push_back(item);
+    start = comma + 1;
+  }
+  return out;
+}
+
+bool is_integer_text(const std::string& text) {
+  if (text.empty()) return false;
+  size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (i == text.size()) return false;
+  for (; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+std::string join(const std::vector<std::string>& parts, const std::string& sep) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
+
+std::string bracket_list(const std::vector<int>& values) {
+  std::vector<std::string> parts;
+  for (int v : values) parts.push_back(std::to_string(v));
+  return "[" + join(parts, ", ") + "]";
+}
+
+std::string bracket_list(const std::vector<std::string>& values) {
+  return "[" + join(values, ", ") + "]";
+}
+
+// ---- Texts ----
+
+std::string format_mmss(double seconds) {
+  const int64_t s = static_cast<int64_t>(std::floor(seconds + 0.5));
+  return eng::strprintf("%lld:%02lld", static_cast<long long>(s / 60),
+                        static_cast<long long>(s % 60));
+}
+
+std::string format_run_clock(double seconds) {
+  const int64_t s = static_cast<int64_t>(std::llround(std::max(0.0, seconds)));
+  if (s < 3600)
+    return eng::strprintf("%lld:%02lld", static_cast<long long>(s / 60),
+                          static_cast<long long>(s % 60));
+  return eng::strprintf("%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
+                        static_cast<long long>((s / 60) % 60), static_cast<long long>(s % 60));
+}
+
+std::string local_datetime() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+  return buf;
+}
+
+std::string unit_display_name(const std::string& def_id) {
+  UnitDefRef def = UnitCatalog::get_by_id(def_id);
+  return def ? def->display_name : def_id;
+}
+
+bool write_report(const std::string& path, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) {
+    text += l;
+    text += '\n';
+  }
+  return eng::fs::write_file_atomic(path, text);
+}
+
+// ---- Units ----
+
+std::vector<Unit*> living(const std::vector<eng::Handle<Unit>>& list) {
+  std::vector<Unit*> out;
+  for (const auto& h : list) {
+    Unit* u = h.get();
+    if (u && !u->is_queued_for_deletion() && u->hp > 0.0) out.push_back(u);
+  }
+  return out;
+}
+
+std::vector<Unit*> existing(const std::vector<eng::Handle<Unit>>& list) {
+  std::vector<Unit*> out;
+  for (const auto& h : list) {
+    Unit* u = h.get();
+    if (u && !u->is_queued_for_deletion()) out.push_back(u);
+  }
+  return out;
+}
+
+// ---- Save protection ----
+
+FileGuard::FileGuard(std::string tag, std::string target_path, std::string backup_path,
+                     std::string what)
+    : _tag(std::move(tag)),
+      _target_path(std::move(target_path)),
+      _backup_path(std::move(backup_path)),
+      _what(std::move(what)) {}
+
+bool FileGuard::_copy_aside() {
+  errno = 0;
+  _has_backup = eng::fs::copy_file(_target_path, _backup_path);
+  return _has_backup;
+}
+
+bool FileGuard::_copy_back(int& err) {
+  errno = 0;
+  if (eng::fs::copy_file(_backup_path, _target_path)) return true;
+  err = errno;
+  return false;
+}
+
+void FileGuard::backup_meta() {
+  if (!eng::fs::exists(_target_path)) {
+    eng::print_line("%s No meta file at %s yet -- nothing to back up. The fresh meta file this %s "
+                    "creates will remain afterwards; delete it if unwanted.",
+                    _tag.c_str(), _target_path.c_str(), _what.c_str());
+    return;
+  }
+  if (_copy_aside()) {
+    eng::print_line("%s Backed up %s (restored automatically once the %s finishes)", _tag.c_str(),
+                    _target_path.c_str(), _what.c_str());
+  } else {
+    eng::log_warning("%s Meta backup failed (err=%d) -- your real meta record will be modified "
+                     "by this %s and not restored",
+                     _tag.c_str(), errno, _what.c_str());
+  }
+}
+
+void FileGuard::restore_meta() {
+  if (!_has_backup) return;
+  int err = 0;
+  if (_copy_back(err)) {
+    eng::print_line("%s Restored your real meta file from the backup", _tag.c_str());
+    eng::fs::remove_file(_backup_path);
+    _has_backup = false;
+  } else {
+    eng::log_warning("%s Meta restore failed (err=%d) -- restore it by hand: copy %s over %s",
+                     _tag.c_str(), err, _backup_path.c_str(), _target_path.c_str());
+  }
+}
+
+void FileGuard::backup_slot(const std::string& label) {
+  if (!eng::fs::exists(_target_path)) return;
+  if (_copy_aside()) {
+    eng::print_line("%s %s held a save -- kept aside in %s, put back once the %s finishes",
+                    _tag.c_str(), label.c_str(), _backup_path.c_str(), _what.c_str());
+  } else {
+    eng::log_warning("%s Backing up %s failed (err=%d) -- that save will be replaced by this %s",
+                     _tag.c_str(), label.c_str(), errno, _what.c_str());
+  }
+}
+
+void FileGuard::restore_slot(const std::string& label) {
+  if (!_has_backup) return;
+  int err = 0;
+  if (_copy_back(err)) {
+    eng::print_line("%s Put your save back into %s", _tag.c_str(), label.c_str());
+    eng::fs::remove_file(_backup_path);
+    _has_backup = false;
+  } else {
+    eng::log_warning("%s Restoring %s failed (err=%d) -- restore it by hand: copy %s over %s",
+                     _tag.c_str(), label.c_str(), err, _backup_path.c_str(), _target_path.c_str());
+  }
+}
+
+std::shared_ptr<MetaProgress> replace_saved_meta(const MetaProgress& fresh) {
+  MetaProgressRef live = SaveSystem::ensure_meta();
+  *live = fresh;
+  SaveSystem::save_meta(live);
+  return live;
+}
+
+// ---- Scene skeleton ----
+
+RunSimScene::RunSimScene(const std::string& name) : eng::Node(name) {
+  _arena = add_new<Arena>();
+  _arena->set_name("Arena");
+  _gm = add_new<GameManager>();
+  _gm->set_name("GameManager");
+  _camera = std::make_unique<eng::Camera2D>("SimCamera");
+}
+
+RunSimScene::~RunSimScene() = default;
+
+Arena* RunSimScene::arena() const { return _arena; }
+GameManager* RunSimScene::gm() const { return _gm; }
+
+void RunSimScene::bind_manager() { _gm->bind(_arena, _camera.get()); }
+
+void RunSimScene::set_time_scale(double scale) {
+  if (eng::SceneTree* t = get_tree()) t->time_scale = scale;
+}
+
+void RunSimScene::after(double seconds, std::function<void()> fn) {
+  eng::SceneTree* t = get_tree();
+  if (!t) return;
+  auto timer = t->create_timer(seconds);
+  timer->timeout.connect(std::move(fn), this, "_on_sim_timer");
+}
+
+void RunSimScene::deferred(std::function<void()> fn) {
+  if (eng::SceneTree* t = get_tree()) t->call_deferred_on(this, std::move(fn));
+}
+
+void RunSimScene::quit(int code) {
+  set_time_scale(1.0);
+  if (eng::SceneTree* t = get_tree()) t->quit(code);
+}
+
+}  // namespace sim

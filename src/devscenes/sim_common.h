@@ -1,0 +1,125 @@
+// Shared pieces of the balance simulations: option parsing, the meta-file and run-slot
+// protection, report and time texts, living-unit queries and the scene skeleton that owns an
+// arena, a run controller and a camera kept out of the scene.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/node.h"
+#include "engine/object.h"
+
+class Arena;
+class GameManager;
+class Unit;
+struct MetaProgress;
+
+namespace eng {
+class Camera2D;
+}  // namespace eng
+
+namespace sim {
+
+// ---- Options ----
+
+// The value after "--name=" when `arg` starts with it.
+std::optional<std::string> option_value(const std::string& arg, const char* prefix);
+// Leading whole number of the text ("12x" -> 12); 0 when none.
+int64_t to_int_lenient(const std::string& text);
+// Leading real number of the text; 0.0 when none.
+double to_real_lenient(const std::string& text);
+// Comma-separated entries, blanks trimmed, empty entries dropped.
+std::vector<std::string> split_list(const std::string& text);
+// True when the text is a whole number (optional sign, digits only).
+bool is_integer_text(const std::string& text);
+std::string join(const std::vector<std::string>& parts, const std::string& sep);
+// "[0, 1, 2]".
+std::string bracket_list(const std::vector<int>& values);
+std::string bracket_list(const std::vector<std::string>& values);
+
+// ---- Texts ----
+
+// Nearest whole second (a half goes up), written "%d:%02d"; minutes are never folded into hours.
+std::string format_mmss(double seconds);
+// Below an hour "%d:%02d", from an hour "%d:%02d:%02d"; negative counts as 0.
+std::string format_run_clock(double seconds);
+// Local date and time as "YYYY-MM-DDTHH:MM:SS".
+std::string local_datetime();
+// The catalogue's display name of a unit kind, or the id when the catalogue lacks it.
+std::string unit_display_name(const std::string& def_id);
+// Writes the lines (each ended by a line break) to a file in the user folder, replacing it.
+bool write_report(const std::string& path, const std::vector<std::string>& lines);
+
+// ---- Units ----
+
+// Units of a team list that still exist and have health above 0, in list order.
+std::vector<Unit*> living(const std::vector<eng::Handle<Unit>>& list);
+// Units of a team list that still exist (alive or not), in list order.
+std::vector<Unit*> existing(const std::vector<eng::Handle<Unit>>& list);
+
+// ---- Save protection ----
+
+// Copies a file aside before a batch writes it and puts it back afterwards. Lines are printed
+// under the scene's tag; `what` names the batch ("batch", "sweep") in them.
+class FileGuard {
+ public:
+  FileGuard(std::string tag, std::string target_path, std::string backup_path, std::string what);
+
+  // Meta-file wording: success line, warning on failure, note when there is nothing to copy.
+  void backup_meta();
+  void restore_meta();
+  // Run-slot wording: silent when the slot is empty.
+  void backup_slot(const std::string& label);
+  void restore_slot(const std::string& label);
+
+  bool has_backup() const { return _has_backup; }
+  const std::string& backup_path() const { return _backup_path; }
+  const std::string& target_path() const { return _target_path; }
+
+ private:
+  bool _copy_aside();
+  bool _copy_back(int& err);
+
+  std::string _tag;
+  std::string _target_path;
+  std::string _backup_path;
+  std::string _what;
+  bool _has_backup = false;
+};
+
+// Puts `fresh` in place of the saved meta record, in memory and on disk. The run controller,
+// the units and the bots all read the shared record, so its content is replaced rather than the
+// object: every holder sees the new record at once.
+std::shared_ptr<MetaProgress> replace_saved_meta(const MetaProgress& fresh);
+
+// ---- Scene skeleton ----
+
+// Root of a run-playing simulation: an Arena named "Arena" and a GameManager named
+// "GameManager" as children, and a camera that is placed in no scene.
+class RunSimScene : public eng::Node {
+ public:
+  explicit RunSimScene(const std::string& name);
+  ~RunSimScene() override;
+
+  Arena* arena() const;
+  GameManager* gm() const;
+
+ protected:
+  void bind_manager();
+  void set_time_scale(double scale);
+  // `fn` after `seconds` of game time (a one-shot tree timer), skipped when the scene is gone.
+  void after(double seconds, std::function<void()> fn);
+  // `fn` at the end of the current frame, skipped when the scene is gone.
+  void deferred(std::function<void()> fn);
+  void quit(int code);
+
+ private:
+  Arena* _arena = nullptr;
+  GameManager* _gm = nullptr;
+  std::unique_ptr<eng::Camera2D> _camera;
+};
+
+}  // namespace sim

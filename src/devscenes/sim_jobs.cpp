@@ -1,0 +1,240 @@
+#include "devscenes/sim_jobs.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "devscenes/sim_common.h"
+#include "engine/fs.h"
+#include "engine/log.h"
+#include "engine/rng.h"
+
+extern char** environ;
+
+namespace sim {
+
+namespace stdfs = std::filesystem;
+
+int read_jobs(const std::vector<std::string>& user_args) {
+  int jobs = 1;
+  for (const std::string& a : user_args)
+    if (auto v = option_value(a, "--jobs="))
+      jobs = static_cast<int>(std::clamp<int64_t>(to_int_lenient(*v), 1, MAX_JOBS));
+  return jobs;
+}
+
+ChildRole read_child_role(const std::vector<std::string>& user_args) {
+  ChildRole r;
+  bool range = false, out = false, seed = false;
+  for (const std::string& a : user_args) {
+    if (auto v = option_value(a, "--child-range=")) {
+      size_t colon = v->find(':');
+      if (colon != std::string::npos && is_integer_text(v->substr(0, colon)) &&
+          is_integer_text(v->substr(colon + 1))) {
+        r.first = static_cast<int>(to_int_lenient(v->substr(0, colon)));
+        r.end = static_cast<int>(to_int_lenient(v->substr(colon + 1)));
+        range = r.first >= 0 && r.end >= r.first;
+      }
+    } else if (auto o = option_value(a, "--child-out=")) {
+      r.out_path = *o;
+      out = !o->empty();
+    } else if (auto s = option_value(a, "--batch-seed=")) {
+      r.seed = to_int_lenient(*s);
+      seed = r.seed != 0;
+    }
+  }
+  r.active = range && out && seed;
+  return r;
+}
+
+std::vector<std::string> strip_job_args(const std::vector<std::string>& user_args) {
+  std::vector<std::string> out;
+  for (const std::string& a : user_args) {
+    if (option_value(a, "--jobs=") || option_value(a, "--child-range=") ||
+        option_value(a, "--child-out=") || option_value(a, "--batch-seed="))
+      continue;
+    out.push_back(a);
+  }
+  return out;
+}
+
+bool write_records(const std::string& path, const std::vector<eng::Json>& records) {
+  std::string text;
+  for (const eng::Json& r : records) {
+    text += r.dump();
+    text += '\n';
+  }
+  return eng::fs::write_file_atomic(path, text);
+}
+
+std::optional<std::vector<eng::Json>> read_records(const std::string& path) {
+  auto text = eng::fs::read_file(path);
+  if (!text) return std::nullopt;
+  std::vector<eng::Json> out;
+  std::istringstream in(*text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    eng::Json j = eng::Json::parse(line, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    out.push_back(std::move(j));
+  }
+  return out;
+}
+
+int64_t draw_batch_seed() {
+  eng::Rng rng;
+  int64_t seed = 0;
+  while (seed == 0) seed = static_cast<int64_t>(rng.randi());
+  return seed;
+}
+
+namespace {
+
+// A private user folder for one child: a copy of the top-level files of the real one.
+bool copy_user_folder(const std::string& from, const stdfs::path& to, std::string& error) {
+  std::error_code ec;
+  stdfs::create_directories(to, ec);
+  if (ec) {
+    error = "cannot create " + to.string() + ": " + ec.message();
+    return false;
+  }
+  for (const std::string& name : eng::fs::list_files(from)) {
+    stdfs::copy_file(stdfs::path(from) / name, to / name, stdfs::copy_options::overwrite_existing,
+                     ec);
+    if (ec) {
+      error = "cannot copy " + name + ": " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+void replay_file(const stdfs::path& path, FILE* stream) {
+  auto text = eng::fs::read_file(path.string());
+  if (!text || text->empty()) return;
+  std::fwrite(text->data(), 1, text->size(), stream);
+  std::fflush(stream);
+}
+
+struct Child {
+  pid_t pid = -1;
+  stdfs::path dir;
+  int first = 0;
+  int end = 0;
+  int status = 0;
+};
+
+}  // namespace
+
+JobsOutcome run_jobs(const std::string& scene, const std::vector<std::string>& user_args, int jobs,
+                     int total, int64_t seed) {
+  JobsOutcome outcome;
+  jobs = std::clamp(jobs, 1, std::max(1, total));
+
+  std::error_code ec;
+  const stdfs::path exe = stdfs::read_symlink("/proc/self/exe", ec);
+  if (ec) {
+    outcome.error = "cannot find this program's path";
+    return outcome;
+  }
+  std::string templ = (stdfs::temp_directory_path(ec) / "riftsquad-sim-jobs-XXXXXX").string();
+  if (!mkdtemp(templ.data())) {
+    outcome.error = "cannot make a folder for the jobs";
+    return outcome;
+  }
+  const stdfs::path root(templ);
+  const std::vector<std::string> passed = strip_job_args(user_args);
+
+  std::vector<Child> children;
+  int start = 0;
+  for (int k = 0; k < jobs; ++k) {
+    // Contiguous ranges, the first ones one run longer when the batch does not divide evenly.
+    const int len = total / jobs + (k < total % jobs ? 1 : 0);
+    Child c;
+    c.first = start;
+    c.end = start + len;
+    start = c.end;
+    c.dir = root / ("job_" + std::to_string(k));
+    const stdfs::path user = c.dir / "user";
+    if (!copy_user_folder(eng::fs::user_dir(), user, outcome.error)) break;
+
+    std::vector<std::string> argv_s = {exe.string(),
+                                       "--headless",
+                                       "--scene=" + scene,
+                                       "--fixed-fps=60",
+                                       "--user-dir=" + user.string(),
+                                       "--asset-dir=" + eng::fs::asset_root(),
+                                       "--"};
+    argv_s.insert(argv_s.end(), passed.begin(), passed.end());
+    argv_s.push_back(eng::strprintf("--child-range=%d:%d", c.first, c.end));
+    argv_s.push_back("--child-out=" + (c.dir / "records.jsonl").string());
+    argv_s.push_back(eng::strprintf("--batch-seed=%lld", static_cast<long long>(seed)));
+    std::vector<char*> argv;
+    for (std::string& s : argv_s) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    const std::string out_path = (c.dir / "stdout.txt").string();
+    const std::string err_path = (c.dir / "stderr.txt").string();
+    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, err_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    const int rc = posix_spawn(&c.pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+      outcome.error = eng::strprintf("cannot start a job (err=%d)", rc);
+      c.pid = -1;
+      break;
+    }
+    children.push_back(c);
+  }
+
+  bool all_ok = outcome.error.empty();
+  for (Child& c : children) {
+    while (waitpid(c.pid, &c.status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(c.status) || WEXITSTATUS(c.status) != 0) all_ok = false;
+  }
+
+  for (const Child& c : children) {
+    replay_file(c.dir / "stdout.txt", stdout);
+    replay_file(c.dir / "stderr.txt", stderr);
+  }
+
+  if (all_ok) {
+    for (const Child& c : children) {
+      auto recs = read_records((c.dir / "records.jsonl").string());
+      if (!recs || static_cast<int>(recs->size()) != c.end - c.first) {
+        all_ok = false;
+        outcome.error = eng::strprintf("job for runs %d-%d left no complete results", c.first + 1,
+                                       c.end);
+        break;
+      }
+      for (eng::Json& r : *recs) outcome.records.push_back(std::move(r));
+    }
+  } else if (outcome.error.empty()) {
+    for (const Child& c : children)
+      if (!WIFEXITED(c.status) || WEXITSTATUS(c.status) != 0) {
+        outcome.error = eng::strprintf("job for runs %d-%d failed (status %d)", c.first + 1, c.end,
+                                       c.status);
+        break;
+      }
+  }
+  stdfs::remove_all(root, ec);
+  outcome.ok = all_ok && outcome.error.empty();
+  return outcome;
+}
+
+}  // namespace sim

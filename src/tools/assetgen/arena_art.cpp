@@ -1,0 +1,511 @@
+// Floors, walls, backdrops, scenery props and story pictures.
+#include <cmath>
+
+#include "data/unit_catalog.h"
+#include "tools/assetgen/art.h"
+#include "tools/assetgen/figure.h"
+#include "tools/assetgen/unit_art.h"
+
+namespace ag {
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+struct GroundStyle {
+  C4 base, alt, speck, edge;
+  double patch;  // how much of the alternate colour shows
+  uint64_t seed;
+};
+
+GroundStyle ground_style(const std::string& theme) {
+  if (theme == "prehistoric") return {rgb(0.46, 0.56, 0.26), rgb(0.58, 0.45, 0.28), rgb(0.36, 0.46, 0.18), rgb(0.42, 0.36, 0.3), 0.45, 11};
+  if (theme == "medieval") return {rgb(0.55, 0.56, 0.58), rgb(0.45, 0.5, 0.38), rgb(0.4, 0.4, 0.44), rgb(0.36, 0.36, 0.4), 0.3, 12};
+  if (theme == "undead") return {rgb(0.3, 0.31, 0.28), rgb(0.26, 0.33, 0.25), rgb(0.2, 0.22, 0.2), rgb(0.22, 0.22, 0.24), 0.4, 13};
+  if (theme == "modern") return {rgb(0.33, 0.34, 0.36), rgb(0.4, 0.4, 0.41), rgb(0.25, 0.26, 0.28), rgb(0.5, 0.5, 0.5), 0.25, 14};
+  return {rgb(0.27, 0.2, 0.4), rgb(0.34, 0.24, 0.5), rgb(0.2, 0.14, 0.32), rgb(0.5, 0.4, 0.7), 0.35, 15};
+}
+
+// Ground colour at a point given in tile units (u, v) of the isometric grid.
+C4 ground_at(const GroundStyle& g, const std::string& theme, double u, double v, int variant) {
+  const int P = 4;
+  double n = fbm_tiled(u * P, v * P, P, g.seed, 4);
+  double m = fbm_tiled(u * 2 + 0.37, v * 2 + 0.61, 2, g.seed + 5, 3);
+  C4 c = mix(g.base, g.alt, smoothstep(0.55 - g.patch * 0.3, 0.75 - g.patch * 0.3, m));
+  c = scale(c, 0.88 + 0.24 * n);
+  // Per-variant detail kept away from the tile edges so neighbours always meet cleanly.
+  double edge = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+  double w = smoothstep(0.05, 0.2, edge);
+  double dn = value_noise(u * 23 + variant * 7.1, v * 23 + variant * 3.3, g.seed + 99 + uint64_t(variant));
+  if (dn > 0.82) c = mix(c, g.speck, w * (dn - 0.82) * 4.0);
+  if (theme == "medieval") {
+    // Cobbles: a grid of rounded stones.
+    double cu = u * 6, cv = v * 6;
+    double fu = cu - std::floor(cu), fv = cv - std::floor(cv);
+    double d = std::min(std::min(fu, 1 - fu), std::min(fv, 1 - fv));
+    c = scale(c, 0.78 + 0.22 * smoothstep(0.0, 0.12, d));
+    c = scale(c, 0.95 + 0.1 * hash01(g.seed, int64_t(std::floor(cu)) % 6, int64_t(std::floor(cv)) % 6));
+  } else if (theme == "modern") {
+    double crack = std::fabs(value_noise(u * 9 + variant, v * 9, g.seed + 3) - 0.5);
+    if (crack < 0.02) c = mix(c, rgb(0.18, 0.18, 0.2), w * (1 - crack / 0.02) * 0.7);
+  } else if (theme == "ondrith") {
+    double vein = std::fabs(fbm_tiled(u * 3, v * 3, 3, g.seed + 8, 3) - 0.5);
+    if (vein < 0.025) c = mix(c, rgb(0.8, 0.55, 1.0), (1 - vein / 0.025) * 0.8);
+  } else if (theme == "prehistoric") {
+    double tuft = value_noise(u * 40 + variant * 2.0, v * 40, g.seed + 17);
+    if (tuft > 0.78) c = mix(c, rgb(0.55, 0.68, 0.3), w * (tuft - 0.78) * 3.0);
+  } else if (theme == "undead") {
+    double moss = value_noise(u * 12, v * 12 + variant, g.seed + 21);
+    if (moss > 0.7) c = mix(c, rgb(0.3, 0.4, 0.28), (moss - 0.7) * 2.0);
+  }
+  c.a = 1.0f;
+  return c;
+}
+
+// (u, v) of a pixel in the diamond of a w x h tile image whose cell is w x cell_h, centred.
+void iso_uv(double x, double y, int w, int h, int cell_h, double& u, double& v) {
+  double dx = (x - w * 0.5) / (w * 0.5);
+  double dy = (y - (h * 0.5 - cell_h * 0.5)) / (cell_h * 0.5);
+  u = (dx + dy) * 0.5;
+  v = (dy - dx) * 0.5;
+}
+
+double diamond_cov(double u, double v, int w) {
+  // Distance to the diamond's border in tile units, turned into pixel coverage (a touch
+  // oversized so neighbouring tiles overlap instead of leaving hairline gaps).
+  double d = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+  return clampd(0.5 + d * w * 0.7 + 0.8);
+}
+
+void paint_ground(Canvas& c, const std::string& theme, int variant, int cell_h) {
+  GroundStyle g = ground_style(theme);
+  int w = c.width(), h = c.height();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double u, v;
+      iso_uv(x + 0.5, y + 0.5, w, h, cell_h, u, v);
+      double cov = diamond_cov(u, v, w);
+      if (cov <= 0) continue;
+      c.blend(x, y, ground_at(g, theme, std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0), variant), float(cov));
+    }
+}
+
+// Which diamond edges a set of tile-map sides covers: bit 0 upper-left, 1 upper-right,
+// 2 lower-right, 3 lower-left.
+int edges_for_sides(int sides) {
+  int e = 0;
+  if (sides & 1) e |= 1 | 2;
+  if (sides & 2) e |= 2 | 4;
+  if (sides & 4) e |= 4 | 8;
+  if (sides & 8) e |= 1 | 8;
+  return e;
+}
+
+// Distance (tile units) from (u, v) to the given diamond edges.
+double edge_dist(double u, double v, int edges) {
+  double d = 1e9;
+  if (edges & 1) d = std::min(d, v);      // upper-left edge: v = 0
+  if (edges & 2) d = std::min(d, u);      // upper-right edge: u = 0
+  if (edges & 4) d = std::min(d, 1 - v);  // lower-right edge
+  if (edges & 8) d = std::min(d, 1 - u);  // lower-left edge
+  return d;
+}
+
+void props_view(View& v, double ox, double oy, double scale) {
+  v.facing = PI / 2;
+  v.scale = scale;
+  v.ox = ox;
+  v.oy = oy;
+  v.outline_px = 1.5;
+}
+
+}  // namespace
+
+Canvas draw_iso_ground(const std::string& theme, int variant, int w, int h, int cell_h) {
+  Canvas c(w, h);
+  paint_ground(c, theme, variant, cell_h);
+  return c;
+}
+
+Canvas draw_iso_floor_edge(const std::string& theme, int sides, int w, int h, int cell_h) {
+  Canvas c(w, h);
+  paint_ground(c, theme, 0, cell_h);
+  int edges = edges_for_sides(sides);
+  if (!edges) return c;
+  GroundStyle g = ground_style(theme);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double u, v;
+      iso_uv(x + 0.5, y + 0.5, w, h, cell_h, u, v);
+      if (diamond_cov(u, v, w) <= 0) continue;
+      double d = edge_dist(u, v, edges);
+      if (d < 0.14) {
+        // A kerb of stones along the floor's border.
+        double n = value_noise(u * 30, v * 30, g.seed + 40);
+        C4 k = scale(g.edge, 0.8 + 0.4 * n);
+        double shade = d < 0.03 ? 0.6 : (d > 0.11 ? 0.75 : 1.0);
+        c.blend(x, y, scale(k, shade), float(clampd((0.14 - d) * 60)));
+      }
+    }
+  return c;
+}
+
+Canvas draw_iso_wall(const std::string& theme, int src, int w, int h, int cell_h) {
+  static const int EDGES[8] = {8, 4, 4 | 8, 1 | 8, 2 | 4, 1, 2, 1 | 2 | 4 | 8};
+  int edges = EDGES[std::clamp(src, 0, 7)];
+  Canvas c(w, h);
+  GroundStyle g = ground_style(theme);
+  C4 stone = theme == "ondrith" ? rgb(0.32, 0.24, 0.45) : rgb(0.52, 0.48, 0.42);
+  C4 top = lighten(stone, 0.25);
+  double wall_h = cell_h * 0.45;
+  double top_y = h * 0.5 - cell_h * 0.5;
+  // Each wall edge is a band rising from the edge line; the farther edges first.
+  int order[4] = {1, 2, 8, 4};
+  for (int e : order) {
+    if (!(edges & e)) continue;
+    P2 a, b;
+    P2 T{w * 0.5, top_y}, R{double(w), h * 0.5}, B{w * 0.5, top_y + cell_h}, L{0.0, h * 0.5};
+    if (e == 1) { a = L; b = T; }
+    if (e == 2) { a = T; b = R; }
+    if (e == 4) { a = R; b = B; }
+    if (e == 8) { a = B; b = L; }
+    std::vector<P2> face = {a, b, {b.x, b.y - wall_h}, {a.x, a.y - wall_h}};
+    bool lit = (e == 1 || e == 8);
+    Canvas f(w, h);
+    fill_polygon(f, face, scale(stone, lit ? 1.0 : 0.75));
+    // Stone courses.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float* p = f.at(x, y);
+        if (p[3] <= 0) continue;
+        double n = value_noise(x * 0.15, y * 0.3, g.seed + 70 + uint64_t(e));
+        double course = std::fmod(y + 1000.0, 14.0) < 1.5 ? 0.7 : 1.0;
+        double k = (0.85 + 0.3 * n) * course;
+        p[0] *= float(k);
+        p[1] *= float(k);
+        p[2] *= float(k);
+      }
+    c.draw(f, 0, 0);
+    fill_polygon(c, {{a.x, a.y - wall_h}, {b.x, b.y - wall_h}, {b.x, b.y - wall_h - 6}, {a.x, a.y - wall_h - 6}}, top);
+    if (theme == "ondrith") {
+      fill_capsule(c, a.x, a.y - wall_h * 0.5, b.x, b.y - wall_h * 0.5, 1.5, rgb(0.85, 0.6, 1.0, 0.8));
+    }
+  }
+  return c;
+}
+
+Canvas draw_backdrop(const std::string& theme, int w, int h) {
+  Canvas c(w, h);
+  GroundStyle g = ground_style(theme);
+  // The same ground pattern as the tiles, laid out in 256 x 128 isometric cells.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double gu = x / 256.0 + y / 128.0, gv = y / 128.0 - x / 256.0;
+      double fu = gu - std::floor(gu), fv = gv - std::floor(gv);
+      int variant = int(hash01(g.seed, int64_t(std::floor(gu)), int64_t(std::floor(gv))) * 4);
+      C4 col = ground_at(g, theme, fu, fv, variant);
+      double vx = (x + 0.5) / w - 0.5, vy = (y + 0.5) / h - 0.5;
+      double vig = 1.0 - 0.55 * smoothstep(0.25, 0.75, std::sqrt(vx * vx + vy * vy * 1.4));
+      c.blend(x, y, scale(col, vig), 1.0f);
+    }
+  Rand rnd(g.seed * 7 + 1);
+  // Scattered marks: stones, bones, road paint or glowing cracks.
+  for (int i = 0; i < 60; ++i) {
+    double x = rnd.range(0, w), y = rnd.range(0, h), r = rnd.range(3, 9);
+    if (theme == "modern") {
+      if (i < 12) fill_rect(c, w * 0.08 + i * w * 0.075, h * 0.5 - 4, w * 0.08 + i * w * 0.075 + 60, h * 0.5 + 4, rgb(0.85, 0.8, 0.4, 0.55));
+      continue;
+    }
+    C4 col = theme == "ondrith" ? rgb(0.8, 0.55, 1.0, 0.5) : scale(g.edge, 0.9 + 0.3 * rnd.uni());
+    if (theme == "undead" && i % 3 == 0) col = rgb(0.85, 0.83, 0.74, 0.8);
+    fill_ellipse(c, x + 2, y + 2, r * 1.3, r * 0.8, 0, rgb(0, 0, 0, 0.2));
+    fill_ellipse(c, x, y, r * 1.3, r * 0.8, rnd.range(0, PI), col);
+  }
+  if (theme == "undead") {
+    for (int i = 0; i < 10; ++i) soft_ellipse(c, rnd.range(0, w), rnd.range(0, h), rnd.range(150, 320), rnd.range(60, 120), rgb(0.6, 0.75, 0.65, 0.12), 1.5);
+  }
+  return c;
+}
+
+Canvas draw_rift_background(int size) {
+  Canvas c(size, size);
+  const int P = 6;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      double u = double(x) / size * P, v = double(y) / size * P;
+      double n = fbm_tiled(u, v, P, 901, 5);
+      double m = fbm_tiled(u * 0.5 + 0.3, v * 0.5 + 0.7, P / 2, 902, 4);
+      C4 col = mix(rgb(0.06, 0.02, 0.12), rgb(0.35, 0.12, 0.5), smoothstep(0.35, 0.8, n));
+      col = mix(col, rgb(0.1, 0.25, 0.45), smoothstep(0.55, 0.85, m) * 0.6);
+      double star = hash01(903, x, y);
+      if (star > 0.9985) col = lighten(col, 0.8);
+      col.a = 1.0f;
+      c.blend(x, y, col, 1.0f);
+    }
+  return c;
+}
+
+Canvas draw_obelisk(const std::string& era, int w, int h) {
+  C4 glow_c = era == "modern" ? rgb(0.35, 0.75, 0.92)
+              : era == "prehistoric" ? rgb(0.9, 0.55, 0.25)
+              : era == "medieval" ? rgb(0.85, 0.72, 0.35)
+                                  : rgb(0.45, 0.8, 0.55);
+  Canvas c(w, h);
+  FigureBuilder fb;
+  Mat stone = mat(rgb(0.28, 0.24, 0.34), 0.2f);
+  fb.ground({0, 0, 0}, 0.34, 0.3, rgb(0, 0, 0, 0.4), 0.8);
+  fb.ground({0, 0, 0}, 0.4, 0.4, with_alpha(glow_c, 0.25), 1.2);
+  fb.blob({0, 0, 0.05}, 0.26, 0.26, 0.06, stone);
+  fb.tapered({0, 0, 0.08}, {0, 0, 0.95}, 0.15, 0.09, stone, 5);
+  fb.poly({{0.0, -0.09, 0.95}, {0.0, 0.0, 1.12}, {0.0, 0.09, 0.95}}, stone);
+  for (int i = 0; i < 4; ++i) {
+    double z = 0.25 + i * 0.18;
+    fb.decal_ball({0.14 - i * 0.012, 0, z}, 0.028, flat(lighten(glow_c, 0.4)), {1, 0, 0}, {0, 0, z});
+    fb.decal_glow({0.14 - i * 0.012, 0, z}, 0.07, with_alpha(glow_c, 0.9), {1, 0, 0}, {0, 0, z});
+  }
+  fb.ball({0, 0, 1.22}, 0.07, flat(lighten(glow_c, 0.5)));
+  fb.glow({0, 0, 1.22}, 0.25, with_alpha(glow_c, 0.85), 1.6, 1.0);
+  View v;
+  props_view(v, w * 0.5, h * 0.9, h * 0.85);
+  render_figure(c, fb.prims(), v);
+  return c;
+}
+
+Canvas draw_throne(bool occupied, int w, int h) {
+  Canvas c(w, h);
+  FigureBuilder fb;
+  Mat stone = mat(rgb(0.36, 0.33, 0.4), 0.25f);
+  Mat gold = mat(rgb(0.95, 0.78, 0.3), 0.7f);
+  Mat velvet = mat(rgb(0.45, 0.12, 0.25), 0.1f);
+  fb.ground({0, 0, 0}, 0.7, 0.55, rgb(0, 0, 0, 0.4), 0.8);
+  fb.blob({0, 0, 0.06}, 0.55, 0.55, 0.06, stone);
+  fb.blob({0, 0, 0.15}, 0.45, 0.45, 0.05, stone);
+  // Seat, back and arm rests; the throne faces the camera.
+  fb.blob({0.02, 0, 0.36}, 0.22, 0.26, 0.06, velvet);
+  fb.blob({0.0, 0, 0.3}, 0.24, 0.28, 0.1, stone);
+  fb.ellipsoid({-0.2, 0, 0.75}, {0.05, 0, 0}, {0, 0.28, 0}, {0, 0, 0.45}, stone);
+  fb.ellipsoid({-0.16, 0, 0.75}, {0.02, 0, 0}, {0, 0.2, 0}, {0, 0, 0.36}, velvet, 0.01);
+  for (int s = -1; s <= 1; s += 2) {
+    fb.capsule({-0.15, s * 0.3, 0.45}, {0.2, s * 0.3, 0.45}, 0.05, stone);
+    fb.ball({0.22, s * 0.3, 0.47}, 0.06, gold);
+    fb.capsule({-0.22, s * 0.27, 0.3}, {-0.22, s * 0.27, 1.2}, 0.045, stone);
+    fb.ball({-0.22, s * 0.27, 1.24}, 0.06, gold);
+  }
+  fb.poly({{-0.22, -0.15, 1.15}, {-0.22, 0, 1.35}, {-0.22, 0.15, 1.15}}, gold, 0.02);
+  if (occupied) {
+    const UnitDefRef lord = UnitCatalog::get_by_id("medieval_dark_lord");
+    if (lord) {
+      UnitLook L = look_for(*lord);
+      fb.push(Xform{M3::scaling(0.95, 0.95, 0.95), V3{-0.02, 0, 0.0}});
+      build_seated_figure(fb, L);
+      fb.pop();
+    }
+  }
+  View v;
+  props_view(v, w * 0.5, h * 0.86, h * 0.58);
+  render_figure(c, fb.prims(), v);
+  return c;
+}
+
+Canvas draw_portal(const std::string& era, int w, int h) {
+  C4 col = era == "prehistoric" ? rgb(1.0, 0.6, 0.25)
+           : era == "medieval" ? rgb(0.55, 0.7, 1.0)
+           : era == "undead" ? rgb(0.5, 1.0, 0.55)
+           : era == "modern" ? rgb(0.35, 0.85, 1.0)
+                             : rgb(0.8, 0.5, 1.0);
+  Canvas c(w, h);
+  double cx = w * 0.5, cy = h * 0.5;
+  double rx = w * 0.36, ry = h * 0.42;
+  glow(c, cx, cy, std::max(rx, ry) * 1.25, with_alpha(col, 0.45), 2.0);
+  // A swirling vortex in an oval.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry;
+      double d = std::sqrt(u * u + v * v);
+      if (d >= 1.0) continue;
+      double a = std::atan2(v, u);
+      double sw = std::sin(a * 3 + d * 9.0) * 0.5 + 0.5;
+      double n = fbm(std::cos(a + d * 3) * 2 + 5, std::sin(a + d * 3) * 2 + 5, 77, 3);
+      C4 k = mix(scale(col, 0.25), lighten(col, 0.5), clampd(sw * 0.6 + n * 0.5 - d * 0.3));
+      double cov = clampd((1.0 - d) * rx * 0.5);
+      c.blend(x, y, with_alpha(k, 0.95), float(cov));
+    }
+  for (int i = 0; i < 40; ++i) {
+    double a = i * 2 * PI / 40;
+    fill_circle(c, cx + std::cos(a) * rx, cy + std::sin(a) * ry, 3.2, lighten(col, 0.6));
+  }
+  glow(c, cx, cy, rx * 0.35, rgb(1, 1, 1, 0.8), 2.0);
+  return c;
+}
+
+Canvas draw_altar(int w, int h) {
+  Canvas c(w, h);
+  FigureBuilder fb;
+  Mat stone = mat(rgb(0.3, 0.25, 0.38), 0.2f);
+  C4 rune = rgb(0.8, 0.55, 1.0);
+  fb.ground({0, 0, 0}, 0.62, 0.62, rgb(0, 0, 0, 0.35), 0.8);
+  fb.blob({0, 0, 0.05}, 0.58, 0.58, 0.05, stone);
+  fb.blob({0, 0, 0.11}, 0.46, 0.46, 0.04, mat(rgb(0.36, 0.3, 0.44), 0.2f));
+  for (int i = 0; i < 8; ++i) {
+    double a = i * PI / 4;
+    V3 p{std::cos(a) * 0.38, std::sin(a) * 0.38, 0.16};
+    fb.ball(p, 0.025, flat(lighten(rune, 0.4)));
+    fb.glow(p, 0.07, with_alpha(rune, 0.8), 1.6, 0.1);
+  }
+  fb.glow({0, 0, 0.2}, 0.3, with_alpha(rune, 0.6), 2.0, 0.1);
+  View v;
+  props_view(v, w * 0.5, h * 0.62, w * 0.75);
+  render_figure(c, fb.prims(), v);
+  return c;
+}
+
+Canvas draw_scenery_prop(const std::string& theme, const std::string& kind, int w, int h, uint64_t seed) {
+  Canvas c(w, h);
+  FigureBuilder fb;
+  Rand rnd(seed);
+  fb.ground({0, 0, 0}, 0.4, 0.3, rgb(0, 0, 0, 0.35), 0.8);
+  if (kind == "rock") {
+    Mat m = mat(theme == "ondrith" ? rgb(0.35, 0.28, 0.5) : rgb(0.55, 0.53, 0.5), 0.15f);
+    for (int i = 0; i < 4; ++i) fb.blob({rnd.range(-0.15, 0.15), rnd.range(-0.2, 0.2), 0.1 + 0.05 * i}, rnd.range(0.14, 0.24), rnd.range(0.14, 0.24), rnd.range(0.1, 0.2), m);
+  } else if (kind == "tree") {
+    bool dead = theme == "undead";
+    Mat bark = mat(dead ? rgb(0.3, 0.27, 0.25) : rgb(0.42, 0.3, 0.18));
+    fb.tapered({0, 0, 0}, {0, 0, 0.7}, 0.08, 0.05, bark, 3);
+    if (dead) {
+      for (int i = 0; i < 4; ++i) {
+        double a = i * 1.7;
+        fb.tapered({0, 0, 0.45 + i * 0.08}, {std::cos(a) * 0.3, std::sin(a) * 0.3, 0.8 + i * 0.05}, 0.03, 0.01, bark, 2);
+      }
+    } else {
+      Mat leaf = mat(rgb(0.3, 0.52, 0.22), 0.1f);
+      for (int i = 0; i < 6; ++i) fb.ball({rnd.range(-0.18, 0.18), rnd.range(-0.18, 0.18), rnd.range(0.7, 0.95)}, rnd.range(0.14, 0.2), leaf);
+    }
+  } else if (kind == "bones") {
+    Mat b = mat(rgb(0.9, 0.87, 0.76), 0.2f);
+    fb.ball({0.05, 0, 0.08}, 0.08, b);
+    for (int i = 0; i < 3; ++i) {
+      double a = rnd.range(0, PI);
+      fb.capsule({std::cos(a) * 0.2, std::sin(a) * 0.2, 0.03}, {-std::cos(a) * 0.2, -std::sin(a) * 0.2, 0.03}, 0.025, b);
+    }
+  } else if (kind == "gravestone") {
+    Mat s = mat(rgb(0.5, 0.52, 0.55), 0.15f);
+    fb.ellipsoid({0, 0, 0.3}, {0.05, 0, 0}, {0, 0.18, 0}, {0, 0, 0.3}, s);
+    fb.decal_capsule({0.05, 0, 0.22}, {0.05, 0, 0.42}, 0.015, flat(rgb(0.3, 0.3, 0.34)), {1, 0, 0}, {0, 0, 0.3});
+    fb.decal_capsule({0.05, -0.06, 0.35}, {0.05, 0.06, 0.35}, 0.015, flat(rgb(0.3, 0.3, 0.34)), {1, 0, 0}, {0, 0, 0.3});
+  } else if (kind == "pillar") {
+    Mat s = mat(rgb(0.7, 0.68, 0.62), 0.2f);
+    fb.blob({0, 0, 0.04}, 0.2, 0.2, 0.04, s);
+    fb.capsule({0, 0, 0.05}, {0, 0, 0.95}, 0.12, s);
+    fb.blob({0, 0, 0.98}, 0.18, 0.18, 0.04, s);
+  } else if (kind == "banner") {
+    fb.capsule({0, 0, 0}, {0, 0, 1.1}, 0.02, mat(rgb(0.4, 0.3, 0.2)));
+    fb.poly({{0.0, 0.02, 1.05}, {0.0, 0.34, 1.05}, {0.0, 0.34, 0.55}, {0.0, 0.18, 0.62}, {0.0, 0.02, 0.55}}, mat(rgb(0.7, 0.15, 0.2)));
+    fb.ball({0, 0, 1.12}, 0.035, mat(rgb(0.95, 0.78, 0.3), 0.7f));
+  } else if (kind == "barrel") {
+    Mat wood = mat(rgb(0.5, 0.34, 0.2));
+    fb.blob({0, 0, 0.22}, 0.17, 0.17, 0.22, wood);
+    fb.blob({0, 0, 0.12}, 0.175, 0.175, 0.02, mat(rgb(0.3, 0.3, 0.32), 0.5f), 0.001);
+    fb.blob({0, 0, 0.32}, 0.175, 0.175, 0.02, mat(rgb(0.3, 0.3, 0.32), 0.5f), 0.001);
+  } else if (kind == "crate") {
+    Mat wood = mat(rgb(0.6, 0.45, 0.25));
+    fb.poly({{-0.2, -0.2, 0.4}, {-0.2, 0.2, 0.4}, {0.2, 0.2, 0.4}, {0.2, -0.2, 0.4}}, wood, 0.3);
+    fb.poly({{0.2, -0.2, 0.0}, {0.2, 0.2, 0.0}, {0.2, 0.2, 0.4}, {0.2, -0.2, 0.4}}, mat(scale(wood.color, 0.85)), 0.2);
+    fb.poly({{-0.2, 0.2, 0.0}, {0.2, 0.2, 0.0}, {0.2, 0.2, 0.4}, {-0.2, 0.2, 0.4}}, mat(scale(wood.color, 0.7)), 0.1);
+  } else if (kind == "barricade") {
+    Mat m = mat(rgb(0.85, 0.55, 0.15));
+    for (int s = -1; s <= 1; s += 2) fb.capsule({0, s * 0.3, 0}, {0, s * 0.3, 0.35}, 0.03, mat(rgb(0.3, 0.3, 0.3)));
+    fb.ellipsoid({0, 0, 0.3}, {0.02, 0, 0}, {0, 0.38, 0}, {0, 0, 0.07}, m);
+    for (int i = -2; i <= 2; ++i) fb.decal_capsule({0.02, i * 0.14 - 0.03, 0.25}, {0.02, i * 0.14 + 0.03, 0.35}, 0.018, flat(rgb(0.95, 0.95, 0.9)), {1, 0, 0}, {0, 0, 0.3});
+  } else if (kind == "crystal") {
+    C4 k = rgb(0.75, 0.5, 1.0);
+    for (int i = 0; i < 4; ++i) {
+      double a = i * 1.6 + rnd.uni();
+      V3 base{std::cos(a) * 0.08, std::sin(a) * 0.08, 0};
+      V3 tip = base + V3{std::cos(a) * 0.15, std::sin(a) * 0.15, rnd.range(0.4, 0.7)};
+      fb.poly({base + V3{0, -0.06, 0}, tip, base + V3{0, 0.06, 0}}, mat(k, 0.8f));
+      fb.poly({base + V3{-0.06, 0, 0}, tip, base + V3{0.06, 0, 0}}, mat(lighten(k, 0.3), 0.8f));
+    }
+    fb.glow({0, 0, 0.3}, 0.35, rgb(0.8, 0.5, 1.0, 0.5), 2.0, 1.0);
+  } else if (kind == "bush") {
+    Mat leaf = mat(rgb(0.32, 0.5, 0.22), 0.1f);
+    for (int i = 0; i < 6; ++i) fb.ball({rnd.range(-0.2, 0.2), rnd.range(-0.2, 0.2), rnd.range(0.1, 0.22)}, rnd.range(0.1, 0.16), leaf);
+  }
+  View v;
+  props_view(v, w * 0.5, h * 0.85, h * 0.7);
+  render_figure(c, fb.prims(), v);
+  return c;
+}
+
+Canvas draw_story_picture(const std::string& era, bool outro, int w, int h) {
+  Canvas c(w, h);
+  C4 sky_top, sky_bot, ground;
+  if (era == "prehistoric") { sky_top = rgb(0.95, 0.55, 0.3); sky_bot = rgb(1.0, 0.85, 0.55); ground = rgb(0.4, 0.35, 0.2); }
+  else if (era == "medieval") { sky_top = rgb(0.2, 0.25, 0.45); sky_bot = rgb(0.6, 0.55, 0.6); ground = rgb(0.3, 0.32, 0.3); }
+  else if (era == "undead") { sky_top = rgb(0.08, 0.12, 0.1); sky_bot = rgb(0.3, 0.4, 0.32); ground = rgb(0.15, 0.16, 0.14); }
+  else if (era == "modern") { sky_top = rgb(0.15, 0.18, 0.28); sky_bot = rgb(0.85, 0.5, 0.35); ground = rgb(0.22, 0.22, 0.24); }
+  else { sky_top = rgb(0.08, 0.02, 0.15); sky_bot = rgb(0.45, 0.2, 0.6); ground = rgb(0.18, 0.12, 0.25); }
+  if (outro) {
+    sky_bot = lighten(sky_bot, 0.25);
+    sky_top = lighten(sky_top, 0.15);
+  }
+  double horizon = h * 0.58;
+  for (int y = 0; y < h; ++y) {
+    C4 col = y < horizon ? mix(sky_top, sky_bot, y / horizon) : mix(ground, scale(ground, 0.6), (y - horizon) / (h - horizon));
+    for (int x = 0; x < w; ++x) {
+      C4 k = col;
+      if (y >= horizon) k = scale(k, 0.9 + 0.2 * fbm(x * 0.01, y * 0.02, 5, 3));
+      c.blend(x, y, k, 1.0f);
+    }
+  }
+  // Distant hills and a sun or moon.
+  glow(c, w * 0.72, horizon * 0.45, h * 0.25, with_alpha(lighten(sky_bot, 0.6), 0.7), 2.0);
+  fill_circle(c, w * 0.72, horizon * 0.45, h * 0.07, lighten(sky_bot, 0.7));
+  std::vector<P2> hills;
+  hills.push_back({0, horizon + 2});
+  for (int i = 0; i <= 32; ++i) {
+    double x = w * i / 32.0;
+    hills.push_back({x, horizon - h * 0.08 * (0.5 + 0.5 * fbm(i * 0.3, 1.0, hash_str(era), 3))});
+  }
+  hills.push_back({double(w), horizon + 2});
+  fill_polygon(c, hills, scale(mix(sky_bot, ground, 0.6), 0.8));
+  // The era's champions: the squad on the left, the chapter's boss looming on the right.
+  std::vector<std::string> heroes, foes;
+  std::string boss;
+  if (era == "prehistoric") { heroes = {"prehistoric_barbarian", "prehistoric_berserker", "prehistoric_shaman"}; boss = "prehistoric_golem"; }
+  else if (era == "medieval") { heroes = {"medieval_knight", "medieval_archer", "medieval_mage"}; boss = "medieval_dark_lord"; }
+  else if (era == "undead") { heroes = {"undead_warrior", "undead_archer", "undead_wizard"}; boss = "undead_giant_spider"; }
+  else if (era == "modern") { heroes = {"modern_riot_shield", "modern_slayer", "modern_marksman"}; boss = "modern_riot_captain"; }
+  else { heroes = {"medieval_knight", "prehistoric_berserker", "modern_marksman"}; boss = "ondrith_unmaker"; }
+  auto draw_unit = [&](const std::string& id, double x, double y, double scale_px, double facing, AnimState st, double t) {
+    UnitDefRef d = UnitCatalog::get_by_id(id);
+    if (!d) return;
+    UnitLook L = look_for(*d);
+    FigureBuilder fb;
+    Anim a;
+    a.state = st;
+    a.t = t;
+    build_unit_figure(fb, L, a);
+    View v;
+    v.facing = facing;
+    v.scale = scale_px;
+    v.ox = x;
+    v.oy = y;
+    v.outline = L.outline;
+    v.outline_px = 2.0;
+    render_figure(c, fb.prims(), v);
+  };
+  if (!outro) draw_unit(boss, w * 0.74, h * 0.9, h * 0.55, PI * 0.85, AnimState::IDLE, 0.25);
+  for (size_t i = 0; i < heroes.size(); ++i) {
+    double x = w * (0.18 + 0.12 * i), y = h * (0.84 + 0.05 * (i % 2));
+    draw_unit(heroes[i], x, y, h * 0.3, outro ? PI * 0.5 : PI * 0.15, outro ? AnimState::IDLE : AnimState::ATTACK, outro ? 0.2 : 0.3);
+  }
+  // Vignette.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double u = (x + 0.5) / w - 0.5, v = (y + 0.5) / h - 0.5;
+      double k = smoothstep(0.35, 0.75, std::sqrt(u * u + v * v));
+      if (k > 0) c.blend(x, y, rgb(0, 0, 0, 0.6), float(k));
+    }
+  return c;
+}
+
+}  // namespace ag
