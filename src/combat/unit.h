@@ -2,7 +2,7 @@
 // fixed-rate physics tick under the control of the chips it carries. It asks the Arena for its
 // opponents, allies and the rectangles it must stay in, and never refers to the run controller.
 // Other units are held only by Handle (ids are never reused), never by a pointer kept across
-// calls. The unit draws nothing itself yet: its look fields are plain data for the renderer.
+// calls. Its look (sprite, fallback circle, health bar, tints) is built and drawn in unit_visual.
 //
 // Code layout: unit.cpp (record, set-up, chip operations), unit_tick.cpp (tick, targeting,
 // separation, clamp), unit_chips.cpp (decision step), unit_combat.cpp (attack, damage intake,
@@ -23,6 +23,10 @@
 #include "engine/signal.h"
 
 class Arena;
+namespace eng {
+class AnimatedSprite2D;
+class Canvas;
+}  // namespace eng
 
 // Separation of allies from each other; a build-time switch and its tuning.
 class SeparationConfig {
@@ -367,6 +371,22 @@ class Unit : public eng::CircleBody {
   bool has_sprite() const;
   // Turns a unit with a sprite toward a world position.
   void _face_toward(eng::Vec2 world_pos);
+  void _play_anim(const std::string& state);
+  void _apply_anim(const std::string& state, int64_t dir);
+  eng::AnimatedSprite2D* _sprite() const;
+  // What the sprite is tinted with now (hit flash, reanimation glow); white when dying.
+  eng::Color _sprite_tint() const;
+  // Hands the sprite its tint before the frame is drawn.
+  void _process(double delta) override;
+  void _draw(eng::Canvas& canvas) override;
+  static constexpr double HEALTH_BAR_HEIGHT = 4.0;
+  static constexpr double HEALTH_BAR_GAP = 14.0;
+  static constexpr double HEALTH_BAR_HEAD_GAP = 3.0;
+  static constexpr int SPRITE_Z_OFFSET = -1;
+  // Local y of the health bar's top edge: above the body circle, and above the figure's head.
+  double _health_bar_top() const;
+  static constexpr double ATTACK_LINE_WIDTH = 2.0;
+  static constexpr double WALK_SPEED_SQ = 25.0;  // above 5 px/s a unit walks
 
   // ---- Pulses and bursts (unit_pulses.cpp) ----
   void _fire_panic_burst();

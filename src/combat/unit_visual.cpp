@@ -1,16 +1,214 @@
-// The unit's look. No sprite or custom visual is built yet, so every unit shows as its
-// fallback circle (body_radius, body_color) and the sprite calls below have nothing to act on.
-// A unit without a sprite makes no attack, hurt or death animation and no sound with them.
+// The unit's look: an eight-facing animated sprite cut from its sheet folder, a custom visual
+// named by its definition, or a plain circle. The sprite follows the unit's movement and target
+// every tick; attack, hurt and death play once with priority over walking and idling. The unit
+// itself draws the attack line, the pulse warning ring, the fallback circle and the health bar;
+// sprites sit one z step below the units, so a figure never hides a bar, and a custom visual
+// draws above. Nothing here changes combat state.
+#include <algorithm>
+
+#include "audio/audio_director.h"
+#include "audio/sound_library.h"
 #include "combat/unit.h"
+#include "combat/unit_visual_registry.h"
+#include "data/unit_animation_loader.h"
+#include "engine/canvas.h"
+#include "engine/log.h"
+#include "engine/sprite.h"
 
-void Unit::_build_sprite() { _has_custom_visual = false; }
+namespace {
 
-void Unit::_update_animation(double /*delta*/) {}
+constexpr eng::Color ENEMY_BODY = {0.85f, 0.25f, 0.25f, 1.0f};
+constexpr eng::Color FLASH_TINT = {1.5f, 0.5f, 0.5f, 1.0f};
+constexpr eng::Color REANIMATE_DOWN_TINT = {0.35f, 0.35f, 0.45f, 1.0f};
+constexpr eng::Color REANIMATE_RISE_TINT = {0.4f, 1.6f, 0.6f, 1.0f};
+constexpr eng::Color PULSE_WARNING = {0.95f, 0.55f, 0.25f, 1.0f};
+constexpr eng::Color BAR_BACK = {0.0f, 0.0f, 0.0f, 0.7f};
+constexpr eng::Color BAR_FRAME = {0.0f, 0.0f, 0.0f, 0.45f};  // keeps a full bar readable on bright floors
+constexpr eng::Color BAR_PLAYER = {0.3f, 0.9f, 0.3f, 1.0f};
+constexpr eng::Color BAR_ENEMY = {0.95f, 0.35f, 0.35f, 1.0f};
+constexpr float FLASH_TO_WHITE = 0.7f;
+constexpr int PULSE_RING_SEGMENTS = 36;
+constexpr double PULSE_RING_WIDTH = 3.0;
+constexpr float PULSE_RING_ALPHA = 0.55f;
+constexpr float PULSE_DISC_ALPHA = 0.18f;
 
-void Unit::_play_one_shot(const std::string& /*state*/) {}
+}  // namespace
 
-double Unit::_die_anim_duration() const { return 0.0; }
+eng::AnimatedSprite2D* Unit::_sprite() const { return dynamic_cast<eng::AnimatedSprite2D*>(_anim.get()); }
 
 bool Unit::has_sprite() const { return _anim.get() != nullptr; }
 
-void Unit::_face_toward(eng::Vec2 /*world_pos*/) {}
+void Unit::_build_sprite() {
+  // Built once; a second set-up keeps the visual it has.
+  if (_anim.get() || _has_custom_visual) return;
+
+  if (!custom_visual_script.empty()) {
+    std::unique_ptr<eng::Node2D> visual = UnitVisualRegistry::create(custom_visual_script);
+    if (!visual) {
+      eng::log_warning("Unit: custom visual '%s' not found for '%s'; drawing its body circle",
+                       custom_visual_script.c_str(), def_id.c_str());
+      return;
+    }
+    visual->position = eng::Vec2{};
+    add_child(std::move(visual));
+    _has_custom_visual = true;
+    return;
+  }
+  if (animation_dir.empty()) return;
+  eng::SpriteFramesRef frames = UnitAnimationLoader::load_for(animation_dir, row_by_dir);
+  if (!frames) return;
+
+  auto sprite = std::make_unique<eng::AnimatedSprite2D>("AnimatedSprite2D");
+  sprite->sprite_frames = frames;
+  sprite->scale = eng::Vec2{anim_sprite_scale, anim_sprite_scale};
+  sprite->speed_scale = anim_fps_scale;
+  sprite->texture_filter = eng::TextureFilter::LINEAR;
+  sprite->position = eng::Vec2{};
+  // Beneath the units' own drawing, so no figure ever covers a health bar, its own or a
+  // neighbour's; still above the floor and the props.
+  sprite->z_index = SPRITE_Z_OFFSET;
+  _anim = eng::Handle<eng::Node2D>(add_child(std::move(sprite)));
+  _anim_state = "idle";
+  _apply_anim(_anim_state, _facing_dir);
+}
+
+void Unit::_apply_anim(const std::string& state, int64_t dir) {
+  eng::AnimatedSprite2D* sprite = _sprite();
+  if (!sprite || !sprite->sprite_frames) return;
+  const std::string name = UnitAnimationLoader::anim_name(state, dir);
+  const eng::SpriteFrames& frames = *sprite->sprite_frames;
+  if (!frames.has_animation(name)) return;
+  if (sprite->get_animation() == name) {
+    if (sprite->is_playing()) return;
+    // A one-shot that ran out early (a fast playback factor) holds its last frame.
+    const int last = frames.get_frame_count(name) - 1;
+    if (!frames.get_animation_loop(name) && sprite->get_frame() >= last) return;
+  }
+  sprite->set_animation(name);
+  sprite->set_frame(0);
+  sprite->play(name);
+}
+
+void Unit::_play_anim(const std::string& state) {
+  _anim_state = state;
+  _apply_anim(state, _facing_dir);
+}
+
+void Unit::_face_toward(eng::Vec2 world_pos) {
+  if (!has_sprite()) return;
+  const eng::Vec2 to = world_pos - position;
+  if (to.length_squared() >= 1.0) _facing_dir = UnitAnimationLoader::dir_index(to);
+}
+
+void Unit::_update_animation(double delta) {
+  if (!has_sprite()) return;
+  _anim_override_timer = std::max(0.0, _anim_override_timer - delta);
+
+  eng::Vec2 facing;
+  if (Unit* target = _target.get()) facing = target->position - position;
+  else if (velocity.length_squared() >= 1.0) facing = velocity;
+  if (facing.length_squared() >= 1.0) _facing_dir = UnitAnimationLoader::dir_index(facing);
+
+  if (_anim_override_timer > 0.0) {
+    _apply_anim(_anim_state, _facing_dir);
+    return;
+  }
+  _play_anim(velocity.length_squared() > WALK_SPEED_SQ ? "walk" : "idle");
+}
+
+void Unit::_play_one_shot(const std::string& state) {
+  const std::string sfx = SfxLibrary::resolve_one_shot(this, state);
+  if (!sfx.empty()) {
+    if (AudioDirector* audio = AudioDirector::instance()) audio->play_sfx(sfx, get_global_position());
+  }
+  eng::AnimatedSprite2D* sprite = _sprite();
+  if (!sprite || !sprite->sprite_frames) return;
+  const std::string name = UnitAnimationLoader::anim_name(state, _facing_dir);
+  const eng::SpriteFrames& frames = *sprite->sprite_frames;
+  if (!frames.has_animation(name)) return;
+  const int count = frames.get_frame_count(name);
+  const double fps = frames.get_animation_speed(name);
+  if (count <= 0 || !(fps > 0.0)) return;
+  _anim_state = state;
+  // The animation's own rate, not the sprite's playback factor: a faster sprite holds its
+  // last frame until the override ends.
+  _anim_override_timer = static_cast<double>(count) / fps;
+  sprite->set_animation(name);
+  sprite->set_frame(0);
+  sprite->play(name);
+}
+
+double Unit::_die_anim_duration() const {
+  eng::AnimatedSprite2D* sprite = _sprite();
+  if (!sprite || !sprite->sprite_frames) return 0.0;
+  const std::string name = UnitAnimationLoader::anim_name("die", _facing_dir);
+  const int count = sprite->sprite_frames->get_frame_count(name);
+  const double fps = sprite->sprite_frames->get_animation_speed(name);
+  if (count <= 0 || !(fps > 0.0)) return 0.0;
+  return static_cast<double>(count) / fps;
+}
+
+double Unit::_health_bar_top() const {
+  double top = -body_radius - HEALTH_BAR_GAP;
+  eng::AnimatedSprite2D* sprite = _sprite();
+  if (!sprite || !sprite->sprite_frames) return top;
+  // A figure drawn taller than its body circle would have the bar across its face.
+  const double head = UnitAnimationLoader::figure_top(sprite->sprite_frames.get()) * sprite->scale.y;
+  if (head < 0.0) top = std::min(top, head - HEALTH_BAR_HEAD_GAP - HEALTH_BAR_HEIGHT);
+  return top;
+}
+
+eng::Color Unit::_sprite_tint() const {
+  if (_dying) return eng::Color::white();
+  if (_reanimate_phase == 1) return REANIMATE_DOWN_TINT;
+  if (_reanimate_phase == 2) {
+    const double w = std::clamp(_reanimate_timer / REANIMATE_RISE_TIME, 0.0, 1.0);
+    return eng::Color::white().lerp(REANIMATE_RISE_TINT, static_cast<float>(w));
+  }
+  // Not clamped: a flash longer than a plain hit starts beyond the red and fades back.
+  if (_flash > 0.0) return eng::Color::white().lerp(FLASH_TINT, static_cast<float>(_flash / FLASH_HIT));
+  return eng::Color::white();
+}
+
+void Unit::_process(double /*delta*/) {
+  if (eng::AnimatedSprite2D* sprite = _sprite()) sprite->modulate = _sprite_tint();
+}
+
+void Unit::_draw(eng::Canvas& canvas) {
+  if (_dying) {
+    if (eng::AnimatedSprite2D* sprite = _sprite()) sprite->modulate = eng::Color::white();
+    return;
+  }
+
+  if (_last_attack_line_timer > 0.0)
+    canvas.draw_line(eng::Vec2{}, _last_attack_to - position, _last_attack_color, ATTACK_LINE_WIDTH);
+
+  if (_pulse_telegraph_active) {
+    const double t = 1.0 - std::clamp(_pulse_timer / PULSE_TELEGRAPH_LEAD, 0.0, 1.0);
+    const double r = PULSE_RADIUS * t;
+    if (r > 0.0) {
+      const float ft = static_cast<float>(t);
+      canvas.draw_circle(eng::Vec2{}, r, PULSE_WARNING.with_alpha(PULSE_RING_ALPHA * ft * PULSE_DISC_ALPHA), true);
+      canvas.draw_circle(eng::Vec2{}, r, PULSE_WARNING.with_alpha(PULSE_RING_ALPHA * ft), false, PULSE_RING_WIDTH,
+                         PULSE_RING_SEGMENTS);
+    }
+  }
+
+  if (!has_sprite() && !_has_custom_visual) {
+    eng::Color body = team == Team::PLAYER ? body_color : ENEMY_BODY;
+    if (_flash > 0.0) body = body.lerp(eng::Color::white().with_alpha(body.a), FLASH_TO_WHITE);
+    canvas.draw_circle(eng::Vec2{}, body_radius, body, true);
+  }
+
+  if (eng::AnimatedSprite2D* sprite = _sprite()) sprite->modulate = _sprite_tint();
+
+  const double width = 2.0 * body_radius;
+  const eng::Vec2 corner{-body_radius, _health_bar_top()};
+  canvas.draw_rect(eng::Rect2(corner - eng::Vec2{1.0, 1.0}, eng::Vec2{width + 2.0, HEALTH_BAR_HEIGHT + 2.0}),
+                   BAR_FRAME, true);
+  canvas.draw_rect(eng::Rect2(corner, eng::Vec2{width, HEALTH_BAR_HEIGHT}), BAR_BACK, true);
+  const double frac = max_hp > 0.0 ? std::clamp(hp / max_hp, 0.0, 1.0) : 0.0;
+  if (frac > 0.0)
+    canvas.draw_rect(eng::Rect2(corner, eng::Vec2{width * frac, HEALTH_BAR_HEIGHT}),
+                     team == Team::PLAYER ? BAR_PLAYER : BAR_ENEMY, true);
+}

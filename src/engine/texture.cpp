@@ -165,4 +165,27 @@ std::vector<TextureRef> cut_square_row(const TextureRef& sheet, int side, int ro
   return out;
 }
 
+bool copy_texture_pixels(const TextureRef& texture, Image& out) {
+  if (!texture) return false;
+  const Texture* base = texture->get_base();
+  if (!base || !base->image || !base->image->surface) return false;
+  SDL_Surface* s = base->image->surface;
+  if (s->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+  const Rect2 r = texture->get_base_region();
+  const int x0 = std::clamp(static_cast<int>(r.position.x), 0, s->w);
+  const int y0 = std::clamp(static_cast<int>(r.position.y), 0, s->h);
+  const int w = std::min(static_cast<int>(r.size.x), s->w - x0);
+  const int h = std::min(static_cast<int>(r.size.y), s->h - y0);
+  if (w <= 0 || h <= 0) return false;
+  Image img(w, h);
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&img.rgba[static_cast<size_t>(y) * w * 4],
+                static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y0 + y) * s->pitch + x0 * 4,
+                static_cast<size_t>(w) * 4);
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  out = std::move(img);
+  return true;
+}
+
 }  // namespace eng

@@ -79,4 +79,8 @@ std::vector<TextureRef> cut_square_frames(const TextureRef& sheet, int side, int
 // One row of such cells (the frames of one facing in a direction sheet).
 std::vector<TextureRef> cut_square_row(const TextureRef& sheet, int side, int row, int count);
 
+// Copies a texture's pixels (a region's own rectangle of its atlas) into `out`, RGBA rows top
+// to bottom, without touching the file again. False (out untouched) when there are no pixels.
+bool copy_texture_pixels(const TextureRef& texture, Image& out);
+
 }  // namespace eng

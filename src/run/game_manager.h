@@ -353,6 +353,9 @@ class GameManager : public eng::Node {
   const char* get_class() const override { return "GameManager"; }
 
  private:
+  // Developer scenes read and set the run's meta state and call the run-end grants directly.
+  friend class GameManagerDevAccess;
+
   // game_manager.cpp
   void _on_ledger_changed(int amount);
   void _set_gold(int amount);

@@ -8,6 +8,7 @@
 #include "combat/unit.h"
 #include "data/campaign_waves.h"
 #include "data/dev_flags.h"
+#include "data/unit_animation_loader.h"
 #include "data/unit_catalog.h"
 #include "engine/rng.h"
 #include "run/camera_rig.h"
@@ -353,4 +354,8 @@ void GameManager::_warmup_assets_for_wave(int wave) {
   _warmup_ids.clear();
   for (const std::string& id : ids)
     if (UnitCatalog::get_by_id(id)) _warmup_ids.push_back(id);
+  for (const std::string& id : _warmup_ids) {
+    const UnitDefRef def = UnitCatalog::get_by_id(id);
+    UnitAnimationLoader::load_for(def->animation_dir, def->row_by_dir);
+  }
 }

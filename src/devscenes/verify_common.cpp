@@ -1,0 +1,140 @@
+#include "devscenes/verify_common.h"
+
+#include <cerrno>
+#include <cmath>
+
+#include "arena/arena.h"
+#include "combat/unit_factory.h"
+#include "data/save_system.h"
+#include "engine/camera.h"
+#include "engine/fs.h"
+#include "engine/log.h"
+#include "engine/os.h"
+#include "engine/scene_tree.h"
+
+namespace verify {
+
+const char* tf(bool value) { return value ? "true" : "false"; }
+const char* verdict(bool pass) { return pass ? "PASS" : "FAIL"; }
+
+std::string vec_text(eng::Vec2 v) {
+  if (v.is_inf()) return "(inf, inf)";
+  return eng::strprintf("(%.1f, %.1f)", v.x, v.y);
+}
+
+std::string list_text(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) out += ", ";
+    out += items[i];
+  }
+  return out + "]";
+}
+
+bool approx(double a, double b, double eps) { return std::fabs(a - b) <= eps; }
+bool approx(eng::Vec2 a, eng::Vec2 b, double eps) { return approx(a.x, b.x, eps) && approx(a.y, b.y, eps); }
+
+bool help_requested(const std::string& scene, const std::string& what_it_checks) {
+  for (const std::string& a : eng::os::user_args()) {
+    if (a != "--help") continue;
+    eng::print_line("%s\n\n%s\n\nUsage: riftsquad --headless --scene=%s\n"
+                    "Takes no options (pass --help after -- for this text).",
+                    scene.c_str(), what_it_checks.c_str(), scene.c_str());
+    return true;
+  }
+  return false;
+}
+
+ChipRef make_chip(const std::string& name, Category category, Behavior behavior, double param) {
+  return Chip::make(name, "", category, behavior, eng::Color::white(), param);
+}
+
+std::unique_ptr<Unit> build_unit(const std::string& def_id, Unit::Team team, eng::Vec2 pos) {
+  std::unique_ptr<Unit> u = UnitFactory::make(def_id, team);
+  if (u) u->position = pos;
+  return u;
+}
+
+Unit* attach(eng::Node* parent, std::unique_ptr<Unit> unit) {
+  if (!parent || !unit) return nullptr;
+  return parent->add_child(std::move(unit));
+}
+
+Unit* spawn_unit(Arena* arena, const std::string& def_id, Unit::Team team, eng::Vec2 pos,
+                 const std::vector<ChipRef>& chips, const std::function<void(Unit&)>& tweak) {
+  if (!arena) return nullptr;
+  std::unique_ptr<Unit> u = build_unit(def_id, team, pos);
+  if (!u) return nullptr;
+  u->setup(arena, team, chips);
+  if (tweak) tweak(*u);
+  return arena->register_unit(std::move(u));
+}
+
+void quit(eng::Node* from, int code) {
+  eng::SceneTree* tree = from ? from->get_tree() : eng::SceneTree::current();
+  if (!tree) return;
+  tree->time_scale = 1.0;
+  tree->quit(code);
+}
+
+// ---- ArenaScene ----
+
+ArenaScene::ArenaScene(const std::string& name) : eng::Node2D(name) {
+  _arena = add_new<Arena>();
+  _arena->set_name("Arena");
+  _camera = add_new<eng::Camera2D>("Camera");
+}
+
+void ArenaScene::_ready() {
+  _camera->position = Arena::ARENA_SIZE * 0.5;
+  _camera->make_current();
+}
+
+// ---- MetaFileGuard ----
+
+MetaFileGuard::MetaFileGuard(std::string tag, std::string backup_name)
+    : _tag(std::move(tag)),
+      _target(SaveSystem::_meta_path()),
+      _backup(eng::fs::user_path(backup_name)) {}
+
+MetaFileGuard::~MetaFileGuard() { restore(); }
+
+void MetaFileGuard::backup() {
+  if (_armed) return;
+  _armed = true;
+  _had_file = eng::fs::exists(_target);
+  if (!_had_file) return;
+  errno = 0;
+  if (!eng::fs::copy_file(_target, _backup)) {
+    eng::log_warning("%s Meta backup failed (err=%d) -- %s will be changed by this scene and "
+                     "cannot be put back",
+                     _tag.c_str(), errno, _target.c_str());
+    _had_file = false;
+    _armed = false;
+  }
+}
+
+bool MetaFileGuard::restore() {
+  if (!_armed) return true;
+  _armed = false;
+  if (!_had_file) {
+    // The scene's own grants made this file; the player had none.
+    if (eng::fs::exists(_target) && !eng::fs::remove_file(_target)) {
+      eng::log_warning("%s Could not remove the meta file this scene created: %s", _tag.c_str(),
+                       _target.c_str());
+      return false;
+    }
+    return true;
+  }
+  errno = 0;
+  if (!eng::fs::copy_file(_backup, _target)) {
+    eng::log_warning("%s Meta restore failed (err=%d) -- your meta record is kept in %s; copy it "
+                     "over %s by hand",
+                     _tag.c_str(), errno, _backup.c_str(), _target.c_str());
+    return false;
+  }
+  eng::fs::remove_file(_backup);
+  return true;
+}
+
+}  // namespace verify
