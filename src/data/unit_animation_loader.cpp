@@ -17,8 +17,15 @@ std::map<std::string, eng::SpriteFramesRef>& cache() {
   return c;
 }
 
-std::map<const eng::SpriteFrames*, double>& figure_tops() {
-  static std::map<const eng::SpriteFrames*, double> t;
+// The first sheet of each frame set, measured on the first ask (a run that never draws never
+// decodes a sheet for it).
+struct FigureTop {
+  eng::TextureRef sheet;
+  bool measured = false;
+  double top = 0.0;
+};
+std::map<const eng::SpriteFrames*, FigureTop>& figure_tops() {
+  static std::map<const eng::SpriteFrames*, FigureTop> t;
   return t;
 }
 
@@ -103,7 +110,14 @@ double UnitAnimationLoader::measure_figure_top(const eng::Image& sheet) {
 
 double UnitAnimationLoader::figure_top(const eng::SpriteFrames* frames) {
   auto it = figure_tops().find(frames);
-  return it == figure_tops().end() ? 0.0 : it->second;
+  if (it == figure_tops().end()) return 0.0;
+  FigureTop& f = it->second;
+  if (!f.measured) {
+    f.measured = true;
+    if (eng::Image pixels; eng::copy_texture_pixels(f.sheet, pixels)) f.top = measure_figure_top(pixels);
+    f.sheet.reset();
+  }
+  return f.top;
 }
 
 void UnitAnimationLoader::_add_state_animations(eng::SpriteFrames& frames, const eng::TextureRef& sheet,
@@ -146,8 +160,7 @@ eng::SpriteFramesRef UnitAnimationLoader::load_for(const std::string& folder, co
     if (!first_sheet) first_sheet = sheet;
   }
   if (!first_sheet) return nullptr;
-  if (eng::Image pixels; eng::copy_texture_pixels(first_sheet, pixels))
-    figure_tops()[frames.get()] = measure_figure_top(pixels);
+  figure_tops()[frames.get()] = FigureTop{first_sheet};
   c[key] = frames;
   return frames;
 }

@@ -370,12 +370,14 @@ RenderTarget::~RenderTarget() {
 }
 
 SDL_Texture* RenderTarget::texture_for(const std::shared_ptr<ImageData>& image) {
-  if (!image || !image->surface) return nullptr;
+  if (!image) return nullptr;
   auto it = copies_.find(image->serial);
   if (it != copies_.end()) return it->second.texture;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, image->surface);
+  SDL_Surface* surface = image->get();
+  if (!surface) return nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
   if (!t) {
-    log_warning("Render: cannot upload a %dx%d texture (%s)", image->surface->w, image->surface->h, SDL_GetError());
+    log_warning("Render: cannot upload a %dx%d texture (%s)", surface->w, surface->h, SDL_GetError());
     return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -40,11 +41,42 @@ TextureRef from_surface(SDL_Surface* rgba, const std::string& path) {
   return t;
 }
 
+// Width and height from a PNG's signature and IHDR chunk; false for anything else.
+bool png_header_size(const std::string& full, int& w, int& h) {
+  std::FILE* f = std::fopen(full.c_str(), "rb");
+  if (!f) return false;
+  unsigned char b[24];
+  const size_t n = std::fread(b, 1, sizeof b, f);
+  std::fclose(f);
+  static const unsigned char SIG[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (n < sizeof b || std::memcmp(b, SIG, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+  auto be32 = [&](int at) {
+    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | uint32_t(b[at + 3]);
+  };
+  const uint32_t uw = be32(16), uh = be32(20);
+  if (uw == 0 || uh == 0 || uw > 1u << 15 || uh > 1u << 15) return false;
+  w = static_cast<int>(uw);
+  h = static_cast<int>(uh);
+  return true;
+}
+
 }  // namespace
 
-ImageData::ImageData(SDL_Surface* s) : surface(s), serial(g_next_serial++) {}
+ImageData::ImageData(SDL_Surface* s) : serial(g_next_serial++), surface(s) {}
+ImageData::ImageData(std::string file) : serial(g_next_serial++), file_(std::move(file)) {}
 ImageData::~ImageData() {
   if (surface) SDL_FreeSurface(surface);
+}
+
+SDL_Surface* ImageData::get() {
+  if (surface || decode_failed_ || file_.empty()) return surface;
+  ensure_img_init();
+  surface = to_rgba32(IMG_Load(file_.c_str()));
+  if (!surface) {
+    decode_failed_ = true;
+    log_warning("Texture: cannot decode '%s' (%s)", file_.c_str(), IMG_GetError());
+  }
+  return surface;
 }
 
 SDL_Surface* to_rgba32(SDL_Surface* s) {
@@ -86,16 +118,27 @@ TextureRef load_texture(const std::string& path) {
   if (it != c.end()) {
     if (TextureRef live = it->second.lock()) return live;
   }
-  ensure_img_init();
-  SDL_Surface* s = IMG_Load(full.c_str());
-  if (!s) {
-    log_warning("Texture: cannot load '%s' (%s)", path.c_str(), IMG_GetError());
-    return nullptr;
-  }
-  TextureRef t = from_surface(to_rgba32(s), path);
-  if (!t) {
-    log_warning("Texture: cannot convert '%s' (%s)", path.c_str(), SDL_GetError());
-    return nullptr;
+  TextureRef t;
+  int w = 0, h = 0;
+  if (png_header_size(full, w, h)) {
+    // Sizes now, pixels when first drawn or copied.
+    t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
+    t->path = path;
+    t->image = std::make_shared<ImageData>(full);
+  } else {
+    ensure_img_init();
+    SDL_Surface* s = IMG_Load(full.c_str());
+    if (!s) {
+      log_warning("Texture: cannot load '%s' (%s)", path.c_str(), IMG_GetError());
+      return nullptr;
+    }
+    t = from_surface(to_rgba32(s), path);
+    if (!t) {
+      log_warning("Texture: cannot convert '%s' (%s)", path.c_str(), SDL_GetError());
+      return nullptr;
+    }
   }
   c[full] = t;
   // Drop dead entries now and then so the map does not grow with every file ever loaded.
@@ -168,8 +211,9 @@ std::vector<TextureRef> cut_square_row(const TextureRef& sheet, int side, int ro
 bool copy_texture_pixels(const TextureRef& texture, Image& out) {
   if (!texture) return false;
   const Texture* base = texture->get_base();
-  if (!base || !base->image || !base->image->surface) return false;
-  SDL_Surface* s = base->image->surface;
+  if (!base || !base->image) return false;
+  SDL_Surface* s = base->image->get();
+  if (!s) return false;
   if (s->format->format != SDL_PIXELFORMAT_RGBA32) return false;
   const Rect2 r = texture->get_base_region();
   const int x0 = std::clamp(static_cast<int>(r.position.x), 0, s->w);
