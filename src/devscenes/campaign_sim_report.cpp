@@ -60,6 +60,8 @@ std::string group_enemies(const std::vector<Unit*>& enemies) {
 }  // namespace
 
 void CampaignSimulation::_finish_run(bool victory) {
+  _run_active = false;
+  _stall.disarm();
   GameManager* g = gm();
   std::vector<std::string> names;
   for (const std::string& id : _current_squad) names.push_back(sim::unit_display_name(id));

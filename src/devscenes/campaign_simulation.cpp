@@ -63,7 +63,9 @@ std::string CampaignSimulation::help_text() {
          "                          (normally off); combine with --max-retries\n"
          "  --dev-no-resilience     Force the resilience buff off (already the default)\n"
          "  --jobs=N                Play the runs in N parallel processes (default 1); the\n"
-         "                          report is the same as a serial batch's\n"
+         "                          report reads as a serial batch's\n"
+         "  --wave-limit=S          Give a run up as lost when one wave lasts more than S\n"
+         "                          game seconds (default 1200)\n"
          "  --help                  Show this text";
 }
 
@@ -86,6 +88,7 @@ bool CampaignSimulation::_read_user_args(const std::vector<std::string>& args) {
     }
   }
   jobs = sim::read_jobs(args);
+  wave_limit = sim::read_wave_limit(args);
   return false;
 }
 
@@ -112,6 +115,7 @@ void CampaignSimulation::_ready() {
   g->shop_opened.connect(this, &CampaignSimulation::_on_shop_opened, "_on_shop_opened");
   g->battle_ended.connect(this, &CampaignSimulation::_on_battle_ended, "_on_battle_ended");
   g->evolution_pick_required.connect(this, &CampaignSimulation::_on_evo_pick, "_on_evo_pick");
+  g->wave_started.connect(this, &CampaignSimulation::_on_wave_started, "_on_wave_started");
   // The final boss only walks in when someone answers its entrance; without this every run
   // that reaches wave 30 would stall there until fatigue wipes the squad.
   g->unmaker_entrance_ready.connect(
@@ -136,10 +140,12 @@ void CampaignSimulation::_ready() {
 
   if (!use_starter_squad && _squad_pool.empty()) {
     // Nothing can be fielded: end cleanly instead of waiting forever for a run.
+    eng::print_line("%s No squad can be fielded -- no run played.", TAG);
     if (!_is_child()) _restore_meta();
     quit(1);
     return;
   }
+  _stall.set_limit(wave_limit);
   if (jobs > 1 && !_is_child() && total_runs > 1) {
     _play_with_jobs();
     return;
@@ -214,7 +220,27 @@ void CampaignSimulation::_start_next_run() {
     _install_sim_meta();
   else
     _sim_meta.reset();
+  _run_active = true;
+  _gave_up = false;
+  _stall.arm();
   gm()->start_run(cfg, loadout, SIM_SLOT_INDEX);
+}
+
+void CampaignSimulation::_on_wave_started(int /*wave*/, int /*total*/) {
+  if (_run_active) _stall.arm();
+}
+
+void CampaignSimulation::_process(double delta) {
+  if (!_run_active || !_stall.advance(delta)) return;
+  // A wave that never ends (nothing left to fight it, a shop that never closed) would hold
+  // the batch for good: the run is given up as a loss and the batch goes on.
+  GameManager* g = gm();
+  eng::print_line("%s Run %d: W%d has not ended after %.0f s of game time -- giving the run up "
+                  "as a loss",
+                  TAG, _run_index + 1, g->current_wave, _stall.elapsed());
+  _gave_up = true;
+  g->abandon_run();
+  if (_run_active) _finish_run(false);  // the engine refused to end it
 }
 
 void CampaignSimulation::_on_evo_pick(const std::vector<std::string>& /*branches*/) {
@@ -222,7 +248,7 @@ void CampaignSimulation::_on_evo_pick(const std::vector<std::string>& /*branches
 }
 
 void CampaignSimulation::_on_shop_opened(int wave_finished, const std::vector<ChipRef>& offer) {
-  if (_finished) return;
+  if (_finished || !_run_active) return;
   // The offer is the engine's own list, which a reroll replaces: work on a copy.
   const std::vector<ChipRef> offered = offer;
   if (_sim_meta) _process_chapter_gate(wave_finished);
@@ -269,11 +295,12 @@ void CampaignSimulation::_process_chapter_gate(int wave_finished) {
 }
 
 void CampaignSimulation::_on_battle_ended(bool victory) {
-  if (_finished) return;
+  if (_finished || !_run_active) return;
   set_time_scale(1.0);
+  _stall.disarm();
   GameManager* g = gm();
   const bool final_wave = g->config && g->current_wave >= g->config->total_waves;
-  if (!victory && max_retries > 0 && !final_wave && _run_retries_used < max_retries) {
+  if (!victory && !_gave_up && max_retries > 0 && !final_wave && _run_retries_used < max_retries) {
     ++_run_retries_used;
     eng::print_line(
         "%s Run %d: attempt lost on W%d -- retrying (%d/%d total retries this run, %d consecutive "
@@ -327,6 +354,7 @@ void CampaignSimulation::_do_retry() {
   rec.gold = std::max<int64_t>(0, rec.gold - GameManager::retry_cost_for_save(&rec));
 
   set_time_scale(sim_speed);
+  _stall.arm();
   g->resume_run(rec, rec.loadout, SIM_SLOT_INDEX);
 }
 

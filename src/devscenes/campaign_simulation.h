@@ -63,11 +63,14 @@ class CampaignSimulation : public sim::RunSimScene {
   std::vector<std::string> strategies_to_use = {"smart"};
   int max_retries = 0;
   int jobs = 1;
+  // Game seconds one wave may take before the run is given up as a loss.
+  double wave_limit = sim::DEFAULT_WAVE_LIMIT_SECONDS;
 
   CampaignSimulation();
   ~CampaignSimulation() override;
 
   void _ready() override;
+  void _process(double delta) override;
   const char* get_class() const override { return "CampaignSimulation"; }
 
   // Reads the options; true when "--help" asked for the usage text instead of a batch.
@@ -103,6 +106,7 @@ class CampaignSimulation : public sim::RunSimScene {
   void _start_next_run();
   void _install_sim_meta();
   void _on_evo_pick(const std::vector<std::string>& branches);
+  void _on_wave_started(int wave, int total);
   void _on_shop_opened(int wave_finished, const std::vector<ChipRef>& offer);
   void _resume_from_shop();
   void _process_chapter_gate(int wave_finished);
@@ -137,4 +141,8 @@ class CampaignSimulation : public sim::RunSimScene {
   int _run_limit = 0;  // runs end at this index (the whole batch, or a child's range)
   bool _player_tutorial_complete = false;
   bool _finished = false;
+  // Between a run's start and its end: signals of a run that was given up are ignored.
+  bool _run_active = false;
+  bool _gave_up = false;
+  sim::StallWatch _stall;
 };

@@ -93,46 +93,9 @@ MonoBuildSweep::~MonoBuildSweep() = default;
 
 std::string MonoBuildSweep::report_path() const { return eng::fs::user_path(REPORT_NAME); }
 
-std::string MonoBuildSweep::help_text() {
-  return "Mono-Build Sweep\n"
-         "\n"
-         "Options (pass after --):\n"
-         "  --reps=N        Runs per build (default 5)\n"
-         "  --builds=A,B    Play only these builds (names as in the summary table)\n"
-         "  --jobs=N        Play the runs in N parallel processes (default 1); the report is\n"
-         "                  the same as a serial sweep's\n"
-         "  --help          Show this text";
-}
-
-bool MonoBuildSweep::_read_user_args(const std::vector<std::string>& args) {
-  for (const std::string& a : args) {
-    if (a == "--help") return true;
-    if (auto v = sim::option_value(a, "--reps=")) {
-      reps_per_build = static_cast<int>(std::max<int64_t>(0, sim::to_int_lenient(*v)));
-    } else if (auto b = sim::option_value(a, "--builds=")) {
-      std::vector<std::string> names;
-      for (const std::string& n : sim::split_list(*b)) {
-        const bool known = std::any_of(BUILDS().begin(), BUILDS().end(),
-                                       [&n](const MonoBuild& m) { return m.name == n; });
-        if (known)
-          names.push_back(n);
-        else
-          eng::log_warning("%s Unknown build '%s', ignoring", TAG, n.c_str());
-      }
-      if (!names.empty()) only_builds = names;
-    }
-  }
+void MonoBuildSweep::_read_user_args(const std::vector<std::string>& args) {
   jobs = sim::read_jobs(args);
-  return false;
-}
-
-std::vector<const MonoBuild*> MonoBuildSweep::selected_builds() const {
-  std::vector<const MonoBuild*> out;
-  for (const MonoBuild& b : BUILDS())
-    if (only_builds.empty() ||
-        std::find(only_builds.begin(), only_builds.end(), b.name) != only_builds.end())
-      out.push_back(&b);
-  return out;
+  wave_limit = sim::read_wave_limit(args);
 }
 
 ChipRef MonoBuildSweep::_find_chip_by_behavior(Behavior b) {
@@ -154,7 +117,7 @@ Loadout MonoBuildSweep::loadout_for(const MonoBuild& build) {
 
 void MonoBuildSweep::_make_plan() {
   _plan.clear();
-  const int builds = static_cast<int>(selected_builds().size());
+  const int builds = static_cast<int>(BUILDS().size());
   // A row always plays at least once: it advances after its first run.
   const int reps = std::max(1, reps_per_build);
   for (int b = 0; b < builds; ++b)
@@ -164,11 +127,8 @@ void MonoBuildSweep::_make_plan() {
 void MonoBuildSweep::_ready() {
   _user_args = eng::os::user_args();
   DevFlags::parse(_user_args);
-  if (_read_user_args(_user_args)) {
-    eng::print_line("%s", help_text().c_str());
-    quit(0);
-    return;
-  }
+  _read_user_args(_user_args);
+  _stall.set_limit(wave_limit);
   _child = sim::read_child_role(_user_args);
   _make_plan();
   _plan_pos = _child.active ? _child.first : 0;
@@ -200,7 +160,7 @@ void MonoBuildSweep::_ready() {
       },
       this, "_on_unmaker_entrance_ready");
 
-  const int builds = static_cast<int>(selected_builds().size());
+  const int builds = static_cast<int>(BUILDS().size());
   if (!_child.active)
     eng::print_line("%s Starting sweep: %d builds x %d reps = %d runs", TAG, builds, reps_per_build,
                     builds * reps_per_build);
@@ -220,7 +180,7 @@ void MonoBuildSweep::_start_next_run() {
   const PlanEntry& p = _plan[static_cast<size_t>(_plan_pos)];
   _build_idx = p.build;
   _rep_idx = p.rep;
-  _current_build = selected_builds()[static_cast<size_t>(p.build)];
+  _current_build = &BUILDS()[static_cast<size_t>(p.build)];
 
   eng::print_line("%s %s rep %d/%d", TAG, _current_build->name.c_str(), _rep_idx + 1,
                   reps_per_build);
@@ -238,10 +198,24 @@ void MonoBuildSweep::_start_next_run() {
     if (d && !d->unlock_id.empty()) all_unlocked.grant_unlock(d->unlock_id);
   sim::replace_saved_meta(all_unlocked);
 
+  _run_active = true;
+  _stall.arm();
   gm()->start_run(RunConfig::campaign(), loadout_for(*_current_build), SIM_SLOT_INDEX);
 }
 
+void MonoBuildSweep::_process(double delta) {
+  if (!_run_active || !_stall.advance(delta)) return;
+  // A wave that never ends would hold the sweep for good: the run counts as lost.
+  eng::print_line("%s %s rep %d: W%d has not ended after %.0f s of game time -- giving the run "
+                  "up as a loss",
+                  TAG, _current_build ? _current_build->name.c_str() : "?", _rep_idx + 1,
+                  gm()->current_wave, _stall.elapsed());
+  gm()->abandon_run();
+  if (_run_active) _on_battle_ended(false);  // the engine refused to end it
+}
+
 void MonoBuildSweep::_on_wave_started(int /*wave*/, int /*total*/) {
+  if (_run_active) _stall.arm();
   double hp = 0.0;
   for (Unit* u : sim::living(arena()->player_units)) hp += u->hp;
   _wave_start_hp = hp;
@@ -254,7 +228,7 @@ void MonoBuildSweep::_on_evo_pick(const std::vector<std::string>& /*branches*/) 
 static double round1(double v) { return std::round(v * 10.0) / 10.0; }
 
 void MonoBuildSweep::_on_shop_opened(int wave_finished, const std::vector<ChipRef>& offer) {
-  if (_finished || !_current_build) return;
+  if (_finished || !_run_active || !_current_build) return;
   const std::vector<ChipRef> offered = offer;
   MonoAttritionRow row;
   row.build = _current_build->name;
@@ -319,7 +293,9 @@ void MonoBuildSweep::_resume() {
 }
 
 void MonoBuildSweep::_on_battle_ended(bool victory) {
-  if (_finished || !_current_build) return;
+  if (_finished || !_run_active || !_current_build) return;
+  _run_active = false;
+  _stall.disarm();
   set_time_scale(1.0);
   const std::vector<Unit*> alive = sim::living(arena()->player_units);
   double hp = 0.0;

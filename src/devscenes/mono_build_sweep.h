@@ -3,8 +3,10 @@
 // heal per shop, records the squad's health before and after every wave, writes
 // "mono_build_results.txt" in the user folder, prints a summary table and quits.
 //
-//   riftsquad --headless --scene=MonoBuildSweep --fixed-fps=60 -- [--reps=N] [--builds=A,B]
-//       [--jobs=N]
+//   riftsquad --headless --scene=MonoBuildSweep --fixed-fps=60 [-- --jobs=N]
+//
+// The sweep itself takes no options; "--jobs=N" only spreads its runs over N processes and
+// "--wave-limit=S" bounds a wave that never ends.
 #pragma once
 #include <array>
 #include <memory>
@@ -50,23 +52,22 @@ class MonoBuildSweep : public sim::RunSimScene {
   static constexpr const char* REPORT_NAME = "mono_build_results.txt";
   static const std::vector<MonoBuild>& BUILDS();
 
-  // ---- Options (the scene's defaults; the user arguments below narrow a sweep) ----
+  // ---- Options (the scene's defaults) ----
   int reps_per_build = 5;
   double sim_speed = 16.0;
   std::string evo_branch = "tank";
-  // Rows of BUILDS to play, by name, in table order; empty: every row.
-  std::vector<std::string> only_builds;
   int jobs = 1;
+  double wave_limit = sim::DEFAULT_WAVE_LIMIT_SECONDS;
 
   MonoBuildSweep();
   ~MonoBuildSweep() override;
 
   void _ready() override;
+  void _process(double delta) override;
   const char* get_class() const override { return "MonoBuildSweep"; }
 
-  // True when "--help" asked for the usage text.
-  bool _read_user_args(const std::vector<std::string>& args);
-  static std::string help_text();
+  // Only the process options: the sweep's own options are the scene's.
+  void _read_user_args(const std::vector<std::string>& args);
 
   // The first library chip with that behaviour (a level-0 copy), or null.
   static ChipRef _find_chip_by_behavior(Behavior b);
@@ -76,7 +77,6 @@ class MonoBuildSweep : public sim::RunSimScene {
   // ---- Bookkeeping (also driven by tests with made-up results) ----
   std::vector<MonoRunResult> _results;
   std::vector<MonoAttritionRow> _wave_attrition;
-  std::vector<const MonoBuild*> selected_builds() const;
   std::vector<std::string> _report_lines(const std::string& date) const;
   std::vector<std::string> _summary_lines() const;
   std::string report_path() const;
@@ -89,7 +89,7 @@ class MonoBuildSweep : public sim::RunSimScene {
 
  private:
   struct PlanEntry {
-    int build = 0;  // index into selected_builds()
+    int build = 0;  // row of BUILDS
     int rep = 0;
   };
   void _make_plan();
@@ -115,4 +115,6 @@ class MonoBuildSweep : public sim::RunSimScene {
   sim::ChildRole _child;
   bool _player_tutorial_complete = false;
   bool _finished = false;
+  bool _run_active = false;
+  sim::StallWatch _stall;
 };

@@ -234,6 +234,21 @@ std::shared_ptr<MetaProgress> replace_saved_meta(const MetaProgress& fresh) {
   return live;
 }
 
+// ---- Stall guard ----
+
+double read_wave_limit(const std::vector<std::string>& user_args) {
+  double limit = DEFAULT_WAVE_LIMIT_SECONDS;
+  for (const std::string& a : user_args)
+    if (auto v = option_value(a, "--wave-limit=")) {
+      const double s = to_real_lenient(*v);
+      if (s >= 1.0)
+        limit = s;
+      else
+        eng::log_warning("[Sim] Ignoring --wave-limit=%s (needs game seconds, at least 1)", v->c_str());
+    }
+  return limit;
+}
+
 // ---- Scene skeleton ----
 
 RunSimScene::RunSimScene(const std::string& name) : eng::Node(name) {

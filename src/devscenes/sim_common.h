@@ -95,6 +95,44 @@ class FileGuard {
 // object: every holder sees the new record at once.
 std::shared_ptr<MetaProgress> replace_saved_meta(const MetaProgress& fresh);
 
+// ---- Stall guard ----
+
+// Game seconds a wave (or a shop that should have closed) may take before the run is given up.
+// Overtime and fatigue end every real wave in a few minutes, so only a run that can never end
+// gets near this.
+constexpr double DEFAULT_WAVE_LIMIT_SECONDS = 1200.0;
+
+// "--wave-limit=S" (game seconds, at least 1), else the default.
+double read_wave_limit(const std::vector<std::string>& user_args);
+
+// Counts game seconds since the last sign of progress (a wave start).
+class StallWatch {
+ public:
+  explicit StallWatch(double limit_seconds = DEFAULT_WAVE_LIMIT_SECONDS) : _limit(limit_seconds) {}
+  void set_limit(double seconds) { _limit = seconds; }
+  double limit() const { return _limit; }
+  void arm() {
+    _armed = true;
+    _elapsed = 0.0;
+  }
+  void disarm() { _armed = false; }
+  bool armed() const { return _armed; }
+  double elapsed() const { return _elapsed; }
+  // Adds the frame's game time; true once, on the frame the limit is passed (then disarmed).
+  bool advance(double game_seconds) {
+    if (!_armed) return false;
+    _elapsed += game_seconds;
+    if (_elapsed <= _limit) return false;
+    _armed = false;
+    return true;
+  }
+
+ private:
+  double _limit;
+  double _elapsed = 0.0;
+  bool _armed = false;
+};
+
 // ---- Scene skeleton ----
 
 // Root of a run-playing simulation: an Arena named "Arena" and a GameManager named

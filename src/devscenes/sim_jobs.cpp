@@ -135,11 +135,59 @@ struct Child {
 
 }  // namespace
 
-JobsOutcome run_jobs(const std::string& scene, const std::vector<std::string>& user_args, int jobs,
-                     int total, int64_t seed) {
-  JobsOutcome outcome;
-  jobs = std::clamp(jobs, 1, std::max(1, total));
+namespace {
 
+struct Range {
+  int first = 0;
+  int end = 0;
+};
+
+bool spawn_child(const stdfs::path& exe, const std::string& scene,
+                 const std::vector<std::string>& passed, int64_t seed, Child& c,
+                 std::string& error) {
+  const stdfs::path user = c.dir / "user";
+  if (!copy_user_folder(eng::fs::user_dir(), user, error)) return false;
+  std::vector<std::string> argv_s = {exe.string(),
+                                     "--headless",
+                                     "--scene=" + scene,
+                                     "--fixed-fps=60",
+                                     "--user-dir=" + user.string(),
+                                     "--asset-dir=" + eng::fs::asset_root(),
+                                     "--"};
+  argv_s.insert(argv_s.end(), passed.begin(), passed.end());
+  argv_s.push_back(eng::strprintf("--child-range=%d:%d", c.first, c.end));
+  argv_s.push_back("--child-out=" + (c.dir / "records.jsonl").string());
+  argv_s.push_back(eng::strprintf("--batch-seed=%lld", static_cast<long long>(seed)));
+  std::vector<char*> argv;
+  for (std::string& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  const std::string out_path = (c.dir / "stdout.txt").string();
+  const std::string err_path = (c.dir / "stderr.txt").string();
+  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, err_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  const int rc = posix_spawn(&c.pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) {
+    error = eng::strprintf("cannot start a job (err=%d)", rc);
+    c.pid = -1;
+    return false;
+  }
+  return true;
+}
+
+bool child_ok(const Child& c) { return WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0; }
+
+// Plays every range as its own child, at most `max_alive` at once, and merges the records in
+// range order.
+JobsOutcome run_ranges(const std::string& scene, const std::vector<std::string>& user_args,
+                       const std::vector<Range>& ranges, int max_alive, int64_t seed) {
+  JobsOutcome outcome;
   std::error_code ec;
   const stdfs::path exe = stdfs::read_symlink("/proc/self/exe", ec);
   if (ec) {
@@ -155,57 +203,37 @@ JobsOutcome run_jobs(const std::string& scene, const std::vector<std::string>& u
   const std::vector<std::string> passed = strip_job_args(user_args);
 
   std::vector<Child> children;
-  int start = 0;
-  for (int k = 0; k < jobs; ++k) {
-    // Contiguous ranges, the first ones one run longer when the batch does not divide evenly.
-    const int len = total / jobs + (k < total % jobs ? 1 : 0);
-    Child c;
-    c.first = start;
-    c.end = start + len;
-    start = c.end;
-    c.dir = root / ("job_" + std::to_string(k));
-    const stdfs::path user = c.dir / "user";
-    if (!copy_user_folder(eng::fs::user_dir(), user, outcome.error)) break;
-
-    std::vector<std::string> argv_s = {exe.string(),
-                                       "--headless",
-                                       "--scene=" + scene,
-                                       "--fixed-fps=60",
-                                       "--user-dir=" + user.string(),
-                                       "--asset-dir=" + eng::fs::asset_root(),
-                                       "--"};
-    argv_s.insert(argv_s.end(), passed.begin(), passed.end());
-    argv_s.push_back(eng::strprintf("--child-range=%d:%d", c.first, c.end));
-    argv_s.push_back("--child-out=" + (c.dir / "records.jsonl").string());
-    argv_s.push_back(eng::strprintf("--batch-seed=%lld", static_cast<long long>(seed)));
-    std::vector<char*> argv;
-    for (std::string& s : argv_s) argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    const std::string out_path = (c.dir / "stdout.txt").string();
-    const std::string err_path = (c.dir / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out_path.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, err_path.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    const int rc = posix_spawn(&c.pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-      outcome.error = eng::strprintf("cannot start a job (err=%d)", rc);
-      c.pid = -1;
+  children.reserve(ranges.size());
+  size_t next = 0;
+  int alive = 0;
+  bool spawning = true;
+  while (true) {
+    while (spawning && alive < std::max(1, max_alive) && next < ranges.size()) {
+      Child c;
+      c.first = ranges[next].first;
+      c.end = ranges[next].end;
+      c.dir = root / ("job_" + std::to_string(next));
+      ++next;
+      if (!spawn_child(exe, scene, passed, seed, c, outcome.error)) {
+        spawning = false;  // let the ones already running finish, start no more
+        break;
+      }
+      children.push_back(c);
+      ++alive;
+    }
+    if (alive == 0) break;
+    int status = 0;
+    const pid_t pid = waitpid(-1, &status, 0);
+    if (pid < 0) {
+      if (errno == EINTR) continue;
       break;
     }
-    children.push_back(c);
-  }
-
-  bool all_ok = outcome.error.empty();
-  for (Child& c : children) {
-    while (waitpid(c.pid, &c.status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(c.status) || WEXITSTATUS(c.status) != 0) all_ok = false;
+    for (Child& c : children)
+      if (c.pid == pid) {
+        c.status = status;
+        c.pid = -1;
+        --alive;
+      }
   }
 
   for (const Child& c : children) {
@@ -213,6 +241,16 @@ JobsOutcome run_jobs(const std::string& scene, const std::vector<std::string>& u
     replay_file(c.dir / "stderr.txt", stderr);
   }
 
+  bool all_ok = outcome.error.empty() && children.size() == ranges.size();
+  if (all_ok) {
+    for (const Child& c : children)
+      if (!child_ok(c)) {
+        all_ok = false;
+        outcome.error = eng::strprintf("job for runs %d-%d failed (status %d)", c.first + 1, c.end,
+                                       c.status);
+        break;
+      }
+  }
   if (all_ok) {
     for (const Child& c : children) {
       auto recs = read_records((c.dir / "records.jsonl").string());
@@ -224,17 +262,34 @@ JobsOutcome run_jobs(const std::string& scene, const std::vector<std::string>& u
       }
       for (eng::Json& r : *recs) outcome.records.push_back(std::move(r));
     }
-  } else if (outcome.error.empty()) {
-    for (const Child& c : children)
-      if (!WIFEXITED(c.status) || WEXITSTATUS(c.status) != 0) {
-        outcome.error = eng::strprintf("job for runs %d-%d failed (status %d)", c.first + 1, c.end,
-                                       c.status);
-        break;
-      }
   }
+  if (!all_ok) outcome.records.clear();
   stdfs::remove_all(root, ec);
-  outcome.ok = all_ok && outcome.error.empty();
+  outcome.ok = all_ok;
   return outcome;
+}
+
+}  // namespace
+
+JobsOutcome run_jobs(const std::string& scene, const std::vector<std::string>& user_args, int jobs,
+                     int total, int64_t seed) {
+  jobs = std::clamp(jobs, 1, std::max(1, total));
+  std::vector<Range> ranges;
+  int start = 0;
+  for (int k = 0; k < jobs; ++k) {
+    // Contiguous ranges, the first ones one run longer when the batch does not divide evenly.
+    const int len = total / jobs + (k < total % jobs ? 1 : 0);
+    ranges.push_back({start, start + len});
+    start += len;
+  }
+  return run_ranges(scene, user_args, ranges, jobs, seed);
+}
+
+JobsOutcome run_jobs_per_run(const std::string& scene, const std::vector<std::string>& user_args,
+                             int jobs, int total, int64_t seed) {
+  std::vector<Range> ranges;
+  for (int i = 0; i < total; ++i) ranges.push_back({i, i + 1});
+  return run_ranges(scene, user_args, ranges, std::clamp(jobs, 1, MAX_JOBS), seed);
 }
 
 }  // namespace sim

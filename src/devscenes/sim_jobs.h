@@ -51,4 +51,10 @@ struct JobsOutcome {
 JobsOutcome run_jobs(const std::string& scene, const std::vector<std::string>& user_args, int jobs,
                      int total, int64_t seed);
 
+// Like run_jobs, but one child per run, at most `jobs` of them alive at once: runs of very
+// different lengths keep every core busy until the batch ends. Every child pays the program's
+// start-up and first loading of unit looks again, so this only pays off for long runs.
+JobsOutcome run_jobs_per_run(const std::string& scene, const std::vector<std::string>& user_args,
+                             int jobs, int total, int64_t seed);
+
 }  // namespace sim
