@@ -1,5 +1,6 @@
 #include "engine/app.h"
 
+#include <algorithm>
 #include <SDL.h>
 
 #include <chrono>
@@ -181,8 +182,10 @@ int run_app(int argc, char** argv, SceneFactory main_scene) {
     return 0;
   }
   if (opts->list_scenes) {
+    size_t width = 0;
+    for (const auto& entry : SceneRegistry::list()) width = std::max(width, entry.first.size());
     for (const auto& [name, desc] : SceneRegistry::list())
-      std::printf("%-28s %s\n", name.c_str(), desc.c_str());
+      std::printf("%-*s  %s\n", static_cast<int>(width), name.c_str(), desc.c_str());
     return 0;
   }
 
