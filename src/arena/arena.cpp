@@ -6,6 +6,7 @@
 
 #include "arena/era_obelisk.h"
 #include "combat/unit.h"
+#include "engine/canvas.h"
 #include "engine/log.h"
 #include "engine/scene_tree.h"
 
@@ -211,4 +212,20 @@ void Arena::spawn_oneshot_vfx(const std::string& dir, eng::Vec2 position, double
                               const std::string& sfx_id) {
   if (dir.empty()) return;
   if (presenter_) presenter_->spawn_oneshot_vfx(*this, dir, position, scale, sfx_id);
+}
+
+// --- Own fill ---------------------------------------------------------------------------------
+
+Arena::Fill Arena::fill() const {
+  if (_theme && _theme->camera_static) return {STATIC_SURROUND_RECT, eng::Color::black()};
+  const eng::Rect2 floor{{0.0, 0.0}, ARENA_SIZE};
+  if (!_theme) return {floor, DEFAULT_FLOOR_TINT};
+  const eng::Color m = _theme->bg_modulate;
+  const float k = THEME_FILL_FACTOR;
+  return {floor, {m.r * k, m.g * k, m.b * k, m.a * k}};
+}
+
+void Arena::_draw(eng::Canvas& canvas) {
+  const Fill f = fill();
+  canvas.draw_rect(f.rect, f.color);
 }

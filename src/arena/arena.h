@@ -145,6 +145,19 @@ class Arena : public eng::Node2D {
   void set_presenter(std::unique_ptr<ArenaPresenter> presenter) { presenter_ = std::move(presenter); }
   ArenaPresenter* presenter() const { return presenter_.get(); }
 
+  // Floor fill while no theme is applied.
+  static constexpr eng::Color DEFAULT_FLOOR_TINT{0.09f, 0.1f, 0.16f};
+  // A static camera sees past the backdrop: the arena paints that much black around its floor.
+  static constexpr eng::Rect2 STATIC_SURROUND_RECT{-3840.0, -2160.0, 9600.0, 5400.0};
+  static constexpr float THEME_FILL_FACTOR = 0.22f;
+  // The arena's own fill beneath all of its children, for the applied theme.
+  struct Fill {
+    eng::Rect2 rect;
+    eng::Color color;
+  };
+  Fill fill() const;
+  void _draw(eng::Canvas& canvas) override;
+
   // Cosmetic feedback; combat never depends on any of it.
   void spawn_damage_number(eng::Vec2 position, double amount,
                            DamageNumber::Style style = DamageNumber::Style::NORMAL);

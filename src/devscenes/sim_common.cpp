@@ -6,6 +6,8 @@
 #include <ctime>
 
 #include "arena/arena.h"
+#include "arena/arena_backdrops.h"
+#include "arena/arena_presentation.h"
 #include "combat/unit.h"
 #include "data/meta_progress.h"
 #include "data/save_system.h"
@@ -252,8 +254,11 @@ double read_wave_limit(const std::vector<std::string>& user_args) {
 // ---- Scene skeleton ----
 
 RunSimScene::RunSimScene(const std::string& name) : eng::Node(name) {
+  // The arena as the game builds it: backdrops with their portals give the real spawn points.
+  ArenaBackdrops::install_scene_probe();
   _arena = add_new<Arena>();
   _arena->set_name("Arena");
+  _arena->set_presenter(std::make_unique<ArenaPresentation>());
   _gm = add_new<GameManager>();
   _gm->set_name("GameManager");
   _camera = std::make_unique<eng::Camera2D>("SimCamera");

@@ -8,6 +8,7 @@
 #include "combat/unit.h"
 #include "data/campaign_waves.h"
 #include "data/dev_flags.h"
+#include "data/projectile_looks.h"
 #include "data/unit_animation_loader.h"
 #include "data/unit_catalog.h"
 #include "engine/rng.h"
@@ -357,5 +358,7 @@ void GameManager::_warmup_assets_for_wave(int wave) {
   for (const std::string& id : _warmup_ids) {
     const UnitDefRef def = UnitCatalog::get_by_id(id);
     UnitAnimationLoader::load_for(def->animation_dir, def->row_by_dir);
+    ProjectileLoader::load_for(def->projectile_dir);
+    ProjectileLoader::load_impact_for(def->impact_dir);
   }
 }

@@ -1,6 +1,9 @@
 #include "run/main_scene.h"
 
 #include "arena/arena.h"
+#include "arena/arena_backdrops.h"
+#include "arena/arena_presentation.h"
+#include "arena/chapter_intro_vfx.h"
 #include "audio/audio_director.h"
 #include "audio/combat_sfx_router.h"
 #include "combat/combat_achievements.h"
@@ -52,8 +55,10 @@ class Main : public eng::Node2D {
       eng::print_line("[Main] --dev-reset-tutorial: tutorial_complete reset to false");
     }
 
+    ArenaBackdrops::install_scene_probe();
     arena_ = add_new<Arena>();
     arena_->set_name("Arena");
+    arena_->set_presenter(std::make_unique<ArenaPresentation>());
     arena_->position = {0, 0};
     camera_ = add_new<eng::Camera2D>("Camera");
     camera_->position = Arena::ARENA_CENTER;
@@ -71,6 +76,8 @@ class Main : public eng::Node2D {
                                "_on_theme_changed");
     gm_->battle_ended.connect([this](bool victory) { _on_battle_ended(victory); }, this,
                               "_on_battle_ended");
+    gm_->unmaker_entrance_ready.connect([this](eng::Vec2 at) { _on_unmaker_entrance_ready(at); },
+                                        this, "_on_unmaker_entrance_ready");
 
     add_new<CombatSfxRouter>()->wire_arena(arena_);
     if (AudioDirector* audio = AudioDirector::instance()) audio->play_menu_music();
@@ -121,7 +128,23 @@ class Main : public eng::Node2D {
 
   void _attach_bot() {
     if (RunBot* old = bot_.get()) old->queue_free();
-    bot_ = add_new<RunBot>(gm_);
+    RunBot* bot = add_new<RunBot>(gm_);
+    bot_ = bot;
+    // The final boss enters through the main scene's entrance effect, not the bot.
+    gm_->unmaker_entrance_ready.disconnect_receiver(bot, "_on_unmaker_entrance_ready");
+  }
+
+  void _on_unmaker_entrance_ready(eng::Vec2 at) {
+    auto* vfx = arena_->add_new<ChapterIntroVFX>();
+    vfx->position = at;
+    vfx->play({});
+    eng::Handle<ChapterIntroVFX> h(vfx);
+    vfx->finished.connect(
+        [this, h, at] {
+          if (ChapterIntroVFX* v = h.get()) v->queue_free();
+          gm_->spawn_unmaker_at(at);
+        },
+        this, "_on_intro_vfx_finished");
   }
 
   void _start_watched_campaign() {

@@ -30,8 +30,9 @@ C4 ground_at(const GroundStyle& g, const std::string& theme, double u, double v,
   const int P = 4;
   double n = fbm_tiled(u * P, v * P, P, g.seed, 4);
   double m = fbm_tiled(u * 2 + 0.37, v * 2 + 0.61, 2, g.seed + 5, 3);
-  C4 c = mix(g.base, g.alt, smoothstep(0.55 - g.patch * 0.3, 0.75 - g.patch * 0.3, m));
-  c = scale(c, 0.88 + 0.24 * n);
+  // Kept gentle: a tile repeats cell after cell, so strong patches would read as a checkerboard.
+  C4 c = mix(g.base, g.alt, 0.3 * smoothstep(0.45 - g.patch * 0.3, 0.85 - g.patch * 0.3, m));
+  c = scale(c, 0.92 + 0.16 * n);
   // Per-variant detail kept away from the tile edges so neighbours always meet cleanly.
   double edge = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
   double w = smoothstep(0.05, 0.2, edge);
@@ -49,7 +50,7 @@ C4 ground_at(const GroundStyle& g, const std::string& theme, double u, double v,
     if (crack < 0.02) c = mix(c, rgb(0.18, 0.18, 0.2), w * (1 - crack / 0.02) * 0.7);
   } else if (theme == "ondrith") {
     double vein = std::fabs(fbm_tiled(u * 3, v * 3, 3, g.seed + 8, 3) - 0.5);
-    if (vein < 0.025) c = mix(c, rgb(0.8, 0.55, 1.0), (1 - vein / 0.025) * 0.8);
+    if (vein < 0.015) c = mix(c, rgb(0.8, 0.55, 1.0), (1 - vein / 0.015) * 0.45);
   } else if (theme == "prehistoric") {
     double tuft = value_noise(u * 40 + variant * 2.0, v * 40, g.seed + 17);
     if (tuft > 0.78) c = mix(c, rgb(0.55, 0.68, 0.3), w * (tuft - 0.78) * 3.0);
@@ -71,9 +72,10 @@ void iso_uv(double x, double y, int w, int h, int cell_h, double& u, double& v) 
 
 double diamond_cov(double u, double v, int w) {
   // Distance to the diamond's border in tile units, turned into pixel coverage (a touch
-  // oversized so neighbouring tiles overlap instead of leaving hairline gaps).
+  // oversized, by about two pixels, so neighbouring tiles still overlap after the game filters
+  // them down instead of leaving hairline gaps).
   double d = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
-  return clampd(0.5 + d * w * 0.7 + 0.8);
+  return clampd(0.5 + d * w * 0.7 + 2.5);
 }
 
 void paint_ground(Canvas& c, const std::string& theme, int variant, int cell_h) {
@@ -193,36 +195,230 @@ Canvas draw_iso_wall(const std::string& theme, int src, int w, int h, int cell_h
   return c;
 }
 
+namespace {
+
+// Flagstones in staggered rows of uneven stones: which stone a pixel lies on, how far it is
+// from the nearest joint (pixels) and where it sits between the stone's upper and lower joints.
+struct Slab {
+  int64_t id;
+  double edge;  // distance to the nearest joint
+  double top;   // 0 at the stone's upper joint, 1 at its lower one
+};
+
+Slab slab_at(double x, double y, double row_h, uint64_t seed) {
+  int64_t row = int64_t(std::floor(y / row_h));
+  double fy = y - row * row_h;
+  double shift = hash01(seed, row, 7) * 90.0;
+  // Stones of uneven width along the row: each joint is jittered off a regular spacing.
+  double xs = x + shift + 10000.0;
+  int64_t k = int64_t(std::floor(xs / 110.0));
+  double jitter_a = (hash01(seed, row, k) - 0.5) * 50.0;
+  double jitter_b = (hash01(seed, row, k + 1) - 0.5) * 50.0;
+  double left = k * 110.0 + jitter_a, right = (k + 1) * 110.0 + jitter_b;
+  int64_t col = k;
+  if (xs < left) {
+    right = left;
+    left = (k - 1) * 110.0 + (hash01(seed, row, k - 1) - 0.5) * 50.0;
+    col = k - 1;
+  } else if (xs >= right) {
+    left = right;
+    right = (k + 2) * 110.0 + (hash01(seed, row, k + 2) - 0.5) * 50.0;
+    col = k + 1;
+  }
+  double ex = std::min(xs - left, right - xs);
+  double ey = std::min(fy, row_h - fy);
+  return {row * 100003 + col, std::min(ex, ey), fy / row_h};
+}
+
+C4 paint_medieval(double x, double y, double big, double mid, double fine, double cx, double cy) {
+  // A flagstone courtyard with a ring of paler stones around a worn centre. The stones are laid
+  // along the isometric axes so they sit in the same ground plane as everything standing on it.
+  Slab s = slab_at(x * 0.5 + y, y - x * 0.5, 52.0, 12);
+  double tint = hash01(12, s.id, 3);
+  C4 stone = mix(rgb(0.5, 0.5, 0.52), rgb(0.6, 0.57, 0.52), tint);
+  stone = mix(stone, rgb(0.44, 0.46, 0.5), hash01(12, s.id, 9) * 0.5);
+  double r = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy) * 3.2);
+  if (r > 300 && r < 345) stone = lighten(stone, 0.12);
+  if (r < 70) stone = mix(stone, rgb(0.62, 0.52, 0.38), 0.5);
+  stone = scale(stone, 0.9 + 0.16 * mid + 0.06 * fine);
+  // Bevel: lit upper lip, shaded lower lip, dark mortar between.
+  C4 c = stone;
+  if (s.top < 0.12 && s.edge > 2.5) c = lighten(c, 0.1);
+  if (s.top > 0.86 && s.edge > 2.5) c = scale(c, 0.86);
+  double mortar = smoothstep(3.5, 1.5, s.edge);
+  C4 gap = mix(rgb(0.22, 0.22, 0.22), rgb(0.24, 0.33, 0.2), smoothstep(0.5, 0.7, big));
+  c = mix(c, gap, mortar);
+  // Moss and grime creep in where the big noise is high.
+  c = mix(c, rgb(0.34, 0.4, 0.26), smoothstep(0.62, 0.8, big) * 0.45 * (0.6 + 0.4 * fine));
+  return c;
+}
+
+C4 paint_undead(double x, double y, double big, double mid, double fine, double cx, double cy) {
+  // Grave earth: dark soil and moss, with a broken flagstone ring at the centre.
+  C4 soil = mix(rgb(0.2, 0.19, 0.17), rgb(0.25, 0.24, 0.2), mid);
+  C4 c = mix(soil, rgb(0.2, 0.28, 0.19), smoothstep(0.45, 0.7, big));
+  c = scale(c, 0.88 + 0.2 * fine);
+  double crack = std::fabs(fbm(x / 140.0, y / 90.0, 31, 3) - 0.5);
+  if (crack < 0.01 && mid > 0.45) c = scale(c, 0.7 + 0.3 * crack / 0.01);
+  double r = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy) * 3.2);
+  if (r < 420) {
+    Slab s = slab_at(x * 0.5 + y, y - x * 0.5, 46.0, 13);
+    bool missing = hash01(13, s.id, 1) < 0.22 + 0.5 * smoothstep(260, 420, r);
+    if (!missing) {
+      C4 st = mix(rgb(0.27, 0.28, 0.28), rgb(0.32, 0.32, 0.3), hash01(13, s.id, 2));
+      st = scale(st, 0.9 + 0.15 * mid);
+      if (s.top < 0.14 && s.edge > 2) st = lighten(st, 0.08);
+      double m = smoothstep(3.0, 1.2, s.edge);
+      st = mix(st, c, smoothstep(300, 420, r) * 0.6);
+      c = mix(st, scale(c, 0.7), m);
+      c = mix(c, rgb(0.24, 0.34, 0.22), smoothstep(0.6, 0.8, big) * 0.5);
+    }
+  }
+  return c;
+}
+
+C4 paint_modern(double x, double y, double big, double mid, double fine, int w, int h) {
+  // Asphalt with repair patches, cracks, oil and worn paint.
+  C4 c = mix(rgb(0.24, 0.25, 0.27), rgb(0.3, 0.3, 0.31), mid);
+  c = scale(c, 0.86 + 0.28 * fine);
+  double patch = fbm(x / 500.0 + 9, y / 300.0, 41, 2);
+  c = mix(c, rgb(0.21, 0.22, 0.24), smoothstep(0.66, 0.7, patch) * 0.45);
+  double crack = std::fabs(fbm(x / 160.0, y / 110.0, 43, 4) - 0.5);
+  if (crack < 0.008 && big > 0.55) c = scale(c, 0.6 + 0.4 * crack / 0.008);
+  double wear = smoothstep(0.3, 0.6, fbm(x / 40.0, y / 40.0, 47, 3));
+  auto paint = [&](C4 col, double cov) { c = mix(c, col, cov * wear * 0.85); };
+  // Solid edge lines, a dashed centre pair and a zebra crossing at each side.
+  double y_top = h * 0.12, y_bot = h * 0.88;
+  if (std::fabs(y - y_top) < 5 || std::fabs(y - y_bot) < 5) paint(rgb(0.9, 0.9, 0.86), 1.0);
+  double mid_y = h * 0.5;
+  bool dash = std::fmod(x + 4000.0, 120.0) < 70.0 && x > w * 0.2 && x < w * 0.8;
+  if (dash && (std::fabs(y - (mid_y - 9)) < 3.5 || std::fabs(y - (mid_y + 9)) < 3.5)) paint(rgb(0.92, 0.78, 0.25), 1.0);
+  for (double zx : {w * 0.1, w * 0.9})
+    if (std::fabs(x - zx) < 70 && y > y_top + 30 && y < y_bot - 30 && std::fmod(y + 4000.0, 56.0) < 30.0)
+      paint(rgb(0.9, 0.9, 0.86), 1.0);
+  return c;
+}
+
+C4 paint_prehistoric(double x, double y, double big, double mid, double fine, double cx, double cy) {
+  // Grass with a trampled dirt clearing at the centre.
+  C4 grass = mix(rgb(0.4, 0.52, 0.22), rgb(0.48, 0.58, 0.26), mid);
+  C4 dirt = mix(rgb(0.55, 0.43, 0.28), rgb(0.5, 0.4, 0.27), mid);
+  double r = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy) * 3.2) / 700.0;
+  double bare = smoothstep(0.75, 0.35, r + (big - 0.5) * 0.5);
+  C4 c = mix(grass, dirt, bare);
+  return scale(c, 0.88 + 0.24 * fine);
+}
+
+}  // namespace
+
 Canvas draw_backdrop(const std::string& theme, int w, int h) {
   Canvas c(w, h);
   GroundStyle g = ground_style(theme);
-  // The same ground pattern as the tiles, laid out in 256 x 128 isometric cells.
+  double cx = w * 0.5, cy = h * 0.52;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      double gu = x / 256.0 + y / 128.0, gv = y / 128.0 - x / 256.0;
-      double fu = gu - std::floor(gu), fv = gv - std::floor(gv);
-      int variant = int(hash01(g.seed, int64_t(std::floor(gu)), int64_t(std::floor(gv))) * 4);
-      C4 col = ground_at(g, theme, fu, fv, variant);
+      double big = fbm(x / 420.0, y / 260.0, g.seed, 4);
+      double mid = fbm(x / 70.0, y / 45.0, g.seed + 1, 3);
+      double fine = value_noise(x / 2.5, y / 2.5, g.seed + 2);
+      C4 col;
+      if (theme == "medieval") col = paint_medieval(x, y, big, mid, fine, cx, cy);
+      else if (theme == "undead") col = paint_undead(x, y, big, mid, fine, cx, cy);
+      else if (theme == "modern") col = paint_modern(x, y, big, mid, fine, w, h);
+      else col = paint_prehistoric(x, y, big, mid, fine, cx, cy);
       double vx = (x + 0.5) / w - 0.5, vy = (y + 0.5) / h - 0.5;
-      double vig = 1.0 - 0.55 * smoothstep(0.25, 0.75, std::sqrt(vx * vx + vy * vy * 1.4));
-      c.blend(x, y, scale(col, vig), 1.0f);
+      double vig = 1.0 - 0.4 * smoothstep(0.3, 0.75, std::sqrt(vx * vx + vy * vy * 1.4));
+      col = scale(col, vig);
+      col.a = 1.0f;
+      c.blend(x, y, col, 1.0f);
     }
   Rand rnd(g.seed * 7 + 1);
-  // Scattered marks: stones, bones, road paint or glowing cracks.
-  for (int i = 0; i < 60; ++i) {
-    double x = rnd.range(0, w), y = rnd.range(0, h), r = rnd.range(3, 9);
-    if (theme == "modern") {
-      if (i < 12) fill_rect(c, w * 0.08 + i * w * 0.075, h * 0.5 - 4, w * 0.08 + i * w * 0.075 + 60, h * 0.5 + 4, rgb(0.85, 0.8, 0.4, 0.55));
+  // Loose detail on top: pebbles, bones, leaves, litter and drains.
+  for (int i = 0; i < 90; ++i) {
+    double x = rnd.range(40, w - 40), y = rnd.range(40, h - 40), r = rnd.range(2.5, 7);
+    C4 col = scale(g.edge, 0.8 + 0.4 * rnd.uni());
+    if (theme == "undead" && i % 3 == 0) col = rgb(0.82, 0.8, 0.7, 0.85);
+    if (theme == "modern") col = i % 4 == 0 ? rgb(0.12, 0.12, 0.13, 0.5) : rgb(0.36, 0.36, 0.36);
+    if (theme == "modern" && i % 4 == 0) {
+      soft_ellipse(c, x, y, r * 9, r * 5, rgb(0.08, 0.08, 0.1, 0.35), 1.6);  // oil stain
       continue;
     }
-    C4 col = theme == "ondrith" ? rgb(0.8, 0.55, 1.0, 0.5) : scale(g.edge, 0.9 + 0.3 * rnd.uni());
-    if (theme == "undead" && i % 3 == 0) col = rgb(0.85, 0.83, 0.74, 0.8);
-    fill_ellipse(c, x + 2, y + 2, r * 1.3, r * 0.8, 0, rgb(0, 0, 0, 0.2));
+    fill_ellipse(c, x + 1.5, y + 1.5, r * 1.3, r * 0.8, 0, rgb(0, 0, 0, 0.25));
     fill_ellipse(c, x, y, r * 1.3, r * 0.8, rnd.range(0, PI), col);
   }
-  if (theme == "undead") {
-    for (int i = 0; i < 10; ++i) soft_ellipse(c, rnd.range(0, w), rnd.range(0, h), rnd.range(150, 320), rnd.range(60, 120), rgb(0.6, 0.75, 0.65, 0.12), 1.5);
+  if (theme == "modern") {
+    for (double mx : {w * 0.3, w * 0.7}) {
+      fill_ellipse(c, mx, h * 0.3 + 2, 34, 20, 0, rgb(0, 0, 0, 0.35));
+      fill_ellipse(c, mx, h * 0.3, 34, 20, 0, rgb(0.2, 0.2, 0.22));
+      for (int k = -2; k <= 2; ++k) fill_rect(c, mx - 24, h * 0.3 + k * 6 - 1, mx + 24, h * 0.3 + k * 6 + 1, rgb(0.13, 0.13, 0.14));
+    }
   }
+  if (theme == "undead") {
+    for (int i = 0; i < 10; ++i) soft_ellipse(c, rnd.range(0, w), rnd.range(0, h), rnd.range(150, 320), rnd.range(60, 120), rgb(0.6, 0.75, 0.65, 0.1), 1.5);
+  }
+  return c;
+}
+
+Canvas draw_surround(const std::string& theme, int size) {
+  Canvas c(size, size);
+  GroundStyle g = ground_style(theme);
+  // Every feature repeats with the image: noise on whole periods, stones on a grid that
+  // divides the side.
+  const int P = 4;
+  // The stones lie along the isometric axes like the floor's; moving one picture side along x
+  // or y moves a whole number of rows and stones along them, so the grid repeats too.
+  const int ROWS = 5, COLS = 2;
+  const double row_h = size * 0.5 / ROWS, col_w = size * 0.5 / COLS;
+  auto slab_edge = [&](double x, double y, int64_t& id, double& top) {
+    int64_t row = int64_t(std::floor(y / row_h));
+    double fy = y - row * row_h;
+    double xs = x + hash01(g.seed, row % ROWS, 7) * col_w;
+    auto joint = [&](int64_t k) { return k * col_w + (hash01(g.seed, row % ROWS, ((k % COLS) + COLS) % COLS) - 0.5) * col_w * 0.4; };
+    int64_t k = int64_t(std::floor(xs / col_w));
+    if (xs < joint(k)) --k;
+    else if (xs >= joint(k + 1)) ++k;
+    id = (row % ROWS) * 31 + ((k % COLS) + COLS) % COLS;
+    top = fy / row_h;
+    return std::min(std::min(xs - joint(k), joint(k + 1) - xs), std::min(fy, row_h - fy));
+  };
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      double u = double(x) / size * P, v = double(y) / size * P;
+      double big = fbm_tiled(u, v, P, g.seed + 60, 3);
+      double mid = fbm_tiled(u * 4, v * 4, P * 4, g.seed + 61, 3);
+      double fine = hash01(g.seed + 62, x, y);
+      C4 col;
+      if (theme == "medieval") {
+        int64_t id;
+        double top;
+        double px = x + 0.5, py = y + 0.5;
+        double e = slab_edge(px * 0.5 + py, py - px * 0.5 + size, id, top);
+        col = mix(rgb(0.5, 0.5, 0.52), rgb(0.58, 0.55, 0.5), hash01(g.seed, id, 3));
+        col = scale(col, 0.9 + 0.16 * mid);
+        if (top < 0.12 && e > 2.5) col = lighten(col, 0.08);
+        col = mix(col, rgb(0.22, 0.22, 0.22), smoothstep(3.5, 1.5, e));
+        col = mix(col, rgb(0.34, 0.4, 0.26), smoothstep(0.55, 0.75, big) * 0.5);
+      } else if (theme == "undead") {
+        col = mix(mix(rgb(0.2, 0.19, 0.17), rgb(0.25, 0.24, 0.2), mid), rgb(0.2, 0.28, 0.19), smoothstep(0.45, 0.7, big));
+        double crack = std::fabs(fbm_tiled(u * 2, v * 2, P * 2, g.seed + 63, 3) - 0.5);
+        if (crack < 0.012) col = scale(col, 0.7 + 0.3 * crack / 0.012);
+      } else if (theme == "modern") {
+        col = mix(rgb(0.24, 0.25, 0.27), rgb(0.3, 0.3, 0.31), mid);
+        double crack = std::fabs(fbm_tiled(u * 2, v * 2, P * 2, g.seed + 63, 4) - 0.5);
+        if (crack < 0.008 && big > 0.5) col = scale(col, 0.6 + 0.4 * crack / 0.008);
+        col = mix(col, rgb(0.2, 0.21, 0.23), smoothstep(0.62, 0.68, big) * 0.4);
+      } else if (theme == "ondrith") {
+        col = mix(g.base, g.alt, smoothstep(0.4, 0.75, big));
+        double vein = std::fabs(fbm_tiled(u * 2, v * 2, P * 2, g.seed + 64, 3) - 0.5);
+        if (vein < 0.012) col = mix(col, rgb(0.8, 0.55, 1.0), (1 - vein / 0.012) * 0.6);
+        col = scale(col, 0.9 + 0.2 * mid);
+      } else {
+        col = mix(mix(rgb(0.4, 0.52, 0.22), rgb(0.48, 0.58, 0.26), mid), rgb(0.55, 0.43, 0.28), smoothstep(0.55, 0.75, big) * 0.7);
+        if (fine > 0.985) col = lighten(col, 0.15);
+      }
+      col = scale(col, 0.5 * (0.9 + 0.2 * fine));
+      col.a = 1.0f;
+      c.blend(x, y, col, 1.0f);
+    }
   return c;
 }
 
@@ -406,10 +602,29 @@ Canvas draw_scenery_prop(const std::string& theme, const std::string& kind, int 
     fb.blob({0, 0, 0.12}, 0.175, 0.175, 0.02, mat(rgb(0.3, 0.3, 0.32), 0.5f), 0.001);
     fb.blob({0, 0, 0.32}, 0.175, 0.175, 0.02, mat(rgb(0.3, 0.3, 0.32), 0.5f), 0.001);
   } else if (kind == "crate") {
-    Mat wood = mat(rgb(0.6, 0.45, 0.25));
-    fb.poly({{-0.2, -0.2, 0.4}, {-0.2, 0.2, 0.4}, {0.2, 0.2, 0.4}, {0.2, -0.2, 0.4}}, wood, 0.3);
-    fb.poly({{0.2, -0.2, 0.0}, {0.2, 0.2, 0.0}, {0.2, 0.2, 0.4}, {0.2, -0.2, 0.4}}, mat(scale(wood.color, 0.85)), 0.2);
-    fb.poly({{-0.2, 0.2, 0.0}, {0.2, 0.2, 0.0}, {0.2, 0.2, 0.4}, {-0.2, 0.2, 0.4}}, mat(scale(wood.color, 0.7)), 0.1);
+    // Planked faces with dark seams, a frame along the edges and a diagonal brace.
+    C4 wood = rgb(0.6, 0.45, 0.25), seam = rgb(0.24, 0.16, 0.09), frame = rgb(0.46, 0.32, 0.17);
+    const double R = 0.2, H = 0.4, g = 0.006;
+    fb.poly({{-R, -R, H}, {-R, R, H}, {R, R, H}, {R, -R, H}}, mat(seam), 0.3);
+    fb.poly({{R, -R, 0.0}, {R, R, 0.0}, {R, R, H}, {R, -R, H}}, mat(seam), 0.2);
+    fb.poly({{-R, R, 0.0}, {R, R, 0.0}, {R, R, H}, {-R, R, H}}, mat(seam), 0.1);
+    for (int k = 0; k < 3; ++k) {
+      double a0 = -R + k * (2 * R / 3) + g, a1 = -R + (k + 1) * (2 * R / 3) - g;
+      double z0 = k * (H / 3) + g, z1 = (k + 1) * (H / 3) - g;
+      double tone_k = 0.92 + 0.12 * rnd.uni();
+      fb.poly({{a0, -R, H}, {a0, R, H}, {a1, R, H}, {a1, -R, H}}, mat(scale(wood, tone_k)), 0.31);
+      fb.poly({{R, -R, z0}, {R, R, z0}, {R, R, z1}, {R, -R, z1}}, mat(scale(wood, 0.85 * tone_k)), 0.21);
+      fb.poly({{-R, R, z0}, {R, R, z0}, {R, R, z1}, {-R, R, z1}}, mat(scale(wood, 0.7 * tone_k)), 0.11);
+    }
+    const double f = 0.035;
+    fb.poly({{R, -R, 0.0}, {R, -R + f, 0.0}, {R, -R + f, H}, {R, -R, H}}, mat(scale(frame, 0.9)), 0.22);
+    fb.poly({{R, R - f, 0.0}, {R, R, 0.0}, {R, R, H}, {R, R - f, H}}, mat(scale(frame, 0.9)), 0.22);
+    fb.poly({{R, -R, H - f}, {R, R, H - f}, {R, R, H}, {R, -R, H}}, mat(scale(frame, 0.9)), 0.22);
+    fb.poly({{R, -R, 0.0}, {R, R, 0.0}, {R, R, f}, {R, -R, f}}, mat(scale(frame, 0.9)), 0.22);
+    fb.poly({{R, -R + f, f}, {R, -R + 2 * f, f}, {R, R - f, H - f}, {R, R - 2 * f, H - f}}, mat(scale(frame, 0.95)), 0.23);
+    fb.poly({{-R, R, 0.0}, {-R + f, R, 0.0}, {-R + f, R, H}, {-R, R, H}}, mat(scale(frame, 0.75)), 0.12);
+    fb.poly({{-R, R, H - f}, {R, R, H - f}, {R, R, H}, {-R, R, H}}, mat(scale(frame, 0.75)), 0.12);
+    fb.poly({{-R, R, 0.0}, {R, R, 0.0}, {R, R, f}, {-R, R, f}}, mat(scale(frame, 0.75)), 0.12);
   } else if (kind == "barricade") {
     Mat m = mat(rgb(0.85, 0.55, 0.15));
     for (int s = -1; s <= 1; s += 2) fb.capsule({0, s * 0.3, 0}, {0, s * 0.3, 0.35}, 0.03, mat(rgb(0.3, 0.3, 0.3)));
@@ -467,6 +682,60 @@ Canvas draw_story_picture(const std::string& era, bool outro, int w, int h) {
   }
   hills.push_back({double(w), horizon + 2});
   fill_polygon(c, hills, scale(mix(sky_bot, ground, 0.6), 0.8));
+  // The era's own skyline on the horizon, in silhouette.
+  C4 sil = scale(mix(sky_bot, ground, 0.75), 0.55);
+  Rand sky(hash_str(era) + 77);
+  if (era == "prehistoric") {
+    // A smoking volcano and a few tall ferns.
+    fill_polygon(c, {{w * 0.36, horizon}, {w * 0.47, horizon - h * 0.24}, {w * 0.52, horizon - h * 0.24}, {w * 0.64, horizon}}, sil);
+    for (int i = 0; i < 6; ++i)
+      soft_disc(c, w * (0.495 + 0.02 * i), horizon - h * (0.28 + 0.06 * i), h * (0.03 + 0.012 * i), rgb(0.25, 0.2, 0.2, 0.35), 1.5);
+    for (double fx : {0.08, 0.9, 0.95}) {
+      fill_capsule(c, w * fx, horizon, w * fx + 6, horizon - h * 0.16, 3, sil);
+      for (int k = 0; k < 5; ++k) fill_ellipse(c, w * fx + 6, horizon - h * 0.16, h * 0.07, h * 0.015, -0.6 + k * 0.55, sil);
+    }
+  } else if (era == "medieval") {
+    // A keep with towers and battlements.
+    double x0 = w * 0.4, x1 = w * 0.62, top = horizon - h * 0.13;
+    fill_rect(c, x0, top, x1, horizon, sil);
+    for (double tx : {x0 - w * 0.02, x1 - w * 0.02, (x0 + x1) * 0.5 - w * 0.025}) {
+      double th = tx == (x0 + x1) * 0.5 - w * 0.025 ? h * 0.26 : h * 0.19;
+      fill_rect(c, tx, horizon - th, tx + w * 0.045, horizon, sil);
+      fill_polygon(c, {{tx - 4, horizon - th}, {tx + w * 0.0225, horizon - th - h * 0.07}, {tx + w * 0.045 + 4, horizon - th}}, sil);
+    }
+    for (double bx = x0; bx < x1; bx += w * 0.02) fill_rect(c, bx, top - h * 0.02, bx + w * 0.011, top, sil);
+  } else if (era == "undead") {
+    // Leaning gravestones, crosses and a dead tree.
+    for (int i = 0; i < 14; ++i) {
+      double gx = w * (0.3 + 0.03 * i + sky.range(-0.01, 0.01)), gh = h * sky.range(0.03, 0.07);
+      if (i % 3 == 0) {
+        fill_rect(c, gx - 2, horizon - gh * 1.4, gx + 2, horizon, sil);
+        fill_rect(c, gx - gh * 0.35, horizon - gh * 1.05, gx + gh * 0.35, horizon - gh * 0.9, sil);
+      } else {
+        fill_round_rect(c, gx - gh * 0.35, horizon - gh, gx + gh * 0.35, horizon + 2, gh * 0.3, sil);
+      }
+    }
+    fill_capsule(c, w * 0.88, horizon, w * 0.87, horizon - h * 0.2, 5, sil);
+    for (int k = 0; k < 4; ++k)
+      fill_capsule(c, w * 0.87, horizon - h * (0.1 + 0.03 * k), w * (0.87 + (k % 2 ? 0.04 : -0.04)), horizon - h * (0.16 + 0.04 * k), 2, sil);
+  } else if (era == "modern") {
+    // A city skyline with a few lit windows.
+    double x = w * 0.02;
+    while (x < w * 0.98) {
+      double bw = w * sky.range(0.03, 0.07), bh = h * sky.range(0.08, 0.3);
+      fill_rect(c, x, horizon - bh, x + bw, horizon, sil);
+      for (double wy = horizon - bh + 8; wy < horizon - 6; wy += 12)
+        for (double wx = x + 5; wx < x + bw - 5; wx += 10)
+          if (sky.uni() < 0.18) fill_rect(c, wx, wy, wx + 4, wy + 5, rgb(1.0, 0.85, 0.5, outro ? 0.25 : 0.7));
+      x += bw + w * sky.range(0.0, 0.01);
+    }
+  } else if (!outro) {
+    // The rift: a torn, glowing seam across the sky (closed again in the outro).
+    std::vector<P2> seam;
+    for (int i = 0; i <= 20; ++i) seam.push_back({w * (0.3 + 0.02 * i), horizon * (0.15 + 0.6 * i / 20.0) + sky.range(-12, 12)});
+    glow(c, w * 0.5, horizon * 0.45, h * 0.3, rgb(0.7, 0.4, 1.0, outro ? 0.2 : 0.5), 2.0);
+    stroke_polyline(c, seam, outro ? 3.0 : 7.0, rgb(0.95, 0.8, 1.0, outro ? 0.4 : 0.9));
+  }
   // The era's champions: the squad on the left, the chapter's boss looming on the right.
   std::vector<std::string> heroes, foes;
   std::string boss;
@@ -493,7 +762,9 @@ Canvas draw_story_picture(const std::string& era, bool outro, int w, int h) {
     v.outline_px = 2.0;
     render_figure(c, fb.prims(), v);
   };
+  // The boss looms in the intro and lies fallen in the outro; the final one is simply gone.
   if (!outro) draw_unit(boss, w * 0.74, h * 0.9, h * 0.55, PI * 0.85, AnimState::IDLE, 0.25);
+  else if (era != "ondrith") draw_unit(boss, w * 0.72, h * 0.93, h * 0.45, PI * 0.85, AnimState::DIE, 1.0);
   for (size_t i = 0; i < heroes.size(); ++i) {
     double x = w * (0.18 + 0.12 * i), y = h * (0.84 + 0.05 * (i % 2));
     draw_unit(heroes[i], x, y, h * 0.3, outro ? PI * 0.5 : PI * 0.15, outro ? AnimState::IDLE : AnimState::ATTACK, outro ? 0.2 : 0.3);

@@ -43,6 +43,9 @@ Canvas draw_iso_floor_edge(const std::string& theme, int sides, int w, int h, in
 Canvas draw_iso_wall(const std::string& theme, int src, int w, int h, int cell_h);
 // A whole painted floor picture for a backdrop.
 Canvas draw_backdrop(const std::string& theme, int w, int h);
+// Seamless, repeating ground for beyond the floor's edge: `size` square, opaque, darker than
+// the floor and without vignette.
+Canvas draw_surround(const std::string& theme, int size);
 // The final era's drifting background: tiles seamlessly every `size` px.
 Canvas draw_rift_background(int size);
 // Props.

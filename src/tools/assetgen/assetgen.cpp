@@ -101,19 +101,32 @@ void add_unit_jobs(std::vector<Job>& jobs) {
   struct SheetName {
     AnimState state;
     const char* file;
+    const char* replaces = nullptr;  // an on-foot sheet the loader would no longer read
   };
   static const SheetName SHEETS[] = {{AnimState::IDLE, "Idle.png"},
                                      {AnimState::WALK, "Walk.png"},
                                      {AnimState::ATTACK, "Attack1.png"},
                                      {AnimState::HURT, "TakeDamage.png"},
                                      {AnimState::DIE, "Die.png"}};
+  // A mounted kind's idle, run and attack are its "Ride" sheets, which the loader prefers.
+  static const SheetName RIDE_SHEETS[] = {{AnimState::IDLE, "RideIdle.png", "Idle.png"},
+                                          {AnimState::WALK, "RideRun.png", "Walk.png"},
+                                          {AnimState::ATTACK, "RideRunAttack1.png", "Attack1.png"},
+                                          {AnimState::HURT, "TakeDamage.png"},
+                                          {AnimState::DIE, "Die.png"}};
   for (const std::string& dir : order) {
     const auto& defs = by_dir[dir];
     UnitLook look = look_for_folder(defs);
     std::vector<int> rows = defs.front()->row_by_dir;
-    for (const SheetName& s : SHEETS) {
+    bool mounted = look.plan == Plan::RIDER;
+    for (const SheetName& s : mounted ? RIDE_SHEETS : SHEETS) {
       std::string out = dir + s.file;
-      jobs.push_back({"sheet " + out, {out}, [look, rows, s, out](const std::string& root) {
+      std::string stale = s.replaces ? dir + s.replaces : std::string();
+      jobs.push_back({"sheet " + out, {out}, [look, rows, s, out, stale](const std::string& root) {
+                        if (!stale.empty()) {
+                          std::error_code ec;
+                          stdfs::remove(join(root, stale), ec);
+                        }
                         return save_png(render_sheet(look, s.state, rows), join(root, out));
                       }});
     }
@@ -270,7 +283,9 @@ void add_arena_jobs(std::vector<Job>& jobs) {
     for (int v = 0; v < 4; ++v)
       png(base + eng::strprintf("tiles/ground/ground_%d.png", v), [theme, v] { return draw_iso_ground(theme, v, 256, 256, 128); });
     png(base + "props/portal.png", [theme] { return draw_portal(theme, 192, 192); });
-    if (theme != "ondrith") png(base + "backdrop.png", [theme] { return draw_backdrop(theme, 1920, 1080); });
+    // The painted floors of the eras whose backdrop lays one picture under the field.
+    if (theme != "ondrith" && theme != "prehistoric") png(base + "backdrop.png", [theme] { return draw_backdrop(theme, 1920, 1080); });
+    png(base + "surround.png", [theme] { return draw_surround(theme, 512); });
     auto it = PROPS.find(theme);
     if (it != PROPS.end())
       for (const std::string& kind : it->second) {
@@ -311,6 +326,24 @@ void add_story_jobs(std::vector<Job>& jobs) {
     bool outro = path.find("outro") != std::string::npos;
     jobs.push_back({"story " + path, {path}, [era, outro, path](const std::string& root) {
                       return save_png(draw_story_picture(era, outro, 1280, 720), join(root, path));
+                    }});
+  }
+}
+
+// The narrator's recording of every story page that names one.
+void add_narration_jobs(std::vector<Job>& jobs) {
+  std::vector<std::string> keys = {"prologue"};
+  for (const char* ch : {"prehistoric_world", "medieval_world", "undead_world", "modern_world", "ondrith"})
+    for (const char* part : {"intro_", "boss_", "outro_"}) keys.push_back(std::string(part) + ch);
+  std::set<std::string> done;
+  for (const std::string& key : keys) {
+    if (!StoryLibrary::has_key(key)) continue;
+    StoryEntryRef e = StoryLibrary::get_entry(key);
+    const std::string& path = e->narration_path;
+    if (path.empty() || !done.insert(path).second) continue;
+    std::string text = e->body;
+    jobs.push_back({"narration " + path, {path}, [text, path](const std::string& root) {
+                      return write_mp3(make_narration(text, hash_str(path)).s, join(root, path), 96);
                     }});
   }
 }
@@ -363,6 +396,7 @@ int run_assetgen(const std::string& out_root, int threads) {
     return 1;
   }
   std::vector<Job> jobs;
+  add_narration_jobs(jobs);
   add_sound_jobs(jobs);
   add_unit_jobs(jobs);
   add_fx_jobs(jobs);
@@ -370,6 +404,14 @@ int run_assetgen(const std::string& out_root, int threads) {
   add_arena_jobs(jobs);
   add_story_jobs(jobs);
   add_font_jobs(jobs);
+
+  // The slowest jobs (full-screen pictures, long recordings) start first so they overlap with
+  // the many short ones instead of trailing at the end.
+  std::stable_partition(jobs.begin(), jobs.end(), [](const Job& j) {
+    const std::string& l = j.label;
+    return l.find("backdrop") != std::string::npos || l.find("background") != std::string::npos ||
+           l.rfind("story ", 0) == 0 || l.rfind("narration ", 0) == 0;
+  });
 
   // Folders are made up front so workers never race to create the same one.
   std::set<std::string> dirs;

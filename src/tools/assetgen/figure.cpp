@@ -186,11 +186,12 @@ namespace {
 
 struct ViewXf {
   double ca, sa, s, ox, oy;
+  double gk = 0.6, hk = 0.8;
   // Local direction -> view (x right, y down, z toward the camera), unscaled.
   V3 dir(const V3& v) const {
     double gx = v.x * ca - v.y * sa;
     double gy = v.x * sa + v.y * ca;
-    return {gx, 0.6 * gy - 0.8 * v.z, 0.8 * gy + 0.6 * v.z};
+    return {gx, gk * gy - hk * v.z, hk * gy + gk * v.z};
   }
   // Local point -> pixels (x, y) and depth.
   V3 point(const V3& p) const {
@@ -404,7 +405,7 @@ void draw_ground(Canvas& out, const Prim& p, const ViewXf& vx) {
 }  // namespace
 
 void render_figure(Canvas& out, const std::vector<Prim>& prims, const View& view) {
-  ViewXf vx{std::cos(view.facing), std::sin(view.facing), view.scale, view.ox, view.oy};
+  ViewXf vx{std::cos(view.facing), std::sin(view.facing), view.scale, view.ox, view.oy, view.ground_k, view.height_k};
   int w = out.width(), h = out.height();
   Canvas ground(w, h), body(w, h), mask(w, h);
 

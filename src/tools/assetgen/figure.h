@@ -143,6 +143,9 @@ struct View {
   C4 outline = rgb(0.07, 0.05, 0.08, 1.0);
   double outline_px = 1.0;  // 0: no silhouette outline
   double opacity = 1.0;     // whole-figure opacity (ghosts)
+  // Camera tilt: how much of the ground plane (and of height) shows on screen. The sheets' view
+  // looks steeply down; portraits look more level so that faces show under hats and helmets.
+  double ground_k = 0.6, height_k = 0.8;
 };
 
 // Draws the figure over `out`.

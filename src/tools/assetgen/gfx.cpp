@@ -75,6 +75,32 @@ std::vector<uint8_t> Canvas::to_rgba8() const {
     o[3] = uint8_t(std::lround(a * 255.0f));
     if (o[3] == 0) o[0] = o[1] = o[2] = 0;
   }
+  // Clear pixels next to drawn ones take their neighbours' colour: the game filters textures
+  // linearly with straight alpha, and black under the clear pixels would fringe every edge.
+  std::vector<uint8_t> filled(size_t(w_) * h_);
+  for (size_t i = 0; i < filled.size(); ++i) filled[i] = out[i * 4 + 3] > 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<uint8_t> next = filled;
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) {
+        size_t i = size_t(y) * w_ + x;
+        if (filled[i]) continue;
+        int sum[3] = {0, 0, 0}, n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_) continue;
+            size_t j = size_t(ny) * w_ + nx;
+            if (!filled[j]) continue;
+            for (int ch = 0; ch < 3; ++ch) sum[ch] += out[j * 4 + ch];
+            ++n;
+          }
+        if (n == 0) continue;
+        for (int ch = 0; ch < 3; ++ch) out[i * 4 + ch] = uint8_t(sum[ch] / n);
+        next[i] = 1;
+      }
+    filled.swap(next);
+  }
   return out;
 }
 

@@ -61,9 +61,12 @@ std::vector<float> chord_pad(double dur, const std::vector<double>& notes, doubl
 
 Sound ui_sound(const std::string& p, uint64_t seed) {
   if (has(p, "hover")) {
-    Sound s(0.06);
-    s.mix(tone(0.06, Wave::SINE, [](double) { return 2100.0; }, exp_env(0.002, 0.015)), 0);
-    s.normalize(0.35);
+    // A soft wooden tick: a bright noise click over a quickly falling pair of partials.
+    Sound s(0.07);
+    s.mix(tone(0.07, Wave::SINE, [](double t) { return 1900.0 - 2500 * t; }, exp_env(0.001, 0.012)), 0);
+    s.mix(tone(0.07, Wave::TRIANGLE, [](double t) { return 2900.0 - 3000 * t; }, exp_env(0.001, 0.007)), 0, 0.4);
+    s.mix(noise_sweep(0.012, 5000, 5000, 2.5, exp_env(0.0003, 0.002), seed), 0, 0.35);
+    s.normalize(0.32);
     return s;
   }
   if (has(p, "click")) {

@@ -10,4 +10,7 @@ namespace ag {
 // ambience paths give seamless loops.
 Sound make_sound_for(const std::string& asset_path);
 
+// The narrator reading a story page's text (a few seconds per sentence).
+Sound make_narration(const std::string& text, uint64_t seed);
+
 }  // namespace ag

@@ -33,6 +33,18 @@ double figure_opacity(const UnitLook& L) {
 
 bool is_loop(AnimState s) { return s == AnimState::IDLE || s == AnimState::WALK; }
 
+// The first frames of a hurt play with the body washed toward a hot red, so a hit reads even at
+// a glance; the faint ground shadow is left alone.
+void flash_hit(Canvas& frame, double k) {
+  const float hot[3] = {1.0f, 0.32f, 0.26f};
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x) {
+      float* p = frame.at(x, y);
+      if (p[3] < 0.5f) continue;
+      for (int c = 0; c < 3; ++c) p[c] = float(p[c] * (1.0 - k) + hot[c] * p[3] * k);
+    }
+}
+
 }  // namespace
 
 Canvas render_sheet(const UnitLook& look, AnimState state, const std::vector<int>& row_by_dir) {
@@ -65,6 +77,7 @@ Canvas render_sheet(const UnitLook& look, AnimState state, const std::vector<int
       v.opacity = figure_opacity(look);
       if (state == AnimState::DIE && a.t > 0.8) v.opacity *= 1.0 - 0.3 * (a.t - 0.8) / 0.2;
       render_figure(frame, fb.prims(), v);
+      if (state == AnimState::HURT && a.t < 0.35) flash_hit(frame, 0.55 * (1.0 - a.t / 0.35));
       sheet.draw(frame, col * cell, row * cell);
     }
   }
@@ -94,20 +107,27 @@ Canvas render_portrait(const UnitLook& look, int size) {
   FigureBuilder fb;
   build_unit_figure(fb, look, a);
   View v;
-  v.facing = PI / 4.0 + PI / 12.0;  // three-quarter view toward the camera
+  v.facing = PI * 0.4;  // three-quarter view toward the camera
   v.outline = look.outline;
   v.outline_px = 2.5;
   v.opacity = look.ghostly ? 0.9 : 1.0;
+  // A lower camera than the battlefield's: about 25 degrees down.
+  v.ground_k = 0.42;
+  v.height_k = 0.91;
   if (beast) {
-    v.scale = size * 0.95;
-    v.ox = size * 0.5;
-    v.oy = size * 0.5 + 0.3 * v.scale;
+    // Long, low bodies are framed closer so they fill the card like the standing kinds do.
+    bool saurian = look.plan == Plan::CROC || look.plan == Plan::TREX || look.plan == Plan::TRICERATOPS;
+    if (saurian) v.facing = PI * 0.2;  // side on, the way a beast's profile reads best
+    double zoom = look.plan == Plan::CROC ? 1.6 : (look.plan == Plan::TREX ? 0.9 : (look.plan == Plan::TRICERATOPS ? 1.2 : 0.95));
+    v.scale = size * zoom;
+    v.ox = size * (look.plan == Plan::CROC ? 0.36 : (saurian ? 0.45 : 0.5));
+    v.oy = size * 0.5 + (look.plan == Plan::CROC ? 0.12 : (look.plan == Plan::TREX ? 0.45 : 0.3)) * v.scale;
   } else {
     // Head and shoulders.
     double focus = look.plan == Plan::ELDRITCH ? 0.95 : 0.8;
-    v.scale = size * 1.45;
+    v.scale = size * 1.3;
     v.ox = size * 0.5;
-    v.oy = size * 0.58 + focus * 0.8 * v.scale;
+    v.oy = size * 0.58 + focus * v.height_k * v.scale;
   }
   render_figure(out, fb.prims(), v);
   // Frame.
