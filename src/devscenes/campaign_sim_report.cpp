@@ -227,12 +227,7 @@ void CampaignSimulation::_finish_all() {
   if (_is_child()) {
     std::vector<eng::Json> recs;
     for (const CampaignRunResult& r : _results) recs.push_back(r.to_json());
-    if (!sim::write_records(_child.out_path, recs)) {
-      eng::log_error("%s Cannot write to %s", TAG, _child.out_path.c_str());
-      quit(1);
-      return;
-    }
-    quit(0);
+    quit(sim::hand_back_records(_child.out_path, recs, TAG));
     return;
   }
   if (!sim::write_report(report_path(), _report_lines(sim::local_datetime()))) {

@@ -361,22 +361,13 @@ void CampaignSimulation::_do_retry() {
 // ---- Meta backup ----
 
 void CampaignSimulation::_backup_meta() {
-  _meta_guard = std::make_unique<sim::FileGuard>(TAG, SaveSystem::_meta_path(),
-                                                 eng::fs::user_path(META_BACKUP_NAME), "batch");
-  _meta_guard->backup_meta();
-  _meta_backup_exists = _meta_guard->has_backup();
-  _slot_guard = std::make_unique<sim::FileGuard>(
-      TAG, SaveSystem::slot_path("campaign", SIM_SLOT_INDEX), eng::fs::user_path(SLOT_BACKUP_NAME),
-      "batch");
-  _slot_guard->backup_slot("Campaign slot 4");
+  _saves.backup(TAG, SIM_SLOT_INDEX, META_BACKUP_NAME, SLOT_BACKUP_NAME, "batch");
+  _meta_backup_exists = _saves.meta_backed_up();
 }
 
 void CampaignSimulation::_restore_meta() {
-  if (_meta_guard) {
-    _meta_guard->restore_meta();
-    _meta_backup_exists = _meta_guard->has_backup();
-  }
-  if (_slot_guard) _slot_guard->restore_slot("Campaign slot 4");
+  _saves.restore();
+  _meta_backup_exists = _saves.meta_backed_up();
 }
 
 // ---- Parallel batch ----
@@ -577,28 +568,7 @@ bool CampaignSimulation::_smart_chip_pass(const std::vector<ChipRef>& offer,
   return best_score > 1.0;
 }
 
-void CampaignSimulation::_smart_upgrade_pass() {
-  GameManager* g = gm();
-  for (int round = 0; round < 10 && g->upgrades_remaining() > 0; ++round) {
-    ChipRef pick;
-    int pick_cost = std::numeric_limits<int>::max();
-    for (Unit* u : sim::existing(arena()->player_units)) {
-      for (const ChipRef& c : u->get_player_chips()) {
-        if (!c || !c->can_upgrade()) continue;
-        const int cost = c->next_upgrade_cost();
-        if (cost < 0 || cost > g->gold) continue;
-        if (cost < pick_cost) {
-          pick_cost = cost;
-          pick = c;
-        }
-      }
-    }
-    if (!pick) return;
-    if (!g->spend_gold(pick_cost)) return;
-    ++pick->level;
-    g->register_upgrade();
-  }
-}
+void CampaignSimulation::_smart_upgrade_pass() { sim::buy_cheapest_upgrades(gm(), arena(), 10); }
 
 std::string CampaignSimulation::_find_unlocked_candidate(const std::string& tag) const {
   for (const std::string& id : UnitCatalog::player_eligible_ids()) {

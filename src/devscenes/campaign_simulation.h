@@ -134,8 +134,7 @@ class CampaignSimulation : public sim::RunSimScene {
   bool _squad_has_behavior(Behavior b) const;
   Unit* _first_unit_with_free_slot() const;
 
-  std::unique_ptr<sim::FileGuard> _meta_guard;
-  std::unique_ptr<sim::FileGuard> _slot_guard;
+  sim::CampaignSaveGuard _saves;
   std::vector<std::string> _user_args;
   sim::ChildRole _child;
   int _run_limit = 0;  // runs end at this index (the whole batch, or a child's range)

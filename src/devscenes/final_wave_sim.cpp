@@ -522,12 +522,7 @@ void FinalWaveSim::_finish_all() {
   if (_child.active) {
     std::vector<eng::Json> recs;
     for (const FinalWaveRunResult& r : _results) recs.push_back(r.to_json());
-    if (!sim::write_records(_child.out_path, recs)) {
-      eng::log_error("%s Cannot write to %s", TAG, _child.out_path.c_str());
-      quit(1);
-      return;
-    }
-    quit(0);
+    quit(sim::hand_back_records(_child.out_path, recs, TAG));
     return;
   }
   _print_summary();
@@ -540,20 +535,11 @@ void FinalWaveSim::_finish_all() {
 // ---- Meta backup ----
 
 void FinalWaveSim::_backup_meta() {
-  _meta_guard = std::make_unique<sim::FileGuard>(TAG, SaveSystem::_meta_path(),
-                                                 eng::fs::user_path(META_BACKUP_NAME), "sweep");
-  _meta_guard->backup_meta();
-  _meta_backup_exists = _meta_guard->has_backup();
-  _slot_guard = std::make_unique<sim::FileGuard>(
-      TAG, SaveSystem::slot_path("campaign", SIM_SLOT_INDEX), eng::fs::user_path(SLOT_BACKUP_NAME),
-      "sweep");
-  _slot_guard->backup_slot("Campaign slot 4");
+  _saves.backup(TAG, SIM_SLOT_INDEX, META_BACKUP_NAME, SLOT_BACKUP_NAME, "sweep");
+  _meta_backup_exists = _saves.meta_backed_up();
 }
 
 void FinalWaveSim::_restore_meta() {
-  if (_meta_guard) {
-    _meta_guard->restore_meta();
-    _meta_backup_exists = _meta_guard->has_backup();
-  }
-  if (_slot_guard) _slot_guard->restore_slot("Campaign slot 4");
+  _saves.restore();
+  _meta_backup_exists = _saves.meta_backed_up();
 }

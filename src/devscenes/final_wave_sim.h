@@ -137,8 +137,7 @@ class FinalWaveSim : public sim::RunSimScene {
   double _boss_base_hp = 0.0;
   std::vector<double> _anchor_base_hp;
 
-  std::unique_ptr<sim::FileGuard> _meta_guard;
-  std::unique_ptr<sim::FileGuard> _slot_guard;
+  sim::CampaignSaveGuard _saves;
   std::vector<std::string> _user_args;
   sim::ChildRole _child;
   int _total_runs = 0;

@@ -221,20 +221,18 @@ void GauntletSimBase::_on_battle_ended_signal(bool victory) {
 void GauntletSimBase::_heal_loop() { heal_loop(gm(), arena()); }
 
 void GauntletSimBase::heal_loop(GameManager* g, Arena* a) {
-  for (int round = 0; round < MAX_HEALS && g->heals_remaining() > 0; ++round) {
-    Unit* pick = nullptr;
-    double lowest = HEAL_BELOW_FRACTION;
-    for (Unit* u : sim::living(a->player_units)) {
-      if (u->max_hp <= 0.0) continue;
-      const double frac = u->hp / u->max_hp;
-      if (frac < lowest) {
-        lowest = frac;
-        pick = u;
-      }
-    }
-    if (!pick || g->heal_cost_for(pick) > g->gold) return;
-    if (!g->buy_heal(pick)) return;
+  sim::heal_most_hurt(g, a, HEAL_BELOW_FRACTION, MAX_HEALS);
+}
+
+bool GauntletSimBase::_read_speed_or_reps(const std::string& arg) {
+  if (auto s = sim::option_value(arg, "--speed=")) {
+    sim_speed = std::max(1.0, sim::to_real_lenient(*s));
+  } else if (auto r = sim::option_value(arg, "--reps=")) {
+    reps = static_cast<int>(std::clamp<int64_t>(sim::to_int_lenient(*r), 1, 100000));
+  } else {
+    return false;
   }
+  return true;
 }
 
 void GauntletSimBase::_restore_meta() {
@@ -253,13 +251,8 @@ void GauntletSimBase::_finish() {
   _finished = true;
   set_time_scale(1.0);
   if (_is_child()) {
-    if (!sim::write_records(_child.out_path, _records)) {
-      eng::log_error("%s Cannot write to %s", _tag.c_str(), _child.out_path.c_str());
-      quit(1);
-      return;
-    }
     // The parent judges the batch.
-    quit(0);
+    quit(sim::hand_back_records(_child.out_path, _records, _tag));
     return;
   }
   const int code = _on_finish();
@@ -309,11 +302,7 @@ std::string BossGauntletSim::_help_text() const {
 bool BossGauntletSim::_read_options(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
     if (a == "--help") return true;
-    if (auto s = sim::option_value(a, "--speed=")) {
-      sim_speed = std::max(1.0, sim::to_real_lenient(*s));
-    } else if (auto r = sim::option_value(a, "--reps=")) {
-      reps = static_cast<int>(std::clamp<int64_t>(sim::to_int_lenient(*r), 1, 100000));
-    }
+    _read_speed_or_reps(a);
   }
   return false;
 }
@@ -429,11 +418,8 @@ std::string BossGauntletRank2Sim::_help_text() const {
 bool BossGauntletRank2Sim::_read_options(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
     if (a == "--help") return true;
-    if (auto s = sim::option_value(a, "--speed=")) {
-      sim_speed = std::max(1.0, sim::to_real_lenient(*s));
-    } else if (auto r = sim::option_value(a, "--reps=")) {
-      reps = static_cast<int>(std::clamp<int64_t>(sim::to_int_lenient(*r), 1, 100000));
-    } else if (auto t = sim::option_value(a, "--pair-trim=")) {
+    if (_read_speed_or_reps(a)) continue;
+    if (auto t = sim::option_value(a, "--pair-trim=")) {
       // A factor of 0 or below would field bosses without health that never fall.
       const double v = sim::to_real_lenient(*t);
       if (v > 0.0)

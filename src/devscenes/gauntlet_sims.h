@@ -101,6 +101,8 @@ class GauntletSimBase : public sim::RunSimScene {
   void _start_next();
   void _finish();
   void _restore_meta();
+  // "--speed=N" and "--reps=N", the options every repeated gauntlet batch reads; false for others.
+  bool _read_speed_or_reps(const std::string& arg);
   // Quits at once (a time-out that fails the batch), restoring the meta file first.
   void _abort(int code);
   void _resume_later();

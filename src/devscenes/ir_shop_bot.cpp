@@ -63,22 +63,7 @@ void IRShopBot::run_shop(const std::vector<ChipRef>& offer) {
   _ir_heal_pass();
 }
 
-void IRShopBot::_ir_heal_pass() {
-  for (int round = 0; round < MAX_HEALS_PER_PASS && _gm->heals_remaining() > 0; ++round) {
-    Unit* pick = nullptr;
-    double lowest = HEAL_THRESHOLD;
-    for (Unit* u : _living()) {
-      if (u->max_hp <= 0.0) continue;
-      const double frac = u->hp / u->max_hp;
-      if (frac < lowest) {
-        lowest = frac;
-        pick = u;
-      }
-    }
-    if (!pick || _gm->heal_cost_for(pick) > _gm->gold) return;
-    if (!_gm->buy_heal(pick)) return;
-  }
-}
+void IRShopBot::_ir_heal_pass() { sim::heal_most_hurt(_gm, _arena, HEAL_THRESHOLD, MAX_HEALS_PER_PASS); }
 
 std::string IRShopBot::_find_tagged_candidate(const std::string& tag) const {
   for (const std::string& id : _eligible_unit_pool())
@@ -152,26 +137,7 @@ bool IRShopBot::_ir_chip_pass(const std::vector<ChipRef>& offer) {
   return best_score > BASELINE_SCORE;
 }
 
-void IRShopBot::_ir_upgrade_pass() {
-  for (int round = 0; round < MAX_UPGRADES_PER_PASS && _gm->upgrades_remaining() > 0; ++round) {
-    ChipRef pick;
-    int pick_cost = std::numeric_limits<int>::max();
-    for (Unit* u : _existing())
-      for (const ChipRef& c : u->get_player_chips()) {
-        if (!c || !c->can_upgrade()) continue;
-        const int cost = c->next_upgrade_cost();
-        if (cost < 0 || cost > _gm->gold) continue;
-        if (cost < pick_cost) {
-          pick_cost = cost;
-          pick = c;
-        }
-      }
-    if (!pick) return;
-    if (!_gm->spend_gold(pick_cost)) return;
-    ++pick->level;
-    _gm->register_upgrade();
-  }
-}
+void IRShopBot::_ir_upgrade_pass() { sim::buy_cheapest_upgrades(_gm, _arena, MAX_UPGRADES_PER_PASS); }
 
 int IRShopBot::invest_in(MetaProgress& meta) {
   int bought = 0;

@@ -346,12 +346,7 @@ void IRSimulation::_finish_all() {
         if ((r.run - 1) / runs_per_tier == gidx) arr.push_back(r.to_json());
       recs.push_back(eng::Json{{"group", gidx}, {"results", arr}});
     }
-    if (!sim::write_records(_child.out_path, recs)) {
-      eng::log_error("%s Cannot write to %s", TAG, _child.out_path.c_str());
-      quit(1);
-      return;
-    }
-    quit(0);
+    quit(sim::hand_back_records(_child.out_path, recs, TAG));
     return;
   }
 

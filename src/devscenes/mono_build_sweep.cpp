@@ -136,13 +136,7 @@ void MonoBuildSweep::_ready() {
                             : static_cast<int>(_plan.size());
 
   if (!_child.active) {
-    _meta_guard = std::make_unique<sim::FileGuard>(TAG, SaveSystem::_meta_path(),
-                                                   eng::fs::user_path(META_BACKUP_NAME), "sweep");
-    _meta_guard->backup_meta();
-    _slot_guard = std::make_unique<sim::FileGuard>(
-        TAG, SaveSystem::slot_path("campaign", SIM_SLOT_INDEX),
-        eng::fs::user_path(SLOT_BACKUP_NAME), "sweep");
-    _slot_guard->backup_slot("Campaign slot 4");
+    _saves.backup(TAG, SIM_SLOT_INDEX, META_BACKUP_NAME, SLOT_BACKUP_NAME, "sweep");
   }
   bind_manager();
   if (_child.active) gm()->run_seed = _child.seed;
@@ -381,8 +375,7 @@ void MonoBuildSweep::_finish_all() {
   if (!written) eng::log_error("%s Cannot write to %s", TAG, report_path().c_str());
   for (const std::string& l : _summary_lines()) eng::print_line("%s", l.c_str());
   if (written) eng::print_line("%s Full report: %s", TAG, report_path().c_str());
-  if (_meta_guard) _meta_guard->restore_meta();
-  if (_slot_guard) _slot_guard->restore_slot("Campaign slot 4");
+  _saves.restore();
   quit(written ? 0 : 1);
 }
 
@@ -391,8 +384,7 @@ void MonoBuildSweep::_play_with_jobs() {
                                        static_cast<int>(_plan.size()), sim::draw_batch_seed());
   if (!out.ok) {
     eng::log_error("%s Parallel sweep failed: %s", TAG, out.error.c_str());
-    if (_meta_guard) _meta_guard->restore_meta();
-    if (_slot_guard) _slot_guard->restore_slot("Campaign slot 4");
+    _saves.restore();
     quit(1);
     return;
   }

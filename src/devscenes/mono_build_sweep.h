@@ -109,8 +109,7 @@ class MonoBuildSweep : public sim::RunSimScene {
   std::vector<PlanEntry> _plan;
   int _plan_pos = 0;
   int _plan_end = 0;
-  std::unique_ptr<sim::FileGuard> _meta_guard;
-  std::unique_ptr<sim::FileGuard> _slot_guard;
+  sim::CampaignSaveGuard _saves;
   std::vector<std::string> _user_args;
   sim::ChildRole _child;
   bool _player_tutorial_complete = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include "arena/arena.h"
 #include "arena/arena_backdrops.h"
@@ -155,6 +156,45 @@ std::vector<Unit*> existing(const std::vector<eng::Handle<Unit>>& list) {
 
 // ---- Save protection ----
 
+void heal_most_hurt(GameManager* g, Arena* a, double below, int rounds) {
+  for (int round = 0; round < rounds && g->heals_remaining() > 0; ++round) {
+    Unit* pick = nullptr;
+    double lowest = below;
+    for (Unit* u : a ? living(a->player_units) : std::vector<Unit*>{}) {
+      if (u->max_hp <= 0.0) continue;
+      const double frac = u->hp / u->max_hp;
+      if (frac < lowest) {
+        lowest = frac;
+        pick = u;
+      }
+    }
+    if (!pick || g->heal_cost_for(pick) > g->gold) return;
+    if (!g->buy_heal(pick)) return;
+  }
+}
+
+void buy_cheapest_upgrades(GameManager* g, Arena* a, int rounds) {
+  for (int round = 0; round < rounds && g->upgrades_remaining() > 0; ++round) {
+    ChipRef pick;
+    int pick_cost = std::numeric_limits<int>::max();
+    for (Unit* u : a ? existing(a->player_units) : std::vector<Unit*>{}) {
+      for (const ChipRef& c : u->get_player_chips()) {
+        if (!c || !c->can_upgrade()) continue;
+        const int cost = c->next_upgrade_cost();
+        if (cost < 0 || cost > g->gold) continue;
+        if (cost < pick_cost) {
+          pick_cost = cost;
+          pick = c;
+        }
+      }
+    }
+    if (!pick) return;
+    if (!g->spend_gold(pick_cost)) return;
+    ++pick->level;
+    g->register_upgrade();
+  }
+}
+
 FileGuard::FileGuard(std::string tag, std::string target_path, std::string backup_path,
                      std::string what)
     : _tag(std::move(tag)),
@@ -227,6 +267,23 @@ void FileGuard::restore_slot(const std::string& label) {
     eng::log_warning("%s Restoring %s failed (err=%d) -- restore it by hand: copy %s over %s",
                      _tag.c_str(), label.c_str(), err, _backup_path.c_str(), _target_path.c_str());
   }
+}
+
+void CampaignSaveGuard::backup(const std::string& tag, int slot_index,
+                               const std::string& meta_backup_name,
+                               const std::string& slot_backup_name, const std::string& what) {
+  _meta = std::make_unique<FileGuard>(tag, SaveSystem::_meta_path(),
+                                      eng::fs::user_path(meta_backup_name), what);
+  _meta->backup_meta();
+  _slot = std::make_unique<FileGuard>(tag, SaveSystem::slot_path("campaign", slot_index),
+                                      eng::fs::user_path(slot_backup_name), what);
+  _slot_label = eng::strprintf("Campaign slot %d", slot_index);
+  _slot->backup_slot(_slot_label);
+}
+
+void CampaignSaveGuard::restore() {
+  if (_meta) _meta->restore_meta();
+  if (_slot) _slot->restore_slot(_slot_label);
 }
 
 std::shared_ptr<MetaProgress> replace_saved_meta(const MetaProgress& fresh) {

@@ -60,6 +60,15 @@ std::vector<Unit*> living(const std::vector<eng::Handle<Unit>>& list);
 // Units of a team list that still exist (alive or not), in list order.
 std::vector<Unit*> existing(const std::vector<eng::Handle<Unit>>& list);
 
+// ---- Shop ----
+
+// Buys chip upgrades for the squad of `a`, each round the cheapest one the gold covers, for at
+// most `rounds` rounds while the shop still sells upgrades.
+void buy_cheapest_upgrades(GameManager* g, Arena* a, int rounds);
+// Buys heals for the squad of `a`, each round for the living unit with the lowest health
+// fraction under `below`, for at most `rounds` rounds; stops at the first heal it cannot buy.
+void heal_most_hurt(GameManager* g, Arena* a, double below, int rounds);
+
 // ---- Save protection ----
 
 // Copies a file aside before a batch writes it and puts it back afterwards. Lines are printed
@@ -88,6 +97,21 @@ class FileGuard {
   std::string _backup_path;
   std::string _what;
   bool _has_backup = false;
+};
+
+// The meta file and one campaign run slot, copied aside together by a batch that plays campaign
+// runs. restore puts back what backup copied, and does nothing before it.
+class CampaignSaveGuard {
+ public:
+  void backup(const std::string& tag, int slot_index, const std::string& meta_backup_name,
+              const std::string& slot_backup_name, const std::string& what);
+  void restore();
+  bool meta_backed_up() const { return _meta && _meta->has_backup(); }
+
+ private:
+  std::unique_ptr<FileGuard> _meta;
+  std::unique_ptr<FileGuard> _slot;
+  std::string _slot_label;
 };
 
 // Puts `fresh` in place of the saved meta record, in memory and on disk. The run controller,

@@ -75,6 +75,13 @@ bool write_records(const std::string& path, const std::vector<eng::Json>& record
   return eng::fs::write_file_atomic(path, text);
 }
 
+int hand_back_records(const std::string& path, const std::vector<eng::Json>& records,
+                      const std::string& tag) {
+  if (write_records(path, records)) return 0;
+  eng::log_error("%s Cannot write to %s", tag.c_str(), path.c_str());
+  return 1;
+}
+
 std::optional<std::vector<eng::Json>> read_records(const std::string& path) {
   auto text = eng::fs::read_file(path);
   if (!text) return std::nullopt;

@@ -35,6 +35,10 @@ std::vector<std::string> strip_job_args(const std::vector<std::string>& user_arg
 // One record per line.
 bool write_records(const std::string& path, const std::vector<eng::Json>& records);
 std::optional<std::vector<eng::Json>> read_records(const std::string& path);
+// A child's records written for its parent; the code the child exits with: 0, or 1 after an
+// error naming the path when they cannot be written.
+int hand_back_records(const std::string& path, const std::vector<eng::Json>& records,
+                      const std::string& tag);
 
 // A run seed for a batch split over children (never 0).
 int64_t draw_batch_seed();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <random>
 
 namespace eng {
@@ -10,7 +11,20 @@ constexpr uint64_t MULT = 6364136223846793005ULL;
 constexpr uint64_t INC = 1442695040888963407ULL;
 }  // namespace
 
+namespace {
+std::optional<Rng>& repeatable_entropy() {
+  static std::optional<Rng> r;
+  return r;
+}
+}  // namespace
+
+void make_entropy_repeatable(uint64_t seed) {
+  // Its own stream (not the global generator's), so seeding leaves the global sequence alone.
+  repeatable_entropy().emplace(seed ^ 0x9e3779b97f4a7c15ULL);
+}
+
 uint64_t entropy_seed() {
+  if (auto& r = repeatable_entropy()) return (static_cast<uint64_t>(r->randi()) << 32) | r->randi();
   std::random_device rd;
   uint64_t s = (static_cast<uint64_t>(rd()) << 32) ^ rd();
   s ^= static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());

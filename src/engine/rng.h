@@ -27,6 +27,10 @@ class Rng {
 
 // The process-wide generator (combat choices, shop offers). --seed seeds it for repeatable tests.
 Rng& global_rng();
+// A fresh seed for generators that randomize themselves (a run's own generator, a unit's).
+// After make_entropy_repeatable (which --seed calls) the seeds come from a stream of that
+// seed instead of the OS, so a whole seeded program run repeats exactly.
 uint64_t entropy_seed();
+void make_entropy_repeatable(uint64_t seed);
 
 }  // namespace eng

@@ -23,7 +23,9 @@
 #include "engine/rng.h"
 #include "engine/scene_tree.h"
 #include "run/game_manager.h"
+#include "support/game_state.h"
 #include "support/temp_dir.h"
+#include "support/test_loadout.h"
 #include "ui/nudge_manager.h"
 #include "ui/ui_style.h"
 
@@ -34,13 +36,7 @@ class GmTest : public ::testing::Test {
   static constexpr double FRAME = 1.0 / 60.0;
 
   void SetUp() override {
-    eng::fs::set_user_dir(tmp_.path());
-    SaveSystem::reset_for_tests();
-    DevFlags::reset_for_tests();
-    UserPrefs::reset_for_tests();
-    AchievementLibrary::reset_for_tests();
-    UIStyle::reset_for_tests();
-    eng::set_log_quiet(true);
+    test_state::enter(tmp_.path());
     eng::set_log_sink([this](eng::LogLevel level, const std::string& msg) {
       if (level != eng::LogLevel::INFO) warnings_.push_back(msg);
     });
@@ -53,14 +49,7 @@ class GmTest : public ::testing::Test {
     gm->seed_rng(424242);
   }
 
-  void TearDown() override {
-    eng::SceneTree::set_current(nullptr);
-    eng::set_log_sink({});
-    eng::set_log_quiet(false);
-    SaveSystem::reset_for_tests();
-    DevFlags::reset_for_tests();
-    AchievementLibrary::reset_for_tests();
-  }
+  void TearDown() override { test_state::leave(); }
 
   MetaProgressRef meta() { return SaveSystem::ensure_meta(); }
   void complete_tutorial() {
@@ -72,14 +61,7 @@ class GmTest : public ::testing::Test {
   // A loadout of these kinds, each with the library chips of the given behaviours.
   static Loadout squad(const std::vector<std::string>& ids,
                        const std::vector<Behavior>& chips = {}) {
-    Loadout l;
-    for (const auto& id : ids) {
-      LoadoutEntry e(id);
-      for (Behavior b : chips)
-        if (ChipRef c = ChipLibrary::find_by_behavior(b)) e.chips.push_back(c);
-      l.push_back(e);
-    }
-    return l;
+    return squad_of(ids, chips);
   }
 
   static RunConfigRef campaign() { return RunConfig::campaign(); }

@@ -61,37 +61,7 @@ TEST_F(GauntletHealLoop, HealsBelowNinetyNinePercentMostHurtFirst) {
   EXPECT_EQ(gm->heals_remaining(), heals - 2);
 }
 
-class GauntletScene : public ::testing::Test {
- protected:
-  void SetUp() override {
-    eng::fs::set_user_dir(tmp_.path());
-    SaveSystem::reset_for_tests();
-    DevFlags::reset_for_tests();
-    UserPrefs::reset_for_tests();
-    AchievementLibrary::reset_for_tests();
-    UIStyle::reset_for_tests();
-    eng::set_log_quiet(true);
-    eng::set_log_sink([this](eng::LogLevel, const std::string& msg) { log_.push_back(msg); });
-    eng::SceneTree::set_current(&tree);
-  }
-  void TearDown() override {
-    eng::SceneTree::set_current(nullptr);
-    eng::set_log_sink({});
-    eng::set_log_quiet(false);
-    eng::os::set_user_args({});
-    SaveSystem::reset_for_tests();
-    DevFlags::reset_for_tests();
-    AchievementLibrary::reset_for_tests();
-  }
-  bool logged(const std::string& part) const {
-    for (const std::string& l : log_)
-      if (runsims::contains(l, part)) return true;
-    return false;
-  }
-  TempDir tmp_;
-  eng::SceneTree tree;
-  std::vector<std::string> log_;
-};
+class GauntletScene : public runsims::InProcessSceneTest {};
 
 TEST_F(GauntletScene, Rank2TrimsTheKindForTheBatchAndPutsItBack) {
   UnitDefRef golem = UnitCatalog::get_by_id("prehistoric_golem");

@@ -102,19 +102,7 @@ TEST(IRProgressionRules, OptionsBoundTheWaveRange) {
   EXPECT_TRUE(h._read_user_args({"--help"}));
 }
 
-class IRProgressionLive : public ::testing::Test {
- protected:
-  void SetUp() override {
-    eng::fs::set_user_dir(tmp_.path());
-    SaveSystem::reset_for_tests();
-    eng::set_log_quiet(true);
-  }
-  void TearDown() override {
-    SaveSystem::reset_for_tests();
-    eng::set_log_quiet(false);
-  }
-  TempDir tmp_;
-};
+class IRProgressionLive : public runsims::UserFolderTest {};
 
 TEST_F(IRProgressionLive, AutoClimbFollowsTheClears) {
   IRProgressionSim p;

@@ -25,19 +25,7 @@ Result result(int run, const char* mode, int tier, const char* talents, int wave
   return r;
 }
 
-class IRSimRules : public ::testing::Test {
- protected:
-  void SetUp() override {
-    eng::fs::set_user_dir(tmp_.path());
-    SaveSystem::reset_for_tests();
-    eng::set_log_quiet(true);
-  }
-  void TearDown() override {
-    SaveSystem::reset_for_tests();
-    eng::set_log_quiet(false);
-  }
-  TempDir tmp_;
-};
+class IRSimRules : public runsims::UserFolderTest {};
 
 TEST_F(IRSimRules, OptionsAreBoundedAndBadListsKeepTheirValue) {
   IRSimulation s;

@@ -9,29 +9,8 @@
 
 namespace {
 
-class IRSimScene : public ::testing::Test {
+class IRSimScene : public runsims::InProcessSceneTest {
  protected:
-  void SetUp() override {
-    eng::fs::set_user_dir(tmp_.path());
-    SaveSystem::reset_for_tests();
-    DevFlags::reset_for_tests();
-    UserPrefs::reset_for_tests();
-    AchievementLibrary::reset_for_tests();
-    UIStyle::reset_for_tests();
-    eng::set_log_quiet(true);
-    eng::set_log_sink([this](eng::LogLevel, const std::string& msg) { log_.push_back(msg); });
-    eng::SceneTree::set_current(&tree);
-  }
-  void TearDown() override {
-    eng::SceneTree::set_current(nullptr);
-    eng::set_log_sink({});
-    eng::set_log_quiet(false);
-    eng::os::set_user_args({});
-    SaveSystem::reset_for_tests();
-    DevFlags::reset_for_tests();
-    AchievementLibrary::reset_for_tests();
-  }
-
   IRSimulation* start(const std::vector<std::string>& args) {
     eng::os::set_user_args(args);
     return tree.get_root()->add_child(std::make_unique<IRSimulation>());
@@ -43,15 +22,6 @@ class IRSimScene : public ::testing::Test {
     }
     return done();
   }
-  bool logged(const std::string& part) const {
-    for (const std::string& l : log_)
-      if (runsims::contains(l, part)) return true;
-    return false;
-  }
-
-  TempDir tmp_;
-  eng::SceneTree tree;
-  std::vector<std::string> log_;
 };
 
 TEST_F(IRSimScene, StuckRecoveryShopEndsTheRunAsWiped) {

@@ -8,16 +8,13 @@
 namespace {
 
 using runsims::contains;
-using runsims::lines_of;
 using runsims::read_text;
-using runsims::run_scene;
+using runsims::split_lines;
 
-class SceneRuns : public ::testing::Test {
+class SceneRuns : public runsims::UserFolderTest {
  protected:
   void SetUp() override {
-    eng::fs::set_user_dir(tmp_.path());
-    SaveSystem::reset_for_tests();
-    eng::set_log_quiet(true);
+    UserFolderTest::SetUp();
     MetaProgress m;
     m.essence = 4242;
     m.tutorial_complete = true;
@@ -27,17 +24,12 @@ class SceneRuns : public ::testing::Test {
     meta_before_ = read_text(meta_path_);
     ASSERT_FALSE(meta_before_.empty());
   }
-  void TearDown() override {
-    SaveSystem::reset_for_tests();
-    eng::set_log_quiet(false);
-  }
   std::string user(const std::string& name) const { return eng::fs::user_path(name); }
   void expect_meta_restored(const std::string& backup_name) const {
     EXPECT_EQ(read_text(meta_path_), meta_before_);
     EXPECT_FALSE(eng::fs::exists(user(backup_name)));
   }
 
-  TempDir tmp_;
   std::string meta_path_;
   std::string meta_before_;
 };
@@ -49,13 +41,13 @@ TEST_F(SceneRuns, IRSimulationShortBatchSerialAndParallel) {
                                      "--max-waves=3"};
     if (parallel) args.push_back("--jobs=2");
     eng::fs::remove_file(user("ir_bot_sim_results.txt"));
-    const runsims::SceneRun r = run_scene("IRSimulation", tmp_.path(), args);
-    EXPECT_EQ(r.code, 0) << r.output;
+    const runsims::SceneRun r = runsims::run_scene("IRSimulation", tmp_.path(), args);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_TRUE(contains(r.output, "[IRSim] ALL DONE. 2 runs complete.")) << r.output;
     EXPECT_TRUE(contains(r.output, "[IRSim] Backed up "));
     expect_meta_restored("ir_bot_sim_meta_backup.json");
 
-    const std::vector<std::string> rep = lines_of(read_text(user("ir_bot_sim_results.txt")));
+    const std::vector<std::string> rep = split_lines(read_text(user("ir_bot_sim_results.txt")));
     ASSERT_GE(rep.size(), 10u);
     EXPECT_EQ(rep[0], "=== IR BOT SIMULATION RESULTS ===");
     EXPECT_EQ(rep[1].rfind("Date: ", 0), 0u);
@@ -71,8 +63,8 @@ TEST_F(SceneRuns, IRSimulationShortBatchSerialAndParallel) {
 }
 
 TEST_F(SceneRuns, IRSimulationHelpPlaysNothing) {
-  const runsims::SceneRun r = run_scene("IRSimulation", tmp_.path(), {"--runs=3", "--help"});
-  EXPECT_EQ(r.code, 0);
+  const runsims::SceneRun r = runsims::run_scene("IRSimulation", tmp_.path(), {"--runs=3", "--help"});
+  EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(contains(r.output, "--compare-talents"));
   EXPECT_FALSE(contains(r.output, "[IRSim] Run 1/"));
   EXPECT_FALSE(eng::fs::exists(user("ir_bot_sim_results.txt")));
@@ -80,14 +72,14 @@ TEST_F(SceneRuns, IRSimulationHelpPlaysNothing) {
 }
 
 TEST_F(SceneRuns, ReportScenes) {
-  const runsims::SceneRun curve = run_scene("IRDifficultyCurve", tmp_.path(), {});
-  EXPECT_EQ(curve.code, 0);
+  const runsims::SceneRun curve = runsims::run_scene("IRDifficultyCurve", tmp_.path(), {});
+  EXPECT_EQ(curve.exit_code, 0);
   EXPECT_TRUE(contains(curve.output, "\n  30 |      2.30 |     5.31 |     64 ||       16 ")) << curve.output;
   EXPECT_EQ(read_text(meta_path_), meta_before_);
 
   const runsims::SceneRun prog =
-      run_scene("IRProgressionSim", tmp_.path(), {"--fresh", "--runs=3", "--min-wave=30"});
-  EXPECT_EQ(prog.code, 0) << prog.output;
+      runsims::run_scene("IRProgressionSim", tmp_.path(), {"--fresh", "--runs=3", "--min-wave=30"});
+  EXPECT_EQ(prog.exit_code, 0) << prog.output;
   EXPECT_TRUE(contains(prog.output, "    Highest Ascension: T2 "));
   SaveSystem::reset_for_tests();
   MetaProgressRef m = SaveSystem::ensure_meta();
@@ -100,24 +92,24 @@ TEST_F(SceneRuns, ReportScenes) {
 }
 
 TEST_F(SceneRuns, GauntletSimulationsFinishAndRestoreTheMeta) {
-  const runsims::SceneRun bg = run_scene("BossGauntletSim", tmp_.path(), {"--reps=2", "--jobs=2"});
+  const runsims::SceneRun bg = runsims::run_scene("BossGauntletSim", tmp_.path(), {"--reps=2", "--jobs=2"});
   EXPECT_TRUE(contains(bg.output, "[BossGauntletSim] Done: ")) << bg.output;
   EXPECT_TRUE(contains(bg.output, "[BossGauntletSim] rep 2/2 "));
   // Only a repetition whose waves started out of order fails the batch.
-  EXPECT_EQ(bg.code, contains(bg.output, ", 0 wave-order mismatches") ? 0 : 1);
+  EXPECT_EQ(bg.exit_code, contains(bg.output, ", 0 wave-order mismatches") ? 0 : 1);
   expect_meta_restored("boss_gauntlet_sim_meta_backup.json");
 
-  const runsims::SceneRun r2 = run_scene("BossGauntletRank2Sim", tmp_.path(), {"--reps=1", "--pair-waves="});
-  EXPECT_EQ(r2.code, 0) << r2.output;
+  const runsims::SceneRun r2 = runsims::run_scene("BossGauntletRank2Sim", tmp_.path(), {"--reps=1", "--pair-waves="});
+  EXPECT_EQ(r2.exit_code, 0) << r2.output;
   EXPECT_TRUE(contains(r2.output, "[Rank2Sim] pair_boss=medieval_dark_lord trim=0.75 on waves=[] reps=1"));
   EXPECT_TRUE(contains(r2.output, "[Rank2Sim] DONE pair_boss=medieval_dark_lord trim=0.75 -- victory "));
   expect_meta_restored("rank2_sim_meta_backup.json");
 
-  const runsims::SceneRun nec = run_scene("BossGauntletNecromancerSim", tmp_.path(), {});
+  const runsims::SceneRun nec = runsims::run_scene("BossGauntletNecromancerSim", tmp_.path(), {});
   const bool done = contains(nec.output, "[NecroSim] === DONE (");
   const bool timed_out = contains(nec.output, "[NecroSim] TIMEOUT after 120000ms at wave ");
   EXPECT_NE(done, timed_out) << nec.output;
-  EXPECT_EQ(nec.code, done ? 0 : 1);
+  EXPECT_EQ(nec.exit_code, done ? 0 : 1);
   if (done) {
     EXPECT_TRUE(contains(nec.output, "[NecroSim] Shop investment: 0 chip upgrades bought, "));
   }

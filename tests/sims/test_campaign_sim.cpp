@@ -80,6 +80,19 @@ TEST(CampaignSimScene, ChildProcessesGiveOneReportInRunOrder) {
   f.expect_restored();
 }
 
+// --seed reaches the generators that seed themselves (the run's own), so a seeded batch repeats.
+TEST(CampaignSimScene, ASeededBatchRepeatsExactly) {
+  std::string reports[2];
+  for (std::string& report : reports) {
+    TempDir tmp;
+    const SceneRun r = run_scene("CampaignSimulation", tmp.path(), "--runs=2", "--seed=11");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    report = read_text(fs::path(tmp.path()) / "campaign_sim_results.txt");
+    ASSERT_FALSE(report.empty());
+  }
+  EXPECT_EQ(reports[0], reports[1]);
+}
+
 TEST(CampaignSimScene, HelpPlaysNothingAndTouchesNothing) {
   SavedFolder f;
   const SceneRun r = run_scene("CampaignSimulation", f.user(), "--runs=5 --help");

@@ -2,11 +2,8 @@
 // virtual clock, each in a fresh user folder. Checks each scene's verdict and exit code, that
 // every printed expectation is met, and that the player's meta file comes out as it went in.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -18,44 +15,12 @@
 #include "data/save_system.h"
 #include "engine/fs.h"
 #include "engine/log.h"
+#include "support/scene_process.h"
 #include "support/temp_dir.h"
 
 namespace stdfs = std::filesystem;
 
 namespace {
-
-struct SceneRun {
-  int exit_code = -1;
-  std::string output;
-  std::vector<std::string> lines;
-  bool has(const std::string& text) const { return output.find(text) != std::string::npos; }
-};
-
-SceneRun run_scene(const std::string& scene, const std::string& user_dir,
-                   const std::string& user_args = "") {
-  std::string cmd = std::string("\"") + RIFTSQUAD_BIN + "\" --headless --fixed-fps=60 --scene=" + scene +
-                    " --user-dir=\"" + user_dir + "\"";
-  if (!user_args.empty()) cmd += " -- " + user_args;
-  cmd += " 2>&1";
-  SceneRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream in(r.output);
-  for (std::string line; std::getline(in, line);) r.lines.push_back(line);
-  return r;
-}
-
-std::string read_bytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 std::string meta_path(const std::string& dir) { return (stdfs::path(dir) / SaveSystem::META_FILE).string(); }
 
@@ -228,10 +193,10 @@ TEST_P(MetaProtection, AnExistingMetaFileIsUnchangedAndNoneIsLeftWhereNoneWas) {
   m.essence = 77;
   m.steam_achievements_unlocked = {"first_blood"};
   store_meta(with.path(), m);
-  const std::string before = read_bytes(meta_path(with.path()));
+  const std::string before = read_text(meta_path(with.path()));
   SceneRun r = run_scene(GetParam(), with.path());
   EXPECT_EQ(r.exit_code, 0) << r.output;
-  EXPECT_EQ(read_bytes(meta_path(with.path())), before);
+  EXPECT_EQ(read_text(meta_path(with.path())), before);
   for (const auto& e : stdfs::directory_iterator(with.path()))
     EXPECT_EQ(e.path().filename().string(), SaveSystem::META_FILE) << "left behind: " << e.path();
 

@@ -1,0 +1,36 @@
+// The game-wide state a test starts from and leaves behind: the user folder pointed at the
+// test's own, the save, flag, preference, achievement and style state reset, the log quiet.
+#pragma once
+#include <string>
+
+#include "data/achievements.h"
+#include "data/dev_flags.h"
+#include "data/save_system.h"
+#include "data/user_prefs.h"
+#include "engine/fs.h"
+#include "engine/log.h"
+#include "engine/scene_tree.h"
+#include "ui/ui_style.h"
+
+namespace test_state {
+
+inline void enter(const std::string& user_dir) {
+  eng::fs::set_user_dir(user_dir);
+  SaveSystem::reset_for_tests();
+  DevFlags::reset_for_tests();
+  UserPrefs::reset_for_tests();
+  AchievementLibrary::reset_for_tests();
+  UIStyle::reset_for_tests();
+  eng::set_log_quiet(true);
+}
+
+inline void leave() {
+  eng::SceneTree::set_current(nullptr);
+  eng::set_log_sink({});
+  eng::set_log_quiet(false);
+  SaveSystem::reset_for_tests();
+  DevFlags::reset_for_tests();
+  AchievementLibrary::reset_for_tests();
+}
+
+}  // namespace test_state

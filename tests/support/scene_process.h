@@ -1,0 +1,69 @@
+// Runs the game binary on one developer scene, headless on the frame clock, in a throwaway user
+// folder, and reads back what it printed; plus the text helpers the scene tests read reports with.
+#pragma once
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+inline std::string read_text(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+inline void write_text(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+inline std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream ss(text);
+  std::string line;
+  while (std::getline(ss, line)) out.push_back(line);
+  return out;
+}
+
+struct SceneRun {
+  int exit_code = -1;
+  std::string output;  // stdout and stderr together
+  std::vector<std::string> lines;  // the output line by line
+  bool has(const std::string& text) const { return output.find(text) != std::string::npos; }
+};
+
+// `user_args` go after "--" as the shell splits them. The output goes through a file of its own
+// outside the user folder, so a scene's child processes cannot hold the test up.
+inline SceneRun run_scene(const std::string& scene, const std::string& user_dir,
+                          const std::string& user_args = "", const std::string& engine_args = "") {
+  std::string out = (std::filesystem::temp_directory_path() / "riftsquad-scene-XXXXXX").string();
+  SceneRun r;
+  const int fd = mkstemp(out.data());
+  if (fd < 0) return r;
+  close(fd);
+  std::string cmd = std::string("'") + RIFTSQUAD_BIN + "' --headless --fixed-fps=60 --scene=" + scene +
+                    " '--user-dir=" + user_dir + "'";
+  if (!engine_args.empty()) cmd += " " + engine_args;
+  if (!user_args.empty()) cmd += " -- " + user_args;
+  cmd += " > '" + out + "' 2>&1 < /dev/null";
+  const int status = std::system(cmd.c_str());
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.output = read_text(out);
+  r.lines = split_lines(r.output);
+  std::error_code ec;
+  std::filesystem::remove(out, ec);
+  return r;
+}
+
+// Each of `user_args` goes after "--" as one argument.
+inline std::string quoted_args(const std::vector<std::string>& user_args) {
+  std::string s;
+  for (const std::string& a : user_args) s += (s.empty() ? "'" : " '") + a + "'";
+  return s;
+}
