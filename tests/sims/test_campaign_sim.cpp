@@ -87,7 +87,9 @@ TEST(CampaignSimScene, ASeededBatchRepeatsExactly) {
     TempDir tmp;
     const SceneRun r = run_scene("CampaignSimulation", tmp.path(), "--runs=2", "--seed=11");
     ASSERT_EQ(r.exit_code, 0) << r.output;
-    report = read_text(fs::path(tmp.path()) / "campaign_sim_results.txt");
+    // Everything but the report's own time stamp must repeat.
+    for (const std::string& line : split_lines(read_text(fs::path(tmp.path()) / "campaign_sim_results.txt")))
+      if (line.rfind("Date: ", 0) != 0) report += line + "\n";
     ASSERT_FALSE(report.empty());
   }
   EXPECT_EQ(reports[0], reports[1]);
