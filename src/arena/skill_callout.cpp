@@ -1,8 +1,8 @@
 #include "arena/skill_callout.h"
 
+#include "arena/floating_text.h"
 #include "data/chip.h"
 #include "engine/label.h"
-#include "engine/tween.h"
 #include "ui/ui_style.h"
 
 namespace {
@@ -29,10 +29,5 @@ void SkillCallout::_enter_tree() {
   l->position = LABEL_CORNER * ui;
   label_ = add_child(std::move(l));
 
-  auto tw = eng::create_tween(this);
-  tw->set_parallel(true);
-  tw->tween_property(this, &position, position + eng::Vec2{0.0, -RISE}, LIFETIME);
-  tw->tween_property(label_, &label_->modulate, eng::Color{1.0f, 1.0f, 1.0f, 0.0f}, LIFETIME)
-      .set_delay(LIFETIME * FADE_DELAY_FRACTION);
-  tw->chain().tween_callback([this] { queue_free(); });
+  float_and_fade(this, label_, RISE, LIFETIME, FADE_DELAY_FRACTION);
 }

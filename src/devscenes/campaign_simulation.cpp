@@ -116,13 +116,7 @@ void CampaignSimulation::_ready() {
   g->battle_ended.connect(this, &CampaignSimulation::_on_battle_ended, "_on_battle_ended");
   g->evolution_pick_required.connect(this, &CampaignSimulation::_on_evo_pick, "_on_evo_pick");
   g->wave_started.connect(this, &CampaignSimulation::_on_wave_started, "_on_wave_started");
-  // The final boss only walks in when someone answers its entrance; without this every run
-  // that reaches wave 30 would stall there until fatigue wipes the squad.
-  g->unmaker_entrance_ready.connect(
-      [this](eng::Vec2 at) {
-        if (GameManager* m = gm()) m->spawn_unmaker_at(at);
-      },
-      this, "_on_unmaker_entrance_ready");
+  let_final_boss_enter();
 
   if (!_is_child()) {
     const std::string retries =
@@ -422,17 +416,7 @@ bool CampaignSimulation::_squad_has_behavior(Behavior b) const {
 }
 
 void CampaignSimulation::_heal_most_damaged() {
-  Unit* pick = nullptr;
-  double lowest = 0.95;
-  for (Unit* u : sim::living(arena()->player_units)) {
-    if (u->max_hp <= 0.0) continue;
-    const double frac = u->hp / u->max_hp;
-    if (frac < lowest) {
-      lowest = frac;
-      pick = u;
-    }
-  }
-  if (pick) gm()->buy_heal(pick);
+  if (Unit* pick = sim::most_hurt_below(arena(), 0.95)) gm()->buy_heal(pick);
 }
 
 void CampaignSimulation::_strategy_buy_first(const std::vector<ChipRef>& offer) {
@@ -482,16 +466,7 @@ void CampaignSimulation::_strategy_smart(int wave_finished, const std::vector<Ch
 void CampaignSimulation::_smart_heal_pass() {
   GameManager* g = gm();
   for (int round = 0; round < 10 && g->heals_remaining() > 0; ++round) {
-    Unit* pick = nullptr;
-    double lowest = 0.7;
-    for (Unit* u : sim::living(arena()->player_units)) {
-      if (u->max_hp <= 0.0) continue;
-      const double frac = u->hp / u->max_hp;
-      if (frac < lowest) {
-        lowest = frac;
-        pick = u;
-      }
-    }
+    Unit* pick = sim::most_hurt_below(arena(), 0.7);
     if (!pick || g->heal_cost_for(pick) > g->gold) return;
     g->buy_heal(pick);
   }

@@ -168,11 +168,7 @@ void FinalWaveSim::_ready() {
   GameManager* g = gm();
   g->wave_started.connect(this, &FinalWaveSim::_on_wave_started, "_on_wave_started");
   g->battle_ended.connect(this, &FinalWaveSim::_on_battle_ended, "_on_battle_ended");
-  g->unmaker_entrance_ready.connect(
-      [this](eng::Vec2 at) {
-        if (GameManager* m = gm()) m->spawn_unmaker_at(at);
-      },
-      this, "spawn_unmaker_at");
+  let_final_boss_enter();
 
   _total_runs = static_cast<int>(_queue.size()) * reps_per_cell;
   _run_pos = 0;

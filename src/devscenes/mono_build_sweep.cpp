@@ -147,12 +147,7 @@ void MonoBuildSweep::_ready() {
   g->battle_ended.connect(this, &MonoBuildSweep::_on_battle_ended, "_on_battle_ended");
   g->evolution_pick_required.connect(this, &MonoBuildSweep::_on_evo_pick, "_on_evo_pick");
   g->wave_started.connect(this, &MonoBuildSweep::_on_wave_started, "_on_wave_started");
-  // Lets the final boss in (nobody else answers its entrance in a headless run).
-  g->unmaker_entrance_ready.connect(
-      [this](eng::Vec2 at) {
-        if (GameManager* m = gm()) m->spawn_unmaker_at(at);
-      },
-      this, "_on_unmaker_entrance_ready");
+  let_final_boss_enter();
 
   const int builds = static_cast<int>(BUILDS().size());
   if (!_child.active)
@@ -268,17 +263,7 @@ void MonoBuildSweep::_auto_buy_random(const std::vector<ChipRef>& offer) {
 }
 
 void MonoBuildSweep::_heal_most_damaged() {
-  Unit* pick = nullptr;
-  double lowest = 0.95;
-  for (Unit* u : sim::living(arena()->player_units)) {
-    if (u->max_hp <= 0.0) continue;
-    const double frac = u->hp / u->max_hp;
-    if (frac < lowest) {
-      lowest = frac;
-      pick = u;
-    }
-  }
-  if (pick) gm()->buy_heal(pick);
+  if (Unit* pick = sim::most_hurt_below(arena(), 0.95)) gm()->buy_heal(pick);
 }
 
 void MonoBuildSweep::_resume() {

@@ -156,18 +156,24 @@ std::vector<Unit*> existing(const std::vector<eng::Handle<Unit>>& list) {
 
 // ---- Save protection ----
 
+Unit* most_hurt_below(Arena* a, double below) {
+  if (!a) return nullptr;
+  Unit* pick = nullptr;
+  double lowest = below;
+  for (Unit* u : living(a->player_units)) {
+    if (u->max_hp <= 0.0) continue;
+    const double frac = u->hp / u->max_hp;
+    if (frac < lowest) {
+      lowest = frac;
+      pick = u;
+    }
+  }
+  return pick;
+}
+
 void heal_most_hurt(GameManager* g, Arena* a, double below, int rounds) {
   for (int round = 0; round < rounds && g->heals_remaining() > 0; ++round) {
-    Unit* pick = nullptr;
-    double lowest = below;
-    for (Unit* u : a ? living(a->player_units) : std::vector<Unit*>{}) {
-      if (u->max_hp <= 0.0) continue;
-      const double frac = u->hp / u->max_hp;
-      if (frac < lowest) {
-        lowest = frac;
-        pick = u;
-      }
-    }
+    Unit* pick = most_hurt_below(a, below);
     if (!pick || g->heal_cost_for(pick) > g->gold) return;
     if (!g->buy_heal(pick)) return;
   }
@@ -327,6 +333,14 @@ Arena* RunSimScene::arena() const { return _arena; }
 GameManager* RunSimScene::gm() const { return _gm; }
 
 void RunSimScene::bind_manager() { _gm->bind(_arena, _camera.get()); }
+
+void RunSimScene::let_final_boss_enter() {
+  _gm->unmaker_entrance_ready.connect(
+      [this](eng::Vec2 at) {
+        if (GameManager* m = gm()) m->spawn_unmaker_at(at);
+      },
+      this, "_on_unmaker_entrance_ready");
+}
 
 void RunSimScene::set_time_scale(double scale) {
   if (eng::SceneTree* t = get_tree()) t->time_scale = scale;

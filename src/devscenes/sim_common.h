@@ -62,6 +62,9 @@ std::vector<Unit*> existing(const std::vector<eng::Handle<Unit>>& list);
 
 // ---- Shop ----
 
+// The living squad unit of `a` with the lowest health fraction under `below`; null when none.
+Unit* most_hurt_below(Arena* a, double below);
+
 // Buys chip upgrades for the squad of `a`, each round the cheapest one the gold covers, for at
 // most `rounds` rounds while the shop still sells upgrades.
 void buy_cheapest_upgrades(GameManager* g, Arena* a, int rounds);
@@ -171,6 +174,9 @@ class RunSimScene : public eng::Node {
 
  protected:
   void bind_manager();
+  // Spawns the final boss as soon as the run controller signals its entrance: headless runs have
+  // no entrance effect to answer it, and without an answer wave 30 stalls until fatigue.
+  void let_final_boss_enter();
   void set_time_scale(double scale);
   // `fn` after `seconds` of game time (a one-shot tree timer), skipped when the scene is gone.
   void after(double seconds, std::function<void()> fn);
