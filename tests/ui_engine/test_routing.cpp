@@ -284,3 +284,28 @@ TEST_F(Routing, ToggleButtonsInAGroupKeepOnePressed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Routing, TooltipsShowAfterAHoverOnTheWallClockButNotForTouches) {
+  Control* c = box(layer, "Tip", {100, 100, 100, 50});
+  c->tooltip_text = "Level Up (40g)";
+  tree.time_scale = 0.0;  // shop screens show tooltips while the battle is stopped
+  input.move({150, 120});
+  input.frames(10);
+  Gui& gui = tree.get_gui();
+  EXPECT_FALSE(gui.get_tooltip() && gui.get_tooltip()->is_visible_in_tree());
+  input.frames(30);
+  ASSERT_TRUE(gui.get_tooltip());
+  EXPECT_TRUE(gui.get_tooltip()->is_visible_in_tree());
+  EXPECT_TRUE(find_control_by_text(gui.get_tooltip(), "Level Up (40g)"));
+  EXPECT_NE(gui.hit_test({170, 145}), gui.get_tooltip());  // it never takes the pointer
+  input.move({500, 500});
+  EXPECT_FALSE(gui.get_tooltip()->is_visible_in_tree());
+  input.touch_down({150, 120});
+  input.frames(60);
+  EXPECT_FALSE(gui.get_tooltip()->is_visible_in_tree());
+  input.touch_up({150, 120});
+}
+
+}  // namespace

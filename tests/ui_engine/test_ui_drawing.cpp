@@ -1,4 +1,5 @@
 // What the controls draw: style boxes, clips, tints, nine-slices and picture placement.
+#include "engine/button.h"
 #include "engine/container.h"
 #include "engine/image.h"
 #include "engine/label.h"
@@ -185,6 +186,49 @@ TEST_F(Drawing, LabelTextLandsInsideItsRectangle) {
     }
   EXPECT_GT(lit_inside, 50);
   EXPECT_EQ(lit_outside, 0);
+}
+
+TEST_F(Drawing, PictureButtonsFlipAndDarkenWhileHeld) {
+  Image src(20, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) src.set_pixel(x, y, x < 10 ? Color(1, 1, 1, 1) : Color(0, 0, 1, 1));
+  auto* b = add<TextureButton>("Arrow");
+  b->set_texture_normal(create_texture(src));
+  b->texture_normal->filter = TextureFilter::NEAREST;
+  b->set_position({0, 0});
+  layout();
+  EXPECT_EQ(b->get_size(), Vec2(20, 10));
+  EXPECT_EQ(at(shot(), 2, 5), (Px{255, 255, 255}));
+  b->flip_h = true;
+  EXPECT_EQ(at(shot(), 2, 5), (Px{0, 0, 255}));
+  input.press({5, 5});
+  Px held = at(shot(), 15, 5);
+  EXPECT_LT(held.r, 255);
+  EXPECT_GT(held.r, 100);
+  input.release({5, 5});
+  EXPECT_EQ(at(shot(), 15, 5), (Px{255, 255, 255}));
+}
+
+TEST_F(Drawing, VisibleCharactersRevealTextWithoutMovingIt) {
+  auto* l = add<Label>("L", "WWWW");
+  l->add_theme_font_size_override("font_size", 30);
+  l->set_position({10, 10});
+  layout();
+  auto lit_columns = [&](const Image& img) {
+    int last = -1;
+    for (int x = 0; x < 200; ++x)
+      for (int y = 0; y < 80; ++y)
+        if (!(at(img, x, y) == CLEAR)) last = x;
+    return last;
+  };
+  int all = lit_columns(shot());
+  l->set_visible_characters(2);
+  int half = lit_columns(shot());
+  l->set_visible_characters(0);
+  EXPECT_EQ(lit_columns(shot()), -1);
+  EXPECT_GT(half, 10);
+  EXPECT_LT(half, all);
+  EXPECT_EQ(l->get_total_character_count(), 4);
 }
 
 }  // namespace
