@@ -327,3 +327,23 @@ TEST_F(Routing, ScaledControlsAreHitWhereTheyAreDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Routing, AButtonMayTearDownItsOwnScreen) {
+  auto* screen = add<VBoxContainer>("Screen");
+  auto* b = screen->add_new<Button>("Close", "Close");
+  screen->mouse_filter = MouseFilter::PASS;
+  int closed = 0;
+  b->pressed.connect([&] {
+    ++closed;
+    layer->remove_child(screen).reset();  // gone at once, mid-routing
+  });
+  layout();
+  input.click(b);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(layer->get_child_count(), 0);
+  input.click({10, 10});  // and the pointer still works
+}
+
+}  // namespace
