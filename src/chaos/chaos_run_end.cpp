@@ -83,6 +83,9 @@ int ChaosDirector::_choices_made() const {
 }
 
 void ChaosDirector::_return_to_menu() {
+  // A run left before its wipe must not reach the run end on a later frame, whether or not the
+  // scene is hidden in time.
+  _running = false;
   _set_time_scale(1.0);
   if (AudioDirector* audio = AudioDirector::instance()) {
     audio->set_combat_ambient_active(false);
