@@ -1,3 +1,4 @@
+// Registers the chaos verification scenes with the scene registry (--scene=NAME).
 #include <memory>
 
 #include "devscenes/chaos_verify_scenes.h"
