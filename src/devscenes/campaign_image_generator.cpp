@@ -73,6 +73,14 @@ std::unique_ptr<eng::Node2D> CampaignImageGenerator::_build_pose_sprite(const Un
 }
 
 void CampaignImageGenerator::_ready() {
+  for (const std::string& a : _args_set ? _user_args : eng::os::user_args()) {
+    if (a != "--help") continue;
+    eng::print_line("%s Renders the chapter story pictures into %s of the asset folder.\n"
+                    "Usage: riftsquad --scene=CampaignImageGenerator [--asset-dir=DIR] -- [--only=ERA]",
+                    TAG, OUTPUT_DIR);
+    get_tree()->quit(0);
+    return;
+  }
   ArenaBackdrops::install_scene_probe();
   _output_dir = eng::fs::globalize(OUTPUT_DIR);
   if (!eng::fs::make_dirs(_output_dir))

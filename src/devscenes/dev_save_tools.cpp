@@ -13,6 +13,7 @@
 #include "data/talent_library.h"
 #include "data/unit_catalog.h"
 #include "devscenes/sim_common.h"
+#include "devscenes/verify_common.h"
 #include "engine/app.h"
 #include "engine/log.h"
 #include "engine/scene_tree.h"
@@ -36,6 +37,11 @@ DevSaveTool::DevSaveTool(std::string tool_name) : eng::Node(tool_name), _name(st
 std::string DevSaveTool::tagged(const std::string& text) const { return "[" + _name + "] " + text; }
 
 void DevSaveTool::_ready() {
+  // Asking for help must not change the save.
+  if (verify::help_requested(_name, "Writes prepared values into the meta record of the user folder (--user-dir).")) {
+    get_tree()->quit(0);
+    return;
+  }
   MetaProgressRef meta = SaveSystem::ensure_meta();
   std::vector<Line> lines = apply(*meta);
   // A failed save is reported by the save service; the tool still says what it prepared.

@@ -28,6 +28,13 @@ OndrithSummonerTest::OndrithSummonerTest() : eng::Node2D("OndrithSummonerTest") 
 }
 
 void OndrithSummonerTest::_ready() {
+  if (verify::help_requested("OndrithSummonerTest",
+                             "Summoners of very high health at every final-era portal, a squad at the altar "
+                             "and a crowd on the first portal; logs where each summoner stands every 2 s "
+                             "and runs until closed.")) {
+    get_tree()->quit(0);
+    return;
+  }
   ArenaThemeRef theme = ArenaThemeLibrary::get_by_id(Arena::FINAL_ERA_THEME_ID);
   _arena->apply_theme(theme);
   _camera->zoom = theme->camera_zoom;

@@ -183,6 +183,15 @@ std::string ShortsDirector::music_path(const std::string& theme_id) {
 }
 
 void ShortsDirector::_ready() {
+  for (const std::string& a : eng::os::user_args()) {
+    if (a != "--help") continue;
+    eng::print_line("%s Stages one short clip on its era's arena and quits 1.6 s after the fight is decided.\n"
+                    "Usage: riftsquad --scene=ShortsDirector [--capture-video=clip.mp4] -- [CLIP_ID]\n"
+                    "Clips (default %s): %s",
+                    TAG, _editor_short_id.c_str(), _known_ids().c_str());
+    get_tree()->quit(0);
+    return;
+  }
   const std::string id = _resolve_short_id(eng::os::user_args(), _editor_short_id);
   _cfg = _find_short(id);
   if (_cfg.empty()) {
