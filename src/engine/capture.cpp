@@ -6,10 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "engine/fs.h"
 #include "engine/image.h"
@@ -84,6 +90,68 @@ bool write_all(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
+// Encoding a full-canvas PNG takes several times longer than drawing it, so frames are written
+// by a few workers while the game goes on; the queue is short so memory stays bounded.
+class PngWriters {
+ public:
+  PngWriters() {
+    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+    for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { work(); });
+  }
+  ~PngWriters() { join(); }
+
+  // Blocks while the queue is full.
+  void push(std::shared_ptr<const Image> image, std::string path) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [this] { return queue_.size() < MAX_QUEUED; });
+    queue_.push_back({std::move(image), std::move(path)});
+    ready_.notify_one();
+  }
+  // Waits for every queued frame; the first path that could not be written, if any.
+  std::string join() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    ready_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return first_failed_;
+  }
+
+ private:
+  static constexpr size_t MAX_QUEUED = 8;
+  struct Job {
+    std::shared_ptr<const Image> image;
+    std::string path;
+  };
+  void work() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        job = std::move(queue_.front());
+        queue_.pop_front();
+        room_.notify_one();
+      }
+      if (!save_png(*job.image, job.path)) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (first_failed_.empty()) first_failed_ = job.path;
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  std::deque<Job> queue_;
+  std::vector<std::thread> threads_;
+  bool stopping_ = false;
+  std::string first_failed_;
+};
+
 }  // namespace
 
 struct FrameCapture::Impl {
@@ -95,8 +163,7 @@ struct FrameCapture::Impl {
   std::string kept_dir;  // frames kept in place of the video
   bool begun = false;
   bool failed = false;   // something asked for was not written
-  bool frames_warned = false;
-  bool kept_warned = false;
+  std::unique_ptr<PngWriters> writers;  // made at the first frame that writes PNGs
 
   Impl(int w, int h) : renderer(w, h) {}
 
@@ -238,19 +305,14 @@ void FrameCapture::capture(SceneTree& tree) {
   Impl& m = *impl_;
   if (!m.begun) begin();
   if (!m.renderer.ok() || !m.renderer.render(tree)) return;
-  Image img = m.renderer.read();
+  auto img = std::make_shared<const Image>(m.renderer.read());
   const std::string name = strprintf(FRAME_PATTERN, frames_);
-  auto save = [&](const std::string& dir, bool& warned) {
-    if (dir.empty()) return;
-    std::string path = (stdfs::path(dir) / name).string();
-    if (save_png(img, path)) return;
-    m.failed = true;
-    if (!warned) log_warning("Capture: cannot write %s", path.c_str());
-    warned = true;
-  };
-  save(settings_.frames_dir, m.frames_warned);
-  save(m.kept_dir, m.kept_warned);
-  if (m.pipe_fd >= 0 && !write_all(m.pipe_fd, img.rgba.data(), img.rgba.size())) {
+  for (const std::string* dir : {&settings_.frames_dir, &m.kept_dir}) {
+    if (dir->empty()) continue;
+    if (!m.writers) m.writers = std::make_unique<PngWriters>();
+    m.writers->push(img, (stdfs::path(*dir) / name).string());
+  }
+  if (m.pipe_fd >= 0 && !write_all(m.pipe_fd, img->rgba.data(), img->rgba.size())) {
     log_warning("Capture: ffmpeg stopped taking frames at frame %d (%s); %s is incomplete", frames_,
                 std::strerror(errno), settings_.video_file.c_str());
     m.failed = true;
@@ -262,6 +324,14 @@ void FrameCapture::capture(SceneTree& tree) {
 bool FrameCapture::finish() {
   Impl& m = *impl_;
   if (!active()) return true;
+  if (m.writers) {
+    const std::string failed_path = m.writers->join();
+    m.writers.reset();
+    if (!failed_path.empty()) {
+      log_warning("Capture: cannot write %s (and maybe more frames)", failed_path.c_str());
+      m.failed = true;
+    }
+  }
   m.close_pipe();
   if (m.encoder > 0) {
     int status = 0;
@@ -283,7 +353,7 @@ bool FrameCapture::finish() {
       print_line("[Capture] Wrote %s (%d frames)", settings_.video_file.c_str(), frames_);
     }
   }
-  if (!settings_.frames_dir.empty() && !m.frames_warned)
+  if (!settings_.frames_dir.empty() && !m.failed)
     print_line("[Capture] %d frames in %s", frames_, settings_.frames_dir.c_str());
   if (!m.kept_dir.empty()) {
     print_line("[Capture] %d frames kept in %s; encode them with:", frames_, m.kept_dir.c_str());

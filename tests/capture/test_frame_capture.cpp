@@ -158,14 +158,28 @@ TEST(CaptureRun, PipesEveryFrameToFfmpegWithTheClipsMusic) {
   EXPECT_TRUE(r.has("[Capture] Wrote " + video.string() + " (3 frames)")) << r.output;
 }
 
-TEST(CaptureRun, AFailingEncoderIsReportedAndTheExitCodeSaysSo) {
-  TempDir user, out, bin;
-  write_script(stdfs::path(bin.path()) / "ffmpeg", "cat > /dev/null\nexit 1\n");
-  const stdfs::path video = stdfs::path(out.path()) / "clip.mp4";
-  SceneRun r = record(user.path(), bin.path() + ":/usr/bin:/bin", "--capture-video=" + video.string(), 0.1);
-  EXPECT_EQ(r.exit_code, 3) << r.output;
-  EXPECT_TRUE(r.has("ffmpeg failed (exit code 1)")) << r.output;
-  EXPECT_FALSE(r.has("[Capture] Wrote")) << r.output;
+TEST(CaptureRun, WhatCouldNotBeRecordedIsReportedAndTheExitCodeSaysSo) {
+  struct Case {
+    const char* name;
+    bool video;  // else frames
+    std::string warning;
+  };
+  const Case cases[] = {{"encoder fails", true, "ffmpeg failed (exit code 1)"},
+                        {"frame folder cannot be made", false, "cannot make the frame folder"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir user, out, bin;
+    write_script(stdfs::path(bin.path()) / "ffmpeg", "cat > /dev/null\nexit 1\n");
+    const stdfs::path blocker = stdfs::path(out.path()) / "file";
+    write_text(blocker, "x");
+    const std::string arg = c.video ? "--capture-video=" + (stdfs::path(out.path()) / "clip.mp4").string()
+                                    : "--capture-frames=" + (blocker / "frames").string();
+    SceneRun r = record(user.path(), bin.path() + ":/usr/bin:/bin", arg, 0.1);
+    EXPECT_EQ(r.exit_code, 3) << r.output;
+    EXPECT_TRUE(r.has(c.warning)) << r.output;
+    EXPECT_FALSE(r.has("[Capture] Wrote")) << r.output;
+    EXPECT_FALSE(r.has("frames in")) << r.output;
+  }
 }
 
 TEST(CaptureRun, WithoutFfmpegTheFramesAreKeptBesideTheVideoWithAWarning) {
