@@ -2,7 +2,7 @@
 // developer save tools, as developer scenes.
 #include <memory>
 
-#include "devscenes/campaign_image_generator.h"
+#include "arena/campaign_image_generator.h"
 #include "devscenes/dev_save_tools.h"
 #include "devscenes/ondrith_summoner_test.h"
 #include "devscenes/scene_registry.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "devscenes/campaign_image_generator.h"
+#include "arena/campaign_image_generator.h"
 #include "devtools/devtools_fixture.h"
 #include "engine/image.h"
 #include "support/scene_process.h"
@@ -116,7 +116,7 @@ TEST(CampaignImages, OptionsAndLayoutRules) {
     std::vector<std::string> args;
     std::string want;
   };
-  const OnlyCase only[] = {{{}, ""}, {{"--only="}, ""}, {{"--only=undead", "--only=modern"}, "undead"},
+  const OnlyCase only[] = {{{}, ""}, {{"--only="}, ""}, {{"--only=", "--only=modern"}, ""}, {{"--only=undead", "--only=modern"}, "undead"},
                            {{"--onlyx=modern", "modern"}, ""}};
   for (const OnlyCase& c : only) EXPECT_EQ(G::only_option(c.args), c.want);
   // Three units in a row 30 below the obelisk, two more 125 below it.

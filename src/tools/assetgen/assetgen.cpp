@@ -24,7 +24,7 @@
 #include "data/enemy_chip_kits.h"
 #include "data/story_library.h"
 #include "data/unit_catalog.h"
-#include "devscenes/campaign_image_generator.h"
+#include "arena/campaign_image_generator.h"
 #include "engine/fs.h"
 #include "engine/log.h"
 #include "tools/assetgen/art.h"

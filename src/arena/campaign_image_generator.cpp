@@ -1,4 +1,4 @@
-#include "devscenes/campaign_image_generator.h"
+#include "arena/campaign_image_generator.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +13,6 @@
 #include "data/campaign_waves.h"
 #include "data/unit_animation_loader.h"
 #include "data/unit_catalog.h"
-#include "devscenes/sim_common.h"
 #include "engine/camera.h"
 #include "engine/fs.h"
 #include "engine/image.h"
@@ -38,8 +37,9 @@ CampaignImageGenerator::CampaignImageGenerator() : eng::Node2D("CampaignImageGen
 CampaignImageGenerator::~CampaignImageGenerator() = default;
 
 std::string CampaignImageGenerator::only_option(const std::vector<std::string>& user_args) {
+  static const std::string PREFIX = "--only=";
   for (const std::string& a : user_args)
-    if (auto v = sim::option_value(a, "--only=")) return *v;
+    if (a.rfind(PREFIX, 0) == 0) return a.substr(PREFIX.size());
   return {};
 }
 

@@ -5,8 +5,9 @@
 // enemies and the chapter boss lying dead), then the overview: the final-era arena with five
 // enemies of every earlier era at that era's obelisk. Writes nothing outside that folder.
 //
-// As a scene (--scene=CampaignImageGenerator, "--only=ERA" after --) it renders into the tree's
-// own picture buffer frame by frame; the asset build runs it once the unit sheets exist.
+// As a developer scene (--scene=CampaignImageGenerator, "--only=ERA" after --) it renders into
+// its own picture buffer frame by frame. It sits with the arena, below the developer scenes, so
+// that the asset build can run it once the unit sheets exist.
 #pragma once
 #include <deque>
 #include <memory>
@@ -47,7 +48,7 @@ class CampaignImageGenerator : public eng::Node2D {
   CampaignImageGenerator();
   ~CampaignImageGenerator() override;
 
-  // The era of the first "--only=" argument with a value; empty when none.
+  // The era of the first "--only=" argument; empty when there is none or it names nothing.
   static std::string only_option(const std::vector<std::string>& user_args);
   // The frame a unit shows in a pose, scaled and centred; null when the unit has no usable
   // sheet. Dead falls back to the last idle frame.
