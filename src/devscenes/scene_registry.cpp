@@ -4,4 +4,6 @@ void register_dev_scenes() {
   register_campaign_sims();
   register_run_sims();
   register_verify_scenes();
+  register_chaos_verify_scenes();
+  register_dev_tools();
 }

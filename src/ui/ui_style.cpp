@@ -3,8 +3,6 @@
 
 #include "engine/os.h"
 
-double UIStyle::UI_SCALE = UIStyle::DESKTOP_SCALE;
-
 namespace {
 bool g_scale_applied = false;
 }

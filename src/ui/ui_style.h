@@ -4,13 +4,16 @@
 #pragma once
 #include <string>
 
+#include "arena/display_scale.h"
+
 class UIStyle {
  public:
   static constexpr double DESKTOP_SCALE = 1.0;
   static constexpr double MOBILE_SCALE = 1.4;
 
-  // 1.0 until the first apply_scale; then the scale stored there.
-  static double UI_SCALE;
+  // 1.0 until the first apply_scale; then the scale stored there. The battle reads the same
+  // value through DisplayScale.
+  static inline double& UI_SCALE = DisplayScale::ui_scale;
 
   // The scale for an operating system name ("Android" and "iOS" get the phone scale).
   static double detect_scale(const std::string& os_name);

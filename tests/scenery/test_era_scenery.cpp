@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "arena/arena.h"
 #include "arena/arena_backdrops.h"
 #include "arena/arena_portal.h"
 #include "arena/era_obelisk.h"
@@ -160,7 +161,8 @@ class ThroneReveal : public ::testing::Test {
     gm->set_name("GameManager");
     auto* ui = main->add_new<eng::Node>("UI");
     intro = ui->add_new<FakeBossIntro>();
-    arena = main->add_new<eng::Node2D>("Arena");
+    arena = main->add_new<Arena>();
+    arena->set_wave_source([this]() -> std::optional<int> { return gm->current_wave; });
   }
   void TearDown() override { eng::SceneTree::set_current(nullptr); }
 
@@ -183,7 +185,7 @@ class ThroneReveal : public ::testing::Test {
   eng::SceneTree tree;
   GameManager* gm = nullptr;
   FakeBossIntro* intro = nullptr;
-  eng::Node2D* arena = nullptr;
+  Arena* arena = nullptr;
 };
 
 }  // namespace

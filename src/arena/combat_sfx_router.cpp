@@ -1,4 +1,4 @@
-#include "audio/combat_sfx_router.h"
+#include "arena/combat_sfx_router.h"
 
 #include "arena/arena.h"
 #include "audio/audio_director.h"

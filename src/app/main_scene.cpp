@@ -1,11 +1,11 @@
-#include "run/main_scene.h"
+#include "app/main_scene.h"
 
 #include "arena/arena.h"
 #include "arena/arena_backdrops.h"
 #include "arena/arena_presentation.h"
 #include "arena/chapter_intro_vfx.h"
+#include "arena/combat_sfx_router.h"
 #include "audio/audio_director.h"
-#include "audio/combat_sfx_router.h"
 #include "combat/combat_achievements.h"
 #include "data/arena_themes.h"
 #include "data/campaign_unlock_library.h"
