@@ -7,4 +7,6 @@ void register_dev_scenes() {
   register_run_sims();
   register_verify_scenes();
   register_ui_scenes();
+  register_chaos_verify_scenes();
+  register_dev_tools();
 }
