@@ -44,11 +44,13 @@ function(rs_npm_fonts package sha256)
   file(MAKE_DIRECTORY ${_work})
   message(STATUS "Fetching ${package} from the npm registry")
   execute_process(
-    COMMAND ${RS_NPM} pack ${package} --silent --pack-destination ${_work}
+    COMMAND ${RS_NPM} pack ${package} --loglevel=error --pack-destination ${_work}
     WORKING_DIRECTORY ${_work}
     RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err
     TIMEOUT 300)
+  # The archive's name is the last line npm prints.
   string(STRIP "${_out}" _out)
+  string(REGEX REPLACE ".*\n" "" _out "${_out}")
   if(NOT _rc EQUAL 0 OR _out STREQUAL "" OR NOT EXISTS ${_work}/${_out})
     message(FATAL_ERROR "Could not fetch the font package ${package} from the npm registry "
                         "(is the registry reachable?). npm said:\n${_err}")
