@@ -1,7 +1,10 @@
 #include "devscenes/scene_registry.h"
 
+#include "devscenes/widget_gallery.h"
+
 void register_dev_scenes() {
   register_campaign_sims();
   register_run_sims();
   register_verify_scenes();
+  register_widget_gallery_scene();
 }

@@ -181,7 +181,7 @@ void RosterCard::_build() {
   set_text("SpdLabel", whole(def->speed));
   set_text("RngLabel", whole(def->attack_range));
   if (auto* sig = dynamic_cast<eng::Control*>(find_child("SigContainer"))) {
-    for (eng::Node* c : sig->get_children()) c->queue_free();
+    for (eng::Node* c : sig->get_children()) retire_node(c);
     for (const ChipRef& chip : def->signature_chips) {
       if (!chip) continue;
       make_label(sig, "Sig", "★ " + chip->chip_name, static_cast<int>(sig_font_size * UIStyle::UI_SCALE), sig_color);
