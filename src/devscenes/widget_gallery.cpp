@@ -16,16 +16,15 @@
 #include "engine/texture_rect.h"
 #include "engine/viewport.h"
 #include "ui/nudge_manager.h"
-#include "ui/ui_style.h"
+#include "ui/style/ui_style.h"
 #include "ui/widgets/chip_widgets.h"
 #include "ui/widgets/roster_card.h"
 #include "ui/widgets/squad_card_builder.h"
 #include "ui/widgets/unit_card.h"
-#include "ui/widgets/widget_style.h"
 
 namespace {
 
-using WS = WidgetStyle;
+using WS = UIStyle;
 
 std::string arg_value(const std::vector<std::string>& args, const std::string& key) {
   const std::string prefix = "--" + key + "=";
@@ -45,7 +44,7 @@ T* captioned(eng::Control* row, std::unique_ptr<T> widget, const std::string& ca
   T* w = cell->add_child(std::move(widget));
   w->set_h_size_flags(eng::SIZE_SHRINK_CENTER);
   auto* label = cell->add_new<eng::Label>("Caption", caption);
-  label->add_theme_font_size_override("font_size", WS::fs(13));
+  label->add_theme_font_size_override("font_size", WS::font_px(13));
   label->add_theme_color_override("font_color", WS::TEXT_DIM);
   label->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
   return w;
@@ -53,7 +52,7 @@ T* captioned(eng::Control* row, std::unique_ptr<T> widget, const std::string& ca
 
 eng::Control* section(eng::Control* page, const std::string& title) {
   auto* caption = page->add_new<eng::Label>("Section", title);
-  WS::apply_header_font(caption, WS::fs(18));
+  WS::apply_header_font(caption, WS::font_px(18));
   caption->add_theme_color_override("font_color", WS::GOLD);
   auto* row = page->add_new<eng::HFlowContainer>("Row");
   row->add_theme_constant_override("h_separation", static_cast<int>(16 * UIStyle::UI_SCALE));
@@ -63,13 +62,25 @@ eng::Control* section(eng::Control* page, const std::string& title) {
 
 void hover(eng::Control* c) { c->mouse_entered.emit(); }
 
-void build_cards(eng::Control* page) {
+void build_roster(eng::Control* page) {
   eng::Control* roster = section(page, "Roster cards");
   captioned(roster, RosterCard::create("prehistoric_witchdoctor"), "normal");
   hover(captioned(roster, RosterCard::create("medieval_knight"), "hovered"));
   captioned(roster, RosterCard::create("modern_paramedic"), "selected")->set_selected(true);
   captioned(roster, RosterCard::create("xeno_frost_mage", true), "locked");
+  captioned(roster, RosterCard::create("undead_giant_spider"), "long skill names");
+  captioned(roster, RosterCard::create("no_such_unit"), "unknown unit: empty");
 
+  eng::Control* squad = section(page, "Squad row");
+  Loadout loadout;
+  for (const char* id : {"prehistoric_berserker", "medieval_paladin", "no_such_unit", "modern_riot_captain", "xeno_beamer"})
+    loadout.emplace_back(id);
+  auto* row = squad->add_new<eng::HBoxContainer>("SquadRow");
+  row->add_theme_constant_override("separation", static_cast<int>(12 * UIStyle::UI_SCALE));
+  SquadCardBuilder::populate_row(row, loadout);
+}
+
+void build_units(eng::Control* page) {
   eng::Control* units = section(page, "Unit cards");
   captioned(units, UnitCard::create(), "empty");
   auto* filled = captioned(units, UnitCard::create(), "filled");
@@ -87,14 +98,6 @@ void build_cards(eng::Control* page) {
                                       library_chip(Behavior::PANIC_BURST), library_chip(Behavior::EXECUTE)});
   auto* compact = captioned(units, UnitCard::create("undead_warrior"), "compact (no slots)");
   compact->set_show_chip_slots(false);
-
-  eng::Control* squad = section(page, "Squad row");
-  Loadout loadout;
-  for (const char* id : {"prehistoric_berserker", "medieval_paladin", "no_such_unit", "modern_hazmat", "xeno_beamer"})
-    loadout.emplace_back(id);
-  auto* row = squad->add_new<eng::HBoxContainer>("SquadRow");
-  row->add_theme_constant_override("separation", static_cast<int>(12 * UIStyle::UI_SCALE));
-  SquadCardBuilder::populate_row(row, loadout);
 }
 
 void build_chips(eng::Control* page) {
@@ -140,7 +143,7 @@ void build_chips(eng::Control* page) {
 }  // namespace
 
 const std::vector<std::string>& WidgetGallery::pages() {
-  static const std::vector<std::string> list = {"cards", "chips"};
+  static const std::vector<std::string> list = {"roster", "units", "chips"};
   return list;
 }
 
@@ -162,10 +165,18 @@ void WidgetGallery::build_page(const std::string& page) {
   auto* col = margins->add_new<eng::VBoxContainer>("Page");
   col->add_theme_constant_override("separation", static_cast<int>(8 * UIStyle::UI_SCALE));
   auto* title = col->add_new<eng::Label>("Title", "Widget gallery  ·  " + page + eng::strprintf("  ·  UI scale %.1f", UIStyle::UI_SCALE));
-  WS::apply_header_font(title, WS::fs(22));
+  WS::apply_header_font(title, WS::font_px(22));
   title->add_theme_color_override("font_color", WS::GOLD_BRIGHT);
   if (page == "chips") build_chips(col);
-  else build_cards(col);
+  else if (page == "units") build_units(col);
+  else build_roster(col);
+}
+
+void WidgetGallery::setup(eng::SceneTree& tree, double ui_scale) {
+  UIStyle::apply_all_scales(ui_scale);
+  tree.get_viewport().set_size(canvas_for_scale(UIStyle::UI_SCALE));
+  if (auto theme = UIStyle::shared_theme()) tree.get_gui().set_default_theme(theme);
+  // The gallery shows cards only; it never dismisses a hint, so no seen key is ever written.
 }
 
 eng::Image WidgetGallery::downscale_to_width(const eng::Image& src, int width) {
@@ -211,8 +222,7 @@ void WidgetGallery::_ready() {
     eng::log_warning("WidgetGallery: --ui-scale=%s is outside 1.0 .. 3.0; using 1.0", scale_text.c_str());
     scale = 1.0;
   }
-  UIStyle::apply_scale(scale);
-  get_tree()->get_viewport().set_size(canvas_for_scale(UIStyle::UI_SCALE));
+  setup(*get_tree(), scale);
   std::string page = arg_value(args, "page");
   if (page.empty()) page = pages().front();
   if (std::find(pages().begin(), pages().end(), page) == pages().end()) {

@@ -3,7 +3,7 @@
 // desktop scale or, with --ui-scale=1.4, at the phone scale on a phone-shaped canvas. It reads
 // only the content tables and writes nothing to the player's saves or settings.
 //
-//   riftsquad --headless --scene=WidgetGallery -- --page=cards --ui-scale=1.4 --shot=out.png
+//   riftsquad --headless --scene=WidgetGallery -- --page=units --ui-scale=1.4 --shot=out.png
 //
 // --shot writes the page as the reference screenshots are kept: downscaled to 960 px wide.
 #pragma once
@@ -27,6 +27,9 @@ class WidgetGallery : public eng::Node {
   static const std::vector<std::string>& pages();
   // The logical canvas for a UI scale: 1920 x 1080 on desktop, a 20:9 phone canvas above 1.0.
   static eng::Vec2 canvas_for_scale(double ui_scale);
+
+  // The scale (once per process), the canvas and the shared theme, as the main scene sets them.
+  static void setup(eng::SceneTree& tree, double ui_scale);
 
   WidgetGallery();
   // Builds `page` into this scene (the scale must be applied first).

@@ -12,8 +12,7 @@
 #include "engine/viewport.h"
 #include "ui/nudge_manager.h"
 #include "ui/tour_layout.h"
-#include "ui/ui_style.h"
-#include "ui/widgets/widget_style.h"
+#include "ui/style/ui_style.h"
 
 namespace {
 
@@ -121,7 +120,7 @@ void GuidedTourManager::_build(eng::SceneTree* tree) {
   rows->add_theme_constant_override("separation", 12);
   rows->mouse_filter = eng::MouseFilter::IGNORE;
   auto* title = row_label(rows, "Title", 26, HIGHLIGHT_COLOR);
-  WidgetStyle::apply_header_font(title);
+  UIStyle::apply_header_font(title);
   _title = title;
   auto* message = row_label(rows, "Message", 21, eng::Color(0.95f, 0.9f, 0.78f));
   message->set_autowrap_mode(eng::AutowrapMode::WORD);
@@ -143,7 +142,7 @@ void GuidedTourManager::_build(eng::SceneTree* tree) {
   gap->mouse_filter = eng::MouseFilter::IGNORE;
   auto* next = buttons->add_new<eng::Button>("NextBtn", "  Next →  ");
   next->add_theme_font_size_override("font_size", scaled_font(19));
-  WidgetStyle::apply_header_font(next);
+  UIStyle::apply_header_font(next);
   next->pressed.connect([this] { _on_next(); });
   _next = next;
 }

@@ -3,14 +3,13 @@
 #include "engine/fs.h"
 #include "engine/label.h"
 #include "engine/texture_rect.h"
-#include "ui/ui_style.h"
+#include "ui/style/ui_style.h"
 #include "ui/widgets/ui_sound.h"
 #include "ui/widgets/widget_scenes.h"
-#include "ui/widgets/widget_style.h"
 
 namespace {
 
-using WS = WidgetStyle;
+using WS = UIStyle;
 
 eng::Vec2 scaled(eng::Vec2 v) { return v * UIStyle::UI_SCALE; }
 
@@ -38,14 +37,14 @@ ChipIcon::ChipIcon(ChipRef c) : eng::PanelContainer("ChipIcon"), chip(std::move(
 
 void ChipIcon::_ready() {
   const bool slot = is_slot_mode();
-  set_custom_minimum_size(slot ? WS::SIZE_CHIP_ICON_SLOT() : WS::SIZE_CHIP_ICON_LIBRARY());
+  set_custom_minimum_size(slot ? WS::SIZE_CHIP_ICON_SLOT : WS::SIZE_CHIP_ICON_LIBRARY);
   mouse_filter = slot ? eng::MouseFilter::IGNORE : eng::MouseFilter::STOP;
   if (!slot) {
     mouse_entered.connect([this] { _is_hovered = true; _apply_style(); }, this, "_on_mouse_entered");
     mouse_exited.connect([this] { _is_hovered = false; _apply_style(); }, this, "_on_mouse_exited");
   }
   auto* label = add_new<eng::Label>("Name", chip ? chip->chip_name : std::string("?"));
-  WS::apply_header_font(label, slot ? WS::FONT_CHIP_ICON_SLOT() : WS::FONT_CHIP_ICON_LIBRARY());
+  WS::apply_header_font(label, slot ? WS::FONT_CHIP_ICON_SLOT : WS::FONT_CHIP_ICON_LIBRARY);
   label->add_theme_color_override("font_color", WS::TEXT_PRIMARY);
   label->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
   label->set_vertical_alignment(eng::VerticalAlignment::CENTER);
@@ -141,7 +140,7 @@ void ChipSlot::_build_filled() {
     col->mouse_filter = eng::MouseFilter::IGNORE;
     auto* btn = col->add_new<eng::Button>("ClearBtn", "✕");
     btn->set_custom_minimum_size(scaled({20, 20}));
-    btn->add_theme_font_size_override("font_size", WS::fs(13));
+    btn->add_theme_font_size_override("font_size", WS::font_px(13));
     auto red = std::make_shared<eng::StyleBoxFlat>();
     red->bg_color = eng::Color(0.35f, 0.08f, 0.07f, 0.95f);
     red->border_color = eng::Color(0.85f, 0.25f, 0.2f, 1.0f);
@@ -182,7 +181,7 @@ void ChipSlot::_build_lock_overlay() {
     pic->mouse_filter = eng::MouseFilter::IGNORE;
   }
   auto* text = row->add_new<eng::Label>("LockText", "Locked");
-  text->add_theme_font_size_override("font_size", WS::fs(12));
+  text->add_theme_font_size_override("font_size", WS::font_px(12));
   text->add_theme_color_override("font_color", WS::TEXT_DIM);
   text->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
   text->set_h_size_flags(eng::SIZE_SHRINK_CENTER);
@@ -281,10 +280,10 @@ ChipLibraryCard::ChipLibraryCard()
     l->mouse_filter = eng::MouseFilter::IGNORE;
     return l;
   };
-  WS::apply_header_font(label("Title", WS::fs(18), WS::GOLD_BRIGHT));
+  WS::apply_header_font(label("Title", WS::font_px(18), WS::GOLD_BRIGHT));
   column->add_new<eng::HSeparator>("TitleRule")->mouse_filter = eng::MouseFilter::IGNORE;
-  label("Meta", WS::fs(13), WS::GOLD);
-  label("Body", WS::fs(14), WS::TEXT_PRIMARY);
+  label("Meta", WS::font_px(13), WS::GOLD);
+  label("Body", WS::font_px(14), WS::TEXT_PRIMARY);
   auto* footer = column->add_new<eng::VBoxContainer>("FooterSlot");
   footer->mouse_filter = eng::MouseFilter::IGNORE;
 
@@ -301,7 +300,7 @@ std::unique_ptr<ChipLibraryCard> ChipLibraryCard::create(ChipRef c) {
 eng::Control* ChipLibraryCard::_column() const { return dynamic_cast<eng::Control*>(find_child("Column")); }
 
 void ChipLibraryCard::_ready() {
-  set_custom_minimum_size(WS::SIZE_CHIP_LIBRARY_CARD());
+  set_custom_minimum_size(WS::SIZE_CHIP_LIBRARY_CARD);
   // Our own copy of the scene's box, so this card's border changes alone.
   if (auto scene_box = std::dynamic_pointer_cast<eng::StyleBoxFlat>(get_theme_stylebox("panel"))) {
     _style = std::static_pointer_cast<eng::StyleBoxFlat>(scene_box->duplicate());
@@ -355,10 +354,10 @@ void ChipLibraryCard::_apply_compact() {
     if (is_text) c->set_visible(!_compact);
   }
   if (_compact) {
-    set_custom_minimum_size(WS::SIZE_RUNE_CHIP());
+    set_custom_minimum_size(WS::SIZE_RUNE_CHIP);
     if (!_compact_icon) _compact_icon = add_picture(column, "CompactIcon", chip_picture(chip));
   } else {
-    set_custom_minimum_size(WS::SIZE_CHIP_LIBRARY_CARD());
+    set_custom_minimum_size(WS::SIZE_CHIP_LIBRARY_CARD);
     retire_node(_compact_icon.get());
     _compact_icon.reset();
   }

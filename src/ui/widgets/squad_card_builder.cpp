@@ -5,8 +5,8 @@
 #include "engine/label.h"
 #include "engine/style_box.h"
 #include "engine/texture_rect.h"
+#include "ui/style/ui_style.h"
 #include "ui/widgets/roster_card.h"
-#include "ui/widgets/widget_style.h"
 
 bool SquadCardBuilder::populate_row(eng::Control* container, const Loadout& loadout, eng::Vec2 portrait_size,
                                     double name_width, int name_font_size) {
@@ -36,7 +36,7 @@ std::unique_ptr<eng::Control> SquadCardBuilder::build_card(const UnitDef& def, e
   frame->mouse_filter = eng::MouseFilter::IGNORE;
   auto box = std::make_shared<eng::StyleBoxFlat>();
   box->bg_color = eng::Color(0.05f, 0.05f, 0.08f, 0.6f);
-  box->border_color = WidgetStyle::GOLD_DIM;
+  box->border_color = UIStyle::GOLD_DIM;
   box->set_border_width_all(2);
   box->set_corner_radius_all(6);
   box->set_content_margin_all(0);
@@ -53,8 +53,8 @@ std::unique_ptr<eng::Control> SquadCardBuilder::build_card(const UnitDef& def, e
   }
 
   auto* name = card->add_new<eng::Label>("Name", def.display_name);
-  WidgetStyle::apply_header_font(name, name_font_size);
-  name->add_theme_color_override("font_color", WidgetStyle::TEXT_PRIMARY);
+  UIStyle::apply_header_font(name, name_font_size);
+  name->add_theme_color_override("font_color", UIStyle::TEXT_PRIMARY);
   name->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
   name->set_autowrap_mode(eng::AutowrapMode::WORD);
   name->set_custom_minimum_size({name_width, 0});
