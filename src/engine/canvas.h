@@ -34,6 +34,8 @@ class Canvas {
   virtual void draw_polyline(const std::vector<Vec2>& points, Color color, double width = 1.0) = 0;
   virtual void draw_polygon(const std::vector<Vec2>& points, Color color) = 0;
   virtual void draw_polygon_colors(const std::vector<Vec2>& points, const std::vector<Color>& colors) = 0;
+  // A list of triangles (three points each) with a colour per point: soft shadows and glows.
+  virtual void draw_triangles(const std::vector<Vec2>& /*points*/, const std::vector<Color>& /*colors*/) {}
   // Draws `src` of the texture (all of it when src.size is zero) into `dst`.
   virtual void draw_texture_rect(const Texture* tex, const Rect2& dst, const Rect2& src,
                                  Color modulate = Color::white(), bool flip_h = false) = 0;

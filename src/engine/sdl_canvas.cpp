@@ -1,35 +1,16 @@
-// SDL2 renderer backends. The window backend draws the tree into a window at the 1920x1080
-// logical size (letterboxed); the headless backend and the offscreen renderer draw the same way
-// into a software surface. Screenshots always come from the software path, so the same scene
-// gives the same PNG bytes on any machine.
-//
-// Order: canvas layer, then z-index, then tree order (a parent before its children). Colours
-// above 1 are drawn clamped and then again additively with the excess.
-#include <SDL.h>
-#include <SDL_image.h>
+// The SDL canvas: draws what nodes ask for through the Canvas interface into a RenderTarget,
+// with the item's transform, tint and clip rectangle. Colours above 1 are drawn clamped and
+// then again additively with the excess.
+#include "engine/sdl_canvas.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
-#include "engine/app.h"
-#include "engine/camera.h"
-#include "engine/canvas.h"
-#include "engine/canvas_layer.h"
-#include "engine/image.h"
-#include "engine/log.h"
-#include "engine/node2d.h"
-#include "engine/render_internal.h"
-#include "engine/scene_tree.h"
 #include "engine/text.h"
 #include "engine/texture.h"
 
 namespace eng {
 namespace {
-
-constexpr int LOGICAL_W = 1920;
-constexpr int LOGICAL_H = 1080;
-constexpr SDL_Color CLEAR_COLOR{12, 12, 18, 255};
 
 SDL_Color to_sdl(Color c) {
   auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -42,37 +23,33 @@ Color excess(Color c) {
 }
 bool has_excess(Color c) { return c.r > 1.0f || c.g > 1.0f || c.b > 1.0f; }
 
-// 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
-struct Xform {
-  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-  Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-  Xform operator*(const Xform& o) const {  // this after o
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
-  }
-  Xform inverse() const {
-    double det = a * d - b * c;
-    if (det == 0) return {};
-    double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
-    return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
-  }
-  double scale_factor() const { return std::sqrt(std::abs(a * d - b * c)); }
-  static Xform trs(Vec2 pos, double rot, Vec2 scale) {
-    double cs = std::cos(rot), sn = std::sin(rot);
-    return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, pos.x, pos.y};
-  }
-};
-
 SDL_FPoint fp(Vec2 p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+
+}  // namespace
 
 class SdlCanvas final : public Canvas {
  public:
   SdlCanvas(RenderTarget& target, Vec2 view_size) : t_(target), r_(target.renderer()), view_size_(view_size) {}
 
-  void begin_item(const Xform& xf, Color mod) {
+  void begin_item(const Transform2D& xf, Color mod, const Rect2* clip) {
     xf_ = xf;
     mod_ = mod;
     scale_ = xf.scale_factor();
+    set_clip(clip);
+  }
+  void end() { set_clip(nullptr); }
+
+  void draw_triangles(const std::vector<Vec2>& pts, const std::vector<Color>& colors) override {
+    if (pts.size() < 3) return;
+    verts_.clear();
+    verts_.reserve(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) {
+      Color c = (i < colors.size() ? colors[i] : Color::white()) * mod_;
+      verts_.push_back({fp(xf(pts[i])), to_sdl(c), {0, 0}});
+    }
+    verts_.resize(verts_.size() / 3 * 3);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
   }
 
   Vec2 xf(Vec2 local) const { return xf_.apply(local); }
@@ -243,7 +220,7 @@ class SdlCanvas final : public Canvas {
   }
 
   Rect2 get_visible_local_rect() const override {
-    Xform inv = xf_.inverse();
+    Transform2D inv = xf_.inverse();
     Vec2 c[4] = {inv.apply({0, 0}), inv.apply({view_size_.x, 0}), inv.apply(view_size_), inv.apply({0, view_size_.y})};
     Vec2 lo = c[0], hi = c[0];
     for (Vec2 p : c) {
@@ -309,248 +286,46 @@ class SdlCanvas final : public Canvas {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
   }
 
+  void set_clip(const Rect2* clip) {
+    if (!clip && !clipped_) return;
+    if (clip) {
+      SDL_Rect r{static_cast<int>(std::floor(clip->position.x)), static_cast<int>(std::floor(clip->position.y)),
+                 0, 0};
+      r.w = std::max(0, static_cast<int>(std::ceil(clip->end().x)) - r.x);
+      r.h = std::max(0, static_cast<int>(std::ceil(clip->end().y)) - r.y);
+      if (clipped_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
+      // An empty clip would mean "no clip" to SDL: keep one pixel far outside instead.
+      if (r.w == 0 || r.h == 0) r = {-10, -10, 1, 1};
+      SDL_RenderSetClipRect(r_, &r);
+      clip_ = r;
+      clipped_ = true;
+    } else {
+      SDL_RenderSetClipRect(r_, nullptr);
+      clipped_ = false;
+    }
+  }
+
   RenderTarget& t_;
   SDL_Renderer* r_;
+  SDL_Rect clip_{};
+  bool clipped_ = false;
   std::vector<SDL_Rect> spans_;
   Vec2 view_size_;
-  Xform xf_;
+  Transform2D xf_;
   Color mod_;
   double scale_ = 1.0;
   std::vector<SDL_Vertex> verts_;
 };
 
-struct Item {
-  int layer;
-  int z;
-  Node2D* node;
-  Xform xf;
-  Color mod;
-};
 
-struct Collector {
-  Xform world_view;
-  std::vector<Item> items;
-
-  void walk(Node* n, const Xform& view, int layer, const Xform& parent_global, Color pmod, int pz) {
-    for (Node* child : n->get_children()) {
-      if (auto* cl = dynamic_cast<CanvasLayer*>(child)) {
-        if (!cl->visible) continue;
-        Xform lx = Xform::trs(cl->offset, cl->rotation, cl->scale);
-        walk(cl, cl->follow_viewport ? world_view * lx : lx, cl->layer, Xform{}, Color::white(), 0);
-        continue;
-      }
-      auto* n2 = dynamic_cast<Node2D*>(child);
-      if (!n2) {
-        walk(child, view, layer, parent_global, pmod, pz);
-        continue;
-      }
-      if (!n2->visible) continue;  // hidden subtree
-      Xform local = Xform::trs(n2->position, n2->rotation, n2->scale);
-      Xform g = n2->top_level ? local : parent_global * local;
-      Color mod = pmod * n2->modulate;
-      int z = n2->z_as_relative ? pz + n2->z_index : n2->z_index;
-      items.push_back({layer, z, n2, view * g, mod * n2->self_modulate});
-      walk(n2, view, layer, g, mod, z);
-    }
-  }
-};
-
-Xform camera_view(const Camera2D* cam, Vec2 view_size) {
-  if (!cam) return {};
-  Vec2 c = cam->get_screen_center();
-  Vec2 z = cam->zoom;
-  return {z.x, 0, 0, z.y, view_size.x * 0.5 - c.x * z.x, view_size.y * 0.5 - c.y * z.y};
+void SdlCanvasDeleter::operator()(SdlCanvas* c) const { delete c; }
+SdlCanvasPtr make_sdl_canvas(RenderTarget& target, Vec2 view_size) {
+  return SdlCanvasPtr(new SdlCanvas(target, view_size));
 }
-
-}  // namespace
-
-RenderTarget::~RenderTarget() {
-  for (auto& [serial, copy] : copies_)
-    if (copy.texture) SDL_DestroyTexture(copy.texture);
+void sdl_canvas_begin_item(SdlCanvas& c, const Transform2D& xf, Color mod, const Rect2* clip) {
+  c.begin_item(xf, mod, clip);
 }
-
-SDL_Texture* RenderTarget::texture_for(const std::shared_ptr<ImageData>& image) {
-  if (!image) return nullptr;
-  auto it = copies_.find(image->serial);
-  if (it != copies_.end()) return it->second.texture;
-  SDL_Surface* surface = image->get();
-  if (!surface) return nullptr;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
-  if (!t) {
-    log_warning("Render: cannot upload a %dx%d texture (%s)", surface->w, surface->h, SDL_GetError());
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  copies_[image->serial] = {image, t};
-  return t;
-}
-
-void RenderTarget::purge() {
-  for (auto it = copies_.begin(); it != copies_.end();) {
-    if (it->second.image.expired()) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = copies_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
-  SDL_Renderer* r = target.renderer();
-  target.purge();
-  SDL_SetRenderDrawColor(r, CLEAR_COLOR.r, CLEAR_COLOR.g, CLEAR_COLOR.b, CLEAR_COLOR.a);
-  SDL_RenderClear(r);
-  Collector col;
-  col.world_view = camera_view(tree.get_current_camera(), view_size);
-  col.walk(tree.get_root(), col.world_view, 0, Xform{}, Color::white(), 0);
-  std::stable_sort(col.items.begin(), col.items.end(), [](const Item& a, const Item& b) {
-    return a.layer != b.layer ? a.layer < b.layer : a.z < b.z;
-  });
-  SdlCanvas canvas(target, view_size);
-  for (Item& it : col.items) {
-    canvas.begin_item(it.xf, it.mod);
-    it.node->_draw(canvas);
-  }
-}
-
-// ---- offscreen software target ---------------------------------------------------------------
-
-struct OffscreenRenderer::Impl {
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<RenderTarget> target;
-  ~Impl() {
-    target.reset();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
-  }
-};
-
-OffscreenRenderer::OffscreenRenderer(int width, int height)
-    : impl_(std::make_unique<Impl>()), width_(std::max(1, width)), height_(std::max(1, height)) {
-  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-  impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
-  if (impl_->surface) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
-  if (impl_->renderer) {
-    impl_->target = std::make_unique<RenderTarget>(impl_->renderer);
-    impl_->target->pixel_exact = true;
-  } else {
-    log_warning("Render: cannot create a %dx%d offscreen target (%s)", width_, height_, SDL_GetError());
-  }
-}
-
-OffscreenRenderer::~OffscreenRenderer() = default;
-
-bool OffscreenRenderer::ok() const { return impl_->target != nullptr; }
-
-bool OffscreenRenderer::render(SceneTree& tree) {
-  if (!ok()) return false;
-  draw_tree(*impl_->target, tree, {static_cast<double>(width_), static_cast<double>(height_)});
-  SDL_RenderFlush(impl_->renderer);
-  return true;
-}
-
-Image OffscreenRenderer::read() const {
-  if (!ok()) return {};
-  SDL_RenderFlush(impl_->renderer);
-  Image img(width_, height_);
-  SDL_Surface* s = impl_->surface;
-  SDL_LockSurface(s);
-  for (int y = 0; y < height_; ++y)
-    std::memcpy(&img.rgba[static_cast<size_t>(y) * width_ * 4],
-                static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                static_cast<size_t>(width_) * 4);
-  SDL_UnlockSurface(s);
-  return img;
-}
-
-bool OffscreenRenderer::save_png(const std::string& path) const {
-  if (!ok()) return false;
-  return eng::save_png(read(), path);
-}
-
-std::optional<Image> render_tree_to_image(SceneTree& tree, int width, int height) {
-  OffscreenRenderer r(width, height);
-  if (!r.render(tree)) return std::nullopt;
-  return r.read();
-}
-
-bool render_tree_to_png(SceneTree& tree, const std::string& path, int width, int height) {
-  OffscreenRenderer r(width, height);
-  return r.render(tree) && r.save_png(path);
-}
-
-// ---- backends ---------------------------------------------------------------------------------
-
-namespace {
-
-class WindowBackend final : public Backend {
- public:
-  ~WindowBackend() override {
-    target_.reset();
-    shots_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (inited_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  }
-  bool init() override {
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-    inited_ = true;
-    window_ = SDL_CreateWindow("riftsquad", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1600, 900,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) return false;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return false;
-    SDL_RenderSetLogicalSize(renderer_, LOGICAL_W, LOGICAL_H);  // letterboxed into any window
-    target_ = std::make_unique<RenderTarget>(renderer_);
-    return true;
-  }
-  bool poll_events(SceneTree&) override {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) return false;
-    }
-    return true;
-  }
-  void render(SceneTree& tree) override {
-    draw_tree(*target_, tree, {LOGICAL_W, LOGICAL_H});
-    SDL_RenderPresent(renderer_);
-  }
-  // From the software path, so a screenshot does not depend on the GPU or the window size.
-  bool save_screenshot(SceneTree& tree, const std::string& path) override {
-    if (!shots_) shots_ = std::make_unique<OffscreenRenderer>(LOGICAL_W, LOGICAL_H);
-    return shots_->render(tree) && shots_->save_png(path);
-  }
-
- private:
-  bool inited_ = false;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<RenderTarget> target_;
-  std::unique_ptr<OffscreenRenderer> shots_;
-};
-
-// Draws only when asked for a screenshot.
-class HeadlessBackend final : public Backend {
- public:
-  bool init() override { return true; }
-  bool poll_events(SceneTree&) override { return true; }
-  void render(SceneTree&) override {}
-  bool save_screenshot(SceneTree& tree, const std::string& path) override {
-    if (!target_) target_ = std::make_unique<OffscreenRenderer>(LOGICAL_W, LOGICAL_H);
-    return target_->render(tree) && target_->save_png(path);
-  }
-
- private:
-  std::unique_ptr<OffscreenRenderer> target_;
-};
-
-}  // namespace
-
-std::unique_ptr<Backend> make_window_backend() { return std::make_unique<WindowBackend>(); }
-std::unique_ptr<Backend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
+void sdl_canvas_end(SdlCanvas& c) { c.end(); }
+Canvas& as_canvas(SdlCanvas& c) { return c; }
 
 }  // namespace eng
