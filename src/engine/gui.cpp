@@ -399,10 +399,17 @@ bool Gui::deliver_pointer(Control* target, InputEvent& ev) {
   std::vector<ObjectId> chain;
   for (Control* c = nearest_control_ancestor(target); c; c = nearest_control_ancestor(c))
     chain.push_back(c->get_instance_id());
+  std::vector<ObjectId> observed;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     Control* c = control_of(*it);
     if (!c) continue;
-    if (c->_intercept_input(localized(ev, c)) || handled_) return true;
+    InputEvent l = localized(ev, c);
+    if (c->_observes_descendant_input()) {
+      observed.push_back(*it);
+      c->gui_input.emit(l);
+      if (handled_ || !control_of(*it)) return true;
+    }
+    if (c->_intercept_input(l) || handled_) return true;
   }
   bool stopped = false;
   ObjectId cur = target->get_instance_id();
@@ -411,7 +418,7 @@ bool Gui::deliver_pointer(Control* target, InputEvent& ev) {
     ObjectId next = up ? up->get_instance_id() : 0;
     if (c->mouse_filter != MouseFilter::IGNORE) {
       InputEvent l = localized(ev, c);
-      c->gui_input.emit(l);
+      if (std::find(observed.begin(), observed.end(), cur) == observed.end()) c->gui_input.emit(l);
       if (!handled_ && control_of(cur)) c->_gui_input(l);
       if (handled_) return true;
       if (c->mouse_filter == MouseFilter::STOP) {
