@@ -1,8 +1,11 @@
 #include "devscenes/scene_registry.h"
 
+#include "devscenes/hud_preview.h"
+
 void register_dev_scenes() {
   register_campaign_sims();
   register_run_sims();
   register_verify_scenes();
   register_chaos_verify_scenes();
+  register_hud_preview();
 }
