@@ -343,7 +343,9 @@ void HudPreview::_open_overlay() {
   } else if (o == "pause") {
     _pause->present();
   } else if (o == "demo_end") {
-    // The game hides the HUD before the demo's last screen.
+    // The game empties the arena and hides the HUD before the demo's last screen.
+    if (GameManager* g = _gm.get()) g->set_process(false);
+    if (Arena* a = _arena.get()) a->clear_all();
     _hud->hide();
     DemoEndScreen::StorePages pages;
     pages.steam_url = "https://store.example.com/riftsquad";
