@@ -52,8 +52,8 @@ class UIStyle {
   static bool is_scale_applied() { return _scale_applied; }
   // Phone layout: the interface has grown past the desktop size.
   static bool is_mobile() { return UI_SCALE > 1.0; }
-  // Base metrics, scale 1.0, guards cleared; the shared theme and style boxes are dropped so
-  // the next use loads them fresh. For tests and developer scenes that compare scales.
+  // Base metrics, scale 1.0, guards cleared, the theme's variation sizes put back. Style-box
+  // records keep a scale once applied (each scales once per process). For tests.
   static void reset_for_tests();
 
   static inline bool _scale_applied = false;

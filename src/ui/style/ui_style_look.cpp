@@ -288,7 +288,7 @@ std::unique_ptr<eng::Control> UIStyle::build_chip_pairs_footer(const std::string
   auto* names = box->add_new<eng::Label>("Pairs", pairs_text);
   apply_subtitle_font(names, font_px(14));
   names->add_theme_color_override("font_color", TEXT_DIM);
-  names->set_autowrap_mode(eng::AutowrapMode::WORD_SMART);
+  names->set_autowrap_mode(eng::AutowrapMode::WORD);
   names->set_horizontal_alignment(align);
   names->mouse_filter = eng::MouseFilter::IGNORE;
   return box;

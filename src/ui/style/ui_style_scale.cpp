@@ -66,12 +66,11 @@ const std::vector<FontMetric>& font_metrics() {
   return m;
 }
 
-// The shared theme: loaded on first use, or replaced after a reset.
-std::shared_ptr<eng::Theme>& theme_slot() {
-  static std::shared_ptr<eng::Theme> theme;
-  return theme;
+// Font sizes of the type variations before the phone scale, so a reset can put them back.
+std::vector<std::pair<std::string, int>>& unscaled_variation_sizes() {
+  static std::vector<std::pair<std::string, int>> sizes;
+  return sizes;
 }
-bool g_theme_tried = false;
 
 bool pressed_pointer(const eng::InputEvent& ev) {
   return (ev.is_mouse_button() && ev.pressed && !ev.is_wheel()) || (ev.is_touch() && ev.pressed);
@@ -102,7 +101,9 @@ void UIStyle::apply_theme_type_scale(double scale) {
   if (!theme) return;
   for (const char* variation : _LABEL_TIER_VARIATIONS) {
     std::optional<int> size = theme->get_font_size("font_size", variation);
-    if (size) theme->set_font_size("font_size", variation, static_cast<int>(std::trunc(*size * scale)));
+    if (!size) continue;
+    unscaled_variation_sizes().emplace_back(variation, *size);
+    theme->set_font_size("font_size", variation, static_cast<int>(std::trunc(*size * scale)));
   }
 }
 
@@ -132,18 +133,16 @@ void UIStyle::reset_for_tests() {
   UI_SCALE = DESKTOP_SCALE;
   for (const FontMetric& m : font_metrics()) *m.value = m.base;
   for (const SizeMetric& m : size_metrics()) *m.value = m.base;
-  theme_slot().reset();
-  g_theme_tried = false;
+  if (std::shared_ptr<eng::Theme> theme = shared_theme())
+    for (const auto& [variation, size] : unscaled_variation_sizes()) theme->set_font_size("font_size", variation, size);
+  unscaled_variation_sizes().clear();
 }
 
 std::shared_ptr<eng::Theme> UIStyle::shared_theme() {
-  std::shared_ptr<eng::Theme>& t = theme_slot();
-  if (!t && !g_theme_tried) {
-    g_theme_tried = true;
-    // A fresh copy per reset, so a test that scaled it does not leak into the next one.
-    if (eng::ThemeRef loaded = eng::load_theme(DEFAULT_THEME_PATH)) t = std::make_shared<eng::Theme>(*loaded);
-  }
-  return t;
+  // The one instance every loader of the record gets, so the scale reaches them all. A build
+  // without the record has no shared theme, silently (the controls use the built-in look).
+  if (eng::find_record_file(DEFAULT_THEME_PATH).empty()) return nullptr;
+  return eng::load_theme(DEFAULT_THEME_PATH);
 }
 
 std::shared_ptr<eng::StyleBox> UIStyle::stylebox_record(const std::string& name) {
