@@ -115,7 +115,7 @@ void soft_halo(Canvas& canvas, const Rect2& r, const double radii[4], double siz
   const double grow4[4] = {size, size, size, size};
   rounded_outline(grown(r, grow4), outer_r, counts, out);
   ring(canvas, out, in, color.with_alpha(0.0f), color);
-  if (fill_inside) canvas.draw_polygon(in, color);
+  if (fill_inside) canvas.fill_convex_polygon(in, color);
 }
 
 }  // namespace
@@ -136,7 +136,7 @@ void StyleBoxFlat::draw(Canvas& canvas, const Rect2& rect_in) const {
       int counts[4] = {detail, detail, detail, detail};
       std::vector<Vec2> pts;
       rounded_outline(sr, outer_r, counts, pts);
-      canvas.draw_polygon(pts, shadow_color);
+      canvas.fill_convex_polygon(pts, shadow_color);
     }
   }
   const bool has_border = (border_width[0] > 0 || border_width[1] > 0 || border_width[2] > 0 || border_width[3] > 0) &&
@@ -170,10 +170,10 @@ void StyleBoxFlat::draw(Canvas& canvas, const Rect2& rect_in) const {
   rounded_outline(outer, outer_r, counts, out_pts);
   if (has_border) {
     rounded_outline(inner, inner_r, counts, in_pts);
-    if (draw_center && bg_color.a > 0) canvas.draw_polygon(in_pts, bg_color);
-    ring(canvas, out_pts, in_pts, border_color, border_color);
+    if (draw_center && bg_color.a > 0) canvas.fill_convex_polygon(in_pts, bg_color);
+    canvas.fill_convex_ring(out_pts, in_pts, border_color);
   } else if (draw_center && bg_color.a > 0) {
-    canvas.draw_polygon(out_pts, bg_color);
+    canvas.fill_convex_polygon(out_pts, bg_color);
   }
 }
 
