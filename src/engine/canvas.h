@@ -20,6 +20,9 @@ struct TextureDrawOptions {
   // Tile the texture when the source rectangle reaches past its edges (repeating textures).
   bool tile = false;
   TextureFilter filter = TextureFilter::INHERIT;
+  // Corners land on whole target pixels, so pieces drawn side by side (the cells of a
+  // nine-slice box) meet without a seam wherever the control sits.
+  bool pixel_snap = false;
 };
 
 class Canvas {

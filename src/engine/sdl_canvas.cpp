@@ -234,10 +234,14 @@ class SdlCanvas final : public Canvas {
         float v1 = static_cast<float>((region.position.y + sy1 - cy * period.y) / bh);
         u0 = std::clamp(u0, 0.0f, 1.0f); u1 = std::clamp(u1, 0.0f, 1.0f);
         v0 = std::clamp(v0, 0.0f, 1.0f); v1 = std::clamp(v1, 0.0f, 1.0f);
-        SDL_Vertex q[4] = {{fp(xf({X(sx0), Y(sy0)})), col, {u0, v0}},
-                           {fp(xf({X(sx1), Y(sy0)})), col, {u1, v0}},
-                           {fp(xf({X(sx1), Y(sy1)})), col, {u1, v1}},
-                           {fp(xf({X(sx0), Y(sy1)})), col, {u0, v1}}};
+        auto at = [&](double x, double y) {
+          Vec2 p = xf({x, y});
+          return fp(opt.pixel_snap ? Vec2{std::round(p.x), std::round(p.y)} : p);
+        };
+        SDL_Vertex q[4] = {{at(X(sx0), Y(sy0)), col, {u0, v0}},
+                           {at(X(sx1), Y(sy0)), col, {u1, v0}},
+                           {at(X(sx1), Y(sy1)), col, {u1, v1}},
+                           {at(X(sx0), Y(sy1)), col, {u0, v1}}};
         for (int k : {0, 1, 2, 0, 2, 3}) verts_.push_back(q[k]);
       }
     }

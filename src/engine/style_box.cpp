@@ -236,13 +236,16 @@ void StyleBoxTexture::draw(Canvas& canvas, const Rect2& rect_in) const {
     tiles(axis_stretch_horizontal, i == 1, dw, sw, source_scale_, tw, nx);
     tiles(axis_stretch_vertical, j == 1, dh, sh, source_scale_, th, ny);
     if (nx * ny > 4096) return;
+    // Snapped to whole target pixels, the cells and tiles meet without seams at any position.
+    TextureDrawOptions snap;
+    snap.pixel_snap = true;
     for (int yy = 0; yy < ny; ++yy) {
       double y0 = dy[j] + yy * th, h = std::min(th, dy[j + 1] - y0);
       for (int xx = 0; xx < nx; ++xx) {
         double x0 = dx[i] + xx * tw, w = std::min(tw, dx[i + 1] - x0);
         // A cut last tile shows the matching part of the source.
         Rect2 src{sx[i], sy[j], sw * (w / tw), sh * (h / th)};
-        canvas.draw_texture_rect(tex, {x0, y0, w, h}, src, modulate_color, false);
+        canvas.draw_texture_rect_ex(tex, {x0, y0, w, h}, src, modulate_color, snap);
       }
     }
   };
