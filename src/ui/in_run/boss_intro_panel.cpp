@@ -11,6 +11,7 @@
 #include "ui/in_run/party_unit_card.h"
 #include "engine/style_box.h"
 #include "ui/style/ui_style.h"
+#include "ui/widgets/roster_card.h"
 
 BossIntroPanel::BossIntroPanel() : eng::Control("BossIntroPanel") {
   overlay::setup_root(this);
@@ -119,7 +120,7 @@ void BossIntroPanel::_set_portrait(const UnitDefRef& def, const std::string& ove
     return;
   }
   if (!def) return;
-  std::unique_ptr<eng::Control> portrait = PartyUnitCard::_make_portrait(def);
+  std::unique_ptr<eng::Control> portrait = RosterCard::_make_portrait(def);
   portrait->set_custom_minimum_size(size);
   holder->add_child(std::move(portrait));
 }

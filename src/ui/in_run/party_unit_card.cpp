@@ -13,6 +13,7 @@
 #include "engine/texture_rect.h"
 #include "engine/style_box.h"
 #include "ui/style/ui_style.h"
+#include "ui/widgets/roster_card.h"
 
 namespace {
 
@@ -38,9 +39,7 @@ PartyUnitCard::~PartyUnitCard() = default;
 
 // ---------------------------------------------------------------- shared helpers
 
-bool PartyUnitCard::is_pixel_art(const eng::TextureRef& texture) {
-  return texture && texture->width > 0 && texture->height > 0 && texture->width <= 256 && texture->height <= 256;
-}
+bool PartyUnitCard::is_pixel_art(const eng::TextureRef& texture) { return RosterCard::_is_pixel_art(texture); }
 
 eng::TextureRef PartyUnitCard::load_picture(const std::string& path) {
   if (path.empty()) return nullptr;

@@ -72,7 +72,7 @@ class PartyUnitCard : public eng::PanelContainer {
   static eng::Color _vet_color(int64_t level);
   static eng::Color _hp_color(double fraction);
   static eng::StyleBoxRef _pip_stylebox(bool active, const ChipRef& chip);
-  // True for a picture small enough to be pixel art (drawn without smoothing).
+  // True for a picture small enough to be pixel art (drawn without smoothing): the roster's rule.
   static bool is_pixel_art(const std::shared_ptr<eng::Texture>& texture);
   // The picture of an asset path, or null without a warning when the file is missing.
   static std::shared_ptr<eng::Texture> load_picture(const std::string& path);
