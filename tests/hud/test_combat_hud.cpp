@@ -6,6 +6,7 @@
 #include "data/user_prefs.h"
 #include "engine/button.h"
 #include "engine/ini.h"
+#include "engine/viewport.h"
 #include "engine/label.h"
 #include "hud_fixture.h"
 #include "ui/in_run/combat_hud.h"
@@ -179,4 +180,18 @@ TEST_F(CombatHudTest, PartyRowHoldsOneColumnPerUnit) {
   hud->set_units({});
   EXPECT_EQ(row->get_child_count(), 0);
   frames(1);
+}
+
+TEST_F(HudTest, PhoneBarSitsBelowTheSafeAreaInset) {
+  UIStyle::apply_all_scales(1.4);
+  tree.get_viewport().set_size({2340, 1080});
+  // A notch 60 of 1080 screen pixels tall.
+  tree.get_viewport().set_screen_override({2340, 1080}, eng::Rect2(0, 60, 2340, 1020));
+  CombatHUD* hud = place(CombatHUD::create());
+  layout();
+  auto* bar = hud->get_node("TopBar")->as_control();
+  auto* wave = hud->get_node("TopBar/MainRow/InfoSection/WaveBox")->as_control();
+  EXPECT_NEAR(bar->get_global_rect().position.y, 60.0, 0.5);
+  EXPECT_GE(wave->get_size().x, CombatHUD::_MOBILE_WAVE_BOX_WIDTH * 1.4 - 0.5);
+  tree.get_viewport().clear_screen_override();
 }

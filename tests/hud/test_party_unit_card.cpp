@@ -117,7 +117,7 @@ TEST_F(PartyCardTest, VeteranLabelInBothForms) {
   }
 }
 
-TEST_F(PartyCardTest, DeadUnitGreysTheCardAndAFreedOneIsNeverRead) {
+TEST_F(PartyCardTest, DeadUnitGreysTheCardAndAFreedOneShowsGone) {
   Unit* u = hero("medieval_knight");
   PartyUnitCard* card = card_for(u, true);
   u->hp = 0;
@@ -131,4 +131,21 @@ TEST_F(PartyCardTest, DeadUnitGreysTheCardAndAFreedOneIsNeverRead) {
   EXPECT_TRUE(card->is_bound_unit_gone());
   EXPECT_EQ(card->hp_text_shown(), last);
   EXPECT_TRUE(card->shows_dead());
+
+  // A hero taken off the field without dying (cleared, swapped) greys its card too.
+  Unit* alive = hero("medieval_archer");
+  alive->hp = 80;
+  PartyUnitCard* other = card_for(alive);
+  frames(1);
+  alive->queue_free();
+  frames(2);
+  EXPECT_TRUE(other->shows_gone());
+  EXPECT_FALSE(other->shows_dead());
+  EXPECT_EQ(other->modulate, PartyUnitCard::DEAD_TINT);
+  EXPECT_EQ(other->hp_text_shown(), "80/100");
+  // A card bound to nothing was never a hero's: it stays as it is.
+  PartyUnitCard* none = card_for(nullptr);
+  frames(2);
+  EXPECT_FALSE(none->shows_gone());
+  EXPECT_FALSE(none->is_bound_unit_gone());
 }

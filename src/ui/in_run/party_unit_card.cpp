@@ -274,7 +274,16 @@ void PartyUnitCard::_on_unit_died() {
 // ---------------------------------------------------------------- refreshes
 
 void PartyUnitCard::_process(double) {
-  if (!_built || !_unit) return;
+  if (!_built) return;
+  if (!_unit) {
+    // Freed without a death (cleared from the field, swapped out): the card keeps its last
+    // values but no longer looks like a hero that is still fighting.
+    if (_unit.id() != 0 && !_gone) {
+      _gone = true;
+      modulate = DEAD_TINT;
+    }
+    return;
+  }
   _refresh_hp(false);
   _refresh_vet(false);
   _refresh_pips();
@@ -335,7 +344,7 @@ void PartyUnitCard::_refresh_pips() {
 
 // ---------------------------------------------------------------- state for tests
 
-bool PartyUnitCard::is_bound_unit_gone() const { return !_unit; }
+bool PartyUnitCard::is_bound_unit_gone() const { return _unit.id() != 0 && !_unit; }
 
 const std::string& PartyUnitCard::name_text() const { return _name; }
 

@@ -3,8 +3,8 @@
 // how often each chip fired. The compact form (the battle HUD's) has no name and no pips and
 // leaves its veteran label for the holder to place.
 //
-// The unit is held by handle: once it is freed the card stops refreshing and keeps what it last
-// showed. The card takes no pointer input. Two static helpers serve other screens: the veteran
+// The unit is held by handle: once it is freed the card stops refreshing, keeps what it last
+// showed and greys itself as a dead unit's card does. The card takes no pointer input. Two static helpers serve other screens: the veteran
 // colour rule (shop unit card) and the portrait builder (wave statistics).
 #pragma once
 #include <memory>
@@ -82,8 +82,10 @@ class PartyUnitCard : public eng::PanelContainer {
   static std::string hp_text(double hp, double max_hp);
 
   // ---- State for screens and tests ----
+  // Bound to a unit that has been freed since.
   bool is_bound_unit_gone() const;
   bool shows_dead() const { return _dead; }
+  bool shows_gone() const { return _gone; }
   const std::string& name_text() const;
   const std::string& hp_text_shown() const;
   double hp_fill_share() const { return _hp_share; }
@@ -125,6 +127,7 @@ class PartyUnitCard : public eng::PanelContainer {
   bool _created = false;
   bool _built = false;
   bool _dead = false;
+  bool _gone = false;
   eng::Handle<Unit> _unit;
   eng::Handle<eng::Label> _name_label;
   eng::Handle<eng::Label> _hp_label;
