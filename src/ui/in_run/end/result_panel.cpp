@@ -93,7 +93,7 @@ void ResultPanel::_build() {
   auto* squad = col->add_new<eng::VBoxContainer>("SquadSection");
   squad->add_theme_constant_override("separation", static_cast<int>(UIStyle::px(8)));
   squad->mouse_filter = eng::MouseFilter::IGNORE;
-  centred(label(squad, "SquadCaption", "YOUR SQUAD", UIStyle::font_px(18), UIStyle::GOLD_DIM, true));
+  centred(label(squad, "SquadCaption", "YOUR SQUAD", UIStyle::font_px(18), UIStyle::GOLD, true));
   auto* squad_box = squad->add_new<eng::HBoxContainer>("SquadBox");
   squad_box->add_theme_constant_override("separation", static_cast<int>(UIStyle::px(14)));
   squad_box->set_alignment(eng::BoxAlignment::CENTER);

@@ -111,6 +111,9 @@ void UnlockPickPanel::_build() {
     icon->set_custom_minimum_size(UIStyle::px(eng::Vec2{150, 150}));
   else if (eng::Control* icon2 = chip->icon())
     icon2->set_custom_minimum_size(UIStyle::px(eng::Vec2{150, 150}));
+  // The large card shows everything at once, in the panels' generous sizes.
+  unit->natural_size_mode = true;
+  chip->natural_size_mode = true;
   unit->hide_action_button();
   chip->hide_action_button();
   _style_detail(unit.get());

@@ -23,7 +23,7 @@ DetailPanelBase::DetailPanelBase(const std::string& name, const std::string& hea
   content->set_v_size_flags(eng::SIZE_EXPAND_FILL);
   _content = content;
 
-  _section_header = add_label(content, "SectionHeader", UIStyle::font_px(16), UIStyle::GOLD_DIM, true);
+  _section_header = add_label(content, "SectionHeader", UIStyle::font_px(16), UIStyle::GOLD, true);
   _section_header->set_text(header);
   _section_header->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
 

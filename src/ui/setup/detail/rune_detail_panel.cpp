@@ -38,7 +38,7 @@ RuneDetailPanel::RuneDetailPanel()
   auto* pairs = body->add_new<eng::VBoxContainer>("PairsContainer");
   pairs->add_theme_constant_override("separation", static_cast<int>(UIStyle::px(4)));
   _pairs = pairs;
-  _pairs_header = add_label(pairs, "PairsHeader", UIStyle::font_px(15), UIStyle::GOLD_DIM, true);
+  _pairs_header = add_label(pairs, "PairsHeader", UIStyle::font_px(15), UIStyle::GOLD, true);
   _pairs_header->set_text("PAIRS WELL WITH");
   _pairs_body = add_label(pairs, "PairsBody", UIStyle::font_px(18), UIStyle::TEXT_DIM, false, true);
 
