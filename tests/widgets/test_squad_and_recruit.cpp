@@ -95,6 +95,7 @@ TEST_F(Recruit, TabsOnlyForFactionsWithAvailableKinds) {
   for (const std::string& id : card_ids()) EXPECT_EQ(UnitCatalog::get_by_id(id)->faction, "Prehistoric");
   overlay->_select_faction("Medieval");
   EXPECT_EQ(card_ids(), (std::vector<std::string>{"medieval_archer"})) << "the locked knight and mage stay out";
+  EXPECT_FALSE(overlay->_faction_buttons.at("Prehistoric")->is_pressed()) << "one tab shows pressed";
 
   meta->grant_unlock("medieval_knight");
   meta->grant_unlock("xeno_beamer");
@@ -203,6 +204,8 @@ TEST_F(Recruit, TapKeepsTheScrollOffsetAndTabSwitchReturnsToTop) {
 
   click(overlay->_faction_buttons.at("Undead").get());
   EXPECT_EQ(overlay->_selected_faction, "Undead");
+  for (const auto& [faction, tab] : overlay->_faction_buttons)
+    EXPECT_EQ(tab->is_pressed(), faction == "Undead") << faction << ": one tab shows pressed";
   EXPECT_EQ(scroll->get_scroll_vertical(), 0) << "a tab switch goes back to the top";
 }
 
