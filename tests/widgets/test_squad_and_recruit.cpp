@@ -4,7 +4,9 @@
 #include "data/meta_progress.h"
 #include "data/unit_catalog.h"
 #include "engine/label.h"
+#include "data/run_config.h"
 #include "engine/texture_rect.h"
+#include "run/game_manager.h"
 #include "ui/widgets/recruit_overlay.h"
 #include "ui/widgets/roster_card.h"
 #include "ui/widgets/squad_card_builder.h"
@@ -158,6 +160,20 @@ TEST_F(Recruit, SwapConfirmsWithLiveStatsAndBaseStatsWithoutARunController) {
   click(eng::find_control_by_text(page("ConfirmPage"), "Confirm Swap"));
   EXPECT_EQ(events, (std::vector<std::string>{"recruited 2 prehistoric_berserker"}));
   EXPECT_FALSE(overlay->is_visible());
+}
+
+TEST_F(Recruit, NewSideShowsTheRunControllersRecruitPreview) {
+  auto* gm = tree.get_root()->add_new<GameManager>();
+  gm->config = std::make_shared<RunConfig>();
+  gm->config->player_hp_mult = 2.0;  // this run's recruits start with twice the health
+  std::unique_ptr<Unit> knight = UnitFactory::make("medieval_knight", Unit::Team::PLAYER);
+  overlay->present(0, knight.get(), 6, 10, gm);
+  click(cards().at(0));
+  eng::Node* col = page("ConfirmPage")->find_child("NewColumn");
+  ASSERT_NE(col, nullptr);
+  auto* hp = dynamic_cast<eng::Label*>(col->find_child("HealthValue"));
+  ASSERT_NE(hp, nullptr);
+  EXPECT_EQ(hp->get_text(), std::to_string(std::lround(2.0 * UnitCatalog::get_by_id("prehistoric_berserker")->max_hp)));
 }
 
 TEST_F(Recruit, SwapForAFreedUnitShowsOnlyTheNewSide) {
