@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/canvas_layer.h"
 #include "engine/container.h"
 #include "engine/control.h"
+#include "engine/label.h"
 #include "engine/scene_tree.h"
 #include "engine/theme.h"
 #include "engine/viewport.h"
@@ -266,7 +268,9 @@ Control* Gui::hit_test(Vec2 pos) {
 }
 
 Transform2D Gui::get_screen_transform(const Control* c) {
-  if (const DrawItem* it = item_for(c)) return it->xform;
+  // While an event is routed the list of its hit test is current; outside, build it afresh.
+  if (routing_depth_ > 0)
+    if (const DrawItem* it = item_for(c)) return it->xform;
   refresh_draw_list();
   if (const DrawItem* it = item_for(c)) return it->xform;
   // Hidden: the canvas transform alone.
@@ -274,10 +278,7 @@ Transform2D Gui::get_screen_transform(const Control* c) {
   return {x.x, x.y, y.x, y.y, o.x, o.y};
 }
 
-Vec2 Gui::to_local(const Control* c, Vec2 pos) {
-  if (const DrawItem* it = item_for(c)) return it->xform.inverse().apply(pos);
-  return get_screen_transform(c).inverse().apply(pos);
-}
+Vec2 Gui::to_local(const Control* c, Vec2 pos) { return get_screen_transform(c).inverse().apply(pos); }
 
 Control* Gui::get_hovered() const { return control_of(hovered_); }
 
@@ -360,6 +361,11 @@ void Gui::push_input(const InputEvent& in) {
 }
 
 void Gui::route(InputEvent ev) {
+  struct Depth {
+    int& d;
+    explicit Depth(int& x) : d(x) { ++d; }
+    ~Depth() { --d; }
+  } depth(routing_depth_);
   handled_ = false;
   {
     auto snapshot = hooks_;
@@ -388,6 +394,8 @@ void Gui::route(InputEvent ev) {
   if (ev.is_mouse_motion() || (ev.is_mouse_button() && !ev.is_wheel())) set_hovered(hit);
   Control* target = get_pointer_capture(pid);
   if (!target) target = hit;
+  if (is_press(ev)) hide_tooltip();
+  if (ev.is_mouse_button() || ev.is_mouse_motion()) hover_from_touch_ = ev.from_touch;
   if (is_press(ev) && target && !get_pointer_capture(pid)) capture_[pid] = target->get_instance_id();
   bool consumed = target ? deliver_pointer(target, ev) : false;
   if (is_release(ev) && (pid != MOUSE_POINTER || ev.button_mask == 0)) capture_.erase(pid);
@@ -419,8 +427,9 @@ bool Gui::deliver_pointer(Control* target, InputEvent& ev) {
     if (c->mouse_filter != MouseFilter::IGNORE) {
       InputEvent l = localized(ev, c);
       if (std::find(observed.begin(), observed.end(), cur) == observed.end()) c->gui_input.emit(l);
-      if (!handled_ && control_of(cur)) c->_gui_input(l);
-      if (handled_) return true;
+      // A handler may have freed the control (a screen torn down by its own button).
+      if (!handled_ && (c = control_of(cur))) c->_gui_input(l);
+      if (handled_ || !(c = control_of(cur))) return true;
       if (c->mouse_filter == MouseFilter::STOP) {
         stopped = true;
         if (!ev.is_wheel()) return true;
@@ -448,6 +457,8 @@ void Gui::set_hovered(Control* h) {
   if (hid == hovered_) return;
   Control* old = control_of(hovered_);
   hovered_ = hid;
+  hover_since_ = wall_time_;
+  hide_tooltip();
   if (old) {
     old->_on_mouse_exited();
     old->mouse_exited.emit();
@@ -456,6 +467,56 @@ void Gui::set_hovered(Control* h) {
     now->_on_mouse_entered();
     now->mouse_entered.emit();
   }
+}
+
+}  // namespace eng
+
+namespace eng {
+
+Control* Gui::get_tooltip() const { return control_of(tooltip_); }
+
+void Gui::hide_tooltip() {
+  tooltip_for_ = 0;
+  if (Control* t = control_of(tooltip_)) t->visible = false;
+}
+
+void Gui::_frame(double wall_time) {
+  wall_time_ = wall_time;
+  Control* h = control_of(hovered_);
+  if (!tooltips_enabled || !h || h->tooltip_text.empty() || hover_from_touch_ || mouse_mask_ != 0 ||
+      !h->is_visible_in_tree()) {
+    if (tooltip_for_) hide_tooltip();
+    return;
+  }
+  if (tooltip_for_ == hovered_ || wall_time - hover_since_ + 1e-9 < tooltip_delay) return;
+  Node* layer = static_cast<Node*>(instance_from_id(tooltip_layer_));
+  if (!layer) {
+    auto* cl = tree_.get_root()->add_new<CanvasLayer>("_tooltip_layer");
+    cl->layer = 1024;
+    layer = cl;
+    tooltip_layer_ = cl->get_instance_id();
+  }
+  auto* panel = static_cast<PanelContainer*>(static_cast<Node*>(instance_from_id(tooltip_)));
+  if (!panel) {
+    panel = layer->add_new<PanelContainer>("Tooltip");
+    panel->set_theme_type_variation("TooltipPanel");
+    panel->mouse_filter = MouseFilter::IGNORE;
+    auto* label = panel->add_new<Label>("Text");
+    label->set_theme_type_variation("TooltipLabel");
+    tooltip_ = panel->get_instance_id();
+  }
+  auto* label = static_cast<Label*>(panel->get_node("Text"));
+  label->set_text(h->tooltip_text);
+  tooltip_for_ = hovered_;
+  panel->visible = true;
+  // Beside the pointer, kept on the screen.
+  Vec2 vs = tree_.get_viewport().get_size();
+  Vec2 size = panel->get_combined_minimum_size();
+  Vec2 p = mouse_pos_ + Vec2{14, 20};
+  p.x = std::clamp(p.x, 0.0, std::max(0.0, vs.x - size.x));
+  p.y = p.y + size.y > vs.y ? std::max(0.0, mouse_pos_.y - size.y - 6) : p.y;
+  panel->set_position(p);
+  panel->set_size(size);
 }
 
 }  // namespace eng

@@ -1,9 +1,14 @@
 // What the controls draw: style boxes, clips, tints, nine-slices and picture placement.
+#include <fstream>
+
+#include "engine/button.h"
 #include "engine/container.h"
 #include "engine/image.h"
 #include "engine/label.h"
+#include "engine/log.h"
 #include "engine/style_box.h"
 #include "engine/texture_rect.h"
+#include "support/temp_dir.h"
 #include "ui_fixture.h"
 
 using namespace eng;
@@ -185,6 +190,78 @@ TEST_F(Drawing, LabelTextLandsInsideItsRectangle) {
     }
   EXPECT_GT(lit_inside, 50);
   EXPECT_EQ(lit_outside, 0);
+}
+
+TEST_F(Drawing, PictureButtonsFlipAndDarkenWhileHeld) {
+  Image src(20, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) src.set_pixel(x, y, x < 10 ? Color(1, 1, 1, 1) : Color(0, 0, 1, 1));
+  auto* b = add<TextureButton>("Arrow");
+  b->set_texture_normal(create_texture(src));
+  b->texture_normal->filter = TextureFilter::NEAREST;
+  b->set_position({0, 0});
+  layout();
+  EXPECT_EQ(b->get_size(), Vec2(20, 10));
+  EXPECT_EQ(at(shot(), 2, 5), (Px{255, 255, 255}));
+  b->flip_h = true;
+  EXPECT_EQ(at(shot(), 2, 5), (Px{0, 0, 255}));
+  input.press({5, 5});
+  Px held = at(shot(), 15, 5);
+  EXPECT_LT(held.r, 255);
+  EXPECT_GT(held.r, 100);
+  input.release({5, 5});
+  EXPECT_EQ(at(shot(), 15, 5), (Px{255, 255, 255}));
+}
+
+TEST_F(Drawing, VisibleCharactersRevealTextWithoutMovingIt) {
+  auto* l = add<Label>("L", "WWWW");
+  l->add_theme_font_size_override("font_size", 30);
+  l->set_position({10, 10});
+  layout();
+  auto lit_columns = [&](const Image& img) {
+    int last = -1;
+    for (int x = 0; x < 200; ++x)
+      for (int y = 0; y < 80; ++y)
+        if (!(at(img, x, y) == CLEAR)) last = x;
+    return last;
+  };
+  int all = lit_columns(shot());
+  l->set_visible_characters(2);
+  int half = lit_columns(shot());
+  l->set_visible_characters(0);
+  EXPECT_EQ(lit_columns(shot()), -1);
+  EXPECT_GT(half, 10);
+  EXPECT_LT(half, all);
+  EXPECT_EQ(l->get_total_character_count(), 4);
+}
+
+TEST_F(Drawing, GlowLightsAroundTheBox) {
+  auto sb = red_box();
+  sb->glow_color = Color(0, 1, 0, 1);
+  sb->glow_size = 10;
+  panel(sb, {50, 50, 100, 100});
+  Image img = shot();
+  EXPECT_GT(at(img, 45, 100).g, 100);   // just outside: bright
+  EXPECT_LT(at(img, 42, 100).g, at(img, 47, 100).g);  // fading outwards
+  EXPECT_EQ(at(img, 100, 100), (Px{255, 0, 0}));
+}
+
+TEST_F(Drawing, SvgPicturesLoadAtTheSizeAsked) {
+  TempDir dir;
+  const std::string path = dir.path() + "/disc.svg";
+  std::ofstream(path) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10">)"
+                      << R"(<rect x="0" y="0" width="10" height="10" fill="#00ff00"/></svg>)";
+  TextureRef t = load_svg_texture(path, 64, 64);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->get_size(), Vec2(64, 64));
+  EXPECT_EQ(load_svg_texture(path, 64, 64), t);
+  auto* r = add<TextureRect>("Icon", t);
+  r->set_position({10, 10});
+  layout();
+  EXPECT_EQ(at(shot(), 40, 40), (Px{0, 255, 0}));
+  set_log_quiet(true);
+  EXPECT_FALSE(load_svg_texture(dir.path() + "/missing.svg"));
+  set_log_quiet(false);
 }
 
 }  // namespace

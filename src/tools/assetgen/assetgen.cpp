@@ -24,6 +24,8 @@
 #include "data/enemy_chip_kits.h"
 #include "data/story_library.h"
 #include "data/unit_catalog.h"
+#include "arena/campaign_image_generator.h"
+#include "engine/fs.h"
 #include "engine/log.h"
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/sound_art.h"
@@ -313,25 +315,6 @@ void add_arena_jobs(std::vector<Job>& jobs) {
   png("assets/arena/ondrith/background.png", [] { return draw_rift_background(1254); });
 }
 
-void add_story_jobs(std::vector<Job>& jobs) {
-  std::vector<std::string> keys = {"prologue"};
-  for (const char* ch : {"prehistoric_world", "medieval_world", "undead_world", "modern_world", "ondrith"})
-    for (const char* part : {"intro_", "boss_", "outro_"}) keys.push_back(std::string(part) + ch);
-  std::set<std::string> done;
-  for (const std::string& key : keys) {
-    if (!StoryLibrary::has_key(key)) continue;
-    std::string path = StoryLibrary::get_entry(key)->image_path;
-    if (path.empty() || !done.insert(path).second) continue;
-    std::string era = "ondrith";
-    for (const char* e : {"prehistoric", "medieval", "undead", "modern"})
-      if (path.find(e) != std::string::npos) era = e;
-    bool outro = path.find("outro") != std::string::npos;
-    jobs.push_back({"story " + path, {path}, [era, outro, path](const std::string& root) {
-                      return save_png(draw_story_picture(era, outro, 1280, 720), join(root, path));
-                    }});
-  }
-}
-
 // The narrator's recording of every story page that names one.
 void add_narration_jobs(std::vector<Job>& jobs) {
   std::vector<std::string> keys = {"prologue"};
@@ -445,7 +428,6 @@ int run_assetgen(const std::string& out_root, int threads) {
   add_fx_jobs(jobs);
   add_icon_jobs(jobs);
   add_arena_jobs(jobs);
-  add_story_jobs(jobs);
   add_font_jobs(jobs);
   add_ui_jobs(jobs);
 
@@ -454,7 +436,7 @@ int run_assetgen(const std::string& out_root, int threads) {
   std::stable_partition(jobs.begin(), jobs.end(), [](const Job& j) {
     const std::string& l = j.label;
     return l.find("backdrop") != std::string::npos || l.find("background") != std::string::npos ||
-           l.rfind("story ", 0) == 0 || l.rfind("narration ", 0) == 0;
+           l.rfind("narration ", 0) == 0;
   });
 
   // Folders are made up front so workers never race to create the same one.
@@ -492,5 +474,8 @@ int run_assetgen(const std::string& out_root, int threads) {
   size_t files = 0;
   for (const Job& j : jobs) files += j.outputs.size();
   eng::print_line("[AssetGen] %zu files in %zu jobs written to %s (%d failed)", files, jobs.size(), out_root.c_str(), failed.load());
-  return failed.load();
+  // The story pictures are renders of the real arenas and unit sheets, so they come last.
+  eng::fs::set_asset_root(out_root);
+  const int pictures_failed = CampaignImageGenerator::render_in_own_tree();
+  return failed.load() + pictures_failed;
 }
