@@ -226,7 +226,7 @@ std::unique_ptr<eng::Node2D> build_plain_era(const std::string& t, std::unique_p
 }
 
 // The throne stands at the top of the courtyard, wholly in view.
-constexpr eng::Vec2 THRONE_AT{760.0, 74.0};
+constexpr eng::Vec2 THRONE_AT{760.0, 84.0};
 constexpr double THRONE_SCALE = 0.85;
 
 std::unique_ptr<eng::Node2D> build_medieval() {
@@ -235,19 +235,17 @@ std::unique_ptr<eng::Node2D> build_medieval() {
   body->position = THRONE_AT;
   body->scale = {THRONE_SCALE, THRONE_SCALE};
   eng::StaticBody2D* throne = root->add_child(std::move(body));
-  eng::Sprite2D* s = add_sprite(throne, MedievalArenaBackdrop::THRONE_SPRITE_NAME,
-                                art("medieval", "props/Throne.png"), {0.0, 0.0});
-  s->offset = {0.0, -90.0};
+  // The picture's centre is the throne's foot, as for the empty throne that replaces it.
+  add_sprite(throne, MedievalArenaBackdrop::THRONE_SPRITE_NAME, art("medieval", "props/Throne.png"), {0.0, 0.0});
   // The empty-throne picture stays loaded so the reveal never waits for it.
   texture(MedievalArenaBackdrop::EMPTY_THRONE_TEXTURE);
   return root;
 }
 
-// The throne's picture (256 x 256, lifted 90 px) in arena coordinates.
+// Where the throne shows above its foot (its picture is 256 x 448, centred on the foot).
 eng::Rect2 throne_rect() {
-  const double half = 128.0 * THRONE_SCALE;
-  const eng::Vec2 c = THRONE_AT + eng::Vec2{0.0, -90.0 * THRONE_SCALE};
-  return {c - eng::Vec2{half, half}, {2 * half, 2 * half}};
+  const eng::Vec2 half{128.0 * THRONE_SCALE, 224.0 * THRONE_SCALE};
+  return {THRONE_AT - half, {half.x * 2.0, half.y}};
 }
 
 std::unique_ptr<eng::Node2D> build_ondrith() {
@@ -416,7 +414,7 @@ void ondrith_props(PropPlanner& p) {
   });
   p.set_scale(1.0, 1.45);
   for (double y = -380.0; y <= 1560.0; y += 190.0)
-    for (double x = -880.0; x <= 2800.0; x += 210.0) p.place({x, y}, true, {60.0, 50.0}, 0.35);
+    for (double x = -880.0; x <= 2800.0; x += 210.0) p.place({x, y}, true, {60.0, 50.0}, 0.5);
 }
 
 }  // namespace

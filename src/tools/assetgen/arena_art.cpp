@@ -612,8 +612,8 @@ Canvas draw_ondrith_floor(int w, int h) {
       col = mix(col, rgb(0.1, 0.07, 0.16), 0.7 * smoothstep(2.2, 0.6, joint));
       // Veins of rift light wander across stones and joints alike.
       const double vein = std::fabs(fbm(px / 460.0 + 3.0, py / 230.0, 1504, 4) - 0.5);
-      if (vein < 0.02) col = mix(col, rgb(0.55, 0.32, 0.85), 0.18 * (1.0 - vein / 0.02));
-      if (vein < 0.005) col = mix(col, rgb(0.85, 0.62, 1.0), 0.7 * (1.0 - vein / 0.005));
+      if (vein < 0.018) col = mix(col, rgb(0.55, 0.32, 0.85), 0.12 * (1.0 - vein / 0.018));
+      if (vein < 0.004) col = mix(col, rgb(0.8, 0.58, 1.0), 0.55 * (1.0 - vein / 0.004));
       // The ring round the altar, and the floor darkening toward the walls.
       const double r = std::hypot(px - ax, (py - ay) * 2.0);
       const double ring = std::min(std::fabs(r - 330.0), std::fabs(r - 372.0));
@@ -651,8 +651,8 @@ Canvas draw_obelisk(const std::string& era, int w, int h) {
   Canvas c(w, h);
   FigureBuilder fb;
   Mat stone = mat(rgb(0.28, 0.24, 0.34), 0.2f);
-  fb.ground({0, 0, 0}, 0.34, 0.3, rgb(0, 0, 0, 0.4), 0.8);
-  fb.ground({0, 0, 0}, 0.36, 0.32, with_alpha(glow_c, 0.25), 1.2);
+  fb.ground({0, 0, 0}, 0.2, 0.3, rgb(0, 0, 0, 0.4), 0.8);
+  fb.ground({0, 0, 0}, 0.2, 0.32, with_alpha(glow_c, 0.25), 1.2);
   fb.blob({0, 0, 0.05}, 0.26, 0.26, 0.06, stone);
   fb.tapered({0, 0, 0.08}, {0, 0, 0.95}, 0.15, 0.09, stone, 5);
   fb.poly({{0.0, -0.09, 0.95}, {0.0, 0.0, 1.12}, {0.0, 0.09, 0.95}}, stone);
@@ -700,8 +700,10 @@ Canvas draw_throne(bool occupied, int w, int h) {
       fb.pop();
     }
   }
+  // The throne's foot is the picture's centre, so the occupied and the empty throne line up
+  // wherever the backdrop stands them.
   View v;
-  props_view(v, w * 0.5, h * 0.86, h * 0.58);
+  props_view(v, w * 0.5, h * 0.5, w * 0.58);
   render_figure(c, fb.prims(), v);
   return c;
 }
@@ -778,7 +780,8 @@ Canvas draw_scenery_prop(const std::string& theme, const std::string& kind, int 
   }
   FigureBuilder fb;
   Rand rnd(seed);
-  fb.ground({0, 0, 0}, 0.4, 0.3, rgb(0, 0, 0, 0.35), 0.8);
+  // The shadow lies wide and flat, so it ends inside the picture below the foot.
+  fb.ground({0, 0, 0}, 0.28, 0.4, rgb(0, 0, 0, 0.35), 0.8);
   if (kind == "rock") {
     Mat m = mat(theme == "ondrith" ? rgb(0.35, 0.28, 0.5) : rgb(0.55, 0.53, 0.5), 0.15f);
     for (int i = 0; i < 4; ++i) fb.blob({rnd.range(-0.15, 0.15), rnd.range(-0.2, 0.2), 0.1 + 0.05 * i}, rnd.range(0.14, 0.24), rnd.range(0.14, 0.24), rnd.range(0.1, 0.2), m);

@@ -309,8 +309,8 @@ void add_arena_jobs(std::vector<Job>& jobs) {
     png(eng::strprintf("assets/arena/ondrith/tiles/walls/wall_%d.png", src), [src] { return draw_iso_wall("ondrith", src, 512, 512, 256); });
   }
   png("assets/arena/ondrith/floor.png", [] { return draw_ondrith_floor(3072, 1536); });
-  png("assets/arena/medieval/props/Throne.png", [] { return draw_throne(true, 256, 256); });
-  png("assets/arena/medieval/props/Throne Empty.png", [] { return draw_throne(false, 256, 256); });
+  png("assets/arena/medieval/props/Throne.png", [] { return draw_throne(true, 256, 448); });
+  png("assets/arena/medieval/props/Throne Empty.png", [] { return draw_throne(false, 256, 448); });
   png("assets/arena/ondrith/props/altar.png", [] { return draw_altar(256, 192); });
   png("assets/arena/ondrith/background.png", [] { return draw_rift_background(1254); });
 }
