@@ -120,18 +120,24 @@ TEST_P(Framing, EverythingTheBackdropDrawsLiesInTheCamerasView) {
   EXPECT_EQ(gates, 4);
 }
 
+INSTANTIATE_TEST_SUITE_P(Eras, Framing, ::testing::Values("prehistoric", "medieval", "undead", "modern", "ondrith"));
+
 // The final-boss entrance opens at the altar: its beam and, at its widest pulse, its disc.
-TEST_P(Framing, TheEntranceEffectOpensInView) {
+using FinalEraFraming = ArenaScene;
+
+TEST_F(FinalEraFraming, TheBossEntranceOpensInView) {
+  AssetRoot root(build_asset_root());
+  ArenaBackdrops::install_scene_probe();
+  arena->apply_theme(ArenaThemeLibrary::get_by_id("ondrith"));
+  frames(1);
   const eng::Vec2 altar = arena->get_ondrith_altar_position();
-  if (altar.is_inf()) GTEST_SKIP() << "only the final era has an altar";
+  ASSERT_FALSE(altar.is_inf());
   const double w = ChapterIntroVFX::BEAM_HALF_WIDTH * 1.6, r = ChapterIntroVFX::PORTAL_RADIUS * 1.1;
   const eng::Vec2 top = altar - eng::Vec2{0.0, ChapterIntroVFX::BEAM_HEIGHT};
-  const eng::Rect2 view = view_of(GetParam());
+  const eng::Rect2 view = view_of("ondrith");
   EXPECT_TRUE(inside(view, {{altar.x - w, top.y}, {2 * w, ChapterIntroVFX::BEAM_HEIGHT}}));
   EXPECT_TRUE(inside(view, {top - eng::Vec2{r, r}, {2 * r, 2 * r}})) << "the disc opens at " << top.y;
 }
-
-INSTANTIATE_TEST_SUITE_P(Eras, Framing, ::testing::Values("prehistoric", "medieval", "undead", "modern", "ondrith"));
 
 // Rocks and crystals drift in the rift around the final era's floor: none stands on the floor
 // or on the walls that rise from its edges.
