@@ -512,10 +512,9 @@ Canvas draw_surround(const std::string& theme, int size) {
   return c;
 }
 
-Canvas draw_floor_decal(const std::string& theme, int kind) {
+Canvas draw_floor_decal(int kind) {
   // Loose detail for the prehistoric steppe: tufts of dry and green grass, a bare patch,
   // pebbles, a few flowers and a crust of cracked mud. Every one fades out inside its frame.
-  (void)theme;
   static const int SIZES[6][2] = {{160, 96}, {128, 80}, {256, 128}, {128, 72}, {112, 72}, {208, 112}};
   const int k = std::clamp(kind, 0, 5);
   const int w = SIZES[k][0], h = SIZES[k][1];

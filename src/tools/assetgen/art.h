@@ -42,8 +42,9 @@ Canvas draw_iso_wall(const std::string& theme, int src, int w, int h, int cell_h
 // the picture is `bleed` px larger than the w x h region on every side.
 constexpr int RAMPART_BLEED = 4;
 Canvas draw_rampart_piece(int src, int w, int h, int cell_h, int bleed = RAMPART_BLEED);
-// Loose detail laid on a floor (tufts, pebbles, patches), `kind` 0..5, sized by the kind.
-Canvas draw_floor_decal(const std::string& theme, int kind);
+// Loose detail strewn over the prehistoric floor (tufts, pebbles, patches), `kind` 0..5, sized
+// by the kind.
+Canvas draw_floor_decal(int kind);
 // The final era's walled floor in one painting: a diamond filling w x h.
 Canvas draw_ondrith_floor(int w, int h);
 // A whole painted floor picture for a backdrop.

@@ -303,7 +303,7 @@ void add_arena_jobs(std::vector<Job>& jobs) {
     png(eng::strprintf("assets/arena/prehistoric/tiles/outer/ground_%d.png", v),
         [v] { return draw_iso_ground("prehistoric_wild", v, 256, 256, 128); });
   for (int k = 0; k < 6; ++k)
-    png(eng::strprintf("assets/arena/prehistoric/decals/decal_%d.png", k), [k] { return draw_floor_decal("prehistoric", k); });
+    png(eng::strprintf("assets/arena/prehistoric/decals/decal_%d.png", k), [k] { return draw_floor_decal(k); });
   for (int src = 0; src < 8; ++src) {
     png(eng::strprintf("assets/arena/prehistoric/tiles/walls/wall_%d.png", src), [src] { return draw_rampart_piece(src, 256, 256, 128); });
     png(eng::strprintf("assets/arena/ondrith/tiles/walls/wall_%d.png", src), [src] { return draw_iso_wall("ondrith", src, 512, 512, 256); });
