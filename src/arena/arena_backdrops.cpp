@@ -61,8 +61,8 @@ eng::TextureRef shaded_texture(const std::string& path, float shade) {
   return t;
 }
 
-eng::TileSetRef iso_set(const std::vector<std::string>& paths, eng::TileLayout layout,
-                        eng::Vec2i cell = {256, 128}, float shade = 1.0f, int bleed = 0) {
+eng::TileSetRef iso_set(const std::vector<std::string>& paths, eng::TileLayout layout, eng::Vec2i cell,
+                        eng::Vec2i region, float shade = 1.0f) {
   auto set = std::make_shared<eng::TileSet>();
   set->tile_shape = eng::TileShape::ISOMETRIC;
   set->tile_layout = layout;
@@ -70,9 +70,7 @@ eng::TileSetRef iso_set(const std::vector<std::string>& paths, eng::TileLayout l
   for (size_t i = 0; i < paths.size(); ++i) {
     auto src = std::make_shared<eng::TileSetAtlasSource>();
     src->texture = shade < 1.0f ? shaded_texture(paths[i], shade) : texture(paths[i]);
-    // A picture a few pixels larger than its cell overlaps its neighbours, so no hairline
-    // opens between them when the camera scales the floor.
-    src->texture_region_size = {cell.x + 2 * bleed, cell.x + 2 * bleed};
+    src->texture_region_size = region;
     src->create_tile({0, 0});
     set->add_source(src, static_cast<int>(i));
   }
@@ -99,7 +97,8 @@ eng::Sprite2D* add_sprite(eng::Node* parent, const std::string& name, const std:
 void add_outer_ground(eng::Node* root, const std::string& theme, const std::string& folder, float shade,
                       const std::function<bool(eng::Vec2)>& covered) {
   auto layer = std::make_unique<eng::TileLayer>(ArenaBackdrops::OUTER_GROUND_NAME);
-  layer->tile_set = iso_set(numbered(art(theme, folder), "ground", 4), eng::TileLayout::STACKED, {256, 128}, shade);
+  layer->tile_set = iso_set(numbered(art(theme, folder), "ground", 4), eng::TileLayout::STACKED, {256, 128},
+                            {256, ArenaBackdrops::GROUND_TILE_HEIGHT}, shade);
   layer->position = {-640.0, -384.0};
   eng::Rng rng(scenery_hash(theme + "_outer_ground"));
   for (int row = 0; row < 30; ++row)
@@ -197,15 +196,19 @@ std::unique_ptr<eng::Node2D> build_prehistoric() {
   auto root = std::make_unique<PrehistoricArenaBackdrop>("PrehistoricArena");
   add_outer_ground(root.get(), t, "tiles/outer/", 1.0f, [](eng::Vec2 p) { return PREHISTORIC_INNER.grow(-8.0).has_point(p); });
   auto floor = std::make_unique<PrehistoricArenaFloor>(PrehistoricArenaBackdrop::GROUND_LAYER_NAME);
-  floor->tile_set = iso_set(numbered(art(t, "tiles/floor/"), "floor", 9), eng::TileLayout::STACKED);
+  floor->tile_set = iso_set(numbered(art(t, "tiles/floor/"), "floor", 9), eng::TileLayout::STACKED, {256, 128},
+                            {256, ArenaBackdrops::GROUND_TILE_HEIGHT});
   floor->position = PREHISTORIC_FLOOR_AT;
   PrehistoricArenaFloor* ground = root->add_child(std::move(floor));
   ground->set_grid_size(PREHISTORIC_GRID);
   ground->set_origin_cell(PREHISTORIC_ORIGIN_CELL);
-  add_decals(root.get(), t, PREHISTORIC_INNER.grow(-40.0), 70);
+  add_decals(root.get(), t, PREHISTORIC_INNER.grow(-40.0), 56);
   auto walls = std::make_unique<eng::TileLayer>(PrehistoricArenaBackdrop::WALLS_NAME);
-  walls->tile_set = iso_set(numbered(art(t, "tiles/walls/"), "wall", 8), eng::TileLayout::STACKED, {256, 128}, 1.0f,
-                            PREHISTORIC_WALL_BLEED);
+  // The stones' pictures reach past their cells, so neighbouring pieces overlap and no hairline
+  // opens between them when the camera scales the ring.
+  const int wall_side = 256 + 2 * PREHISTORIC_WALL_BLEED;
+  walls->tile_set = iso_set(numbered(art(t, "tiles/walls/"), "wall", 8), eng::TileLayout::STACKED, {256, 128},
+                            {wall_side, wall_side});
   walls->position = ground->position;
   root->add_child(std::move(walls));
   add_props(root.get(), t);
@@ -265,7 +268,7 @@ std::unique_ptr<eng::Node2D> build_ondrith() {
   floor->centered = false;
 
   auto walls = std::make_unique<eng::TileLayer>(OndrithArenaBackdrop::WALLS_NAME);
-  walls->tile_set = iso_set(numbered(art(t, "tiles/walls/"), "wall", 8), eng::TileLayout::DIAMOND_DOWN, {512, 256});
+  walls->tile_set = iso_set(numbered(art(t, "tiles/walls/"), "wall", 8), eng::TileLayout::DIAMOND_DOWN, {512, 256}, {512, 512});
   walls->position = ArenaBackdrops::ONDRITH_FLOOR_ORIGIN;
   // The walls trace the floor's 6 x 6 cells.
   eng::TileLayer cells;

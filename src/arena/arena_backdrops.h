@@ -41,6 +41,9 @@ class ArenaBackdrops {
   static constexpr double PROP_FOOT = 56.0;
   static constexpr eng::Vec2 GATE_SIZE{144.0, 115.2};
   static constexpr double ONDRITH_WALL_RISE = 130.0;
+  // The backdrops' ground tiles are pictures of just their 256 x 128 diamond and a 4 px margin
+  // (wall pieces stay square, to hold what rises above their cells).
+  static constexpr int GROUND_TILE_HEIGHT = 136;
   static constexpr eng::Vec2 ONDRITH_FLOOR_ORIGIN{960.0, 668.0};
 
   static bool has_scene(const std::string& scene_path);

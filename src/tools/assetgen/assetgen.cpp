@@ -282,7 +282,7 @@ void add_arena_jobs(std::vector<Job>& jobs) {
   for (const std::string& theme : ArenaThemeLibrary::ids()) {
     std::string base = "assets/arena/" + theme + "/";
     for (int v = 0; v < 4; ++v)
-      png(base + eng::strprintf("tiles/ground/ground_%d.png", v), [theme, v] { return draw_iso_ground(theme, v, 256, 256, 128); });
+      png(base + eng::strprintf("tiles/ground/ground_%d.png", v), [theme, v] { return draw_iso_ground(theme, v, 256, ArenaBackdrops::GROUND_TILE_HEIGHT, 128); });
     png(base + "props/portal.png", [theme] { return draw_portal(theme, 192, 192); });
     // The painted floors of the eras whose backdrop lays one picture under the field.
     if (theme != "ondrith" && theme != "prehistoric") png(base + "backdrop.png", [theme] { return draw_backdrop(theme, 1920, 1080); });
@@ -298,10 +298,10 @@ void add_arena_jobs(std::vector<Job>& jobs) {
   // the wild grass beyond the ring, the loose detail strewn over the floor and the ring itself.
   for (int src = 0; src < 9; ++src)
     png(eng::strprintf("assets/arena/prehistoric/tiles/floor/floor_%d.png", src),
-        [src] { return draw_iso_ground("prehistoric", src, 256, 256, 128); });
+        [src] { return draw_iso_ground("prehistoric", src, 256, ArenaBackdrops::GROUND_TILE_HEIGHT, 128); });
   for (int v = 0; v < 4; ++v)
     png(eng::strprintf("assets/arena/prehistoric/tiles/outer/ground_%d.png", v),
-        [v] { return draw_iso_ground("prehistoric_wild", v, 256, 256, 128); });
+        [v] { return draw_iso_ground("prehistoric_wild", v, 256, ArenaBackdrops::GROUND_TILE_HEIGHT, 128); });
   for (int k = 0; k < 6; ++k)
     png(eng::strprintf("assets/arena/prehistoric/decals/decal_%d.png", k), [k] { return draw_floor_decal(k); });
   for (int src = 0; src < 8; ++src) {
