@@ -5,7 +5,9 @@
 
 #include "data/chip_library.h"
 #include "data/unit_catalog.h"
+#include "combat/unit.h"
 #include "engine/app.h"
+#include "engine/button.h"
 #include "engine/canvas_layer.h"
 #include "engine/container.h"
 #include "engine/gui.h"
@@ -15,7 +17,11 @@
 #include "engine/scene_tree.h"
 #include "engine/texture_rect.h"
 #include "engine/viewport.h"
+#include "combat/unit_factory.h"
+#include "data/meta_progress.h"
+#include "ui/guided_tour_manager.h"
 #include "ui/nudge_manager.h"
+#include "ui/widgets/recruit_overlay.h"
 #include "ui/style/ui_style.h"
 #include "ui/widgets/chip_widgets.h"
 #include "ui/widgets/roster_card.h"
@@ -140,10 +146,29 @@ void build_chips(eng::Control* page) {
   captioned(cards, ChipLibraryCard::create(nullptr), "no skill");
 }
 
+// A stand-in screen for the guides to point at.
+eng::Control* mock_screen(eng::Control* page) {
+  eng::Control* row = section(page, "A screen below");
+  auto* panel = row->add_new<eng::PanelContainer>("MockPanel");
+  panel->add_theme_stylebox_override("panel", WS::panel_details());
+  auto* col = panel->add_new<eng::VBoxContainer>("MockColumn");
+  col->add_theme_constant_override("separation", static_cast<int>(WS::px(12.0)));
+  auto* text = col->add_new<eng::Label>("MockText", "Gold 120g  ·  Wave 4 / 30");
+  WS::apply_header_font(text, WS::font_px(20));
+  text->add_theme_color_override("font_color", WS::TEXT_PRIMARY);
+  auto* btn = col->add_new<eng::Button>("ReadyBtn", "  Ready  ");
+  WS::apply_header_font(btn, WS::font_px(20));
+  btn->set_custom_minimum_size(WS::px(eng::Vec2{220, 56}));
+  btn->set_h_size_flags(eng::SIZE_SHRINK_CENTER);
+  captioned(row, RosterCard::create("medieval_archer"), "a card");
+  return btn;
+}
+
 }  // namespace
 
 const std::vector<std::string>& WidgetGallery::pages() {
-  static const std::vector<std::string> list = {"roster", "units", "chips"};
+  static const std::vector<std::string> list = {"roster", "units", "chips", "recruit", "recruit_confirm", "hint",
+                                                "tour"};
   return list;
 }
 
@@ -152,6 +177,7 @@ eng::Vec2 WidgetGallery::canvas_for_scale(double ui_scale) {
 }
 
 WidgetGallery::WidgetGallery() : eng::Node("WidgetGallery") {}
+WidgetGallery::~WidgetGallery() = default;
 
 void WidgetGallery::build_page(const std::string& page) {
   auto* layer = add_new<eng::CanvasLayer>("GalleryLayer");
@@ -167,9 +193,47 @@ void WidgetGallery::build_page(const std::string& page) {
   auto* title = col->add_new<eng::Label>("Title", "Widget gallery  ·  " + page + eng::strprintf("  ·  UI scale %.1f", UIStyle::UI_SCALE));
   WS::apply_header_font(title, WS::font_px(22));
   title->add_theme_color_override("font_color", WS::GOLD_BRIGHT);
-  if (page == "chips") build_chips(col);
-  else if (page == "units") build_units(col);
-  else build_roster(col);
+  if (page == "chips") {
+    build_chips(col);
+  } else if (page == "units") {
+    build_units(col);
+  } else if (page == "recruit" || page == "recruit_confirm") {
+    // An in-memory meta record: the overlay never reads or writes the player's save here.
+    auto* overlay = root->add_child(std::make_unique<RecruitOverlay>(std::make_shared<MetaProgress>()));
+    if (page == "recruit") {
+      overlay->present_new(6, 14);
+    } else {
+      _unit = UnitFactory::make("medieval_knight", Unit::Team::PLAYER);
+      if (_unit) {
+        _unit->max_hp *= 1.25;  // the run's bonuses show on the current side
+        _unit->attack_damage += 4;
+      }
+      overlay->present(1, _unit.get(), 6, 14, nullptr);
+      overlay->_select_faction("Undead");
+      // Pick the second card of the tab (the first tab's cards are still leaving the list).
+      int seen = 0;
+      if (auto* flow = overlay->_content_flow.get())
+        for (eng::Node* n : flow->get_children())
+          if (auto* card = dynamic_cast<RosterCard*>(n); card && !card->is_queued_for_deletion() && ++seen == 2) {
+            card->picked.emit(card->def_id);
+            break;
+          }
+    }
+  } else if (page == "hint" || page == "tour") {
+    eng::Control* ready = mock_screen(col);
+    if (page == "hint") {
+      NudgeManager::instance().show_nudge_pages(
+          "gallery_hint", ready,
+          {"Each hero carries up to three skills. Drag them from the library onto a slot.", "Second page.",
+           "Third page."},
+          /*freeze=*/true);
+    } else {
+      _tour_target = ready;
+      _tour_pending = true;
+    }
+  } else {
+    build_roster(col);
+  }
 }
 
 void WidgetGallery::setup(eng::SceneTree& tree, double ui_scale) {
@@ -236,8 +300,15 @@ void WidgetGallery::_ready() {
 }
 
 void WidgetGallery::_process(double) {
+  if (_tour_pending && get_tree()) {
+    // Once the screen below is laid out, so the spotlight finds its target.
+    _tour_pending = false;
+    GuidedTourManager::instance().start_tour(
+        "gallery_tour", {{_tour_target, "Ready", "When your squad is set, press Ready to start the next wave."},
+                         {nullptr, "Second", "A step without a target."}});
+  }
   if (!_from_args || _shot_path.empty()) return;
-  if (++_frames < 3) return;  // cards build their contents once in the tree, then lay out
+  if (++_frames < 30) return;  // contents built, laid out, and every fade finished
   eng::Image img = capture(*get_tree());
   bool ok = !img.empty() && eng::save_png(img, _shot_path);
   eng::print_line("%s shot %s %s", TAG, _shot_path.c_str(), ok ? "written" : "FAILED");

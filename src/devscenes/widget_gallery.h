@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "engine/image.h"
+#include "engine/control.h"
 #include "engine/node.h"
+
+class Unit;
 
 namespace eng {
 class SceneTree;
@@ -32,6 +35,7 @@ class WidgetGallery : public eng::Node {
   static void setup(eng::SceneTree& tree, double ui_scale);
 
   WidgetGallery();
+  ~WidgetGallery() override;
   // Builds `page` into this scene (the scale must be applied first).
   void build_page(const std::string& page);
 
@@ -45,6 +49,9 @@ class WidgetGallery : public eng::Node {
   const char* get_class() const override { return "WidgetGallery"; }
 
  private:
+  std::unique_ptr<Unit> _unit;  // the swap page's current unit, outside any arena
+  eng::Handle<eng::Control> _tour_target;
+  bool _tour_pending = false;
   std::string _shot_path;
   int _frames = 0;
   bool _from_args = false;
