@@ -270,12 +270,17 @@ std::unique_ptr<eng::Node2D> build_ondrith() {
   auto walls = std::make_unique<eng::TileLayer>(OndrithArenaBackdrop::WALLS_NAME);
   walls->tile_set = iso_set(numbered(art(t, "tiles/walls/"), "wall", 8), eng::TileLayout::DIAMOND_DOWN, {512, 256}, {512, 512});
   walls->position = ArenaBackdrops::ONDRITH_FLOOR_ORIGIN;
-  // The walls trace the floor's 6 x 6 cells.
-  eng::TileLayer cells;
-  cells.tile_set = walls->tile_set;
+  // The floor's 6 x 6 cells: never drawn (the painting shows the floor), kept so that placement
+  // checks can ask which cell lies under a point; the walls trace them.
+  auto cells = std::make_unique<eng::TileLayer>("Ground");
+  cells->tile_set = walls->tile_set;
+  cells->position = ArenaBackdrops::ONDRITH_FLOOR_ORIGIN;
+  cells->visible = false;
+  cells->collision_enabled = false;
   for (int a = -3; a <= 2; ++a)
-    for (int b = -2; b <= 3; ++b) cells.set_cell({a, b}, 0);
-  ArenaWalls::trace(cells, *walls);
+    for (int b = -2; b <= 3; ++b) cells->set_cell({a, b}, 0);
+  ArenaWalls::trace(*cells, *walls);
+  root->add_child(std::move(cells));
   root->add_child(std::move(walls));
 
   auto* altar = root->add_new<eng::Node2D>(Arena::ALTAR_NAME);
