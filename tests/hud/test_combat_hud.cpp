@@ -3,13 +3,18 @@
 // party row.
 #include <cmath>
 
+#include "data/loadout.h"
+#include "data/run_config.h"
 #include "data/user_prefs.h"
 #include "engine/button.h"
+#include "engine/camera.h"
 #include "engine/ini.h"
-#include "engine/viewport.h"
 #include "engine/label.h"
+#include "engine/viewport.h"
 #include "hud_fixture.h"
+#include "run/game_manager.h"
 #include "ui/in_run/combat_hud.h"
+#include "ui/in_run/hud_run_link.h"
 #include "ui/in_run/party_unit_card.h"
 
 using namespace hud_test;
@@ -194,4 +199,23 @@ TEST_F(HudTest, PhoneBarSitsBelowTheSafeAreaInset) {
   EXPECT_NEAR(bar->get_global_rect().position.y, 60.0, 0.5);
   EXPECT_GE(wave->get_size().x, CombatHUD::_MOBILE_WAVE_BOX_WIDTH * 1.4 - 0.5);
   tree.get_viewport().clear_screen_override();
+}
+
+TEST_F(CombatHudTest, FollowsALiveRun) {
+  GameManager* gm = tree.get_root()->add_new<GameManager>();
+  auto* camera = tree.get_root()->add_new<eng::Camera2D>("Camera");
+  gm->bind(arena, camera);
+  link_hud_to_run(*hud, *gm);
+  Loadout squad;
+  for (const char* id : {"medieval_knight", "medieval_archer", "prehistoric_shaman"}) squad.push_back(LoadoutEntry(id));
+  RunConfigRef cfg = RunConfig::infinite_run("prehistoric", "fixed", 0, false, false);
+  gm->start_run(cfg, squad, 4);
+  EXPECT_EQ(label("WaveValue")->get_text(), "1 / \u221e");
+  EXPECT_EQ(label("GoldValue")->get_text(), std::to_string(gm->gold));
+  EXPECT_EQ(hud->card_count(), 3);
+  EXPECT_EQ(hud->banner_label()->get_text(), "WAVE 1");
+  seconds(5.0);  // the wave clock runs: the timer counts down to overtime
+  EXPECT_NE(label("FatigueValue")->get_text(), "-:--");
+  gm->set_phase(GameManager::Phase::SHOP);
+  EXPECT_EQ(hud->get_node("TopBar/MainRow/PartyRow")->get_child_count(), 0);
 }

@@ -29,6 +29,11 @@ void link_hud_to_run(CombatHUD& hud, GameManager& gm) {
         h->set_units(g->live_squad());
       },
       h, "_on_wave_started");
+  gm.phase_changed.connect(
+      [h](int phase) {
+        if (static_cast<GameManager::Phase>(phase) != GameManager::Phase::BATTLE) h->clear();
+      },
+      h, "_on_phase_changed");
   hud.set_wave(gm.current_wave, total_of(gm));
   hud.set_gold(gm.gold);
   if (gm.phase == GameManager::Phase::BATTLE) hud.set_units(gm.live_squad());

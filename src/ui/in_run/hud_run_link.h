@@ -9,7 +9,8 @@ class GameManager;
 
 // Wave counter, gold, wave timer and overtime, run clock, rank-up banners; at each wave start
 // the counter, the wave banner (only while the phase is BATTLE) and fresh party cards for the
-// live squad. Also fills the counter, gold and cards from the run as it stands now.
+// live squad; the cards go whenever the phase leaves BATTLE. Also fills the counter, gold and
+// cards from the run as it stands now. Showing and hiding the HUD stays with the holder.
 void link_hud_to_run(CombatHUD& hud, GameManager& gm);
 
 // speed_changed sets the tree's time scale to the factor; zoom_step_requested steps the battle
