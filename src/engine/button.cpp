@@ -55,7 +55,11 @@ void BaseButton::set_pressed(bool on) {
   toggled_on_ = on;
   if (on && group_)
     for (BaseButton* b : group_->get_buttons())
-      if (b != this && b->toggled_on_) b->set_pressed(false);
+      if (b != this && b->toggled_on_) {
+        b->toggled_on_ = false;
+        b->_toggled(false);
+        b->toggled.emit(false);
+      }
   _toggled(on);
   toggled.emit(on);
 }

@@ -218,6 +218,8 @@ class Control : public Node2D {
   // Pointer events on their way to a descendant, before it sees them; true takes the event
   // (a scroll container starting a touch drag takes the pointer from the button under it).
   virtual bool _intercept_input(const InputEvent& /*event*/) { return false; }
+  // True when gui_input should also fire for the events on their way to descendants (once).
+  virtual bool _observes_descendant_input() const { return false; }
   virtual bool _has_point(Vec2 local) const { return Rect2(Vec2(), size_).has_point(local); }
   // The pointer this control held was taken away (a drag became a scroll): forget the press.
   virtual void _pointer_cancelled() {}

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/canvas_layer.h"
 #include "engine/container.h"
 #include "engine/control.h"
+#include "engine/label.h"
 #include "engine/scene_tree.h"
 #include "engine/theme.h"
 #include "engine/viewport.h"
@@ -388,6 +390,8 @@ void Gui::route(InputEvent ev) {
   if (ev.is_mouse_motion() || (ev.is_mouse_button() && !ev.is_wheel())) set_hovered(hit);
   Control* target = get_pointer_capture(pid);
   if (!target) target = hit;
+  if (is_press(ev)) hide_tooltip();
+  if (ev.is_mouse_button() || ev.is_mouse_motion()) hover_from_touch_ = ev.from_touch;
   if (is_press(ev) && target && !get_pointer_capture(pid)) capture_[pid] = target->get_instance_id();
   bool consumed = target ? deliver_pointer(target, ev) : false;
   if (is_release(ev) && (pid != MOUSE_POINTER || ev.button_mask == 0)) capture_.erase(pid);
@@ -399,10 +403,17 @@ bool Gui::deliver_pointer(Control* target, InputEvent& ev) {
   std::vector<ObjectId> chain;
   for (Control* c = nearest_control_ancestor(target); c; c = nearest_control_ancestor(c))
     chain.push_back(c->get_instance_id());
+  std::vector<ObjectId> observed;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     Control* c = control_of(*it);
     if (!c) continue;
-    if (c->_intercept_input(localized(ev, c)) || handled_) return true;
+    InputEvent l = localized(ev, c);
+    if (c->_observes_descendant_input()) {
+      observed.push_back(*it);
+      c->gui_input.emit(l);
+      if (handled_ || !control_of(*it)) return true;
+    }
+    if (c->_intercept_input(l) || handled_) return true;
   }
   bool stopped = false;
   ObjectId cur = target->get_instance_id();
@@ -411,7 +422,7 @@ bool Gui::deliver_pointer(Control* target, InputEvent& ev) {
     ObjectId next = up ? up->get_instance_id() : 0;
     if (c->mouse_filter != MouseFilter::IGNORE) {
       InputEvent l = localized(ev, c);
-      c->gui_input.emit(l);
+      if (std::find(observed.begin(), observed.end(), cur) == observed.end()) c->gui_input.emit(l);
       if (!handled_ && control_of(cur)) c->_gui_input(l);
       if (handled_) return true;
       if (c->mouse_filter == MouseFilter::STOP) {
@@ -441,6 +452,8 @@ void Gui::set_hovered(Control* h) {
   if (hid == hovered_) return;
   Control* old = control_of(hovered_);
   hovered_ = hid;
+  hover_since_ = wall_time_;
+  hide_tooltip();
   if (old) {
     old->_on_mouse_exited();
     old->mouse_exited.emit();
@@ -449,6 +462,56 @@ void Gui::set_hovered(Control* h) {
     now->_on_mouse_entered();
     now->mouse_entered.emit();
   }
+}
+
+}  // namespace eng
+
+namespace eng {
+
+Control* Gui::get_tooltip() const { return control_of(tooltip_); }
+
+void Gui::hide_tooltip() {
+  tooltip_for_ = 0;
+  if (Control* t = control_of(tooltip_)) t->visible = false;
+}
+
+void Gui::_frame(double wall_time) {
+  wall_time_ = wall_time;
+  Control* h = control_of(hovered_);
+  if (!tooltips_enabled || !h || h->tooltip_text.empty() || hover_from_touch_ || mouse_mask_ != 0 ||
+      !h->is_visible_in_tree()) {
+    if (tooltip_for_) hide_tooltip();
+    return;
+  }
+  if (tooltip_for_ == hovered_ || wall_time - hover_since_ + 1e-9 < tooltip_delay) return;
+  Node* layer = static_cast<Node*>(instance_from_id(tooltip_layer_));
+  if (!layer) {
+    auto* cl = tree_.get_root()->add_new<CanvasLayer>("_tooltip_layer");
+    cl->layer = 1024;
+    layer = cl;
+    tooltip_layer_ = cl->get_instance_id();
+  }
+  auto* panel = static_cast<PanelContainer*>(static_cast<Node*>(instance_from_id(tooltip_)));
+  if (!panel) {
+    panel = layer->add_new<PanelContainer>("Tooltip");
+    panel->set_theme_type_variation("TooltipPanel");
+    panel->mouse_filter = MouseFilter::IGNORE;
+    auto* label = panel->add_new<Label>("Text");
+    label->set_theme_type_variation("TooltipLabel");
+    tooltip_ = panel->get_instance_id();
+  }
+  auto* label = static_cast<Label*>(panel->get_node("Text"));
+  label->set_text(h->tooltip_text);
+  tooltip_for_ = hovered_;
+  panel->visible = true;
+  // Beside the pointer, kept on the screen.
+  Vec2 vs = tree_.get_viewport().get_size();
+  Vec2 size = panel->get_combined_minimum_size();
+  Vec2 p = mouse_pos_ + Vec2{14, 20};
+  p.x = std::clamp(p.x, 0.0, std::max(0.0, vs.x - size.x));
+  p.y = p.y + size.y > vs.y ? std::max(0.0, mouse_pos_.y - size.y - 6) : p.y;
+  panel->set_position(p);
+  panel->set_size(size);
 }
 
 }  // namespace eng

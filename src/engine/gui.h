@@ -81,6 +81,15 @@ class Gui {
   Transform2D get_screen_transform(const Control* c);
   Vec2 to_local(const Control* c, Vec2 screen_pos);
 
+  // Tooltips: the hovered control's tooltip_text shows near the pointer after this many
+  // wall-clock seconds (not for touches), in a panel of theme type "TooltipPanel" holding a
+  // label of type "TooltipLabel", on a canvas layer above everything.
+  double tooltip_delay = 0.5;
+  bool tooltips_enabled = true;
+  Control* get_tooltip() const;
+  // Per-frame work before the layout stage (the tree calls it).
+  void _frame(double wall_time);
+
   // Seen by every event before routing (tests can record what was pushed).
   Signal<const InputEvent&> input_pushed;
 
@@ -144,6 +153,13 @@ class Gui {
   Vec2 mouse_pos_;
   int mouse_mask_ = 0;
   bool touch_seen_ = false;
+  bool hover_from_touch_ = false;
+  double hover_since_ = 0.0;
+  double wall_time_ = 0.0;
+  ObjectId tooltip_layer_ = 0;
+  ObjectId tooltip_ = 0;
+  ObjectId tooltip_for_ = 0;
+  void hide_tooltip();
 };
 
 }  // namespace eng

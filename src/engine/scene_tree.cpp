@@ -199,6 +199,7 @@ void SceneTree::process_frame(double wall_delta) {
   run_process(delta);
   step_tweens(this, TweenProcessMode::IDLE, delta, wall_delta);
   update_timers(delta, wall_delta, false);
+  gui_->_frame(wall_time_);
   gui_->update_layout();
   ++process_frames_;
   flush_end_of_frame();

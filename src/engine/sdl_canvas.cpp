@@ -43,12 +43,16 @@ class SdlCanvas final : public Canvas {
     if (pts.size() < 3) return;
     verts_.clear();
     verts_.reserve(pts.size());
+    bool opaque = true;
     for (size_t i = 0; i < pts.size(); ++i) {
       Color c = (i < colors.size() ? colors[i] : Color::white()) * mod_;
-      verts_.push_back({fp(xf(pts[i])), to_sdl(c), {0, 0}});
+      SDL_Color sc = to_sdl(c);
+      opaque = opaque && sc.a == 255;
+      verts_.push_back({fp(xf(pts[i])), sc, {0, 0}});
     }
     verts_.resize(verts_.size() / 3 * 3);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    // Opaque triangles need no blending, which the software rasteriser does far faster.
+    SDL_SetRenderDrawBlendMode(r_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
   }
 

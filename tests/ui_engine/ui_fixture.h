@@ -10,6 +10,7 @@
 #include "engine/gui.h"
 #include "engine/scene_tree.h"
 #include "engine/ui_testing.h"
+#include "engine/viewport.h"
 
 namespace ui_test {
 
