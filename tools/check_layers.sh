@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a layer above its own. Layers, bottom up:
 # engine, data, audio, battle (combat + arena), run, ui, chaos, app, devscenes.
-# The asset generator is a build tool that sits on the battle layer.
+# The asset generator is a build tool on the battle layer that reads the interface palette.
 set -uo pipefail
 src="${1:-$(dirname "$0")/../src}"
 declare -A allowed=(
@@ -15,7 +15,7 @@ declare -A allowed=(
   [chaos]="engine data audio combat arena run ui chaos"
   [app]="engine data audio combat arena run ui chaos app"
   [devscenes]="engine data audio combat arena run ui chaos app devscenes"
-  [tools]="engine data audio combat arena tools"
+  [tools]="engine data audio combat arena ui tools"
 )
 bad=0
 for layer in "${!allowed[@]}"; do

@@ -16,6 +16,7 @@
 #include "data/steam_manager.h"
 #include "data/unit_catalog.h"
 #include "engine/camera.h"
+#include "engine/gui.h"
 #include "engine/log.h"
 #include "engine/node2d.h"
 #include "engine/os.h"
@@ -25,7 +26,7 @@
 #include "run/tutorial_config.h"
 #include "run/w30_test_squad.h"
 #include "ui/nudge_manager.h"
-#include "ui/ui_style.h"
+#include "ui/style/ui_style.h"
 
 namespace {
 
@@ -64,9 +65,11 @@ class Main : public eng::Node2D {
     camera_->position = Arena::ARENA_CENTER;
     camera_->make_current();
 
-    double scale = UIStyle::detect_scale();
+    // The scale goes on before the run controller makes the camera rig and before any screen.
+    double scale = UIStyle::auto_detect_scale();
     eng::print_line("[Main] OS=%s  ui_scale=%.2f", eng::os::os_name().c_str(), scale);
-    UIStyle::apply_scale(scale);
+    UIStyle::apply_all_scales(scale);
+    if (auto theme = UIStyle::shared_theme()) get_tree()->get_gui().set_default_theme(theme);
 
     gm_ = add_new<GameManager>();
     gm_->set_name("GameManager");

@@ -29,6 +29,8 @@
 #include "engine/log.h"
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/sound_art.h"
+#include "tools/assetgen/ui_art.h"
+#include "tools/assetgen/ui_theme.h"
 #include "tools/assetgen/unit_art.h"
 
 namespace stdfs = std::filesystem;
@@ -351,6 +353,47 @@ void add_sound_jobs(std::vector<Job>& jobs) {
   }
 }
 
+void add_ui_jobs(std::vector<Job>& jobs) {
+  const std::string dir = "assets/ui/dark_fantasy_assets/";
+  const std::pair<UiPanel, const char*> panels[] = {{UiPanel::INNER_PANEL, "Inner_Panel"}, {UiPanel::TOOLTIP_BOX, "Tooltip_Box"},
+                                                    {UiPanel::MAIN_PANEL, "Main_Panel"},   {UiPanel::ROW_INSET, "Row_Inset"},
+                                                    {UiPanel::PORTRAIT_FRAME, "Portrait_Frame"}, {UiPanel::BANNER_WARN, "Banner_Warn"}};
+  for (const auto& [kind, name] : panels) {
+    std::string path = dir + "Container_and_background/" + name + ".png";
+    UiPanel k = kind;
+    jobs.push_back({"ui " + path, {path}, [k, path](const std::string& root) { return save_png(draw_ui_panel(k), join(root, path)); }});
+  }
+  const std::pair<ButtonState, const char*> states[] = {{ButtonState::NORMAL, "Normal"}, {ButtonState::HOVER, "Hover"},
+                                                        {ButtonState::PRESSED, "Pressed"}, {ButtonState::DISABLED, "Disabled"}};
+  for (bool secondary : {false, true})
+    for (const auto& [state, name] : states) {
+      std::string path = dir + "Buttons/Button_" + (secondary ? "Secondary_" : "") + name + ".png";
+      ButtonState st = state;
+      jobs.push_back({"ui " + path, {path}, [st, secondary, path](const std::string& root) {
+                        return save_png(draw_ui_button(st, secondary), join(root, path));
+                      }});
+    }
+  auto picture = [&](const std::string& path, std::function<Canvas()> draw) {
+    jobs.push_back({"ui " + path, {path}, [path, draw](const std::string& root) { return save_png(draw(), join(root, path)); }});
+  };
+  picture(dir + "Popup/PNG/Quest_Popup/right button.png", [] { return draw_ui_arrow(64); });
+  picture(dir + "Essential GUI Panels & Controls/Check.png", [] { return draw_ui_checkbox(true, 48); });
+  picture(dir + "Essential GUI Panels & Controls/Toggle_Checkbox_Off.png", [] { return draw_ui_checkbox(false, 48); });
+  picture("assets/icons/setupui/lock.png", [] { return draw_ui_lock(96); });
+  picture("assets/icons/shop/gold.png", [] { return draw_shop_icon(ShopIcon::GOLD, 112); });
+  picture("assets/icons/shop/heals.png", [] { return draw_shop_icon(ShopIcon::HEALS, 112); });
+  picture("assets/icons/shop/upgrades.png", [] { return draw_shop_icon(ShopIcon::UPGRADES, 112); });
+
+  std::vector<std::string> outs;
+  std::vector<UiRecord> records = ui_records();
+  for (const UiRecord& r : records) outs.push_back(r.path);
+  jobs.push_back({"ui records", outs, [records](const std::string& root) {
+                    bool ok = true;
+                    for (const UiRecord& r : records) ok = write_text(join(root, r.path), r.value.dump(2) + "\n") && ok;
+                    return ok;
+                  }});
+}
+
 void add_font_jobs(std::vector<Job>& jobs) {
   static const char* SRC_DIR = "/usr/share/fonts/truetype/dejavu/";
   for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
@@ -386,6 +429,7 @@ int run_assetgen(const std::string& out_root, int threads) {
   add_icon_jobs(jobs);
   add_arena_jobs(jobs);
   add_font_jobs(jobs);
+  add_ui_jobs(jobs);
 
   // The slowest jobs (full-screen pictures, long recordings) start first so they overlap with
   // the many short ones instead of trailing at the end.
