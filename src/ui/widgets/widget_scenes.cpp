@@ -1,0 +1,10 @@
+#include "ui/widgets/widget_scenes.h"
+
+#include "ui/widgets/roster_card.h"
+
+void register_widget_scenes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  eng::ScreenRegistry::add(RosterCard::SCENE_PATH, [] { return std::make_unique<RosterCard>(); });
+}
