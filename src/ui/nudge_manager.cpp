@@ -15,7 +15,7 @@
 #include "engine/style_box.h"
 #include "engine/texture_rect.h"
 #include "engine/tween.h"
-#include "ui/ui_style.h"
+#include "ui/style/ui_style.h"
 #include "ui/widgets/widget_style.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "support/game_state.h"
 #include "support/temp_dir.h"
 #include "ui/nudge_manager.h"
-#include "ui/ui_style.h"
+#include "ui/style/ui_style.h"
 
 namespace widget_test {
 

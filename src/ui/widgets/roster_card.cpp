@@ -8,7 +8,7 @@
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/texture_rect.h"
-#include "ui/ui_style.h"
+#include "ui/style/ui_style.h"
 #include "ui/widgets/ui_sound.h"
 #include "ui/widgets/widget_scenes.h"
 #include "ui/widgets/widget_style.h"

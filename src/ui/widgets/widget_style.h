@@ -7,7 +7,7 @@
 #include "engine/control.h"
 #include "engine/math.h"
 #include "engine/style_box.h"
-#include "ui/ui_style.h"
+#include "ui/style/ui_style.h"
 
 struct WidgetStyle {
   // ---- palette ----
