@@ -16,7 +16,6 @@
 #include "engine/texture_rect.h"
 #include "engine/tween.h"
 #include "ui/style/ui_style.h"
-#include "ui/widgets/widget_style.h"
 
 namespace {
 
@@ -182,7 +181,7 @@ void NudgeManager::_build_tip(eng::SceneTree* tree) {
   panel->mouse_filter = eng::MouseFilter::IGNORE;
   auto box = std::make_shared<eng::StyleBoxFlat>();
   box->bg_color = eng::Color(0.07f, 0.055f, 0.05f, 0.97f);
-  box->border_color = WidgetStyle::GOLD;
+  box->border_color = UIStyle::GOLD;
   box->set_border_width_all(3);
   box->set_corner_radius_all(12);
   box->shadow_color = eng::Color(0, 0, 0, 0.6f);
@@ -197,10 +196,10 @@ void NudgeManager::_build_tip(eng::SceneTree* tree) {
   rows->add_theme_constant_override("separation", 16);
   rows->mouse_filter = eng::MouseFilter::IGNORE;
 
-  auto* title = add_row_label(rows, "Title", "💡  TIP", 28, WidgetStyle::GOLD);
-  WidgetStyle::apply_header_font(title);
-  auto* rule = rows->add_new<eng::ColorRect>("Separator", eng::Color(WidgetStyle::GOLD.r, WidgetStyle::GOLD.g,
-                                                                      WidgetStyle::GOLD.b, 0.6f));
+  auto* title = add_row_label(rows, "Title", "💡  TIP", 28, UIStyle::GOLD);
+  UIStyle::apply_header_font(title);
+  auto* rule = rows->add_new<eng::ColorRect>("Separator", eng::Color(UIStyle::GOLD.r, UIStyle::GOLD.g,
+                                                                      UIStyle::GOLD.b, 0.6f));
   rule->set_custom_minimum_size({0, 2});
   rule->mouse_filter = eng::MouseFilter::IGNORE;
   auto* message = add_row_label(rows, "Message", "", 22, eng::Color(0.95f, 0.9f, 0.78f));

@@ -50,7 +50,7 @@ TEST_F(Nudges, ThreePagesTurnOnePerClickThenCloseAndStaySeen) {
     EXPECT_EQ(text_of("Message"), s.message);
     EXPECT_EQ(text_of("PageLabel"), s.counter);
     EXPECT_EQ(text_of("HintLabel"), s.hint);
-    input.click(below);  // right over the button below: the tip takes it
+    click(below);  // right over the button below: the tip takes it
   }
   EXPECT_FALSE(n.is_showing());
   EXPECT_TRUE(n.has_seen("tut_w1_squad"));
@@ -138,7 +138,7 @@ TEST_F(Nudges, FadeOutCutShortByStoppedTimeStillFreesTheScreen) {
   tree.time_scale = 0.0;
   frames(2);
   EXPECT_EQ(layers_named("NudgeLayer"), 0);
-  input.click(below);
+  click(below);
   EXPECT_EQ(below_presses, 1);
 }
 

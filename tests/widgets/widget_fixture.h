@@ -55,6 +55,16 @@ struct WidgetFixture : ::testing::Test {
   void frames(int n = 1, double dt = 1.0 / 60.0) {
     for (int i = 0; i < n; ++i) tree.process_frame(dt);
   }
+  // Clicks and taps at a control's current centre (the fixture's layers have no offset).
+  static eng::Vec2 centre(const eng::Control* c) { return c->get_global_rect().center(); }
+  void click(const eng::Control* c) {
+    layout();
+    input.click(centre(c));
+  }
+  void tap(const eng::Control* c) {
+    layout();
+    input.tap(centre(c));
+  }
   bool warned(const std::string& part) const {
     for (const auto& w : warnings)
       if (w.find(part) != std::string::npos) return true;

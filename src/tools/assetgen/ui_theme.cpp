@@ -84,6 +84,10 @@ std::vector<UiRecord> ui_records() {
   box("slider_track", flat(pal::PANEL_BG_INSET, eng::Color(pal::GOLD_DIM.r, pal::GOLD_DIM.g, pal::GOLD_DIM.b, 0.6f),
                            sides(1, 1, 1, 1), 4, sides(0, 4, 0, 4)));
   box("slider_fill", flat(pal::GOLD_DIM, pal::GOLD_DIM, sides(0, 0, 0, 0), 4, sides(0, 4, 0, 4)));
+  Json knob = flat(pal::GOLD_BRIGHT, eng::Color(0.2f, 0.14f, 0.06f, 1.0f), sides(2, 2, 2, 2), 9, sides(9, 11, 9, 11));
+  knob["shadow_color"] = col(pal::SHADOW);
+  knob["shadow_size"] = 3;
+  box("slider_grabber", knob);
   box("separator", flat(eng::Color(pal::GOLD_DIM.r, pal::GOLD_DIM.g, pal::GOLD_DIM.b, 0.6f), pal::GOLD_DIM,
                         sides(0, 0, 0, 0), 0, sides(0, 1, 0, 1)));
 
@@ -125,6 +129,7 @@ std::vector<UiRecord> ui_records() {
   types["DetailsPanel"] = {{"base_type", "PanelContainer"}, {"styleboxes", {{"panel", ref("panel_details")}}}};
   types["InsetPanel"] = {{"base_type", "PanelContainer"}, {"styleboxes", {{"panel", ref("row_inset")}}}};
   types["ScrollContainer"] = {{"styleboxes", {{"panel", Json{{"type", "StyleBoxEmpty"}}}}}};
+  types["ScrollContainer"]["constants"] = {{"scroll_bar_width", 12}};
   types["VScrollBar"] = {{"styleboxes",
                           {{"scroll", ref("scroll_trough")},
                            {"grabber", ref("scroll_grabber")},
@@ -134,8 +139,7 @@ std::vector<UiRecord> ui_records() {
                           {"colors", {{"font_color", col(pal::TEXT_PRIMARY)}}},
                           {"font_sizes", {{"font_size", 14}}}};
   types["HSlider"] = {{"styleboxes", {{"slider", ref("slider_track")}, {"grabber_area", ref("slider_fill")},
-                                      {"grabber_area_highlight", ref("slider_fill")}}},
-                      {"colors", {{"grabber_color", col(pal::GOLD_BRIGHT)}}}};
+                                      {"grabber", ref("slider_grabber")}}}};
   types["TabContainer"] = {{"styleboxes",
                             {{"tab_selected", ref("tab_active")},
                              {"tab_unselected", ref("tab_inactive")},
@@ -143,6 +147,7 @@ std::vector<UiRecord> ui_records() {
                              {"panel", ref("panel_inner")}}},
                            {"fonts", {{"font", HEADER_FONT}}},
                            {"font_sizes", {{"font_size", 18}}},
+                           {"constants", {{"tab_separation", 4}}},
                            {"colors", {{"font_selected_color", col(pal::GOLD_BRIGHT)},
                                        {"font_unselected_color", col(pal::TEXT_DIM)},
                                        {"font_hovered_color", col(pal::TEXT_PRIMARY)}}}};
@@ -152,7 +157,7 @@ std::vector<UiRecord> ui_records() {
   types["VBoxContainer"] = {{"constants", {{"separation", 8}}}};
   types["HBoxContainer"] = {{"constants", {{"separation", 8}}}};
   types["GridContainer"] = {{"constants", {{"h_separation", 8}, {"v_separation", 8}}}};
-  types["FlowContainer"] = {{"constants", {{"h_separation", 8}, {"v_separation", 8}}}};
+  types["HFlowContainer"] = {{"constants", {{"h_separation", 8}, {"v_separation", 8}}}};
   types["MarginContainer"] = {{"constants", {{"margin_left", 0}, {"margin_top", 0}, {"margin_right", 0}, {"margin_bottom", 0}}}};
 
   // The eight tiers: headings in the header face, subtitles in the subtitle face.

@@ -11,11 +11,10 @@
 #include "ui/style/ui_style.h"
 #include "ui/widgets/ui_sound.h"
 #include "ui/widgets/widget_scenes.h"
-#include "ui/widgets/widget_style.h"
 
 namespace {
 
-using WS = WidgetStyle;
+using WS = UIStyle;
 
 eng::Label* make_label(eng::Control* parent, const char* name, const std::string& text, int size,
                        eng::Color color) {
@@ -55,13 +54,13 @@ RosterCard::RosterCard()
       gesture_(this, [this] { _on_long_press(); }, [] { return UIStyle::is_mobile(); }) {
   // The card's "scene": its styles and the named children the card fills.
   style_normal = card_box(WS::PANEL_BG, WS::GOLD_DIM, 2);
-  auto hov = card_box(WS::lightened(WS::PANEL_BG, 0.05f), WS::GOLD, 2);
+  auto hov = card_box(WS::lighten(WS::PANEL_BG, 0.05f), WS::GOLD, 2);
   style_hovered = hov;
   auto sel = card_box(WS::PANEL_BG_RAISED, WS::GOLD_BRIGHT, 3);
   sel->shadow_color = WS::with_alpha(WS::GOLD_BRIGHT, 0.25f);
   sel->shadow_size = 8;
   style_selected = sel;
-  set_custom_minimum_size(WS::SIZE_ROSTER_CARD());
+  set_custom_minimum_size(WS::SIZE_ROSTER_CARD);
   mouse_filter = eng::MouseFilter::STOP;
 
   const double s = UIStyle::UI_SCALE;
@@ -83,17 +82,18 @@ RosterCard::RosterCard()
   info->set_h_size_flags(eng::SIZE_EXPAND_FILL);
   info->add_theme_constant_override("separation", static_cast<int>(3 * s));
   info->mouse_filter = eng::MouseFilter::IGNORE;
-  auto* name = make_label(info, "UnitName", "", WS::fs(20), WS::TEXT_PRIMARY);
+  auto* name = make_label(info, "UnitName", "", WS::font_px(20), WS::TEXT_PRIMARY);
   WS::apply_header_font(name);
   name->set_text_overrun_behavior(eng::OverrunBehavior::TRIM_ELLIPSIS);
-  make_label(info, "RoleLabel", "", WS::fs(14), WS::TEXT_DIM);
+  make_label(info, "RoleLabel", "", WS::font_px(14), WS::TEXT_DIM);
 
   auto* stats = info->add_new<eng::GridContainer>("Stats", 4);
   stats->add_theme_constant_override("h_separation", static_cast<int>(6 * s));
   stats->add_theme_constant_override("v_separation", static_cast<int>(2 * s));
   stats->mouse_filter = eng::MouseFilter::IGNORE;
+  stats->hide();  // shown once a known unit fills it
   const char* value_names[4] = {"HpLabel", "DmgLabel", "SpdLabel", "RngLabel"};
-  const int glyph = static_cast<int>(std::lround(WS::fs(15) * 1.25));
+  const int glyph = static_cast<int>(std::lround(WS::font_px(15) * 1.25));
   for (int i = 0; i < 4; ++i) {
     auto* icon = stats->add_new<eng::TextureRect>(std::string(STAT_ROWS[i][0]) + "Icon");
     icon->set_expand_mode(eng::ExpandMode::IGNORE_SIZE);
@@ -102,14 +102,14 @@ RosterCard::RosterCard()
     icon->self_modulate = WS::TEXT_DIM;
     icon->mouse_filter = eng::MouseFilter::IGNORE;
     icon->set_texture(stat_glyph(STAT_ROWS[i][0], glyph));
-    auto* value = make_label(stats, value_names[i], "0", WS::fs(15), WS::TEXT_PRIMARY);
+    auto* value = make_label(stats, value_names[i], "", WS::font_px(15), WS::TEXT_PRIMARY);
     value->set_custom_minimum_size({56 * s, 0});
   }
 
   auto* sig = info->add_new<eng::VBoxContainer>("SigContainer");
   sig->add_theme_constant_override("separation", 0);
   sig->mouse_filter = eng::MouseFilter::IGNORE;
-  auto* lock = make_label(info, "LockLabel", "🔒 Locked", WS::fs(15), WS::GOLD_DIM);
+  auto* lock = make_label(info, "LockLabel", "🔒 Locked", WS::font_px(15), WS::GOLD_DIM);
   lock->hide();
 }
 
@@ -180,8 +180,9 @@ void RosterCard::_build() {
   set_text("DmgLabel", whole(def->attack_damage));
   set_text("SpdLabel", whole(def->speed));
   set_text("RngLabel", whole(def->attack_range));
+  if (auto* stats = dynamic_cast<eng::Control*>(find_child("Stats"))) stats->show();
   if (auto* sig = dynamic_cast<eng::Control*>(find_child("SigContainer"))) {
-    for (eng::Node* c : sig->get_children()) c->queue_free();
+    for (eng::Node* c : sig->get_children()) retire_node(c);
     for (const ChipRef& chip : def->signature_chips) {
       if (!chip) continue;
       make_label(sig, "Sig", "★ " + chip->chip_name, static_cast<int>(sig_font_size * UIStyle::UI_SCALE), sig_color);
@@ -242,7 +243,7 @@ std::unique_ptr<eng::Control> RosterCard::_make_framed_sprite_portrait(const eng
   const double s = UIStyle::UI_SCALE;
   auto frame = std::make_unique<eng::PanelContainer>("PortraitFrame");
   frame->add_theme_stylebox_override("panel", WS::portrait_frame_sprite());
-  frame->set_custom_minimum_size(WS::SIZE_UNIT_PORTRAIT_SPRITE());
+  frame->set_custom_minimum_size(WS::SIZE_UNIT_PORTRAIT_SPRITE);
   frame->mouse_filter = eng::MouseFilter::IGNORE;
   auto* bg = frame->add_new<eng::ColorRect>("PortraitBg", WS::PORTRAIT_BG);
   bg->mouse_filter = eng::MouseFilter::IGNORE;
@@ -263,7 +264,7 @@ std::unique_ptr<eng::Control> RosterCard::_make_portrait(const UnitDefRef& def, 
     if (pixel && !plain_frame) return _make_framed_sprite_portrait(tex);
     auto inset = std::make_unique<eng::PanelContainer>("PortraitInset");
     inset->add_theme_stylebox_override("panel", WS::portrait_inset());
-    inset->set_custom_minimum_size(WS::SIZE_UNIT_PORTRAIT_HD());
+    inset->set_custom_minimum_size(WS::SIZE_UNIT_PORTRAIT_HD);
     inset->mouse_filter = eng::MouseFilter::IGNORE;
     auto* pic = inset->add_new<eng::TextureRect>("Portrait", tex);
     pic->set_expand_mode(eng::ExpandMode::IGNORE_SIZE);
@@ -274,7 +275,7 @@ std::unique_ptr<eng::Control> RosterCard::_make_portrait(const UnitDefRef& def, 
   }
   auto empty = std::make_unique<eng::PanelContainer>("PortraitInset");
   empty->add_theme_stylebox_override("panel", WS::portrait_inset());
-  empty->set_custom_minimum_size(WS::SIZE_UNIT_PORTRAIT_SPRITE());
+  empty->set_custom_minimum_size(WS::SIZE_UNIT_PORTRAIT_SPRITE);
   empty->mouse_filter = eng::MouseFilter::IGNORE;
   return empty;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/log.h"
+#include "engine/control.h"
 #include "engine/screens.h"
 
 // Registers the builders of every shared widget (once; later calls do nothing).
@@ -18,4 +19,13 @@ std::unique_ptr<T> instantiate_widget(const char* path) {
     w = std::make_unique<T>();
   }
   return w;
+}
+
+// Takes a child out of its parent's layout at once and frees it at the end of the frame (it
+// may be the control whose signal is being handled right now).
+inline void retire_node(eng::Node* node) {
+  if (!node || node->is_queued_for_deletion()) return;
+  if (eng::Control* c = node->as_control()) c->hide();
+  node->set_name(node->get_name() + "_retired");
+  node->queue_free();
 }
