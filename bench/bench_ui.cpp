@@ -89,7 +89,7 @@ void BM_UiRelayoutAfterOneLabel(benchmark::State& state) {
     l->set_text(i++ % 2 ? "a much longer value" : "7");
     s.tree.get_gui().update_layout();
   }
-  state.counters["controls_laid_out"] = s.tree.get_gui().get_last_layout_count();
+  state.counters["layout_roots"] = s.tree.get_gui().get_last_layout_count();
 }
 BENCHMARK(BM_UiRelayoutAfterOneLabel)->Unit(benchmark::kMicrosecond);
 

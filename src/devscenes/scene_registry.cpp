@@ -1,11 +1,13 @@
 #include "devscenes/scene_registry.h"
 
+#include "devscenes/ui_gallery.h"
 #include "devscenes/widget_gallery.h"
 
 void register_dev_scenes() {
   register_campaign_sims();
   register_run_sims();
   register_verify_scenes();
+  register_ui_scenes();
   register_chaos_verify_scenes();
   register_dev_tools();
   register_widget_gallery_scene();

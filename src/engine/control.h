@@ -41,7 +41,10 @@
 // Input: pointer events reach the topmost control under the pointer (reverse draw order, with
 // clips and canvas layers) whose mouse_filter is not IGNORE; `gui_input` then bubbles to the
 // parents while their filter is PASS (STOP ends it; accept_event() ends it anywhere). A press
-// captures the pointer until its release. Controls never take keyboard focus.
+// captures the pointer until its release. Controls never take keyboard focus. Defaults: a plain
+// Control, Panel, PanelContainer, ColorRect, buttons and scroll containers STOP; the other
+// containers, TextureRect and ProgressBar PASS; Label and separators IGNORE. A full-screen
+// screen root that must let the battle behind it be clicked sets mouse_filter = IGNORE.
 #pragma once
 #include <map>
 #include <memory>

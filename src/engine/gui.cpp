@@ -268,7 +268,9 @@ Control* Gui::hit_test(Vec2 pos) {
 }
 
 Transform2D Gui::get_screen_transform(const Control* c) {
-  if (const DrawItem* it = item_for(c)) return it->xform;
+  // While an event is routed the list of its hit test is current; outside, build it afresh.
+  if (routing_depth_ > 0)
+    if (const DrawItem* it = item_for(c)) return it->xform;
   refresh_draw_list();
   if (const DrawItem* it = item_for(c)) return it->xform;
   // Hidden: the canvas transform alone.
@@ -276,10 +278,7 @@ Transform2D Gui::get_screen_transform(const Control* c) {
   return {x.x, x.y, y.x, y.y, o.x, o.y};
 }
 
-Vec2 Gui::to_local(const Control* c, Vec2 pos) {
-  if (const DrawItem* it = item_for(c)) return it->xform.inverse().apply(pos);
-  return get_screen_transform(c).inverse().apply(pos);
-}
+Vec2 Gui::to_local(const Control* c, Vec2 pos) { return get_screen_transform(c).inverse().apply(pos); }
 
 Control* Gui::get_hovered() const { return control_of(hovered_); }
 
@@ -362,6 +361,11 @@ void Gui::push_input(const InputEvent& in) {
 }
 
 void Gui::route(InputEvent ev) {
+  struct Depth {
+    int& d;
+    explicit Depth(int& x) : d(x) { ++d; }
+    ~Depth() { --d; }
+  } depth(routing_depth_);
   handled_ = false;
   {
     auto snapshot = hooks_;
@@ -423,8 +427,9 @@ bool Gui::deliver_pointer(Control* target, InputEvent& ev) {
     if (c->mouse_filter != MouseFilter::IGNORE) {
       InputEvent l = localized(ev, c);
       if (std::find(observed.begin(), observed.end(), cur) == observed.end()) c->gui_input.emit(l);
-      if (!handled_ && control_of(cur)) c->_gui_input(l);
-      if (handled_) return true;
+      // A handler may have freed the control (a screen torn down by its own button).
+      if (!handled_ && (c = control_of(cur))) c->_gui_input(l);
+      if (handled_ || !(c = control_of(cur))) return true;
       if (c->mouse_filter == MouseFilter::STOP) {
         stopped = true;
         if (!ev.is_wheel()) return true;

@@ -153,6 +153,7 @@ class Gui {
   Vec2 mouse_pos_;
   int mouse_mask_ = 0;
   bool touch_seen_ = false;
+  int routing_depth_ = 0;
   bool hover_from_touch_ = false;
   double hover_since_ = 0.0;
   double wall_time_ = 0.0;

@@ -128,6 +128,51 @@ class SdlCanvas final : public Canvas {
     submit(nullptr, c);
   }
   void draw_polygon(const std::vector<Vec2>& pts, Color color) override { tri_fill(pts, color); }
+
+  // On a pixel-exact target without rotation convex shapes are filled row by row: a fan of long
+  // triangles would make the software rasteriser scan the whole box once per triangle.
+  void fill_convex_polygon(const std::vector<Vec2>& pts, Color color) override {
+    if (pts.size() < 3) return;
+    if (!t_.pixel_exact || !xf_.is_axis_aligned()) {
+      tri_fill(pts, color);
+      return;
+    }
+    to_screen(pts, scr_);
+    spans_.clear();
+    int ya, yb;
+    rows_of(scr_, ya, yb);
+    for (int y = ya; y <= yb; ++y) {
+      double xl, xr;
+      if (!row_extent(scr_, y + 0.5, xl, xr)) continue;
+      add_span(xl, xr, y);
+    }
+    fill_spans(color * mod_);
+  }
+
+  void fill_convex_ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color color) override {
+    if (!t_.pixel_exact || !xf_.is_axis_aligned()) {
+      Canvas::fill_convex_ring(outer, inner, color);
+      return;
+    }
+    if (outer.size() < 3) return;
+    to_screen(outer, scr_);
+    to_screen(inner, scr2_);
+    spans_.clear();
+    int ya, yb;
+    rows_of(scr_, ya, yb);
+    for (int y = ya; y <= yb; ++y) {
+      double xl, xr, il, ir;
+      if (!row_extent(scr_, y + 0.5, xl, xr)) continue;
+      if (scr2_.size() >= 3 && row_extent(scr2_, y + 0.5, il, ir) && ir > il) {
+        add_span(xl, il, y);
+        add_span(ir, xr, y);
+      } else {
+        add_span(xl, xr, y);
+      }
+    }
+    fill_spans(color * mod_);
+  }
+
   void draw_polygon_colors(const std::vector<Vec2>& pts, const std::vector<Color>& colors) override {
     if (pts.size() < 3) return;
     verts_.clear();
@@ -189,10 +234,14 @@ class SdlCanvas final : public Canvas {
         float v1 = static_cast<float>((region.position.y + sy1 - cy * period.y) / bh);
         u0 = std::clamp(u0, 0.0f, 1.0f); u1 = std::clamp(u1, 0.0f, 1.0f);
         v0 = std::clamp(v0, 0.0f, 1.0f); v1 = std::clamp(v1, 0.0f, 1.0f);
-        SDL_Vertex q[4] = {{fp(xf({X(sx0), Y(sy0)})), col, {u0, v0}},
-                           {fp(xf({X(sx1), Y(sy0)})), col, {u1, v0}},
-                           {fp(xf({X(sx1), Y(sy1)})), col, {u1, v1}},
-                           {fp(xf({X(sx0), Y(sy1)})), col, {u0, v1}}};
+        auto at = [&](double x, double y) {
+          Vec2 p = xf({x, y});
+          return fp(opt.pixel_snap ? Vec2{std::round(p.x), std::round(p.y)} : p);
+        };
+        SDL_Vertex q[4] = {{at(X(sx0), Y(sy0)), col, {u0, v0}},
+                           {at(X(sx1), Y(sy0)), col, {u1, v0}},
+                           {at(X(sx1), Y(sy1)), col, {u1, v1}},
+                           {at(X(sx0), Y(sy1)), col, {u0, v1}}};
         for (int k : {0, 1, 2, 0, 2, 3}) verts_.push_back(q[k]);
       }
     }
@@ -290,6 +339,39 @@ class SdlCanvas final : public Canvas {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
   }
 
+  void to_screen(const std::vector<Vec2>& pts, std::vector<Vec2>& out) const {
+    out.clear();
+    for (Vec2 p : pts) out.push_back(xf(p));
+  }
+  void rows_of(const std::vector<Vec2>& pts, int& ya, int& yb) const {
+    double y0 = 1e18, y1 = -1e18;
+    for (Vec2 p : pts) {
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+    ya = static_cast<int>(std::max(-1.0, std::floor(y0)));
+    yb = static_cast<int>(std::min(view_size_.y, std::ceil(y1)));
+  }
+  // Left and right crossing of a convex outline with the row at `sy`.
+  static bool row_extent(const std::vector<Vec2>& pts, double sy, double& xl, double& xr) {
+    xl = 1e18;
+    xr = -1e18;
+    const size_t n = pts.size();
+    for (size_t i = 0; i < n; ++i) {
+      Vec2 a = pts[i], b = pts[(i + 1) % n];
+      if ((a.y <= sy && b.y > sy) || (b.y <= sy && a.y > sy)) {
+        double x = a.x + (sy - a.y) / (b.y - a.y) * (b.x - a.x);
+        xl = std::min(xl, x);
+        xr = std::max(xr, x);
+      }
+    }
+    return xr > xl;
+  }
+  void add_span(double xl, double xr, int y) {
+    int x0 = static_cast<int>(std::lround(xl)), x1 = static_cast<int>(std::lround(xr));
+    if (x1 > x0) spans_.push_back({x0, y, x1 - x0, 1});
+  }
+
   void set_clip(const Rect2* clip) {
     if (!clip && !clipped_) return;
     if (clip) {
@@ -314,6 +396,7 @@ class SdlCanvas final : public Canvas {
   SDL_Rect clip_{};
   bool clipped_ = false;
   std::vector<SDL_Rect> spans_;
+  std::vector<Vec2> scr_, scr2_;
   Vec2 view_size_;
   Transform2D xf_;
   Color mod_;

@@ -115,7 +115,7 @@ void soft_halo(Canvas& canvas, const Rect2& r, const double radii[4], double siz
   const double grow4[4] = {size, size, size, size};
   rounded_outline(grown(r, grow4), outer_r, counts, out);
   ring(canvas, out, in, color.with_alpha(0.0f), color);
-  if (fill_inside) canvas.draw_polygon(in, color);
+  if (fill_inside) canvas.fill_convex_polygon(in, color);
 }
 
 }  // namespace
@@ -136,7 +136,7 @@ void StyleBoxFlat::draw(Canvas& canvas, const Rect2& rect_in) const {
       int counts[4] = {detail, detail, detail, detail};
       std::vector<Vec2> pts;
       rounded_outline(sr, outer_r, counts, pts);
-      canvas.draw_polygon(pts, shadow_color);
+      canvas.fill_convex_polygon(pts, shadow_color);
     }
   }
   const bool has_border = (border_width[0] > 0 || border_width[1] > 0 || border_width[2] > 0 || border_width[3] > 0) &&
@@ -170,10 +170,10 @@ void StyleBoxFlat::draw(Canvas& canvas, const Rect2& rect_in) const {
   rounded_outline(outer, outer_r, counts, out_pts);
   if (has_border) {
     rounded_outline(inner, inner_r, counts, in_pts);
-    if (draw_center && bg_color.a > 0) canvas.draw_polygon(in_pts, bg_color);
-    ring(canvas, out_pts, in_pts, border_color, border_color);
+    if (draw_center && bg_color.a > 0) canvas.fill_convex_polygon(in_pts, bg_color);
+    canvas.fill_convex_ring(out_pts, in_pts, border_color);
   } else if (draw_center && bg_color.a > 0) {
-    canvas.draw_polygon(out_pts, bg_color);
+    canvas.fill_convex_polygon(out_pts, bg_color);
   }
 }
 
@@ -236,13 +236,16 @@ void StyleBoxTexture::draw(Canvas& canvas, const Rect2& rect_in) const {
     tiles(axis_stretch_horizontal, i == 1, dw, sw, source_scale_, tw, nx);
     tiles(axis_stretch_vertical, j == 1, dh, sh, source_scale_, th, ny);
     if (nx * ny > 4096) return;
+    // Snapped to whole target pixels, the cells and tiles meet without seams at any position.
+    TextureDrawOptions snap;
+    snap.pixel_snap = true;
     for (int yy = 0; yy < ny; ++yy) {
       double y0 = dy[j] + yy * th, h = std::min(th, dy[j + 1] - y0);
       for (int xx = 0; xx < nx; ++xx) {
         double x0 = dx[i] + xx * tw, w = std::min(tw, dx[i + 1] - x0);
         // A cut last tile shows the matching part of the source.
         Rect2 src{sx[i], sy[j], sw * (w / tw), sh * (h / th)};
-        canvas.draw_texture_rect(tex, {x0, y0, w, h}, src, modulate_color, false);
+        canvas.draw_texture_rect_ex(tex, {x0, y0, w, h}, src, modulate_color, snap);
       }
     }
   };

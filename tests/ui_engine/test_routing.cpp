@@ -309,3 +309,41 @@ TEST_F(Routing, TooltipsShowAfterAHoverOnTheWallClockButNotForTouches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Routing, ScaledControlsAreHitWhereTheyAreDrawn) {
+  Control* c = box(layer, "Card", {100, 100, 100, 100});
+  c->scale = {2, 2};
+  EXPECT_EQ(hit_name({60, 60}), "-");
+  EXPECT_EQ(hit_name({290, 290}), "Card");  // grown from its top-left corner
+  c->pivot_offset = {50, 50};               // now from its centre
+  EXPECT_EQ(hit_name({60, 60}), "Card");
+  EXPECT_EQ(hit_name({260, 260}), "-");
+  EXPECT_EQ(c->get_global_rect(), Rect2(50, 50, 200, 200));
+  layer->offset = {1000, 0};  // a shifted layer moves what is hit, not the canvas rectangle
+  EXPECT_EQ(hit_name({1060, 60}), "Card");
+  EXPECT_EQ(input.center_of(c), Vec2(1150, 150));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Routing, AButtonMayTearDownItsOwnScreen) {
+  auto* screen = add<VBoxContainer>("Screen");
+  auto* b = screen->add_new<Button>("Close", "Close");
+  screen->mouse_filter = MouseFilter::PASS;
+  int closed = 0;
+  b->pressed.connect([&] {
+    ++closed;
+    layer->remove_child(screen).reset();  // gone at once, mid-routing
+  });
+  layout();
+  input.click(b);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(layer->get_child_count(), 0);
+  input.click({10, 10});  // and the pointer still works
+}
+
+}  // namespace

@@ -1,10 +1,14 @@
 // What the controls draw: style boxes, clips, tints, nine-slices and picture placement.
+#include <fstream>
+
 #include "engine/button.h"
 #include "engine/container.h"
 #include "engine/image.h"
 #include "engine/label.h"
+#include "engine/log.h"
 #include "engine/style_box.h"
 #include "engine/texture_rect.h"
+#include "support/temp_dir.h"
 #include "ui_fixture.h"
 
 using namespace eng;
@@ -229,6 +233,35 @@ TEST_F(Drawing, VisibleCharactersRevealTextWithoutMovingIt) {
   EXPECT_GT(half, 10);
   EXPECT_LT(half, all);
   EXPECT_EQ(l->get_total_character_count(), 4);
+}
+
+TEST_F(Drawing, GlowLightsAroundTheBox) {
+  auto sb = red_box();
+  sb->glow_color = Color(0, 1, 0, 1);
+  sb->glow_size = 10;
+  panel(sb, {50, 50, 100, 100});
+  Image img = shot();
+  EXPECT_GT(at(img, 45, 100).g, 100);   // just outside: bright
+  EXPECT_LT(at(img, 42, 100).g, at(img, 47, 100).g);  // fading outwards
+  EXPECT_EQ(at(img, 100, 100), (Px{255, 0, 0}));
+}
+
+TEST_F(Drawing, SvgPicturesLoadAtTheSizeAsked) {
+  TempDir dir;
+  const std::string path = dir.path() + "/disc.svg";
+  std::ofstream(path) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10">)"
+                      << R"(<rect x="0" y="0" width="10" height="10" fill="#00ff00"/></svg>)";
+  TextureRef t = load_svg_texture(path, 64, 64);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->get_size(), Vec2(64, 64));
+  EXPECT_EQ(load_svg_texture(path, 64, 64), t);
+  auto* r = add<TextureRect>("Icon", t);
+  r->set_position({10, 10});
+  layout();
+  EXPECT_EQ(at(shot(), 40, 40), (Px{0, 255, 0}));
+  set_log_quiet(true);
+  EXPECT_FALSE(load_svg_texture(dir.path() + "/missing.svg"));
+  set_log_quiet(false);
 }
 
 }  // namespace

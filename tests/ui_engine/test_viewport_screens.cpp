@@ -91,4 +91,40 @@ TEST_F(Viewports, TheDumpListsPathClassVisibilityRectTextAndDisabled) {
   EXPECT_EQ(find_control_by_text(layer, "Play"), play);
 }
 
+// The screen of the example at the top of control.h, built and used as written there.
+class PausePanel : public Control {
+ public:
+  PausePanel() : Control("PausePanel") {
+    set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+    auto* box = add_new<VBoxContainer>("Buttons");
+    box->set_anchors_and_offsets_preset(LayoutPreset::CENTER);
+    box->add_theme_constant_override("separation", 12);
+    auto* title = box->add_new<Label>("Title", "PAUSED");
+    title->set_theme_type_variation("TitleLabel");
+    auto* resume = box->add_new<Button>("Continue", "  Continue  ");
+    resume->set_custom_minimum_size({260, 64});
+    resume->pressed.connect([this] { hide(); continue_requested.emit(); }, this);
+  }
+  Signal<> continue_requested;
+};
+
+TEST_F(Viewports, TheDocumentedPauseScreenWorksAsWritten) {
+  ScreenRegistry::add("scenes/ui/PausePanel", [] { return std::make_unique<PausePanel>(); });
+  auto screen = ScreenRegistry::instantiate("scenes/ui/PausePanel");
+  ASSERT_TRUE(screen);
+  auto* panel = static_cast<PausePanel*>(layer->add_child(std::move(screen)));
+  int resumed = 0;
+  panel->continue_requested.connect([&] { ++resumed; });
+  layout();
+  auto* button = static_cast<Control*>(panel->get_node("Buttons/Continue"));
+  ASSERT_TRUE(button);
+  Rect2 r = button->get_global_rect();
+  EXPECT_EQ(r.size, Vec2(260, 64));
+  EXPECT_NEAR(r.center().x, 960, 1);  // centred on the 1920 x 1080 canvas
+  input.click(button);
+  EXPECT_EQ(resumed, 1);
+  EXPECT_FALSE(panel->is_visible());
+  ScreenRegistry::remove("scenes/ui/PausePanel");
+}
+
 }  // namespace
