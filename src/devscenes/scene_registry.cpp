@@ -1,5 +1,6 @@
 #include "devscenes/scene_registry.h"
 
+#include "devscenes/menu_preview.h"
 #include "devscenes/ui_gallery.h"
 #include "devscenes/widget_gallery.h"
 
@@ -11,4 +12,5 @@ void register_dev_scenes() {
   register_chaos_verify_scenes();
   register_dev_tools();
   register_widget_gallery_scene();
+  register_menu_preview_scene();
 }
