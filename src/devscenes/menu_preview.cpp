@@ -307,28 +307,30 @@ void MenuPreview::_connect_signals() {
 bool MenuPreview::_press(const std::string& spec) {
   const bool dbl = spec.rfind("dbl:", 0) == 0;
   const std::string name = dbl ? spec.substr(4) : spec;
-  // The button of that name on the page shown (names repeat from page to page).
-  eng::BaseButton* target = nullptr;
+  // The control of that name on the page shown (names repeat from page to page).
+  eng::Control* target = nullptr;
   if (eng::Control* page = _menu->get_page(_menu->get_current_screen()))
     for (const eng::ControlInfo& info : eng::collect_controls(page)) {
       if (!info.visible) continue;
-      auto* b = dynamic_cast<eng::BaseButton*>(page->get_node(info.path));
-      if (b && b->get_name() == name) {
-        target = b;
+      auto* c = dynamic_cast<eng::Control*>(page->get_node(info.path));
+      if (c && c->get_name() == name && c->mouse_filter != eng::MouseFilter::IGNORE) {
+        target = c;
         break;
       }
     }
   if (!target) {
-    eng::log_warning("MenuPreview: --press=%s: no such button on the %s page", name.c_str(),
+    eng::log_warning("MenuPreview: --press=%s: no such control on the %s page", name.c_str(),
                      MainMenuPanel::screen_name(_menu->get_current_screen()));
     return false;
   }
-  eng::print_line("%s press %s%s%s", TAG, dbl ? "double " : "", name.c_str(), target->is_disabled() ? " (disabled)" : "");
+  auto* as_button = dynamic_cast<eng::BaseButton*>(target);
+  const bool disabled = as_button && as_button->is_disabled();
+  eng::print_line("%s press %s%s%s", TAG, dbl ? "double " : "", name.c_str(), disabled ? " (disabled)" : "");
   eng::SyntheticInput input(*get_tree());
   if (dbl)
     input.double_click(input.center_of(target));
   else
-    input.click(target);
+    input.click(input.center_of(target));
   return true;
 }
 

@@ -6,9 +6,10 @@
 //
 // It works on a private copy of the user folder's files (or on a prepared sample with
 // --prepare), so the folder it is given is left exactly as found: slots, meta file and settings.
-// --press names buttons of the page shown at that moment ("dbl:" double-clicks one); --shot
-// writes the frame downscaled to 960 px wide. Headless it quits when done (exit 1 when a press
-// found no button); in a window it stays open until Escape.
+// --press names controls (buttons, sliders) of the page shown at that moment and clicks their
+// centres ("dbl:" double-clicks); --shot writes the frame downscaled to 960 px wide. Headless it
+// quits when done (exit 1 when a press found nothing to press); in a window it stays open until
+// Escape.
 #pragma once
 #include <memory>
 #include <string>

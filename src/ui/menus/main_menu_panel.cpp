@@ -22,21 +22,9 @@ MainMenuPanel::MainMenuPanel() : eng::Control("MainMenu") {
   set_time_mode(eng::TimeMode::WALL);
   auto* bg = add_new<eng::ColorRect>("Backdrop", UIStyle::BG_DEEP);
   bg->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-  // The rift itself, far behind the pages.
-  if (eng::TextureRef art = eng::load_texture(BACKDROP_ART_PATH)) {
-    auto* pic = add_new<eng::TextureRect>("Artwork", art);
-    pic->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    pic->set_expand_mode(eng::ExpandMode::IGNORE_SIZE);
-    pic->stretch_mode = eng::StretchMode::KEEP_ASPECT_COVERED;
-    pic->mouse_filter = eng::MouseFilter::IGNORE;
-    auto* scrim = add_new<eng::ColorRect>("Scrim", UIStyle::with_alpha(UIStyle::BG_DEEP, 0.55));
-    scrim->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    scrim->mouse_filter = eng::MouseFilter::IGNORE;
-  }
   auto* frame = add_new<eng::Panel>("Frame");
   frame->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT, 24);
   frame->mouse_filter = eng::MouseFilter::IGNORE;
-  frame->self_modulate = eng::Color(1, 1, 1, 0.82f);
 
   auto* margin = add_new<eng::MarginContainer>("Pages");
   margin->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);

@@ -44,7 +44,6 @@ class MainMenuPanel : public eng::Control {
   static constexpr double ANSWER_WAIT_SEC = 1.5;
   // Room the pages leave at each side of the screen: 48 + 38 + 24.
   static constexpr double SIDE_MARGIN = 110.0;
-  static constexpr const char* BACKDROP_ART_PATH = "assets/campaign/images/campaign_intro.png";
 
   MainMenuPanel();
   // The menu from its scene path (built directly when the path is not registered).
