@@ -23,7 +23,7 @@ rs_system_font(/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf fonts-
   symbola/Symbola.ttf)
 
 # rs_npm_fonts(<package@version> <sha256 of the packed archive> <file in package>=<asset file> ...)
-function(rs_npm_fonts spec sha256)
+function(rs_npm_fonts package sha256)
   set(_need FALSE)
   foreach(_map ${ARGN})
     string(REGEX REPLACE "^[^=]*=" "" _dest "${_map}")
@@ -37,26 +37,28 @@ function(rs_npm_fonts spec sha256)
 
   find_program(RS_NPM npm)
   if(NOT RS_NPM)
-    message(FATAL_ERROR "The fonts ${spec} come from the npm registry, but npm is not installed. "
+    message(FATAL_ERROR "The fonts ${package} come from the npm registry, but npm is not installed. "
                         "Run tools/install-deps.sh (it installs npm), then configure again.")
   endif()
   set(_work ${CMAKE_BINARY_DIR}/_font_packages)
   file(MAKE_DIRECTORY ${_work})
-  message(STATUS "Fetching ${spec} from the npm registry")
+  message(STATUS "Fetching ${package} from the npm registry")
   execute_process(
-    COMMAND ${RS_NPM} pack ${spec} --silent --pack-destination ${_work}
+    COMMAND ${RS_NPM} pack ${package} --loglevel=error --pack-destination ${_work}
     WORKING_DIRECTORY ${_work}
     RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err
     TIMEOUT 300)
+  # The archive's name is the last line npm prints.
   string(STRIP "${_out}" _out)
+  string(REGEX REPLACE ".*\n" "" _out "${_out}")
   if(NOT _rc EQUAL 0 OR _out STREQUAL "" OR NOT EXISTS ${_work}/${_out})
-    message(FATAL_ERROR "Could not fetch the font package ${spec} from the npm registry "
+    message(FATAL_ERROR "Could not fetch the font package ${package} from the npm registry "
                         "(is the registry reachable?). npm said:\n${_err}")
   endif()
   file(SHA256 ${_work}/${_out} _got)
   if(NOT _got STREQUAL sha256)
     file(REMOVE ${_work}/${_out})
-    message(FATAL_ERROR "The font package ${spec} does not match its pinned hash "
+    message(FATAL_ERROR "The font package ${package} does not match its pinned hash "
                         "(got ${_got}, want ${sha256}); refusing to use it.")
   endif()
   set(_unpacked ${_work}/${_out}.d)
@@ -66,7 +68,7 @@ function(rs_npm_fonts spec sha256)
     string(REGEX REPLACE "=.*$" "" _src "${_map}")
     string(REGEX REPLACE "^[^=]*=" "" _dest "${_map}")
     if(NOT EXISTS ${_unpacked}/package/${_src})
-      message(FATAL_ERROR "The font package ${spec} has no ${_src}")
+      message(FATAL_ERROR "The font package ${package} has no ${_src}")
     endif()
     get_filename_component(_dest_dir ${RS_FONT_DIR}/${_dest} DIRECTORY)
     file(MAKE_DIRECTORY ${_dest_dir})

@@ -45,7 +45,7 @@ class RecruitOverlay : public eng::Control {
   void _select_faction(const std::string& faction);
   void _on_content_scroll_gui_input(const eng::InputEvent& event);
   // The kinds a faction tab lists, in catalogue order.
-  std::vector<std::string> eligible_kinds(const std::string& faction) const;
+  virtual std::vector<std::string> eligible_kinds(const std::string& faction) const;
   bool is_confirm_page_shown() const;
   const std::string& pending_kind() const { return _pending_kind; }
 
