@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "arena/arena_backdrops.h"
 #include "audio/audio_director.h"
 #include "audio/sound_library.h"
 #include "combat/unit.h"
@@ -277,7 +278,7 @@ void add_arena_jobs(std::vector<Job>& jobs) {
   }
   // Scenery for every era's backdrop.
   static const std::map<std::string, std::vector<std::string>> PROPS = {
-      {"prehistoric", {"rock", "tree", "bones", "bush"}},
+      {"prehistoric", {"rock", "tree", "bones", "bush", ArenaBackdrops::CORNER_KIND}},
       {"medieval", {"pillar", "banner", "barrel", "rock"}},
       {"undead", {"gravestone", "tree", "bones", "rock"}},
       {"modern", {"barricade", "crate", "barrel", "rock"}},
@@ -285,7 +286,7 @@ void add_arena_jobs(std::vector<Job>& jobs) {
   for (const std::string& theme : ArenaThemeLibrary::ids()) {
     std::string base = "assets/arena/" + theme + "/";
     for (int v = 0; v < 4; ++v)
-      png(base + eng::strprintf("tiles/ground/ground_%d.png", v), [theme, v] { return draw_iso_ground(theme, v, 256, 256, 128); });
+      png(base + eng::strprintf("tiles/ground/ground_%d.png", v), [theme, v] { return draw_iso_ground(theme, v, 256, ArenaBackdrops::GROUND_TILE_HEIGHT, 128); });
     png(base + "props/portal.png", [theme] { return draw_portal(theme, 192, 192); });
     // The painted floors of the eras whose backdrop lays one picture under the field.
     if (theme != "ondrith" && theme != "prehistoric") png(base + "backdrop.png", [theme] { return draw_backdrop(theme, 1920, 1080); });
@@ -297,20 +298,23 @@ void add_arena_jobs(std::vector<Job>& jobs) {
         png(base + "props/" + kind + ".png", [theme, kind, seed] { return draw_scenery_prop(theme, kind, 128, 160, seed); });
       }
   }
-  // The painted prehistoric floor: centre, edges and corners by source id.
-  static const int SIDES_BY_SRC[9] = {0, 1, 1 | 2, 2, 4 | 2, 4, 4 | 8, 8, 1 | 8};
-  for (int src = 0; src < 9; ++src) {
-    int sides = SIDES_BY_SRC[src];
+  // The prehistoric floor: nine sources of plain steppe (its ring of stones covers the border),
+  // the wild grass beyond the ring, the loose detail strewn over the floor and the ring itself.
+  for (int src = 0; src < 9; ++src)
     png(eng::strprintf("assets/arena/prehistoric/tiles/floor/floor_%d.png", src),
-        [sides] { return draw_iso_floor_edge("prehistoric", sides, 256, 256, 128); });
+        [src] { return draw_iso_ground("prehistoric", src, 256, ArenaBackdrops::GROUND_TILE_HEIGHT, 128); });
+  for (int v = 0; v < 4; ++v)
+    png(eng::strprintf("assets/arena/prehistoric/tiles/outer/ground_%d.png", v),
+        [v] { return draw_iso_ground("prehistoric_wild", v, 256, ArenaBackdrops::GROUND_TILE_HEIGHT, 128); });
+  for (int k = 0; k < 6; ++k)
+    png(eng::strprintf("assets/arena/prehistoric/decals/decal_%d.png", k), [k] { return draw_floor_decal(k); });
+  for (int src = 0; src < 8; ++src) {
+    png(eng::strprintf("assets/arena/prehistoric/tiles/walls/wall_%d.png", src), [src] { return draw_rampart_piece(src, 256, 256, 128); });
+    png(eng::strprintf("assets/arena/ondrith/tiles/walls/wall_%d.png", src), [src] { return draw_iso_wall("ondrith", src, 512, 512, 256); });
   }
-  for (const char* theme : {"prehistoric", "ondrith"}) {
-    std::string t = theme;
-    for (int src = 0; src < 8; ++src)
-      png(eng::strprintf("assets/arena/%s/tiles/walls/wall_%d.png", theme, src), [t, src] { return draw_iso_wall(t, src, 256, 256, 128); });
-  }
-  png("assets/arena/medieval/props/Throne.png", [] { return draw_throne(true, 256, 256); });
-  png("assets/arena/medieval/props/Throne Empty.png", [] { return draw_throne(false, 256, 256); });
+  png("assets/arena/ondrith/floor.png", [] { return draw_ondrith_floor(3072, 1536); });
+  png("assets/arena/medieval/props/Throne.png", [] { return draw_throne(true, 256, 448); });
+  png("assets/arena/medieval/props/Throne Empty.png", [] { return draw_throne(false, 256, 448); });
   png("assets/arena/ondrith/props/altar.png", [] { return draw_altar(256, 192); });
   png("assets/arena/ondrith/background.png", [] { return draw_rift_background(1254); });
 }
@@ -436,7 +440,7 @@ int run_assetgen(const std::string& out_root, int threads) {
   std::stable_partition(jobs.begin(), jobs.end(), [](const Job& j) {
     const std::string& l = j.label;
     return l.find("backdrop") != std::string::npos || l.find("background") != std::string::npos ||
-           l.rfind("narration ", 0) == 0;
+           l.find("/floor.png") != std::string::npos || l.rfind("narration ", 0) == 0;
   });
 
   // Folders are made up front so workers never race to create the same one.
