@@ -1,8 +1,5 @@
 #include "ui/menus/menu_widgets.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "audio/audio_director.h"
 #include "engine/container.h"
 #include "engine/log.h"
@@ -111,13 +108,6 @@ void attach_sounds(eng::BaseButton* button) {
   if (!audio || !button) return;
   audio->attach_button_sfx(button);
   audio->attach_button_hover_sfx(button);
-}
-
-std::string run_clock(double seconds) {
-  if (!(seconds > 0.0)) seconds = 0.0;
-  const long long s = std::llround(std::min(seconds, 1.0e12));
-  if (s < 3600) return eng::strprintf("%lld:%02lld", s / 60, s % 60);
-  return eng::strprintf("%lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
 }
 
 }  // namespace menu_ui
