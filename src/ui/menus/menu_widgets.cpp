@@ -33,7 +33,7 @@ void MenuButton::_gui_input(const eng::InputEvent& ev) {
 }
 
 void MenuButton::_process(double) {
-  if (!is_visible()) _first_press_at = -1.0;
+  if (!is_visible_in_tree()) _first_press_at = -1.0;
   if (_dimmed == is_disabled()) return;
   _dimmed = is_disabled();
   if (auto* content = dynamic_cast<eng::Control*>(find_child("Content", false)))
