@@ -307,7 +307,6 @@ void RecordsScreen::_size_host() {
     const double step = card + _achievements_flow->get_theme_constant("h_separation");
     _achievements_flow->set_columns(std::max(1, static_cast<int>(std::floor(content / step))));
   }
-  _host_sized = true;
 }
 
 void RecordsScreen::show_tab(int tab) {
