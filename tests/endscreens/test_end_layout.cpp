@@ -6,6 +6,7 @@
 #include "data/chip_library.h"
 #include "devscenes/end_screens_preview.h"
 #include "end_fixture.h"
+#include "engine/screens.h"
 #include "ui/in_run/end/result_panel.h"
 #include "ui/in_run/end/unlock_pick_panel.h"
 #include "ui/in_run/end/wave_stats_panel.h"
@@ -147,3 +148,41 @@ INSTANTIATE_TEST_SUITE_P(Scales, EndLayout, ::testing::Values(1.0, 1.4),
                          [](const ::testing::TestParamInfo<double>& i) {
                            return i.param > 1.0 ? std::string("phone") : std::string("desktop");
                          });
+
+// Each scene path builds its screen with the named parts other code reaches.
+class EndScreenPaths : public EndTest {};
+
+TEST_F(EndScreenPaths, EachPathBuildsItsScreenWithTheNamedParts) {
+  struct Case {
+    const char* path;
+    std::vector<const char*> parts;
+  } cases[] = {
+      {ResultPanel::SCENE_PATH,
+       {"TitleLabel", "SubtitleLabel", "TimeLabel", "SquadSection", "SquadBox", "StatsSection", "StatsHeaderLabel",
+        "StatsBox", "RetryLastWaveBtn", "RetryBtn", "MainMenuBtn", "IrEarlyUnlockSection", "IrEarlyUnlockPromptBtn",
+        "IrEarlyUnlockExplain", "IrEarlyUnlockConfirmBtn", "IrEarlyUnlockCancelBtn", "IrEarlyUnlockedLabel"}},
+      {UnlockPickPanel::SCENE_PATH,
+       {"Title", "Subtitle", "PicksLabel", "ConfirmBtn", "SelectBtn", "PagerLabel", "PrevBtn", "NextBtn", "UnitDetail",
+        "ChipDetail"}},
+      {WaveStatsPanel::SCENE_PATH, {}},
+      {UnitDetailPanel::SCENE_PATH,
+       {"OuterMargin/OuterVBox/Content/SectionHeader", "OuterMargin/OuterVBox/Content/InternalMargin/InternalVBox/TopRow/PortraitFrame",
+        "HintLabel", "Portrait", "UnitName", "MetaLabel", "HpLabel", "DmgLabel", "SpdLabel", "RngLabel",
+        "StatsSeparator", "AbilityContainer", "FlavorLabel", "AddButton"}},
+      {RuneDetailPanel::SCENE_PATH,
+       {"OuterMargin/OuterVBox/Content/SectionHeader", "OuterMargin/OuterVBox/Content/InternalMargin/InternalVBox/TopRow/Icon",
+        "SkillName", "MetaLabel", "BodySeparator", "BodyHint", "BodyLabel", "PairsSeparator", "PairsContainer",
+        "PairsHeader", "PairsBody", "HintLabel", "EquipButton"}},
+      {SignatureChipEntry::SCENE_PATH, {"TitleLabel", "DescLabel"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(eng::ScreenRegistry::has(c.path)) << c.path;
+    std::unique_ptr<eng::Node> node = eng::ScreenRegistry::instantiate(c.path);
+    ASSERT_NE(node, nullptr) << c.path;
+    for (const char* part : c.parts) {
+      const bool found = std::string(part).find('/') != std::string::npos ? node->get_node(part) != nullptr
+                                                                           : node->find_child(part) != nullptr;
+      EXPECT_TRUE(found) << c.path << " lacks " << part;
+    }
+  }
+}
