@@ -6,6 +6,7 @@
 #include "combat/unit.h"
 #include "data/chip_library.h"
 #include "data/unit_catalog.h"
+#include "data/user_prefs.h"
 #include "engine/button.h"
 #include "engine/fs.h"
 #include "engine/image.h"
@@ -47,7 +48,25 @@ std::vector<Unit*> live(const std::vector<eng::Handle<Unit>>& list) {
 
 }  // namespace
 
+// ---- UserFileKeeper ----
+
+UserFileKeeper::UserFileKeeper(std::string path) : _path(std::move(path)), _bytes(eng::fs::read_file(_path)) {}
+
+bool UserFileKeeper::restore() {
+  if (!_armed) return true;
+  _armed = false;
+  const bool ok = _bytes ? eng::fs::write_file_atomic(_path, *_bytes)
+                         : (!eng::fs::exists(_path) || eng::fs::remove_file(_path));
+  if (!ok) eng::log_warning("UserFileKeeper: restore failed for %s", _path.c_str());
+  return ok;
+}
+
 // ---- ChaosSetupFlowVerifySim ----
+
+void ChaosSetupFlowVerifySim::_ready() {
+  _prefs = std::make_unique<UserFileKeeper>(UserPrefs::file_path());
+  ChaosVerifyScene::_ready();
+}
 
 ChaosSetupFlowVerifySim::ChaosSetupFlowVerifySim()
     : ChaosVerifyScene("ChaosSetupFlowVerifySim", "[SetupFlowVerify]",
@@ -133,6 +152,7 @@ void ChaosSetupFlowVerifySim::script() {
             tf(d->_pause_panel.visible), time_scale(this), _time_scale_before_pause));
     say("quit_to_menu_requested connections: n/a (no pause screen)");
     say("=== DONE, no crashes ===");
+    _prefs->restore();
     quit_with(0);
   });
 }
@@ -348,15 +368,13 @@ void ChaosModeVerifySim::script() {
             static_cast<int>(d->_choice_box.cards.size()), time_scale(this)));
     for (const ChaosOffer& c : d->_choice_box.cards) say(fmt("card: %s", c.title.c_str()));
     _screenshot("chaos_mode_choice");
-    // The first card taken through the director, as a click on it would.
+    // The first card taken through the director's own pick, as a click on it would.
     if (!d->_choice_box.cards.empty()) d->pick_choice(0);
   });
   then([this] {
     ChaosDirector* d = director();
     if (!d) return;
-    if (!d->_choice_box.cards.empty() || d->_picks_recruit + d->_picks_reinforce + d->_picks_upgrade +
-                                                 d->_picks_heal + d->_picks_boost > 0)
-      say(fmt("after pick: panel visible=%s time_scale=%.1f running=%s hp_mult=%.2f dmg_mult=%.2f speed_mult=%.2f",
+    say(fmt("after pick: panel visible=%s time_scale=%.1f running=%s hp_mult=%.2f dmg_mult=%.2f speed_mult=%.2f",
               tf(d->_choice_panel.visible), time_scale(this), tf(d->_running), d->_hp_mult, d->_dmg_mult,
               d->_speed_mult));
     const std::vector<Unit*> players = squad();

@@ -1,14 +1,31 @@
 // The chaos flow checks: how chaos mode is set up, paused, left and entered again, and the menu
 // card that leads to it. They only report: each ends with its closing line and exit code 0.
 #pragma once
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "devscenes/chaos_verify_common.h"
 #include "engine/math.h"
 
+// Keeps a settings file of the user folder as it was: its bytes are read at the start and
+// written back (or the file removed when there was none) by restore.
+class UserFileKeeper {
+ public:
+  explicit UserFileKeeper(std::string path);
+  ~UserFileKeeper() { restore(); }
+  bool restore();
+
+ private:
+  std::string _path;
+  std::optional<std::string> _bytes;
+  bool _armed = true;
+};
+
 class ChaosSetupFlowVerifySim : public chaos_verify::ChaosVerifyScene {
  public:
   ChaosSetupFlowVerifySim();
+  void _ready() override;
 
  protected:
   void script() override;
@@ -17,6 +34,8 @@ class ChaosSetupFlowVerifySim : public chaos_verify::ChaosVerifyScene {
  private:
   double _time_scale_before_pause = 0.0;
   std::string _theme_noted;
+  // The speed control saves the chosen step in the preferences.
+  std::unique_ptr<UserFileKeeper> _prefs;
 };
 
 // Mounts a second chaos scene the way the main scene does (hidden, no auto-start) and checks
