@@ -300,9 +300,17 @@ void ChaosModeVerifySim::_screenshot(const std::string& name) {
 }
 
 void ChaosModeVerifySim::script() {
-  _shot_dir = eng::fs::user_path(DEFAULT_SCREENSHOT_DIR);
-  for (const std::string& a : eng::os::user_args())
-    if (a.rfind("--screenshot-dir=", 0) == 0 && a.size() > 17) _shot_dir = a.substr(17);
+  // The folder is always inside the user folder: a name that is absolute or climbs out is refused.
+  std::string name = DEFAULT_SCREENSHOT_DIR;
+  for (const std::string& a : eng::os::user_args()) {
+    if (a.rfind("--screenshot-dir=", 0) != 0) continue;
+    const std::string v = a.substr(17);
+    if (!v.empty() && v[0] != '/' && v.find("..") == std::string::npos && v.find(':') == std::string::npos)
+      name = v;
+    else
+      say(fmt("--screenshot-dir must name a folder inside the user folder; using %s", name.c_str()));
+  }
+  _shot_dir = eng::fs::user_path(name);
   if (!eng::fs::make_dirs(_shot_dir)) say(fmt("could not create the screenshot folder %s", _shot_dir.c_str()));
   then([] {});
   then([this] {

@@ -66,7 +66,7 @@ class ChaosMenuWiringVerifySim : public chaos_verify::ChaosVerifyScene {
 
 class ChaosModeVerifySim : public chaos_verify::ChaosVerifyScene {
  public:
-  // Inside the user folder unless --screenshot-dir= names another.
+  // A folder inside the user folder; --screenshot-dir=NAME names another one there.
   static constexpr const char* DEFAULT_SCREENSHOT_DIR = "chaos_mode_verify_shots";
   ChaosModeVerifySim();
 

@@ -112,15 +112,20 @@ class ChaosDevScene : public ::testing::TestWithParam<SceneCase> {};
 
 TEST_P(ChaosDevScene, PrintsItsFindingsAndLeavesThePlayersFilesAsTheyWere) {
   const SceneCase& c = GetParam();
-  TempDir dir, shots;
+  TempDir dir;
   store_player_files(dir.path());
   const auto before = folder_bytes(dir.path());
-  // Screenshots go where they are told, never into the player's folder here.
-  const std::string user_args = std::string(c.scene) == "ChaosModeVerifySim"
-                                    ? "'--screenshot-dir=" + shots.path() + "'"
-                                    : "";
+  const bool shoots = std::string(c.scene) == "ChaosModeVerifySim";
+  const std::string user_args = shoots ? "--screenshot-dir=shots" : "";
   SceneRun r = run_scene(c.scene, dir.path(), user_args, c.engine_args + " --seed=4242");
   EXPECT_EQ(r.exit_code, 0) << r.output;
+  if (shoots) {
+    // Its three pictures, in the folder named inside the user folder.
+    const stdfs::path shots = stdfs::path(dir.path()) / "shots";
+    for (const char* n : {"chaos_mode_combat.png", "chaos_mode_choice.png", "chaos_mode_end.png"})
+      EXPECT_TRUE(stdfs::exists(shots / n)) << n;
+    stdfs::remove_all(shots);
+  }
   for (const std::string& text : c.must_print) EXPECT_TRUE(r.has(text)) << "missing: " << text << "\n" << r.output;
   for (const std::string& line : r.lines) {
     if (line.rfind("[Audio]", 0) == 0 || line.rfind("[SaveSystem]", 0) == 0 || line.rfind("[ChaosMode]", 0) == 0 ||
@@ -134,6 +139,7 @@ TEST_P(ChaosDevScene, PrintsItsFindingsAndLeavesThePlayersFilesAsTheyWere) {
   TempDir empty;
   SceneRun fresh = run_scene(c.scene, empty.path(), user_args, c.engine_args + " --seed=7");
   EXPECT_EQ(fresh.exit_code, 0) << fresh.output;
+  if (shoots) stdfs::remove_all(stdfs::path(empty.path()) / "shots");
   EXPECT_TRUE(stdfs::is_empty(empty.path())) << "the scene left files in an empty user folder";
 
   // --help prints the usage and does nothing else.
