@@ -93,8 +93,8 @@ void ChaosSetupFlowVerifySim::script() {
       defs.push_back(ids[i % ids.size()]);
     }
     say(fmt("driving start_requested with loadout defs=%s", list_text(defs).c_str()));
+    _expected_first_def = defs.empty() ? "?" : defs[0];
     d->_setup_ui.start_requested.emit(l);
-    _theme_noted = defs.empty() ? "?" : defs[0];
   });
   then([this] {
     ChaosDirector* d = director();
@@ -103,7 +103,7 @@ void ChaosSetupFlowVerifySim::script() {
     say(fmt("after start_requested: setup_ui visible=%s running=%s players=%d", tf(d->_setup_ui.visible),
             tf(d->_running), static_cast<int>(d->arena->player_units.size())));
     say(fmt("first_player_def=%s (expect %s)", players.empty() ? "?" : players[0]->def_id.c_str(),
-            _theme_noted.c_str()));
+            _expected_first_def.c_str()));
     say(fmt("first_player_chip_count=%d", players.empty() ? -1 : static_cast<int>(players[0]->chips.size())));
     // The battle HUD is a screen of its own; headless, the director's controls are driven directly.
     say("hud present=false wave_hidden=n/a gold_hidden=n/a fatigue_hidden=n/a");

@@ -34,6 +34,7 @@ class ChaosSetupFlowVerifySim : public chaos_verify::ChaosVerifyScene {
  private:
   double _time_scale_before_pause = 0.0;
   std::string _theme_noted;
+  std::string _expected_first_def;
   // The speed control saves the chosen step in the preferences.
   std::unique_ptr<UserFileKeeper> _prefs;
 };

@@ -11,6 +11,7 @@
 
 #include "data/meta_progress.h"
 #include "data/save_system.h"
+#include "devscenes/chaos_flow_scenes.h"
 #include "devscenes/chaos_short_director.h"
 #include "devscenes/chaos_sim_scenes.h"
 #include "engine/fs.h"
@@ -220,5 +221,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "[ChaosShort]",
                   {"[ChaosShort] done -- video=", " showcased=4 "},
                   "--fixed-fps=30"}));
+
+}  // namespace
+
+namespace {
+
+// A screenshot that cannot be written says so, and a folder named outside the user folder is
+// refused for one inside it.
+TEST(ChaosModeVerifyScreenshots, ReportFailuresAndStayInsideTheUserFolder) {
+  TempDir dir, outside;
+  write_text(stdfs::path(dir.path()) / "blocked", "a file where the folder would go");
+  SceneRun blocked = run_scene("ChaosModeVerifySim", dir.path(), "--screenshot-dir=blocked", "--fixed-fps=60 --seed=3");
+  EXPECT_EQ(blocked.exit_code, 0) << blocked.output;
+  EXPECT_TRUE(blocked.has("screenshot FAILED, not saved:")) << blocked.output;
+  EXPECT_FALSE(blocked.has("[ChaosModeVerify] saved ")) << blocked.output;
+
+  for (const std::string& bad : {outside.path(), std::string("../escape")}) {
+    TempDir user;
+    SceneRun r = run_scene("ChaosModeVerifySim", user.path(), quoted_args({"--screenshot-dir=" + bad}),
+                           "--fixed-fps=60 --seed=3");
+    EXPECT_TRUE(r.has("--screenshot-dir must name a folder inside the user folder")) << r.output;
+    EXPECT_TRUE(stdfs::exists(stdfs::path(user.path()) / ChaosModeVerifySim::DEFAULT_SCREENSHOT_DIR /
+                              "chaos_mode_end.png"))
+        << r.output;
+  }
+  EXPECT_TRUE(stdfs::is_empty(outside.path()));
+  EXPECT_FALSE(stdfs::exists(stdfs::path(dir.path()).parent_path() / "escape"));
+}
 
 }  // namespace
