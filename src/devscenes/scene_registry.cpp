@@ -11,6 +11,7 @@ void register_dev_scenes() {
   register_run_sims();
   register_verify_scenes();
   register_chaos_verify_scenes();
+  register_chaos_sim_scenes();
   register_dev_tools();
   register_ui_scenes();
   register_widget_gallery_scene();
