@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "data/campaign_unlock_library.h"
 #include "engine/control.h"
 #include "engine/object.h"
+#include "run/combat_telemetry.h"
 
 namespace eng {
 class Label;
@@ -20,6 +22,13 @@ namespace preview {
 std::string shot_folder(const std::vector<std::string>& args);
 // The frame (downscaled to at most 960 px wide) saved as PNG; false when it could not be.
 bool save_shot(eng::SceneTree& tree, const std::string& path);
+
+// The wave statistics preview's fake wave (mode 1 small: two rows, two chip names; mode 2
+// stress: up to five rows, six chip names, summons on slot 0) and its run of three such waves.
+CombatTelemetry::Snapshot wave_stats_snapshot(int mode);
+CombatTelemetry::Snapshot wave_stats_run_snapshot(int mode);
+// The unlock pick preview's offers of a gate; the last gate shows the other three gates' offers.
+std::vector<CampaignUnlockOffer> unlock_pick_offers(const std::string& gate);
 
 class PreviewScene : public eng::Control {
  public:

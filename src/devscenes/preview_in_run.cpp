@@ -251,8 +251,9 @@ class UnlockToastScreenshotSim : public preview::PreviewScene {
     if (_folder.empty() || !preview::save_shot(*get_tree(), path)) {
       eng::log_warning("UnlockToastScreenshotSim: could not save %s", path.c_str());
       _failed = true;
+    } else {
+      eng::print_line("%s saved %s", TAG, path.c_str());
     }
-    eng::print_line("%s saved %s", TAG, path.c_str());
     if (i + 1 < _rows.size()) t->_on_continue();
   }
 
@@ -270,6 +271,14 @@ void add(const char* name, const char* description) {
 }
 
 }  // namespace
+
+CombatTelemetry::Snapshot preview::wave_stats_snapshot(int mode) { return WaveStatsPanelPreview::build_snapshot(mode); }
+CombatTelemetry::Snapshot preview::wave_stats_run_snapshot(int mode) {
+  return WaveStatsPanelPreview::build_run_snapshot(mode);
+}
+std::vector<CampaignUnlockOffer> preview::unlock_pick_offers(const std::string& gate) {
+  return UnlockPickPanelPreview::build_offers_for(gate);
+}
 
 void register_preview_scenes() {
   add<WaveStatsPanelPreview>("WaveStatsPanelPreview", "the wave statistics panel with fake statistics (keys 1-3, R)");

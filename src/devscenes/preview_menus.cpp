@@ -131,13 +131,9 @@ class RecruitCrashTest : public preview::PreviewScene {
     _meta = m;
 
     eng::print_line("%s === Phase 1: SetupUI SquadSelectionMobile, Unlocked tab ===", TAG);
-    if (!eng::ScreenRegistry::has(MOBILE_SQUAD_SELECTION)) {
-      eng::log_warning("RecruitCrashTest: cannot load SquadSelectionMobile (%s); going on with phase 2",
-                       MOBILE_SQUAD_SELECTION);
-    } else {
-      // The component is not built yet in this game; only its absence is handled here.
-      eng::log_warning("RecruitCrashTest: SquadSelectionMobile has no developer hooks; going on with phase 2");
-    }
+    // The phone squad selection is not part of the game yet; its phase is skipped as a failed load.
+    eng::log_warning("RecruitCrashTest: cannot load SquadSelectionMobile (%s); going on with phase 2",
+                     MOBILE_SQUAD_SELECTION);
   }
 
   void _process(double delta) override {
