@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/image.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
 
@@ -128,6 +129,20 @@ TEST(ScreenshotScenes, WriteTheirFilesWhereTheOptionSays) {
     const SceneRun bad = run_scene(s.scene, user.path(), "--shots=" + other.path() + "/blocked/x");
     EXPECT_EQ(bad.exit_code, 1) << bad.output;
   }
+}
+
+// Every symbol of the header font's rows draws as a glyph (none as an empty box): the picture
+// keeps to its reference, which was looked at.
+TEST(ScreenshotScenes, HeaderFontSymbolsMatchTheirReference) {
+  TempDir user;
+  const SceneRun r = run_scene("CinzelEmojiCheckSim", user.path());
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  const std::optional<eng::Image> got = eng::load_png(user.path() + "/screenshots/cinzel_emoji_check.png");
+  const std::optional<eng::Image> want =
+      eng::load_png(std::string(RIFTSQUAD_SOURCE_DIR) + "/tests/previews/reference/cinzel_emoji_check.png");
+  ASSERT_TRUE(got && want);
+  ASSERT_EQ(got->width, 960);
+  EXPECT_LE(eng::compare_images(*got, *want, 12), 1.5);
 }
 
 TEST(ThemeTool, WritesTheEightTiersIntoTheAssetFolderOnly) {
