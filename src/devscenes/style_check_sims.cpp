@@ -262,17 +262,6 @@ class NudgeManagerTouchDedupeVerifySim : public preview::PreviewScene {
 
 // ---------------------------------------------------------------- theme tool
 
-// True when the command line names an asset folder; the tool writes nowhere else.
-bool asset_dir_given() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::string arg;
-  while (std::getline(in, arg, '\0')) {
-    if (arg == "--") break;
-    if (arg.rfind("--asset-dir", 0) == 0) return true;
-  }
-  return false;
-}
-
 class DevSetupThemeTypeVariations : public preview::PreviewScene {
  public:
   static constexpr const char* TAG = "[DevSetupThemeTypeVariations]";
@@ -288,7 +277,7 @@ class DevSetupThemeTypeVariations : public preview::PreviewScene {
   void start() override {
     std::string file = eng::find_record_file(UIStyle::DEFAULT_THEME_PATH);
     if (file.empty()) file = eng::fs::globalize(std::string("assets/") + UIStyle::DEFAULT_THEME_PATH + ".json");
-    if (!asset_dir_given()) {
+    if (!eng::fs::asset_root_chosen()) {
       eng::log_warning("DevSetupThemeTypeVariations: no --asset-dir given; the theme is left alone");
       eng::print_line("%s save result: %d (OK=%s)", TAG, 1, "false");
       finish(1);
