@@ -101,28 +101,45 @@ Camera2D* SceneTree::get_current_camera() const {
 }
 void SceneTree::set_current_camera(Camera2D* cam) { current_camera_ = cam ? cam->get_instance_id() : 0; }
 
+// Walks a snapshot of the tree order: nodes added during the walk act from the next one. The
+// snapshot's storage is reused; a walk started from inside another (a nested process_frame)
+// takes a copy of its own.
+template <class Fn>
+void SceneTree::walk_order(Fn&& visit) {
+  rebuild_order();
+  std::vector<std::pair<Node*, ObjectId>> nested;
+  std::vector<std::pair<Node*, ObjectId>>& snapshot = walk_depth_ == 0 ? walk_ : nested;
+  snapshot.assign(order_.begin(), order_.end());
+  ++walk_depth_;
+  for (auto& [n, id] : snapshot) {
+    if (!instance_from_id(id) || n->tree_ != this) continue;
+    visit(n);
+  }
+  --walk_depth_;
+}
+
 void SceneTree::physics_tick() {
   physics_step_ = PHYSICS_TICK * time_scale;
   physics_frame_signal.emit();
   physics_->begin_tick();
-  rebuild_order();
-  // Snapshot: nodes added during this tick act from the next one.
-  std::vector<std::pair<Node*, ObjectId>> snapshot = order_;
-  for (auto& [n, id] : snapshot) {
-    if (!instance_from_id(id) || n->tree_ != this) continue;
+  const bool outer = !in_physics_tick_;
+  in_physics_tick_ = true;
+  physics_->set_in_tick(true);
+  walk_order([this](Node* n) {
     if (n->physics_process_) n->_physics_process(physics_step_);
+  });
+  if (outer) {
+    in_physics_tick_ = false;
+    physics_->set_in_tick(false);
   }
   update_timers(physics_step_, PHYSICS_TICK, true);
   ++physics_frames_;
 }
 
 void SceneTree::run_process(double delta) {
-  rebuild_order();
-  std::vector<std::pair<Node*, ObjectId>> snapshot = order_;
-  for (auto& [n, id] : snapshot) {
-    if (!instance_from_id(id) || n->tree_ != this) continue;
+  walk_order([delta](Node* n) {
     if (n->process_) n->_process(delta);
-  }
+  });
 }
 
 void SceneTree::update_timers(double game_delta, double wall_delta, bool physics) {

@@ -1,0 +1,66 @@
+// Neighbourhood questions over a side's list: through the arena's grid when it offers one for
+// that list, else by walking the list. Both ways give the same answer to the last bit: the
+// nearest is the first listed of equally near units, and visits happen in list order.
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "arena/arena.h"
+#include "arena/unit_grid.h"
+#include "combat/unit.h"
+
+namespace unit_queries {
+
+inline bool finite(eng::Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The unit of `list` nearest to `from` (squared distance) that `accept(unit, d2)` takes, the
+// first listed of equals; nullptr for none. `max_d2` only narrows the search: `accept` must
+// refuse everything beyond it.
+template <class Accept>
+Unit* nearest(Arena* arena, const UnitList& list, eng::Vec2 from, Accept&& accept,
+              double max_d2 = INFINITY) {
+  if (const UnitGrid* grid = arena && finite(from) ? arena->grid_of(list) : nullptr) {
+    const int i = grid->nearest(from, accept, max_d2);
+    return i < 0 ? nullptr : grid->units()[static_cast<size_t>(i)];
+  }
+  Unit* best = nullptr;
+  double best_d2 = 0.0;
+  for (Unit* u : list) {
+    if (!u) continue;
+    const double d2 = from.distance_squared_to(u->position);
+    if (!accept(u, d2)) continue;
+    if (!best || d2 < best_d2) {
+      best = u;
+      best_d2 = d2;
+    }
+  }
+  return best;
+}
+
+// Calls fn(unit, position, radius) in list order for every unit of `list` that
+// `accept(unit, position, radius)` takes, where all it takes lie within radius_for(largest body
+// radius of the list) of `from`. With a grid only the nearby cells are looked at, and both see
+// the grid's copies of the unit's position and body radius (the same numbers). Neither may ask
+// another question.
+template <class RadiusFor, class Accept, class Fn>
+void for_each_within(Arena* arena, const UnitList& list, eng::Vec2 from, RadiusFor&& radius_for,
+                     Accept&& accept, Fn&& fn) {
+  if (const UnitGrid* grid = arena && finite(from) ? arena->grid_of(list) : nullptr) {
+    // One pixel past the radius covers any rounding in the callers' own distance tests.
+    const double r = radius_for(grid->max_radius()) + 1.0;
+    static std::vector<uint32_t> found;
+    found.clear();
+    grid->visit_box(from - eng::Vec2{r, r}, from + eng::Vec2{r, r}, [&](uint32_t i) {
+      if (accept(grid->units()[i], grid->position(i), grid->radius(i))) found.push_back(i);
+    });
+    std::sort(found.begin(), found.end());
+    for (uint32_t i : found) fn(grid->units()[i], grid->position(i), grid->radius(i));
+    return;
+  }
+  for (Unit* u : list)
+    if (u && accept(u, u->position, u->body_radius)) fn(u, u->position, u->body_radius);
+}
+
+}  // namespace unit_queries
