@@ -72,18 +72,36 @@ void Unit::_build_sprite() {
   _apply_anim(_anim_state, _facing_dir);
 }
 
+static_assert(UnitAnimationLoader::STATE_COUNT * UnitAnimationLoader::DIR_COUNT == Unit::ANIM_LOOKUP_SIZE);
+
+int Unit::_anim_index(const eng::SpriteFrames& frames, const std::string& state, int64_t dir) const {
+  const int s = UnitAnimationLoader::state_index(state);
+  if (s < 0 || s >= UnitAnimationLoader::STATE_COUNT || dir < 0 || dir >= UnitAnimationLoader::DIR_COUNT)
+    return frames.find_animation(UnitAnimationLoader::anim_name(state, dir));
+  if (&frames != _anim_lookup_set || frames.layout_version() != _anim_lookup_version) {
+    _anim_lookup_set = &frames;
+    _anim_lookup_version = frames.layout_version();
+    _anim_lookup.fill(ANIM_NOT_LOOKED_UP);
+  }
+  int16_t& slot = _anim_lookup[static_cast<size_t>(s * UnitAnimationLoader::DIR_COUNT + dir)];
+  if (slot == ANIM_NOT_LOOKED_UP)
+    slot = static_cast<int16_t>(frames.find_animation(UnitAnimationLoader::anim_name(state, dir)));
+  return slot;
+}
+
 void Unit::_apply_anim(const std::string& state, int64_t dir) {
   eng::AnimatedSprite2D* sprite = _sprite();
   if (!sprite || !sprite->sprite_frames) return;
-  const std::string name = UnitAnimationLoader::anim_name(state, dir);
   const eng::SpriteFrames& frames = *sprite->sprite_frames;
-  if (!frames.has_animation(name)) return;
-  if (sprite->get_animation() == name) {
+  const int anim = _anim_index(frames, state, dir);
+  if (anim < 0) return;
+  if (sprite->get_animation_index() == anim) {
     if (sprite->is_playing()) return;
     // A one-shot that ran out early (a fast playback factor) holds its last frame.
-    const int last = frames.get_frame_count(name) - 1;
-    if (!frames.get_animation_loop(name) && sprite->get_frame() >= last) return;
+    const int last = frames.frame_count_at(anim) - 1;
+    if (!frames.loop_at(anim) && sprite->get_frame() >= last) return;
   }
+  const std::string& name = frames.name_at(anim);
   sprite->set_animation(name);
   sprite->set_frame(0);
   sprite->play(name);
@@ -123,11 +141,12 @@ void Unit::_play_one_shot(const std::string& state) {
   }
   eng::AnimatedSprite2D* sprite = _sprite();
   if (!sprite || !sprite->sprite_frames) return;
-  const std::string name = UnitAnimationLoader::anim_name(state, _facing_dir);
   const eng::SpriteFrames& frames = *sprite->sprite_frames;
-  if (!frames.has_animation(name)) return;
-  const int count = frames.get_frame_count(name);
-  const double fps = frames.get_animation_speed(name);
+  const int anim = _anim_index(frames, state, _facing_dir);
+  if (anim < 0) return;
+  const std::string& name = frames.name_at(anim);
+  const int count = frames.frame_count_at(anim);
+  const double fps = frames.speed_at(anim);
   if (count <= 0 || !(fps > 0.0)) return;
   _anim_state = state;
   // The animation's own rate, not the sprite's playback factor: a faster sprite holds its
@@ -141,9 +160,9 @@ void Unit::_play_one_shot(const std::string& state) {
 double Unit::_die_anim_duration() const {
   eng::AnimatedSprite2D* sprite = _sprite();
   if (!sprite || !sprite->sprite_frames) return 0.0;
-  const std::string name = UnitAnimationLoader::anim_name("die", _facing_dir);
-  const int count = sprite->sprite_frames->get_frame_count(name);
-  const double fps = sprite->sprite_frames->get_animation_speed(name);
+  const int anim = _anim_index(*sprite->sprite_frames, "die", _facing_dir);
+  const int count = sprite->sprite_frames->frame_count_at(anim);
+  const double fps = sprite->sprite_frames->speed_at(anim);
   if (count <= 0 || !(fps > 0.0)) return 0.0;
   return static_cast<double>(count) / fps;
 }

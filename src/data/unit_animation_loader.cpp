@@ -47,6 +47,13 @@ const std::vector<UnitAnimationLoader::StateSheets>& UnitAnimationLoader::states
   return table;
 }
 
+int UnitAnimationLoader::state_index(const std::string& state) {
+  const std::vector<StateSheets>& table = states();
+  for (size_t i = 0; i < table.size(); ++i)
+    if (state == table[i].state) return static_cast<int>(i);
+  return -1;
+}
+
 std::string UnitAnimationLoader::anim_name(const std::string& state, int64_t dir) {
   return state + "_" + std::to_string(dir);
 }
