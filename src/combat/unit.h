@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,11 @@ class Unit : public eng::CircleBody {
   // ---- Live state ----
   double hp = 100.0;
   std::vector<ChipRef> chips;  // player chips in slot order, then the signature chips
+  // One bit per behaviour the chips carry, taken at the start of the unit's own tick: the tick
+  // asks a score of times which chips there are. Only used while `_mask_valid` (the tick runs
+  // and no chip operation has changed the list since).
+  uint64_t _tick_behaviors = 0;
+  bool _mask_valid = false;
   ChipRef current_targeting_chip;
   ChipRef current_movement_chip;
 
@@ -237,7 +243,11 @@ class Unit : public eng::CircleBody {
   int64_t _ai_stagger_phase = -1;
   eng::Vec2 _cached_separation_offset;
   eng::Handle<eng::Node2D> _anim;  // the sprite child, when one was built
+  eng::ObjectId _built_sprite_id = 0;  // the AnimatedSprite2D _build_sprite made
   int64_t _facing_dir = 2;
+  // The last vector turned into a facing (none yet: never equal to any), and that facing.
+  eng::Vec2 _facing_seen{std::numeric_limits<double>::quiet_NaN(), 0.0};
+  int64_t _facing_seen_dir = 2;
   std::string _anim_state = "idle";
   double _anim_override_timer = 0.0;
   static constexpr int16_t ANIM_NOT_LOOKED_UP = -2;
@@ -329,8 +339,11 @@ class Unit : public eng::CircleBody {
   bool has_tag(const std::string& tag) const;
 
   bool _has_behavior(Behavior b) const;
+  // Takes the tick's behaviour mask (see _tick_behaviors).
+  void _take_behavior_mask();
   ChipRef _chip_with_behavior(Behavior b) const;
   double _param_of(Behavior b, double fallback) const;
+
 
   // The arena given to setup, while it exists.
   Arena* arena() const;

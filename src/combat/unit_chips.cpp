@@ -37,7 +37,7 @@ Unit* Unit::_closest_opponent_in_attack_reach() const {
   Arena* a = arena();
   // No reach is longer than the one to the largest body on that side.
   double max_d2 = INFINITY;
-  if (const UnitGrid* grid = a && unit_queries::finite(position) ? a->grid_of(opponents) : nullptr) {
+  if (const UnitGrid* grid = unit_queries::use_grid(a, opponents, position)) {
     const double widest = reach_to(grid->max_radius()) + 1.0;
     max_d2 = widest * widest;
   }

@@ -15,13 +15,19 @@ namespace unit_queries {
 
 inline bool finite(eng::Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// The grid for `list`, when there is one worth asking from `from`.
+inline const UnitGrid* use_grid(Arena* arena, const UnitList& list, eng::Vec2 from) {
+  if (!arena || list.size() < Arena::GRID_MIN_UNITS || !finite(from)) return nullptr;
+  return arena->grid_of(list);
+}
+
 // The unit of `list` nearest to `from` (squared distance) that `accept(unit, d2)` takes, the
 // first listed of equals; nullptr for none. `max_d2` only narrows the search: `accept` must
 // refuse everything beyond it.
 template <class Accept>
 Unit* nearest(Arena* arena, const UnitList& list, eng::Vec2 from, Accept&& accept,
               double max_d2 = INFINITY) {
-  if (const UnitGrid* grid = arena && finite(from) ? arena->grid_of(list) : nullptr) {
+  if (const UnitGrid* grid = use_grid(arena, list, from)) {
     const int i = grid->nearest(from, accept, max_d2);
     return i < 0 ? nullptr : grid->units()[static_cast<size_t>(i)];
   }
@@ -47,7 +53,7 @@ Unit* nearest(Arena* arena, const UnitList& list, eng::Vec2 from, Accept&& accep
 template <class RadiusFor, class Accept, class Fn>
 void for_each_within(Arena* arena, const UnitList& list, eng::Vec2 from, RadiusFor&& radius_for,
                      Accept&& accept, Fn&& fn) {
-  if (const UnitGrid* grid = arena && finite(from) ? arena->grid_of(list) : nullptr) {
+  if (const UnitGrid* grid = use_grid(arena, list, from)) {
     // One pixel past the radius covers any rounding in the callers' own distance tests.
     const double r = radius_for(grid->max_radius()) + 1.0;
     static std::vector<uint32_t> found;

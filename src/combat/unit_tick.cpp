@@ -30,7 +30,9 @@ double clamp_inside(double v, double lo, double hi) {
 }  // namespace
 
 void Unit::_physics_process(double delta) {
+  _take_behavior_mask();
   _physics_step(delta);
+  _mask_valid = false;
   // Whatever the step did to the position (slide, clamp, teleport), the grids follow it.
   sync_broad_phase();
   if (Arena* a = arena()) a->note_unit_moved(this);
@@ -298,7 +300,8 @@ void Unit::_clamp_to_arena() {
     p = fallback;
     velocity = eng::Vec2{};
   }
-  if (has_tag("rift_anchor")) {
+  static const std::string RIFT_ANCHOR = "rift_anchor";
+  if (has_tag(RIFT_ANCHOR)) {
     position = p;
     _last_valid_pos = p;
     return;
@@ -307,7 +310,7 @@ void Unit::_clamp_to_arena() {
   eng::Rect2 rect{eng::Vec2{}, Arena::ARENA_SIZE};
   if (a) {
     Unit* target = _target.get();
-    rect = (target && target->has_tag("rift_anchor")) ? a->anchor_chase_rect() : a->safe_rect();
+    rect = (target && target->has_tag(RIFT_ANCHOR)) ? a->anchor_chase_rect() : a->safe_rect();
   }
   double m = body_radius + 2.0;
   p.x = clamp_inside(p.x, rect.position.x + m, rect.position.x + rect.size.x - m);

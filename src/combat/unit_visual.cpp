@@ -34,7 +34,13 @@ constexpr float PULSE_DISC_ALPHA = 0.18f;
 
 }  // namespace
 
-eng::AnimatedSprite2D* Unit::_sprite() const { return dynamic_cast<eng::AnimatedSprite2D*>(_anim.get()); }
+eng::AnimatedSprite2D* Unit::_sprite() const {
+  eng::Node2D* node = _anim.get();
+  if (!node) return nullptr;
+  // The sprite this unit built is known to be one (asked several times a tick).
+  if (_anim.id() == _built_sprite_id) return static_cast<eng::AnimatedSprite2D*>(node);
+  return dynamic_cast<eng::AnimatedSprite2D*>(node);
+}
 
 bool Unit::has_sprite() const { return _anim.get() != nullptr; }
 
@@ -68,6 +74,7 @@ void Unit::_build_sprite() {
   // neighbour's; still above the floor and the props.
   sprite->z_index = SPRITE_Z_OFFSET;
   _anim = eng::Handle<eng::Node2D>(add_child(std::move(sprite)));
+  _built_sprite_id = _anim.id();
   _anim_state = "idle";
   _apply_anim(_anim_state, _facing_dir);
 }
@@ -125,7 +132,14 @@ void Unit::_update_animation(double delta) {
   eng::Vec2 facing;
   if (Unit* target = _target.get()) facing = target->position - position;
   else if (velocity.length_squared() >= 1.0) facing = velocity;
-  if (facing.length_squared() >= 1.0) _facing_dir = UnitAnimationLoader::dir_index(facing);
+  if (facing.length_squared() >= 1.0) {
+    // A unit standing at its target faces the same way tick after tick: keep the last answer.
+    if (!(facing.x == _facing_seen.x && facing.y == _facing_seen.y)) {
+      _facing_seen = facing;
+      _facing_seen_dir = UnitAnimationLoader::dir_index(facing);
+    }
+    _facing_dir = _facing_seen_dir;
+  }
 
   if (_anim_override_timer > 0.0) {
     _apply_anim(_anim_state, _facing_dir);

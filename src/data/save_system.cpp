@@ -25,51 +25,64 @@ std::optional<bool>& demo_override() {
 }
 
 // ---- Held writes: the files of this service, in memory while a simulation holds them ----
+// A held file: the record, turned into the text the disk would get only when that text is
+// needed (a read, or the write-out), since most held saves are replaced before either.
+struct HeldFile {
+  bool deleted = false;
+  eng::Json record;
+  std::optional<std::string> text;
+  const std::string& contents() {
+    // The very text write_json_file would put on disk.
+    if (!text) text = record.dump(2, ' ', false, eng::Json::error_handler_t::replace);
+    return *text;
+  }
+};
 struct HeldFiles {
   bool on = false;
-  // Path -> contents as they would be on disk; no contents: deleted.
-  std::map<std::string, std::optional<std::string>> files;
+  std::map<std::string, HeldFile> files;
 };
 HeldFiles& held() {
   static HeldFiles h;
   return h;
 }
-const std::optional<std::string>* held_file(const std::string& path) {
+HeldFile* held_file(const std::string& path) {
   if (!held().on) return nullptr;
   auto it = held().files.find(path);
   return it == held().files.end() ? nullptr : &it->second;
 }
 
 bool file_exists(const std::string& path) {
-  if (const auto* f = held_file(path)) return f->has_value();
+  if (HeldFile* f = held_file(path)) return !f->deleted;
   return eng::fs::exists(path);
 }
 std::optional<eng::Json> read_json(const std::string& path) {
-  if (const auto* f = held_file(path)) return f->has_value() ? eng::parse_json(**f) : std::nullopt;
+  // Read back through the text, so a held record reads exactly as the file would.
+  if (HeldFile* f = held_file(path)) return f->deleted ? std::nullopt : eng::parse_json(f->contents());
   return eng::read_json_file(path);
 }
-bool write_json(const std::string& path, const eng::Json& json) {
+bool write_json(const std::string& path, eng::Json json) {
   if (!held().on) return eng::write_json_file(path, json);
-  // The very text write_json_file would put on disk.
-  held().files[path] = json.dump(2, ' ', false, eng::Json::error_handler_t::replace);
+  held().files[path] = HeldFile{false, std::move(json), std::nullopt};
   return true;
 }
 bool remove_file(const std::string& path) {
   if (!held().on) return eng::fs::remove_file(path);
-  held().files[path] = std::nullopt;
+  held().files[path] = HeldFile{true, {}, std::nullopt};
   return true;
 }
 bool rename_file(const std::string& from, const std::string& to) {
   if (!held().on) return eng::fs::rename_file(from, to);
-  if (const auto* f = held_file(from)) {
-    if (!f->has_value()) return false;
-    held().files[to] = *f;
+  HeldFile moved;
+  if (HeldFile* f = held_file(from)) {
+    if (f->deleted) return false;
+    moved = std::move(*f);
   } else {
     auto text = eng::fs::read_file(from);
     if (!text) return false;
-    held().files[to] = std::move(text);
+    moved.text = std::move(text);
   }
-  held().files[from] = std::nullopt;
+  held().files[to] = std::move(moved);
+  held().files[from] = HeldFile{true, {}, std::nullopt};
   return true;
 }
 
@@ -107,9 +120,9 @@ std::optional<eng::Json> read_versioned(const std::string& path, int64_t& versio
   return json;
 }
 
-bool write_record(const std::string& path, const eng::Json& json, int& err) {
+bool write_record(const std::string& path, eng::Json json, int& err) {
   errno = 0;
-  if (write_json(path, json)) return true;
+  if (write_json(path, std::move(json))) return true;
   err = errno;
   return false;
 }
@@ -357,10 +370,10 @@ bool SaveSystem::writes_held() { return held().on; }
 
 bool SaveSystem::flush_held_writes() {
   bool ok = true;
-  for (const auto& [path, contents] : held().files) {
+  for (auto& [path, file] : held().files) {
     errno = 0;
-    if (contents) {
-      if (eng::fs::write_file_atomic(path, *contents)) continue;
+    if (!file.deleted) {
+      if (eng::fs::write_file_atomic(path, file.contents())) continue;
       eng::log_warning("SaveSystem: writing held %s failed err=%d", path.c_str(), errno);
       ok = false;
     } else if (eng::fs::exists(path) && !eng::fs::remove_file(path)) {
