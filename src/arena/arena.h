@@ -105,6 +105,16 @@ class Arena : public eng::Node2D {
   // Tests: the grids compare every position and radius they remember with the unit's own.
   void set_verify_grids(bool on);
   uint64_t grid_mismatches() const;
+  // Tests: every question the grid answers is answered by the full walk too, and the walk's
+  // answer is the one used; the counts tell how many were compared and how many differed.
+  void set_check_grid_answers(bool on) { _check_answers = on; }
+  bool checking_grid_answers() const { return _check_answers; }
+  void count_grid_answer(bool same) {
+    ++_answers_checked;
+    if (!same) ++_answers_differed;
+  }
+  uint64_t grid_answers_checked() const { return _answers_checked; }
+  uint64_t grid_answers_differed() const { return _answers_differed; }
   // Sides smaller than this are walked whole.
   static constexpr size_t GRID_MIN_UNITS = 24;
 
@@ -224,6 +234,9 @@ class Arena : public eng::Node2D {
   int64_t _alive_cache_frame = -1;
   bool _grid_enabled = true;
   bool _verify_grids = false;
+  bool _check_answers = false;
+  uint64_t _answers_checked = 0;
+  uint64_t _answers_differed = 0;
   std::vector<eng::Vec2> _recent_death_positions;
 
   double _runtime_left_inset = -1.0;

@@ -21,16 +21,9 @@ inline const UnitGrid* use_grid(Arena* arena, const UnitList& list, eng::Vec2 fr
   return arena->grid_of(list);
 }
 
-// The unit of `list` nearest to `from` (squared distance) that `accept(unit, d2)` takes, the
-// first listed of equals; nullptr for none. `max_d2` only narrows the search: `accept` must
-// refuse everything beyond it.
+// The walk over the whole list: the first listed of the nearest accepted.
 template <class Accept>
-Unit* nearest(Arena* arena, const UnitList& list, eng::Vec2 from, Accept&& accept,
-              double max_d2 = INFINITY) {
-  if (const UnitGrid* grid = use_grid(arena, list, from)) {
-    const int i = grid->nearest(from, accept, max_d2);
-    return i < 0 ? nullptr : grid->units()[static_cast<size_t>(i)];
-  }
+Unit* nearest_by_walk(const UnitList& list, eng::Vec2 from, Accept&& accept) {
   Unit* best = nullptr;
   double best_d2 = 0.0;
   for (Unit* u : list) {
@@ -43,6 +36,23 @@ Unit* nearest(Arena* arena, const UnitList& list, eng::Vec2 from, Accept&& accep
     }
   }
   return best;
+}
+
+// The unit of `list` nearest to `from` (squared distance) that `accept(unit, d2)` takes, the
+// first listed of equals; nullptr for none. `max_d2` only narrows the search: `accept` must
+// refuse everything beyond it.
+template <class Accept>
+Unit* nearest(Arena* arena, const UnitList& list, eng::Vec2 from, Accept&& accept,
+              double max_d2 = INFINITY) {
+  if (const UnitGrid* grid = use_grid(arena, list, from)) {
+    const int i = grid->nearest(from, accept, max_d2);
+    Unit* found = i < 0 ? nullptr : grid->units()[static_cast<size_t>(i)];
+    if (!arena->checking_grid_answers()) return found;
+    Unit* walked = nearest_by_walk(list, from, accept);
+    arena->count_grid_answer(found == walked);
+    return walked;
+  }
+  return nearest_by_walk(list, from, accept);
 }
 
 // Calls fn(unit, position, radius) in list order for every unit of `list` that
@@ -62,8 +72,16 @@ void for_each_within(Arena* arena, const UnitList& list, eng::Vec2 from, RadiusF
       if (accept(grid->units()[i], grid->position(i), grid->radius(i))) found.push_back(i);
     });
     std::sort(found.begin(), found.end());
-    for (uint32_t i : found) fn(grid->units()[i], grid->position(i), grid->radius(i));
-    return;
+    if (arena->checking_grid_answers()) {
+      std::vector<const Unit*> by_grid, by_walk;
+      for (uint32_t i : found) by_grid.push_back(grid->units()[i]);
+      for (Unit* u : list)
+        if (u && accept(u, u->position, u->body_radius)) by_walk.push_back(u);
+      arena->count_grid_answer(by_grid == by_walk);
+    } else {
+      for (uint32_t i : found) fn(grid->units()[i], grid->position(i), grid->radius(i));
+      return;
+    }
   }
   for (Unit* u : list)
     if (u && accept(u, u->position, u->body_radius)) fn(u, u->position, u->body_radius);
