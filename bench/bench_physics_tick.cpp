@@ -21,6 +21,8 @@ constexpr int DEPTH = 28;        // columns per side; 1000 units then take 36 ro
 constexpr double FRONT_GAP = 40.0;
 // Ticks before timing: the fronts meet and the crowd settles into its fight.
 constexpr int WARMUP_TICKS = 60;
+// Every size and every run times the same stretch of the fight (5 s of it).
+constexpr int TIMED_TICKS = 300;
 
 void BM_PhysicsTick(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -54,6 +56,6 @@ void BM_PhysicsTick(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PhysicsTick)->Arg(20)->Arg(100)->Arg(400)->Arg(1000)->Arg(2000);
+BENCHMARK(BM_PhysicsTick)->Arg(20)->Arg(100)->Arg(400)->Arg(1000)->Arg(2000)->Iterations(TIMED_TICKS);
 
 BENCHMARK_MAIN();

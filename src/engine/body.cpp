@@ -79,6 +79,8 @@ void StaticBody2D::_exit_tree() {
 
 void PhysicsWorld::add(CircleBody* b) {
   b->broad_phase_slot_ = -1;
+  const Node2D* par = parent_2d(b);
+  b->flat_parent_ = par && !parent_2d(par) ? par : nullptr;
   bodies_.push_back(b);
   grid_dirty_ = true;
 }
@@ -134,11 +136,9 @@ void PhysicsWorld::rebuild_grid() {
   entries_.clear();
   int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
   bool any = false;
-  // The transform chain of a body only changes by leaving the tree, which marks the grid dirty.
   for (CircleBody* b : bodies_) {
     b->broad_phase_slot_ = -1;
-    const Node2D* par = parent_2d(b);
-    Entry& e = entries_.emplace_back(Entry{b, par && !parent_2d(par) ? par : nullptr, {}, 0.0, 0});
+    Entry& e = entries_.emplace_back(Entry{b, b->flat_parent_, {}, 0.0, 0});
     if (!b->has_shape()) continue;
     remember(e);
     int cx = static_cast<int>(std::floor(e.pos.x / CELL));

@@ -62,6 +62,9 @@ class CircleBody : public CollisionObject2D {
   friend class PhysicsWorld;
   double shape_radius_ = 0.0;
   int broad_phase_slot_ = -1;  // this body's entry in the world's grid, when it has one
+  // Its parent when that parent sits directly under the root, taken when the body joins the
+  // world (a change of parents takes it out of the world and back in).
+  const Node2D* flat_parent_ = nullptr;
   std::vector<SlideCollision> collisions_;
   Vec2 last_motion_;
   PhysicsWorld* world_ = nullptr;
