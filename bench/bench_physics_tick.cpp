@@ -19,8 +19,8 @@ constexpr double SPACING = 26.0;
 constexpr double RADIUS = 12.0;  // leaves a gap between neighbours at that spacing
 constexpr int DEPTH = 28;        // columns per side; 1000 units then take 36 rows
 constexpr double FRONT_GAP = 40.0;
-// Ticks before timing: the fronts meet and the crowd settles into its fight.
-constexpr int WARMUP_TICKS = 60;
+// Ticks before timing (10 s): the fronts meet and the crowd settles into its fight.
+constexpr int WARMUP_TICKS = 600;
 // Every size and every run times the same stretch of the fight (5 s of it).
 constexpr int TIMED_TICKS = 300;
 
