@@ -47,6 +47,11 @@ class UnitGrid {
   template <class Fn>
   void visit_box(eng::Vec2 lo, eng::Vec2 hi, Fn&& fn) const;
 
+  // Calls fn(index) for every unit in the cells that reach into the circle (a superset of the
+  // units inside it).
+  template <class Fn>
+  void visit_circle(eng::Vec2 center, double radius, Fn&& fn) const;
+
   // Index of the unit nearest to `from` (squared distance) among those accepted by `accept`
   // whose squared distance is at most `max_d2`; of equals the lowest index. -1 for none.
   // `accept(unit, d2)` sees each candidate with its squared distance.
@@ -103,6 +108,26 @@ void UnitGrid::visit_box(eng::Vec2 lo, eng::Vec2 hi, Fn&& fn) const {
         if (verify_) check(i);
         fn(i);
       }
+}
+
+template <class Fn>
+void UnitGrid::visit_circle(eng::Vec2 center, double radius, Fn&& fn) const {
+  auto clip = [](double v, int n) { return static_cast<int>(std::clamp(v, -1.0, static_cast<double>(n))); };
+  const int y0 = std::max(0, clip(std::floor((center.y - radius - y0_) / CELL), h_));
+  const int y1 = std::min(h_ - 1, clip(std::floor((center.y + radius - y0_) / CELL), h_));
+  for (int cy = y0; cy <= y1; ++cy) {
+    // The row's nearest edge to the centre bounds how wide the circle is within the row.
+    const double top = y0_ + cy * CELL, bottom = top + CELL;
+    const double dy = center.y < top ? top - center.y : (center.y > bottom ? center.y - bottom : 0.0);
+    const double half = std::sqrt(std::max(0.0, radius * radius - dy * dy));
+    const int x0 = std::max(0, clip(std::floor((center.x - half - x0_) / CELL), w_));
+    const int x1 = std::min(w_ - 1, clip(std::floor((center.x + half - x0_) / CELL), w_));
+    for (int cx = x0; cx <= x1; ++cx)
+      for (uint32_t i : cells_[static_cast<size_t>(cy * w_ + cx)]) {
+        if (verify_) check(i);
+        fn(i);
+      }
+  }
 }
 
 template <class Accept>

@@ -57,21 +57,35 @@ Unit* nearest(Arena* arena, const UnitList& list, eng::Vec2 from, Accept&& accep
 
 // Calls fn(unit, position, radius) in list order for every unit of `list` that
 // `accept(unit, position, radius)` takes, where all it takes lie within radius_for(largest body
-// radius of the list) of `from`. With a grid only the nearby cells are looked at, and both see
-// the grid's copies of the unit's position and body radius (the same numbers). Neither may ask
-// another question.
+// radius of the list) of `from`. With a grid only the cells reaching into that circle are looked
+// at, and both see the grid's copies of the unit's position and body radius (the same numbers).
+// Neither may ask another question.
 template <class RadiusFor, class Accept, class Fn>
 void for_each_within(Arena* arena, const UnitList& list, eng::Vec2 from, RadiusFor&& radius_for,
                      Accept&& accept, Fn&& fn) {
   if (const UnitGrid* grid = use_grid(arena, list, from)) {
     // One pixel past the radius covers any rounding in the callers' own distance tests.
     const double r = radius_for(grid->max_radius()) + 1.0;
+    // The accepted, marked in a bit set over the list and read back in list order: cheaper
+    // than sorting them.
+    static std::vector<uint64_t> marks;
     static std::vector<uint32_t> found;
-    found.clear();
-    grid->visit_box(from - eng::Vec2{r, r}, from + eng::Vec2{r, r}, [&](uint32_t i) {
-      if (accept(grid->units()[i], grid->position(i), grid->radius(i))) found.push_back(i);
+    const size_t words = (grid->units().size() + 63) / 64;
+    if (marks.size() < words) marks.resize(words, 0);
+    size_t lo_word = words, hi_word = 0;
+    grid->visit_circle(from, r, [&](uint32_t i) {
+      if (!accept(grid->units()[i], grid->position(i), grid->radius(i))) return;
+      const size_t w = i / 64;
+      marks[w] |= uint64_t{1} << (i % 64);
+      lo_word = std::min(lo_word, w);
+      hi_word = std::max(hi_word, w);
     });
-    std::sort(found.begin(), found.end());
+    found.clear();
+    for (size_t w = lo_word; w <= hi_word && w < words; ++w) {
+      for (uint64_t m = marks[w]; m; m &= m - 1)
+        found.push_back(static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(m))));
+      marks[w] = 0;
+    }
     if (arena->checking_grid_answers()) {
       std::vector<const Unit*> by_grid, by_walk;
       for (uint32_t i : found) by_grid.push_back(grid->units()[i]);
