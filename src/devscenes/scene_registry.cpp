@@ -4,6 +4,7 @@
 #include "devscenes/hud_preview.h"
 #include "devscenes/menu_preview.h"
 #include "devscenes/preview_common.h"
+#include "devscenes/shop_preview.h"
 #include "devscenes/ui_gallery.h"
 #include "devscenes/widget_gallery.h"
 
@@ -20,4 +21,5 @@ void register_dev_scenes() {
   register_end_screens_preview();
   register_menu_preview_scene();
   register_preview_scenes();
+  register_shop_preview();
 }
