@@ -2,6 +2,7 @@
 
 #include "devscenes/end_screens_preview.h"
 #include "devscenes/hud_preview.h"
+#include "devscenes/setup_preview.h"
 #include "devscenes/ui_gallery.h"
 #include "devscenes/widget_gallery.h"
 
@@ -14,5 +15,6 @@ void register_dev_scenes() {
   register_ui_scenes();
   register_widget_gallery_scene();
   register_hud_preview();
+  register_setup_preview();
   register_end_screens_preview();
 }
