@@ -261,3 +261,57 @@ TEST_F(Random, SkillsNeverRepeatASignatureABehaviourOrASecondMovement) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- owners' helpers
+
+namespace {
+
+struct Owners : setup_test::SetupFixture {};
+
+TEST_F(Owners, NewRunsTakeTheLimitsOfTheirFirstWave) {
+  make(false, /*visible=*/false);
+  const MetaProgress* meta = setup->_meta.get();
+  RunConfigRef late_campaign = RunConfig::campaign();
+  late_campaign->start_wave = 8;
+  struct Case {
+    const char* name;
+    RunConfigRef config;
+    int slots, cap;
+    bool silenced;
+    std::string hero;
+  } cases[] = {
+      {"campaign, tutorial ahead", RunConfig::campaign(), 1, 1, false, "prehistoric_barbarian"},
+      {"campaign from wave 8", late_campaign, 5, 3, false, ""},
+      {"infinite run, growing squad", RunConfig::infinite_run(), 1, 3, true, ""},
+      {"full squad run", RunConfig::infinite_run("prehistoric", "mixed", 0, false, true), 5, 3, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setup->prepare_new_run(*c.config, meta);
+    EXPECT_EQ(setup->_tut_active_slots, c.slots);
+    EXPECT_EQ(setup->_tut_rune_cap, c.cap);
+    EXPECT_EQ(setup->_tut_prev_slots, 0);
+    EXPECT_EQ(setup->_suppress_nudges, c.silenced);
+    EXPECT_EQ(unit_in(0), c.hero);
+    EXPECT_EQ(setup->_step, SetupUI::Step::SQUAD);
+  }
+  EXPECT_FALSE(setup->is_visible()) << "shown only by present()";
+  setup->present();
+  EXPECT_TRUE(setup->is_visible());
+}
+
+TEST_F(Owners, ATutorialReentryKeepsTheEarlierSlotsAndLaysOutTheLastSquad) {
+  make(false, /*visible=*/false);
+  RunConfigRef config = RunConfig::campaign();
+  setup->prepare_new_run(*config, setup->_meta.get());
+  setup->prepare_tutorial_reentry(-1, *config, setup->_meta.get(),
+                                  {LoadoutEntry("prehistoric_barbarian", {chip(Behavior::LOWEST_HP_ENEMY)}),
+                                   LoadoutEntry("prehistoric_shaman", {chip(Behavior::KEEP_DISTANCE)})});
+  EXPECT_EQ(setup->_tut_active_slots, 4);
+  EXPECT_EQ(setup->_tut_rune_cap, 2);
+  EXPECT_EQ(setup->_tut_prev_slots, 3);
+  EXPECT_EQ(unit_in(1), "prehistoric_shaman");
+  EXPECT_EQ(setup->_selected_idx, 3) << "the first open slot";
+}
+
+}  // namespace
