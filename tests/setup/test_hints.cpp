@@ -8,6 +8,7 @@ using namespace setup_test;
 using Step = SetupUI::Step;
 
 struct Hints : SetupFixture {
+  Hints() { hints = true; }
   NudgeManager& nudges = NudgeManager::instance();
   std::string showing() const { return nudges.is_showing() ? nudges.active_key() : ""; }
   // The first campaign wave, shown as the main scene shows it: reset, limits, then visible.
