@@ -2,6 +2,7 @@
 
 #include "devscenes/end_screens_preview.h"
 #include "devscenes/hud_preview.h"
+#include "devscenes/menu_preview.h"
 #include "devscenes/setup_preview.h"
 #include "devscenes/ui_gallery.h"
 #include "devscenes/widget_gallery.h"
@@ -17,4 +18,5 @@ void register_dev_scenes() {
   register_hud_preview();
   register_setup_preview();
   register_end_screens_preview();
+  register_menu_preview_scene();
 }
