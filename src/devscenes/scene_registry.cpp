@@ -5,6 +5,7 @@
 #include "devscenes/menu_preview.h"
 #include "devscenes/preview_common.h"
 #include "devscenes/shop_preview.h"
+#include "devscenes/setup_preview.h"
 #include "devscenes/ui_gallery.h"
 #include "devscenes/widget_gallery.h"
 
@@ -18,6 +19,7 @@ void register_dev_scenes() {
   register_ui_scenes();
   register_widget_gallery_scene();
   register_hud_preview();
+  register_setup_preview();
   register_end_screens_preview();
   register_menu_preview_scene();
   register_preview_scenes();
