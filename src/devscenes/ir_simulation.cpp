@@ -132,6 +132,8 @@ void IRSimulation::_ready() {
     _meta_guard = std::make_unique<sim::FileGuard>(TAG, SaveSystem::_meta_path(),
                                                    eng::fs::user_path(META_BACKUP_NAME), "batch");
     _meta_guard->backup_meta();
+    // Every run plays in slot 4 of its mode: the player's saves there are kept aside too.
+    _slot_guards.backup(TAG, {"infinite", "squad_run"}, SIM_SLOT_INDEX, "ir_bot_sim", "batch");
     if (fresh_meta) {
       eng::print_line("%s --fresh-meta: the batch starts from a blank meta record", TAG);
       sim::replace_saved_meta(MetaProgress{});
@@ -221,11 +223,16 @@ void IRSimulation::_start_next_run() {
   gm()->start_run(cfg, loadout, SIM_SLOT_INDEX);
 }
 
+void IRSimulation::_restore_saves() {
+  if (_meta_guard) _meta_guard->restore_meta();
+  _slot_guards.restore();
+}
+
 void IRSimulation::_abort_empty_loadout() {
   _finished = true;
   set_time_scale(1.0);
   eng::log_error("%s Empty loadout -- no eligible units found. Aborting batch.", TAG);
-  if (_meta_guard) _meta_guard->restore_meta();
+  _restore_saves();
   quit(0);
 }
 
@@ -314,7 +321,7 @@ void IRSimulation::_play_with_jobs() {
   if (!out.ok) {
     _finished = true;
     eng::log_error("%s Parallel batch failed: %s", TAG, out.error.c_str());
-    if (_meta_guard) _meta_guard->restore_meta();
+    _restore_saves();
     quit(1);
     return;
   }
@@ -350,7 +357,7 @@ void IRSimulation::_finish_all() {
     return;
   }
 
-  if (_meta_guard) _meta_guard->restore_meta();
+  _restore_saves();
   const std::string path = report_path();
   if (!sim::write_report(path, _report_lines(sim::local_datetime()))) {
     eng::log_error("%s Cannot write to %s", TAG, path.c_str());

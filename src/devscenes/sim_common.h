@@ -75,7 +75,9 @@ void heal_most_hurt(GameManager* g, Arena* a, double below, int rounds);
 // ---- Save protection ----
 
 // Copies a file aside before a batch writes it and puts it back afterwards. Lines are printed
-// under the scene's tag; `what` names the batch ("batch", "sweep") in them.
+// under the scene's tag; `what` names the batch ("batch", "sweep") in them. The copy is
+// recorded in the save guards' journal, so a batch killed before it restores is put right by
+// the next start; a backup is taken only after any such leftover went back.
 class FileGuard {
  public:
   FileGuard(std::string tag, std::string target_path, std::string backup_path, std::string what);
@@ -83,7 +85,8 @@ class FileGuard {
   // Meta-file wording: success line, warning on failure, note when there is nothing to copy.
   void backup_meta();
   void restore_meta();
-  // Run-slot wording: silent when the slot is empty.
+  // Run-slot wording. An empty slot is guarded silently: the save the batch leaves there is
+  // removed on restore, so the player's slot list is as it was.
   void backup_slot(const std::string& label);
   void restore_slot(const std::string& label);
 
@@ -92,7 +95,8 @@ class FileGuard {
   const std::string& target_path() const { return _target_path; }
 
  private:
-  bool _copy_aside();
+  void _recover_first();
+  bool _copy_aside(bool remove_if_absent);
   bool _copy_back(int& err);
 
   std::string _tag;
@@ -100,6 +104,19 @@ class FileGuard {
   std::string _backup_path;
   std::string _what;
   bool _has_backup = false;
+  bool _had_file = false;
+};
+
+// The run slot a batch plays in, in each save mode it plays (backups named
+// "<stem>_<mode>_slot<N>_backup.json"), guarded like a campaign batch's slot.
+class SlotGuards {
+ public:
+  void backup(const std::string& tag, const std::vector<std::string>& modes, int slot_index,
+              const std::string& backup_stem, const std::string& what);
+  void restore();
+
+ private:
+  std::vector<std::pair<std::unique_ptr<FileGuard>, std::string>> _guards;
 };
 
 // The meta file and one campaign run slot, copied aside together by a batch that plays campaign

@@ -10,6 +10,7 @@
 #include "engine/ini.h"
 #include "engine/record.h"
 #include "engine/rng.h"
+#include "support/file_limit.h"
 #include "support/temp_dir.h"
 
 using namespace eng;
@@ -27,10 +28,12 @@ TEST(Files, FailedWriteKeepsTheOldFile) {
   TempDir tmp;
   std::string p = tmp.path() + "/meta.json";
   ASSERT_TRUE(fs::write_file_atomic(p, "keep me"));
-  // A folder squatting on the temporary name makes the write fail even for root.
-  std::filesystem::create_directory(p + ".tmp");
-  EXPECT_FALSE(fs::write_file_atomic(p, "lost"));
+  {
+    FileSizeLimit full_disk;  // fails the write even for root
+    EXPECT_FALSE(fs::write_file_atomic(p, "lost"));
+  }
   EXPECT_EQ(*fs::read_file(p), "keep me");
+  EXPECT_EQ(fs::list_files(tmp.path()), std::vector<std::string>{"meta.json"});
   EXPECT_FALSE(fs::write_file_atomic(tmp.path() + "/meta.json/inside", "x"));
 }
 
