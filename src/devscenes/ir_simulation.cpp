@@ -60,27 +60,28 @@ std::string IRSimulation::help_text() {
 }
 
 bool IRSimulation::_read_user_args(const std::vector<std::string>& args) {
+  sim::clear_refused_options();
   for (const std::string& a : args) {
     if (a == "--help") return true;
     if (auto v = sim::option_value(a, "--runs=")) {
-      runs_per_tier = static_cast<int>(std::clamp<int64_t>(sim::to_int_lenient(*v), 1, 1000000));
+      runs_per_tier = sim::int_option(a, *v, 1, 1000000, runs_per_tier);
     } else if (auto s = sim::option_value(a, "--speed=")) {
-      sim_speed = std::max(1.0, sim::to_real_lenient(*s));
+      sim_speed = sim::real_option(a, *s, 1.0, 1000.0, sim_speed);
     } else if (auto w = sim::option_value(a, "--max-waves=")) {
-      max_waves_cap = static_cast<int>(std::clamp<int64_t>(sim::to_int_lenient(*w), 1, 1000000000));
+      max_waves_cap = sim::int_option(a, *w, 1, static_cast<int64_t>(save_fields::MAX_WAVE), max_waves_cap);
     } else if (auto m = sim::option_value(a, "--modes=")) {
       std::vector<std::string> modes;
-      for (const std::string& e : sim::split_list(*m))
-        if ((e == MODE_ASCENSION || e == MODE_SQUAD_RUN) &&
-            std::find(modes.begin(), modes.end(), e) == modes.end())
-          modes.push_back(e);
-      if (!modes.empty()) modes_to_run = modes;
+      bool known = true;
+      for (const std::string& e : sim::split_list(*m)) {
+        known = known && (e == MODE_ASCENSION || e == MODE_SQUAD_RUN);
+        if (std::find(modes.begin(), modes.end(), e) == modes.end()) modes.push_back(e);
+      }
+      if (known && !modes.empty())
+        modes_to_run = modes;
+      else
+        sim::refuse_option(a, "wants a list of ascension, squad_run");
     } else if (auto t = sim::option_value(a, "--tiers=")) {
-      std::vector<int> tiers;
-      for (const std::string& e : sim::split_list(*t))
-        if (sim::is_integer_text(e))
-          tiers.push_back(static_cast<int>(std::clamp<int64_t>(sim::to_int_lenient(e), -1000000, 1000000)));
-      if (!tiers.empty()) tiers_to_run = tiers;
+      tiers_to_run = sim::int_list_option(a, *t, 0, AscensionLibrary::top_tier(), tiers_to_run);
     } else if (a == "--fresh-meta") {
       fresh_meta = true;
     } else if (a == "--no-auto-talents") {
@@ -118,6 +119,10 @@ void IRSimulation::_ready() {
   if (_read_user_args(_user_args)) {
     eng::print_line("%s", help_text().c_str());
     quit(0);
+    return;
+  }
+  if (sim::options_refused()) {
+    quit(sim::REFUSED_OPTIONS_EXIT_CODE);
     return;
   }
   DevFlags::parse(_user_args);

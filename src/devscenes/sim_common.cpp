@@ -47,6 +47,60 @@ double to_real_lenient(const std::string& text) {
   return v;
 }
 
+namespace {
+bool g_options_refused = false;
+}  // namespace
+
+void refuse_option(const std::string& arg, const std::string& wants) {
+  eng::log_warning("[Sim] Refusing '%s': %s", arg.c_str(), wants.c_str());
+  g_options_refused = true;
+}
+
+bool options_refused() { return g_options_refused; }
+void clear_refused_options() { g_options_refused = false; }
+
+int int_option(const std::string& arg, const std::string& text, int64_t lo, int64_t hi, int current) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = is_integer_text(text) ? std::strtoll(text.c_str(), &end, 10) : 0;
+  if (!is_integer_text(text) || errno == ERANGE || v < lo || v > hi) {
+    refuse_option(arg, eng::strprintf("wants a whole number from %lld to %lld",
+                                      static_cast<long long>(lo), static_cast<long long>(hi)));
+    return current;
+  }
+  return static_cast<int>(v);
+}
+
+double real_option(const std::string& arg, const std::string& text, double lo, double hi,
+                   double current) {
+  char* end = nullptr;
+  const double v = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
+  if (text.empty() || !end || *end != '\0' || !std::isfinite(v) || v < lo || v > hi) {
+    refuse_option(arg, eng::strprintf("wants a number from %g to %g", lo, hi));
+    return current;
+  }
+  return v;
+}
+
+std::vector<int> int_list_option(const std::string& arg, const std::string& text, int64_t lo,
+                                 int64_t hi, const std::vector<int>& current, bool allow_empty) {
+  std::vector<int> out;
+  for (const std::string& e : split_list(text)) {
+    const bool was = g_options_refused;
+    g_options_refused = false;
+    const int v = int_option(arg, e, lo, hi, 0);
+    const bool bad = g_options_refused;
+    g_options_refused = was || bad;
+    if (bad) return current;
+    out.push_back(v);
+  }
+  if (out.empty() && !allow_empty) {
+    refuse_option(arg, "wants a list of whole numbers");
+    return current;
+  }
+  return out;
+}
+
 static std::string trim(const std::string& s) {
   size_t a = s.find_first_not_of(" \t");
   if (a == std::string::npos) return "";
@@ -336,13 +390,7 @@ std::shared_ptr<MetaProgress> replace_saved_meta(const MetaProgress& fresh) {
 double read_wave_limit(const std::vector<std::string>& user_args) {
   double limit = DEFAULT_WAVE_LIMIT_SECONDS;
   for (const std::string& a : user_args)
-    if (auto v = option_value(a, "--wave-limit=")) {
-      const double s = to_real_lenient(*v);
-      if (s >= 1.0)
-        limit = s;
-      else
-        eng::log_warning("[Sim] Ignoring --wave-limit=%s (needs game seconds, at least 1)", v->c_str());
-    }
+    if (auto v = option_value(a, "--wave-limit=")) limit = real_option(a, *v, 1.0, 1e9, limit);
   return limit;
 }
 

@@ -40,6 +40,24 @@ std::string join(const std::vector<std::string>& parts, const std::string& sep);
 std::string bracket_list(const std::vector<int>& values);
 std::string bracket_list(const std::vector<std::string>& values);
 
+// Strict option values. Text that is no number of the option's kind, or a number outside
+// [lo, hi], is refused: a warning names the option and what it takes, the current value stays,
+// and options_refused() turns true, so the scene quits (exit code 2) before it plays or backs
+// anything up. Each scene's option reading starts with clear_refused_options().
+int int_option(const std::string& arg, const std::string& text, int64_t lo, int64_t hi, int current);
+double real_option(const std::string& arg, const std::string& text, double lo, double hi,
+                   double current);
+// Comma-separated whole numbers, each within [lo, hi]; the current list when any is refused
+// (and when the list is empty, unless `allow_empty`).
+std::vector<int> int_list_option(const std::string& arg, const std::string& text, int64_t lo,
+                                 int64_t hi, const std::vector<int>& current,
+                                 bool allow_empty = false);
+void refuse_option(const std::string& arg, const std::string& wants);
+bool options_refused();
+void clear_refused_options();
+// Exit code of a scene that refused its options.
+constexpr int REFUSED_OPTIONS_EXIT_CODE = 2;
+
 // ---- Texts ----
 
 // Nearest whole second (a half goes up), written "%d:%02d"; minutes are never folded into hours.
@@ -146,7 +164,7 @@ std::shared_ptr<MetaProgress> replace_saved_meta(const MetaProgress& fresh);
 // gets near this.
 constexpr double DEFAULT_WAVE_LIMIT_SECONDS = 1200.0;
 
-// "--wave-limit=S" (game seconds, at least 1), else the default.
+// "--wave-limit=S" (game seconds, at least 1; anything else is refused), else the default.
 double read_wave_limit(const std::vector<std::string>& user_args);
 
 // Counts game seconds since the last sign of progress (a wave start).

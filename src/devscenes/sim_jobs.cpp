@@ -26,8 +26,7 @@ namespace stdfs = std::filesystem;
 int read_jobs(const std::vector<std::string>& user_args) {
   int jobs = 1;
   for (const std::string& a : user_args)
-    if (auto v = option_value(a, "--jobs="))
-      jobs = static_cast<int>(std::clamp<int64_t>(to_int_lenient(*v), 1, MAX_JOBS));
+    if (auto v = option_value(a, "--jobs=")) jobs = int_option(a, *v, 1, MAX_JOBS, jobs);
   return jobs;
 }
 
