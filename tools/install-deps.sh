@@ -5,7 +5,8 @@ PKGS=(build-essential cmake ninja-build pkg-config ccache
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
       nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
       libopenal-dev libsndfile1-dev libmpg123-dev libmp3lame-dev
-      fonts-dejavu-core)
+      fonts-dejavu-core
+      clang libclang-rt-14-dev)  # the sanitizer build and the fuzz targets (libFuzzer)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
