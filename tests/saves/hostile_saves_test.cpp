@@ -39,7 +39,7 @@ pid_t dead_pid() {
 }  // namespace
 
 TEST_F(SavesTest, DeeplyNestedFilesAreRefusedAndKeptAside) {
-  // 70,000 levels crash a recursive parser; a save needs a handful.
+  // 70,000 levels crash whatever walks the tree recursively; a save needs a handful.
   std::string arrays = nested(70000, '[', ']', "");
   std::string objects;
   for (int i = 0; i < 70000; ++i) objects += "{\"a\":";
@@ -49,8 +49,10 @@ TEST_F(SavesTest, DeeplyNestedFilesAreRefusedAndKeptAside) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     SaveSystem::reset_for_tests();
-    const std::string meta_text = R"({"version": 2, "unlocks": )" + *deep + "}";
-    const std::string slot_text = R"({"version": 3, "run_stats_slots": )" + *deep + "}";
+    // Inside a statistics row the value is copied as it loads: deep enough, that copy alone
+    // runs out of stack.
+    const std::string meta_text = R"({"version": 2, "notes": )" + *deep + "}";
+    const std::string slot_text = R"({"version": 3, "run_stats_slots": [{"slot": 0, "notes": )" + *deep + "}]}";
     put(SaveSystem::_meta_path(), meta_text);
     put(SaveSystem::slot_path("campaign", 0), slot_text);
 
