@@ -1,7 +1,7 @@
 // riftsquad: engine options before a lone "--", game arguments after it.
 #include "devscenes/scene_registry.h"
 #include "engine/app.h"
-#include "run/main_scene.h"
+#include "app/main_scene.h"
 
 int main(int argc, char** argv) {
   register_dev_scenes();

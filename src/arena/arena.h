@@ -9,7 +9,9 @@
 // set the arena is a silent headless battlefield.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,13 @@ class Arena : public eng::Node2D {
   eng::Vec2 random_edge_spawn(eng::Rng& rng, eng::Vec2 center, eng::Vec2 view_size) const;
   eng::Vec2 player_centroid() const;
 
+  // --- Wave ---------------------------------------------------------------------------------
+  // Scenery that changes with the run's progress asks the arena, never the run above it; the
+  // run controller hands its wave down when it binds. No source (or a gone one): no wave.
+  using WaveSource = std::function<std::optional<int>()>;
+  void set_wave_source(WaveSource source) { _wave_source = std::move(source); }
+  std::optional<int> current_wave() const { return _wave_source ? _wave_source() : std::nullopt; }
+
   // --- Theme and presentation seam ------------------------------------------------------------
   // Remembers the theme (null for none) and has the presenter replace the backdrop. The final
   // era's theme switches the geometry to the walled floor.
@@ -187,6 +196,7 @@ class Arena : public eng::Node2D {
   std::vector<eng::Vec2> _recent_death_positions;
 
   double _runtime_left_inset = -1.0;
+  WaveSource _wave_source;
   ArenaThemeRef _theme;
   std::unique_ptr<ArenaPresenter> presenter_;
 };

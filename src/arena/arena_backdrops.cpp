@@ -1,5 +1,7 @@
 #include "arena/arena_backdrops.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -59,16 +61,16 @@ eng::TextureRef shaded_texture(const std::string& path, float shade) {
   return t;
 }
 
-eng::TileSetRef iso_set(const std::vector<std::string>& paths, eng::TileLayout layout,
-                        float shade = 1.0f) {
+eng::TileSetRef iso_set(const std::vector<std::string>& paths, eng::TileLayout layout, eng::Vec2i cell,
+                        eng::Vec2i region, float shade = 1.0f) {
   auto set = std::make_shared<eng::TileSet>();
   set->tile_shape = eng::TileShape::ISOMETRIC;
   set->tile_layout = layout;
-  set->tile_size = {256, 128};
+  set->tile_size = cell;
   for (size_t i = 0; i < paths.size(); ++i) {
     auto src = std::make_shared<eng::TileSetAtlasSource>();
     src->texture = shade < 1.0f ? shaded_texture(paths[i], shade) : texture(paths[i]);
-    src->texture_region_size = {256, 256};
+    src->texture_region_size = region;
     src->create_tile({0, 0});
     set->add_source(src, static_cast<int>(i));
   }
@@ -92,10 +94,11 @@ eng::Sprite2D* add_sprite(eng::Node* parent, const std::string& name, const std:
 
 // Darker ground beyond the arena floor, out to the edge of what the static camera shows. Cells
 // the floor hides completely are left out: the software renderer pays for every pixel drawn.
-void add_outer_ground(eng::Node* root, const std::string& theme, float shade,
+void add_outer_ground(eng::Node* root, const std::string& theme, const std::string& folder, float shade,
                       const std::function<bool(eng::Vec2)>& covered) {
   auto layer = std::make_unique<eng::TileLayer>(ArenaBackdrops::OUTER_GROUND_NAME);
-  layer->tile_set = iso_set(numbered(art(theme, "tiles/ground/"), "ground", 4), eng::TileLayout::STACKED, shade);
+  layer->tile_set = iso_set(numbered(art(theme, folder), "ground", 4), eng::TileLayout::STACKED, {256, 128},
+                            {256, ArenaBackdrops::GROUND_TILE_HEIGHT}, shade);
   layer->position = {-640.0, -384.0};
   eng::Rng rng(scenery_hash(theme + "_outer_ground"));
   for (int row = 0; row < 30; ++row)
@@ -137,7 +140,7 @@ void add_props(eng::Node* root, const std::string& theme) {
   auto* props = root->add_new<eng::Node2D>(ArenaBackdrops::PROPS_NAME);
   for (const ArenaBackdrops::PropSpot& p : ArenaBackdrops::prop_layout(theme)) {
     eng::Sprite2D* s = add_sprite(props, p.kind, art(theme, "props/" + p.kind + ".png"), p.foot, p.scale);
-    s->offset = {0.0, -56.0};  // the picture's foot sits 56 px below its centre
+    s->offset = {0.0, -ArenaBackdrops::PROP_FOOT};
     s->flip_h = p.flip;
   }
 }
@@ -151,28 +154,61 @@ void add_gates(eng::Node* root, const std::string& theme) {
     ArenaPortal* portal = root->add_child(std::move(p));
     eng::Sprite2D* gate = add_sprite(portal, ArenaPortal::GATE_SPRITE_NAME, art(theme, "props/portal.png"), {0.0, 0.0}, 0.75);
     gate->scale = {0.75, 0.6};  // lying on the floor, seen at an angle
+    if (g.has_spawn_point)
+      portal->add_new<eng::Node2D>(ArenaPortal::SPAWN_POINT_NAME)->position = g.spawn_point - g.position;
+  }
+}
+
+// The prehistoric field: a rectangle of 8 x 17 staggered cells whose ring of piled stones stands
+// wholly inside the still camera's view, around the whole playing field.
+constexpr eng::Vec2 PREHISTORIC_FLOOR_AT{-80.0, 40.0};
+constexpr eng::Vec2i PREHISTORIC_GRID{8, 17};
+constexpr eng::Vec2i PREHISTORIC_ORIGIN_CELL{0, -1};
+// Inside the stones: what the floor shows between the walls.
+constexpr eng::Rect2 PREHISTORIC_INNER{48.0, 40.0, 1920.0, 1024.0};
+// The stones' pictures reach this far past their cells.
+constexpr int PREHISTORIC_WALL_BLEED = 4;
+
+// Loose ground detail (tufts, pebbles, bare patches) scattered over the floor, so the repeat
+// of its tiles never shows.
+void add_decals(eng::Node* root, const std::string& theme, eng::Rect2 area, int count) {
+  auto* decals = root->add_new<eng::Node2D>(ArenaBackdrops::DECALS_NAME);
+  std::vector<ArenaBackdrops::GateSpot> gates = ArenaBackdrops::gate_layout(theme);
+  eng::Rng rng(scenery_hash(theme + "_decals"));
+  // Tufts and pebbles often, bare patches and cracked mud now and then.
+  static const int KINDS[] = {0, 0, 1, 1, 2, 3, 3, 4, 5};
+  for (int i = 0; i < count; ++i) {
+    const int kind = KINDS[rng.randi() % (sizeof(KINDS) / sizeof(KINDS[0]))];
+    const eng::Vec2 at{rng.randf_range(area.position.x, area.end().x), rng.randf_range(area.position.y, area.end().y)};
+    const double scale = rng.randf_range(0.75, 1.25);
+    const bool flip = rng.randi() % 2 == 1;
+    bool on_gate = false;
+    for (const auto& g : gates) on_gate = on_gate || (g.position - at).length() < 120.0;
+    if (on_gate) continue;
+    eng::Sprite2D* s = add_sprite(decals, eng::strprintf("decal_%d", kind),
+                                  art(theme, eng::strprintf("decals/decal_%d.png", kind)), at, scale);
+    s->flip_h = flip;
   }
 }
 
 std::unique_ptr<eng::Node2D> build_prehistoric() {
   const std::string t = "prehistoric";
   auto root = std::make_unique<PrehistoricArenaBackdrop>("PrehistoricArena");
+  add_outer_ground(root.get(), t, "tiles/outer/", 1.0f, [](eng::Vec2 p) { return PREHISTORIC_INNER.grow(-8.0).has_point(p); });
   auto floor = std::make_unique<PrehistoricArenaFloor>(PrehistoricArenaBackdrop::GROUND_LAYER_NAME);
-  floor->tile_set = iso_set(numbered(art(t, "tiles/floor/"), "floor", 9), eng::TileLayout::DIAMOND_DOWN);
-  // A diamond of 16 x 16 cells centred on the arena: the whole playing field lies inside it and
-  // its walls cross the corners of the view.
-  floor->position = {832.0, -484.0};
+  floor->tile_set = iso_set(numbered(art(t, "tiles/floor/"), "floor", 9), eng::TileLayout::STACKED, {256, 128},
+                            {256, ArenaBackdrops::GROUND_TILE_HEIGHT});
+  floor->position = PREHISTORIC_FLOOR_AT;
   PrehistoricArenaFloor* ground = root->add_child(std::move(floor));
-  ground->set_grid_size({16, 16});
-  ground->set_origin_cell({0, 0});
-  add_outer_ground(root.get(), t, 0.55f, [ground](eng::Vec2 p) {
-    // One cell in from the border: the walls and kerbs at the edge must not hide the ground.
-    eng::Vec2i c = ground->local_to_map(p - ground->position);
-    return c.x >= 1 && c.y >= 1 && c.x <= 14 && c.y <= 14;
-  });
-  root->move_child(root->get_node(ArenaBackdrops::OUTER_GROUND_NAME), 0);
+  ground->set_grid_size(PREHISTORIC_GRID);
+  ground->set_origin_cell(PREHISTORIC_ORIGIN_CELL);
+  add_decals(root.get(), t, PREHISTORIC_INNER.grow(-40.0), 56);
   auto walls = std::make_unique<eng::TileLayer>(PrehistoricArenaBackdrop::WALLS_NAME);
-  walls->tile_set = iso_set(numbered(art(t, "tiles/walls/"), "wall", 8), eng::TileLayout::DIAMOND_DOWN);
+  // The stones' pictures reach past their cells, so neighbouring pieces overlap and no hairline
+  // opens between them when the camera scales the ring.
+  const int wall_side = 256 + 2 * PREHISTORIC_WALL_BLEED;
+  walls->tile_set = iso_set(numbered(art(t, "tiles/walls/"), "wall", 8), eng::TileLayout::STACKED, {256, 128},
+                            {wall_side, wall_side});
   walls->position = ground->position;
   root->add_child(std::move(walls));
   add_props(root.get(), t);
@@ -181,7 +217,7 @@ std::unique_ptr<eng::Node2D> build_prehistoric() {
 }
 
 std::unique_ptr<eng::Node2D> build_plain_era(const std::string& t, std::unique_ptr<eng::Node2D> root) {
-  add_outer_ground(root.get(), t, 0.5f, [](eng::Vec2 p) {
+  add_outer_ground(root.get(), t, "tiles/ground/", 0.5f, [](eng::Vec2 p) {
     return eng::Rect2{{0.0, 0.0}, Arena::ARENA_SIZE}.grow(-2.0).has_point(p);
   });
   auto* floor = add_sprite(root.get(), "Floor", art(t, "backdrop.png"), {0.0, 0.0});
@@ -192,18 +228,27 @@ std::unique_ptr<eng::Node2D> build_plain_era(const std::string& t, std::unique_p
   return root;
 }
 
+// The throne stands at the top of the courtyard, wholly in view.
+constexpr eng::Vec2 THRONE_AT{760.0, 84.0};
+constexpr double THRONE_SCALE = 0.85;
+
 std::unique_ptr<eng::Node2D> build_medieval() {
   auto root = build_plain_era("medieval", std::make_unique<MedievalArenaBackdrop>("MedievalArena"));
   auto body = std::make_unique<eng::StaticBody2D>(MedievalArenaBackdrop::THRONE_BODY_NAME);
-  body->position = {760.0, 40.0};
-  body->scale = {0.85, 0.85};
+  body->position = THRONE_AT;
+  body->scale = {THRONE_SCALE, THRONE_SCALE};
   eng::StaticBody2D* throne = root->add_child(std::move(body));
-  eng::Sprite2D* s = add_sprite(throne, MedievalArenaBackdrop::THRONE_SPRITE_NAME,
-                                art("medieval", "props/Throne.png"), {0.0, 0.0});
-  s->offset = {0.0, -90.0};
+  // The picture's centre is the throne's foot, as for the empty throne that replaces it.
+  add_sprite(throne, MedievalArenaBackdrop::THRONE_SPRITE_NAME, art("medieval", "props/Throne.png"), {0.0, 0.0});
   // The empty-throne picture stays loaded so the reveal never waits for it.
   texture(MedievalArenaBackdrop::EMPTY_THRONE_TEXTURE);
   return root;
+}
+
+// Where the throne shows above its foot (its picture is 256 x 448, centred on the foot).
+eng::Rect2 throne_rect() {
+  const eng::Vec2 half{128.0 * THRONE_SCALE, 224.0 * THRONE_SCALE};
+  return {THRONE_AT - half, {half.x * 2.0, half.y}};
 }
 
 std::unique_ptr<eng::Node2D> build_ondrith() {
@@ -213,26 +258,29 @@ std::unique_ptr<eng::Node2D> build_ondrith() {
   bg->texture = shaded_texture(art(t, "background.png"), 0.82f);
   bg->texture_repeat = true;
   bg->region_enabled = true;
-  bg->region_rect = {0.0, 0.0, 3200.0, 2000.0};
-  bg->position = Arena::ARENA_CENTER + eng::Vec2{0.0, 200.0};
+  // Wider than everything the camera shows around the walled floor.
+  bg->region_rect = {0.0, 0.0, 4000.0, 2400.0};
+  bg->position = Arena::ARENA_CENTER;
   root->add_child(std::move(bg));
 
-  // The walled floor: a diamond of 6 x 6 double-size cells, 3072 x 1536 around (960, 796).
-  const eng::Vec2 origin{960.0, 668.0};
-  auto ground = std::make_unique<eng::TileLayer>("Ground");
-  ground->tile_set = iso_set(numbered(art(t, "tiles/ground/"), "ground", 4), eng::TileLayout::DIAMOND_DOWN);
-  ground->position = origin;
-  ground->scale = {2.0, 2.0};
-  eng::Rng rng(scenery_hash("ondrith_floor"));
-  for (int a = -3; a <= 2; ++a)
-    for (int b = -2; b <= 3; ++b) ground->set_cell({a, b}, static_cast<int>(rng.randi() % 4));
-  eng::TileLayer* g = root->add_child(std::move(ground));
+  // The walled floor, 3072 x 1536 around (960, 796), is one painting: no tile repeats on it.
+  auto* floor = add_sprite(root.get(), "Floor", art(t, "floor.png"), Arena::ONDRITH_WALL_MIN);
+  floor->centered = false;
 
   auto walls = std::make_unique<eng::TileLayer>(OndrithArenaBackdrop::WALLS_NAME);
-  walls->tile_set = iso_set(numbered(art(t, "tiles/walls/"), "wall", 8), eng::TileLayout::DIAMOND_DOWN);
-  walls->position = origin;
-  walls->scale = {2.0, 2.0};
-  ArenaWalls::trace(*g, *walls);
+  walls->tile_set = iso_set(numbered(art(t, "tiles/walls/"), "wall", 8), eng::TileLayout::DIAMOND_DOWN, {512, 256}, {512, 512});
+  walls->position = ArenaBackdrops::ONDRITH_FLOOR_ORIGIN;
+  // The floor's 6 x 6 cells: never drawn (the painting shows the floor), kept so that placement
+  // checks can ask which cell lies under a point; the walls trace them.
+  auto cells = std::make_unique<eng::TileLayer>("Ground");
+  cells->tile_set = walls->tile_set;
+  cells->position = ArenaBackdrops::ONDRITH_FLOOR_ORIGIN;
+  cells->visible = false;
+  cells->collision_enabled = false;
+  for (int a = -3; a <= 2; ++a)
+    for (int b = -2; b <= 3; ++b) cells->set_cell({a, b}, 0);
+  ArenaWalls::trace(*cells, *walls);
+  root->add_child(std::move(cells));
   root->add_child(std::move(walls));
 
   auto* altar = root->add_new<eng::Node2D>(Arena::ALTAR_NAME);
@@ -273,7 +321,134 @@ const std::map<std::string, std::vector<std::string>>& kinds_table() {
   return k;
 }
 
+// Places props row by row: each spot may stay empty, takes a tall or a low kind, and is kept
+// only when its whole picture lies in the camera's view and clear of the gates.
+class PropPlanner {
+ public:
+  PropPlanner(const std::string& theme, std::vector<ArenaBackdrops::PropSpot>& out)
+      : kinds_(ArenaBackdrops::prop_kinds(theme)), out_(out), rng_(scenery_hash(theme + "_props")),
+        view_(ArenaBackdrops::camera_view(theme).grow(-8.0)) {
+    for (const auto& g : ArenaBackdrops::gate_layout(theme)) keep_out_.push_back(ArenaBackdrops::gate_rect(g).grow(16.0));
+    if (theme == "medieval") keep_out_.push_back(throne_rect().grow(-20.0));
+  }
+  void keep_out(eng::Rect2 r) { keep_out_.push_back(r); }
+  void set_scale(double lo, double hi) { lo_ = lo, hi_ = hi; }
+  void set_filter(std::function<bool(const eng::Rect2&)> ok) { ok_ = std::move(ok); }
+
+  void place(eng::Vec2 foot, bool tall, eng::Vec2 spread, double skip = 0.25) {
+    // A share of the spots stays empty so the rows never read as a grid.
+    if (rng_.randf() < skip) return;
+    ArenaBackdrops::PropSpot s;
+    s.kind = pick(tall);
+    s.foot = foot + eng::Vec2{rng_.randf_range(-spread.x, spread.x), rng_.randf_range(-spread.y, spread.y)};
+    s.scale = rng_.randf_range(lo_, hi_);
+    s.flip = rng_.randi() % 2 == 1;
+    put(s);
+  }
+  // A prop at an exact spot (the corner stones of the prehistoric ring).
+  void put(const ArenaBackdrops::PropSpot& s) {
+    const eng::Rect2 r = ArenaBackdrops::prop_rect(s);
+    if (!contains(view_, r)) return;
+    for (const eng::Rect2& k : keep_out_)
+      if (k.intersects(r)) return;
+    if (ok_ && !ok_(r)) return;
+    out_.push_back(s);
+  }
+
+ private:
+  static bool contains(const eng::Rect2& outer, const eng::Rect2& r) {
+    return r.position.x >= outer.position.x && r.position.y >= outer.position.y && r.end().x <= outer.end().x &&
+           r.end().y <= outer.end().y;
+  }
+  std::string pick(bool tall) {
+    // Tall props are the first two kinds; low ones the rest.
+    const size_t n = kinds_.size();
+    if (tall || n <= 2) return kinds_[rng_.randi() % std::min<size_t>(2, n)];
+    return kinds_[2 + rng_.randi() % (n - 2)];
+  }
+
+  std::vector<std::string> kinds_;
+  std::vector<ArenaBackdrops::PropSpot>& out_;
+  eng::Rng rng_;
+  eng::Rect2 view_;
+  std::vector<eng::Rect2> keep_out_;
+  std::function<bool(const eng::Rect2&)> ok_;
+  double lo_ = 0.8, hi_ = 0.95;
+};
+
+void plain_era_props(PropPlanner& p) {
+  // Along the top rim of the floor, where the camera still shows their crowns.
+  p.set_scale(0.78, 0.92);
+  for (double x = -150.0; x <= 2080.0; x += 135.0) p.place({x, 22.0}, true, {30.0, 6.0});
+  // The outer ground left and right of the floor, and the strip under the interface panel.
+  for (double y = 190.0; y <= 1020.0; y += 150.0) p.place({-150.0, y}, true, {14.0, 30.0});
+  for (double y = 190.0; y <= 1020.0; y += 150.0) p.place({2064.0, y}, true, {14.0, 30.0});
+  p.set_scale(0.8, 1.0);
+  for (double y = 260.0; y <= 980.0; y += 210.0) p.place({165.0, y}, false, {50.0, 40.0});
+  // Low props in front of the field along the bottom.
+  p.set_scale(0.78, 0.9);
+  for (double x = -150.0; x <= 2080.0; x += 175.0) p.place({x, 1168.0}, false, {40.0, 8.0});
+}
+
+void prehistoric_props(PropPlanner& p) {
+  // Trees and boulders just inside the stones along the top, the outer ground to the west,
+  // bushes in the strip under the interface panel and in front of the stones at the bottom.
+  p.set_scale(0.8, 0.95);
+  for (double x = 120.0; x <= 1880.0; x += 150.0) p.place({x, 70.0}, true, {35.0, 5.0});
+  p.set_scale(0.75, 0.88);
+  for (double y = 150.0; y <= 1080.0; y += 140.0) p.place({-168.0, y}, true, {6.0, 30.0});
+  p.set_scale(0.8, 1.05);
+  for (double y = 240.0; y <= 1000.0; y += 180.0) p.place({170.0, y}, false, {55.0, 40.0});
+  p.set_scale(0.75, 0.85);
+  for (double x = 40.0; x <= 2000.0; x += 170.0) p.place({x, 1184.0}, false, {40.0, 4.0});
+  // Cairns over the four corners where the stones turn.
+  for (eng::Vec2 c : {eng::Vec2{-16.0, 62.0}, eng::Vec2{2032.0, 112.0}, eng::Vec2{-16.0, 1150.0}, eng::Vec2{2032.0, 1150.0}})
+    p.put({ArenaBackdrops::CORNER_KIND, c, 1.1, c.x > 960.0});
+}
+
+void ondrith_props(PropPlanner& p) {
+  // Crystals and rocks drifting in the rift around the walled floor, never on its walls and
+  // clear of the entrance beam above the altar.
+  p.keep_out({840.0, -320.0, 240.0, 420.0});
+  p.set_filter([](const eng::Rect2& r) {
+    for (int i = 0; i <= 8; ++i)
+      for (int j = 0; j <= 8; ++j) {
+        const eng::Vec2 q = r.position + eng::Vec2{r.size.x * i / 8.0, r.size.y * j / 8.0};
+        if (ArenaBackdrops::on_ondrith_floor(q, 40.0) ||
+            ArenaBackdrops::on_ondrith_floor(q + eng::Vec2{0.0, ArenaBackdrops::ONDRITH_WALL_RISE}, 40.0))
+          return false;
+      }
+    return true;
+  });
+  p.set_scale(1.0, 1.45);
+  for (double y = -380.0; y <= 1560.0; y += 190.0)
+    for (double x = -880.0; x <= 2800.0; x += 210.0) p.place({x, y}, true, {60.0, 50.0}, 0.5);
+}
+
 }  // namespace
+
+eng::Rect2 ArenaBackdrops::camera_view(const std::string& theme_id) {
+  ArenaThemeRef t = ArenaThemeLibrary::get_by_id(theme_id);
+  const eng::Vec2 z = t ? t->camera_zoom : eng::Vec2{1.0, 1.0};
+  const eng::Vec2 size{Arena::ARENA_SIZE.x / z.x, Arena::ARENA_SIZE.y / z.y};
+  return {Arena::ARENA_CENTER - size * 0.5, size};
+}
+
+eng::Rect2 ArenaBackdrops::prop_rect(const PropSpot& spot) {
+  const eng::Vec2 half = PROP_SIZE * (0.5 * spot.scale);
+  const eng::Vec2 centre = spot.foot + eng::Vec2{0.0, -PROP_FOOT * spot.scale};
+  return {centre - half, half * 2.0};
+}
+
+eng::Rect2 ArenaBackdrops::gate_rect(const GateSpot& gate) {
+  return {gate.position - GATE_SIZE * 0.5, GATE_SIZE};
+}
+
+bool ArenaBackdrops::on_ondrith_floor(eng::Vec2 p, double margin) {
+  const eng::Vec2 c = (Arena::ONDRITH_WALL_MIN + Arena::ONDRITH_WALL_MAX) * 0.5;
+  const eng::Vec2 half = (Arena::ONDRITH_WALL_MAX - Arena::ONDRITH_WALL_MIN) * 0.5 + eng::Vec2{margin, margin * 0.5};
+  return std::abs(p.x - c.x) / half.x + std::abs(p.y - c.y) / half.y <= 1.0;
+}
 
 std::vector<std::string> ArenaBackdrops::prop_kinds(const std::string& theme_id) {
   const auto& k = kinds_table();
@@ -282,54 +457,32 @@ std::vector<std::string> ArenaBackdrops::prop_kinds(const std::string& theme_id)
 }
 
 std::vector<ArenaBackdrops::GateSpot> ArenaBackdrops::gate_layout(const std::string& theme_id) {
-  if (theme_id == "ondrith")
-    return {{{-60.0, 420.0}, "prehistoric", false},
-            {{-60.0, 900.0}, "medieval", false},
-            {{1980.0, 420.0}, "modern", false},
-            {{1980.0, 900.0}, "undead", true}};
+  if (theme_id == "ondrith") {
+    // Rifts in the void outside the four openings of the walls; their enemies step out in the
+    // openings themselves.
+    return {{{-444.0, 478.0}, "prehistoric", false, true, {-10.0, 695.0}},
+            {{-444.0, 1114.0}, "medieval", false, true, {-10.0, 897.0}},
+            {{2364.0, 478.0}, "modern", false, true, {1930.0, 695.0}},
+            {{2364.0, 1114.0}, "undead", true, true, {1930.0, 897.0}}};
+  }
   std::vector<std::string> others;
   for (const char* e : {"prehistoric", "medieval", "undead", "modern"})
     if (theme_id != e) others.push_back(e);
   if (others.size() != 3) return {};
   // The era's own gate faces the squad from the east; the other eras come from the sides.
-  return {{{1800.0, 540.0}, theme_id, true},
-          {{1300.0, 60.0}, others[0], false},
-          {{1300.0, 1030.0}, others[1], false},
-          {{360.0, 540.0}, others[2], false}};
+  return {{{1800.0, 540.0}, theme_id, true, false, {}},
+          {{1300.0, 140.0}, others[0], false, false, {}},
+          {{1300.0, 980.0}, others[1], false, false, {}},
+          {{360.0, 540.0}, others[2], false, false, {}}};
 }
 
 std::vector<ArenaBackdrops::PropSpot> ArenaBackdrops::prop_layout(const std::string& theme_id) {
-  std::vector<std::string> kinds = prop_kinds(theme_id);
-  if (kinds.empty()) return {};
+  if (prop_kinds(theme_id).empty()) return {};
   std::vector<PropSpot> out;
-  eng::Rng rng(scenery_hash(theme_id + "_props"));
-  auto pick = [&](bool tall) {
-    // Tall props (the first two kinds) stand behind the field; low ones may stand in front.
-    size_t n = tall ? std::min<size_t>(2, kinds.size()) : kinds.size();
-    size_t first = tall ? 0 : (kinds.size() > 2 ? 2 : 0);
-    if (!tall) n -= first;
-    return kinds[first + rng.randi() % n];
-  };
-  auto place = [&](eng::Vec2 foot, bool tall, double spread) {
-    // A quarter of the spots stay empty so the rows never read as a grid.
-    if (rng.randf() < 0.25) return;
-    PropSpot s;
-    s.kind = pick(tall);
-    s.foot = foot + eng::Vec2{rng.randf_range(-spread, spread), rng.randf_range(-spread, spread) * 0.5};
-    s.scale = rng.randf_range(0.8, 1.2);
-    s.flip = rng.randi() % 2 == 1;
-    out.push_back(s);
-  };
-  const bool final_era = theme_id == "ondrith";
-  // Behind the top edge, two staggered rows.
-  for (double x = -180.0; x <= 2120.0; x += 150.0) place({x, final_era ? -40.0 : -40.0}, true, 50.0);
-  for (double x = -110.0; x <= 2120.0; x += 210.0) place({x, final_era ? -100.0 : 30.0}, true, 60.0);
-  // The west strip, where the interface panel sits, and the east strip.
-  for (double y = 150.0; y <= 1000.0; y += 140.0) place({-170.0, y}, true, 50.0);
-  for (double y = 220.0; y <= 980.0; y += 210.0) place({150.0, y + 40.0}, false, 70.0);
-  for (double y = 150.0; y <= 1000.0; y += 150.0) place({2090.0, y}, true, 50.0);
-  // Low props along the bottom edge, in front of the field.
-  for (double x = -150.0; x <= 2120.0; x += 190.0) place({x, final_era ? 1230.0 : 1150.0}, false, 60.0);
+  PropPlanner planner(theme_id, out);
+  if (theme_id == "ondrith") ondrith_props(planner);
+  else if (theme_id == "prehistoric") prehistoric_props(planner);
+  else plain_era_props(planner);
   return out;
 }
 

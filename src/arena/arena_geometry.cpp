@@ -18,10 +18,15 @@ bool has_tag_in(const std::vector<std::string>& tags, const std::string& era) {
   return false;
 }
 
+// Only the arena's own backdrop counts: another arena in the same tree (the chaos scene beside
+// the main one) brings portals and obelisks of its own.
 std::vector<eng::Node*> group_members(const eng::Node* from, const char* group) {
   eng::SceneTree* tree = from->get_tree();
   if (!tree) return {};
-  return tree->get_nodes_in_group(group);
+  std::vector<eng::Node*> out;
+  for (eng::Node* n : tree->get_nodes_in_group(group))
+    if (from->is_ancestor_of(n)) out.push_back(n);
+  return out;
 }
 
 // Clamp that stays defined when a run-time inset leaves the rectangle without width.

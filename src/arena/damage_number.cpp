@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "arena/display_scale.h"
 #include "arena/floating_text.h"
 #include "engine/label.h"
 #include "engine/log.h"
-#include "ui/ui_style.h"
 
 namespace {
 constexpr eng::Color OUTLINE_COLOR{0.0f, 0.0f, 0.0f, 0.9f};
@@ -44,7 +44,7 @@ int DamageNumber::base_font_size_for(double amount, Style style) {
 void DamageNumber::_enter_tree() {
   if (label_) return;  // re-entering after a move keeps the running animation
   z_index = DRAW_Z;
-  const double ui = UIStyle::UI_SCALE;
+  const double ui = DisplayScale::ui_scale;
   auto l = std::make_unique<eng::Label2D>("Label");
   l->text = text_for(amount_, style_);
   l->font_color = color_for(amount_, style_);

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "arena/arena.h"
 #include "engine/body.h"
 #include "engine/particles.h"
 #include "engine/scene_tree.h"
 #include "engine/texture.h"
 #include "engine/tween.h"
-#include "run/game_manager.h"
 
 // --- Prehistoric floor ----------------------------------------------------------------------
 
@@ -106,9 +107,11 @@ BossIntroSource* find_boss_intro(eng::Node* n) {
   return nullptr;
 }
 
-GameManager* run_controller_of(const eng::Node* n) {
-  eng::Node* main = main_scene_of(n);
-  return main ? dynamic_cast<GameManager*>(main->get_node("GameManager")) : nullptr;
+// The run's wave, through the arena this scenery stands in.
+std::optional<int> wave_of(const eng::Node* n) {
+  for (const eng::Node* p = n ? n->get_parent() : nullptr; p; p = p->get_parent())
+    if (auto* arena = dynamic_cast<const Arena*>(p)) return arena->current_wave();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -128,9 +131,9 @@ eng::Sprite2D* MedievalArenaBackdrop::_throne_sprite() const {
 void MedievalArenaBackdrop::_bind() {
   eng::Sprite2D* sprite = _throne_sprite();
   if (!sprite) return;
-  GameManager* gm = run_controller_of(this);
-  if (!gm) return;
-  if (gm->current_wave >= W12_REVEAL_WAVE) {
+  const std::optional<int> wave = wave_of(this);
+  if (!wave) return;
+  if (*wave >= W12_REVEAL_WAVE) {
     if (eng::TextureRef empty = eng::load_texture(EMPTY_THRONE_TEXTURE)) sprite->texture = empty;
     _reveal_played = true;
     return;
@@ -142,8 +145,8 @@ void MedievalArenaBackdrop::_bind() {
 }
 
 void MedievalArenaBackdrop::_on_boss_intro_continue() {
-  GameManager* gm = run_controller_of(this);
-  if (_reveal_played || !gm || gm->current_wave != W12_REVEAL_WAVE) return;
+  const std::optional<int> wave = wave_of(this);
+  if (_reveal_played || !wave || *wave != W12_REVEAL_WAVE) return;
   auto* body = dynamic_cast<eng::Node2D*>(get_node(THRONE_BODY_NAME));
   eng::Sprite2D* occupied = _throne_sprite();
   if (!body || !occupied) return;

@@ -1,9 +1,9 @@
 #include "arena/skill_callout.h"
 
+#include "arena/display_scale.h"
 #include "arena/floating_text.h"
 #include "data/chip.h"
 #include "engine/label.h"
-#include "ui/ui_style.h"
 
 namespace {
 constexpr eng::Color OUTLINE_COLOR{0.0f, 0.0f, 0.0f, 0.9f};
@@ -16,7 +16,7 @@ void SkillCallout::setup(const std::shared_ptr<Chip>& chip) { text_ = chip ? chi
 void SkillCallout::_enter_tree() {
   if (label_) return;
   z_index = DRAW_Z;
-  const double ui = UIStyle::UI_SCALE;
+  const double ui = DisplayScale::ui_scale;
   auto l = std::make_unique<eng::Label2D>("Label");
   l->text = text_;
   l->font_color = TEXT_COLOR;

@@ -5,7 +5,6 @@
 #include <unordered_map>
 
 #include "audio/audio_director.h"
-#include "combat/unit.h"
 
 namespace {
 
@@ -100,19 +99,6 @@ const SfxEntry* SfxLibrary::entry(const std::string& sfx_id) {
 }
 
 const std::vector<std::string>& SfxLibrary::all_ids() { return table().order; }
-
-std::string SfxLibrary::resolve_one_shot(const Unit* unit, const std::string& anim_state) {
-  if (anim_state == "attack") return resolve_attack(unit);
-  if (anim_state == "die") return resolve_death(unit);
-  return {};
-}
-
-std::string SfxLibrary::resolve_attack(const Unit*) { return SFX_ATTACK_DEFAULT; }
-
-std::string SfxLibrary::resolve_death(const Unit* unit) {
-  if (!unit) return SFX_DEATH_DEFAULT;
-  return resolve_death_for(unit->def_id, unit->tags);
-}
 
 std::string SfxLibrary::resolve_death_for(const std::string& def_id,
                                           const std::vector<std::string>& tags) {

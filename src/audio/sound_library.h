@@ -107,7 +107,8 @@ class SfxLibrary {
   // Every sound id, in table order.
   static const std::vector<std::string>& all_ids();
 
-  // "attack" -> resolve_attack, "die" -> resolve_death, any other state -> empty.
+  // "attack" -> resolve_attack, "die" -> resolve_death, any other state -> empty. The three
+  // unit overloads are defined in combat, next to the unit.
   static std::string resolve_one_shot(const Unit* unit, const std::string& anim_state);
   static std::string resolve_attack(const Unit* unit);
   // The unit's own death sound when usable, else its first era tag's, else the default.

@@ -1,7 +1,20 @@
 #include "devscenes/scene_registry.h"
 
+#include "devscenes/end_screens_preview.h"
+#include "devscenes/hud_preview.h"
+#include "devscenes/menu_preview.h"
+#include "devscenes/ui_gallery.h"
+#include "devscenes/widget_gallery.h"
+
 void register_dev_scenes() {
   register_campaign_sims();
   register_run_sims();
   register_verify_scenes();
+  register_chaos_verify_scenes();
+  register_dev_tools();
+  register_ui_scenes();
+  register_widget_gallery_scene();
+  register_hud_preview();
+  register_end_screens_preview();
+  register_menu_preview_scene();
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/audio.h"
+#include "engine/capture.h"
 #include "engine/fs.h"
 #include "engine/log.h"
 #include "engine/os.h"
@@ -54,6 +55,9 @@ std::string usage_text() {
          "  --seed=N                 seed the process-wide random generator\n"
          "  --screenshot=FILE        save the rendered frame as a PNG\n"
          "  --screenshot-after=SEC   when to take the screenshot (frame clock)\n"
+         "  --capture-frames=DIR     save every frame as a numbered PNG in DIR\n"
+         "  --capture-video=FILE     encode every frame into an MP4 with ffmpeg (frames beside\n"
+         "                           FILE when ffmpeg is missing); both use the --fixed-fps rate\n"
          "  --help                   show this text\n";
 }
 
@@ -127,6 +131,12 @@ std::optional<AppOptions> parse_options(const std::vector<std::string>& args, st
         return std::nullopt;
       }
       o.screenshot_after = s;
+    } else if (key == "--capture-frames") {
+      if (!need("a folder")) return std::nullopt;
+      o.capture_frames = val;
+    } else if (key == "--capture-video") {
+      if (!need("a video file")) return std::nullopt;
+      o.capture_video = val;
     } else {
       error = "unknown option '" + a + "' (game arguments go after a lone --)";
       return std::nullopt;
@@ -217,8 +227,16 @@ int run_app(int argc, char** argv, SceneFactory main_scene) {
   }
   AudioServer::init(os::is_headless());
 
+  // A recording needs a steady frame rate: capture runs on the virtual clock.
+  const bool capturing = !opts->capture_frames.empty() || !opts->capture_video.empty();
+  if (capturing && opts->fixed_fps == 0) {
+    opts->fixed_fps = 60;
+    print_line("[Capture] No --fixed-fps given: recording at 60 frames per second");
+  }
+
   int code = 0;
   {
+    FrameCapture capture({opts->capture_frames, opts->capture_video, opts->fixed_fps});
     SceneTree tree;
     SceneTree::set_current(&tree);
     std::unique_ptr<Node> scene = factory ? factory() : nullptr;
@@ -243,6 +261,7 @@ int run_app(int argc, char** argv, SceneFactory main_scene) {
       frame_clock += dt;
       os::set_clock_seconds(frame_clock);
       tree.process_frame(dt);
+      if (capturing) capture.capture(tree);
       bool want_shot = !shot_done && frame_clock + 1e-9 >= opts->screenshot_after;
       if (!opts->headless || want_shot) backend->render(tree);
       if (want_shot) {
@@ -254,6 +273,7 @@ int run_app(int argc, char** argv, SceneFactory main_scene) {
       if (fixed_dt == 0 && opts->headless) std::this_thread::yield();
     }
     code = tree.exit_code();
+    if (capturing && !capture.finish() && code == 0) code = 3;
     SceneTree::set_current(nullptr);
   }
   AudioServer::shutdown();

@@ -24,6 +24,8 @@ struct AppOptions {
   std::optional<uint64_t> seed;
   std::string screenshot;       // PNG path
   double screenshot_after = 0.0;
+  std::string capture_frames;   // folder for a numbered PNG of every frame
+  std::string capture_video;    // MP4 encoded by ffmpeg when it is installed
   std::vector<std::string> user_args;
 };
 

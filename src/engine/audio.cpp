@@ -8,6 +8,7 @@
 
 #include "engine/audio_internal.h"
 #include "engine/camera.h"
+#include "engine/viewport.h"
 #include "engine/fs.h"
 #include "engine/log.h"
 #include "engine/scene_tree.h"
@@ -418,7 +419,7 @@ void PlayerCore::stop_output() {
 Vec2 AudioPlayer2D::listener_position() const {
   SceneTree* tree = get_tree() ? get_tree() : SceneTree::current();
   if (Camera2D* cam = tree ? tree->get_current_camera() : nullptr) return cam->get_screen_center();
-  return {VIEWPORT_WIDTH * 0.5, VIEWPORT_HEIGHT * 0.5};
+  return (tree ? tree->get_viewport().get_size() : current_viewport().get_size()) * 0.5;
 }
 
 double AudioPlayer2D::positional_gain() const {
@@ -433,7 +434,8 @@ double AudioPlayer2D::positional_pan() const {
   SceneTree* tree = get_tree() ? get_tree() : SceneTree::current();
   Camera2D* cam = tree ? tree->get_current_camera() : nullptr;
   const double zoom = cam && cam->zoom.x > 0.0 ? cam->zoom.x : 1.0;
-  const double half_width = VIEWPORT_WIDTH * 0.5 / zoom;
+  const double width = (tree ? tree->get_viewport().get_size() : current_viewport().get_size()).x;
+  const double half_width = width * 0.5 / zoom;
   return (get_global_position().x - listener_position().x) / half_width;
 }
 

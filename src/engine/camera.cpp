@@ -1,6 +1,7 @@
 #include "engine/camera.h"
 
 #include "engine/scene_tree.h"
+#include "engine/viewport.h"
 
 namespace eng {
 
@@ -11,16 +12,21 @@ bool Camera2D::is_current() const {
   SceneTree* t = get_tree();
   return t && t->get_current_camera() == this;
 }
+Vec2 Camera2D::get_viewport_size() const {
+  SceneTree* t = get_tree();
+  return t ? t->get_viewport().get_size() : current_viewport().get_size();
+}
 Rect2 Camera2D::get_visible_rect() const {
-  Vec2 size{VIEWPORT_WIDTH / zoom.x, VIEWPORT_HEIGHT / zoom.y};
+  Vec2 vs = get_viewport_size();
+  Vec2 size{vs.x / zoom.x, vs.y / zoom.y};
   return {get_screen_center() - size * 0.5, size};
 }
 Vec2 Camera2D::screen_to_world(Vec2 s) const {
-  Vec2 half{VIEWPORT_WIDTH * 0.5, VIEWPORT_HEIGHT * 0.5};
+  Vec2 half = get_viewport_size() * 0.5;
   return get_screen_center() + Vec2{(s.x - half.x) / zoom.x, (s.y - half.y) / zoom.y};
 }
 Vec2 Camera2D::world_to_screen(Vec2 w) const {
-  Vec2 half{VIEWPORT_WIDTH * 0.5, VIEWPORT_HEIGHT * 0.5};
+  Vec2 half = get_viewport_size() * 0.5;
   Vec2 d = w - get_screen_center();
   return half + Vec2{d.x * zoom.x, d.y * zoom.y};
 }

@@ -4,9 +4,6 @@
 
 namespace eng {
 
-constexpr double VIEWPORT_WIDTH = 1920.0;
-constexpr double VIEWPORT_HEIGHT = 1080.0;
-
 class Camera2D : public Node2D {
  public:
   using Node2D::Node2D;
@@ -17,9 +14,10 @@ class Camera2D : public Node2D {
   bool is_current() const;
   Vec2 get_screen_center() const { return get_global_position() + offset; }
   Rect2 get_visible_rect() const;
-  // The logical canvas the camera shows through (the window letterboxes it).
-  Vec2 get_viewport_size() const { return {VIEWPORT_WIDTH, VIEWPORT_HEIGHT}; }
-  // Screen pixel (logical 1920x1080) <-> world.
+  // The logical canvas the camera shows through: its tree's viewport (the current tree's when
+  // the camera is not in one).
+  Vec2 get_viewport_size() const;
+  // Screen pixel (logical canvas) <-> world.
   Vec2 screen_to_world(Vec2 screen) const;
   Vec2 world_to_screen(Vec2 world) const;
   const char* get_class() const override { return "Camera2D"; }

@@ -20,6 +20,9 @@ struct TextureDrawOptions {
   // Tile the texture when the source rectangle reaches past its edges (repeating textures).
   bool tile = false;
   TextureFilter filter = TextureFilter::INHERIT;
+  // Corners land on whole target pixels, so pieces drawn side by side (the cells of a
+  // nine-slice box) meet without a seam wherever the control sits.
+  bool pixel_snap = false;
 };
 
 class Canvas {
@@ -34,6 +37,12 @@ class Canvas {
   virtual void draw_polyline(const std::vector<Vec2>& points, Color color, double width = 1.0) = 0;
   virtual void draw_polygon(const std::vector<Vec2>& points, Color color) = 0;
   virtual void draw_polygon_colors(const std::vector<Vec2>& points, const std::vector<Color>& colors) = 0;
+  // A convex polygon; renderers may fill it faster than draw_polygon can.
+  virtual void fill_convex_polygon(const std::vector<Vec2>& points, Color color) { draw_polygon(points, color); }
+  // The band between two convex outlines, `inner` inside `outer` (borders of rounded boxes).
+  virtual void fill_convex_ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color color);
+  // A list of triangles (three points each) with a colour per point: soft shadows and glows.
+  virtual void draw_triangles(const std::vector<Vec2>& /*points*/, const std::vector<Color>& /*colors*/) {}
   // Draws `src` of the texture (all of it when src.size is zero) into `dst`.
   virtual void draw_texture_rect(const Texture* tex, const Rect2& dst, const Rect2& src,
                                  Color modulate = Color::white(), bool flip_h = false) = 0;
@@ -60,5 +69,18 @@ class Canvas {
     if (tex) draw_texture_rect(tex, Rect2(pos, tex->get_size()), Rect2(), modulate, false);
   }
 };
+
+inline void Canvas::fill_convex_ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color color) {
+  if (outer.size() != inner.size() || outer.size() < 3) return;
+  std::vector<Vec2> pts;
+  std::vector<Color> cols;
+  const size_t n = outer.size();
+  for (size_t i = 0; i < n; ++i) {
+    size_t j = (i + 1) % n;
+    pts.insert(pts.end(), {outer[i], outer[j], inner[j], outer[i], inner[j], inner[i]});
+  }
+  cols.assign(pts.size(), color);
+  draw_triangles(pts, cols);
+}
 
 }  // namespace eng

@@ -18,6 +18,13 @@ class CanvasLayer : public Node {
   // Drawn through the current camera like the world, but still in its own layer.
   bool follow_viewport = false;
 
+  void set_visible(bool on) { visible = on; }
+  bool is_visible() const { return visible; }
+  void show() { visible = true; }
+  void hide() { visible = false; }
+
+  CanvasLayer* as_canvas_layer() override { return this; }
+  const CanvasLayer* as_canvas_layer() const override { return this; }
   const char* get_class() const override { return "CanvasLayer"; }
 };
 

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "engine/log.h"
-#include "engine/render_internal.h"
+#include "engine/image_data.h"
 
 namespace eng {
 
@@ -63,6 +63,28 @@ double compare_images(const Image& a, const Image& b, int tolerance) {
     if (d > tolerance) sum += static_cast<uint64_t>(d);
   }
   return static_cast<double>(sum) / static_cast<double>(a.rgba.size());
+}
+
+Image downscale_image(const Image& src, double factor) {
+  if (src.empty() || !(factor > 0.0)) return {};
+  const int w = std::max(1, static_cast<int>(src.width * factor)), h = std::max(1, static_cast<int>(src.height * factor));
+  Image out(w, h);
+  for (int y = 0; y < h; ++y) {
+    const int y0 = y * src.height / h, y1 = std::max(y0 + 1, (y + 1) * src.height / h);
+    for (int x = 0; x < w; ++x) {
+      const int x0 = x * src.width / w, x1 = std::max(x0 + 1, (x + 1) * src.width / w);
+      unsigned sum[4] = {0, 0, 0, 0};
+      for (int sy = y0; sy < y1; ++sy)
+        for (int sx = x0; sx < x1; ++sx) {
+          const uint8_t* p = src.pixel_bytes(sx, sy);
+          for (int k = 0; k < 4; ++k) sum[k] += p[k];
+        }
+      const unsigned n = static_cast<unsigned>((y1 - y0) * (x1 - x0));
+      uint8_t* o = &out.rgba[(static_cast<size_t>(y) * w + x) * 4];
+      for (int k = 0; k < 4; ++k) o[k] = static_cast<uint8_t>((sum[k] + n / 2) / n);
+    }
+  }
+  return out;
 }
 
 double compare_png(const std::string& a, const std::string& b, int tolerance) {

@@ -39,11 +39,12 @@ double compare_png(const std::string& a, const std::string& b, int tolerance = 0
 
 // Draws a scene tree as its current camera sees it into an offscreen software target. The view is
 // centred on the camera (or starts at the origin without one) whatever the size, so a 1536 x 1024
-// picture shows more or less of the world than the 1920 x 1080 viewport. The renderer keeps its
-// texture copies between frames; rendering is deterministic (same tree, same pixels).
+// picture shows more or less of the world than the viewport. A size of 0 follows the tree's
+// viewport. The renderer keeps its texture copies between frames; rendering is deterministic
+// (same tree, same pixels).
 class OffscreenRenderer {
  public:
-  OffscreenRenderer(int width = 1920, int height = 1080);
+  OffscreenRenderer(int width = 0, int height = 0);
   ~OffscreenRenderer();
   OffscreenRenderer(const OffscreenRenderer&) = delete;
   OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
@@ -58,12 +59,15 @@ class OffscreenRenderer {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  int width_;
-  int height_;
+  bool follow_viewport_ = false;
+  int width_ = 0;
+  int height_ = 0;
 };
 
-// One-off conveniences over OffscreenRenderer.
-std::optional<Image> render_tree_to_image(SceneTree& tree, int width = 1920, int height = 1080);
-bool render_tree_to_png(SceneTree& tree, const std::string& path, int width = 1920, int height = 1080);
+// One-off conveniences over OffscreenRenderer (a size of 0: the tree's viewport).
+std::optional<Image> render_tree_to_image(SceneTree& tree, int width = 0, int height = 0);
+bool render_tree_to_png(SceneTree& tree, const std::string& path, int width = 0, int height = 0);
+// A box-filtered copy at `factor` of the size (0.5 halves a frame for reference screenshots).
+Image downscale_image(const Image& image, double factor);
 
 }  // namespace eng

@@ -62,7 +62,24 @@ void Node::move_child(Node* child, int index) {
   if (index < 0) index = n + 1 + index;
   index = std::clamp(index, 0, n);
   children_.insert(children_.begin() + index, std::move(owned));
-  if (tree_) tree_->_tree_changed();
+  if (tree_) {
+    tree_->_tree_changed();
+    tree_->_child_order_changed(this);
+  }
+}
+
+void Node::set_time_mode(TimeMode mode) {
+  if (mode == time_mode_) return;
+  time_mode_ = mode;
+  if (tree_) tree_->_tree_changed();  // the frame order caches each node's clock
+}
+
+bool Node::uses_wall_clock() const {
+  for (const Node* n = this; n; n = n->parent_) {
+    if (n->time_mode_ == TimeMode::WALL) return true;
+    if (n->time_mode_ == TimeMode::GAME) return false;
+  }
+  return false;
 }
 
 Node* Node::get_child(int index) const {

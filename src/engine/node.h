@@ -15,6 +15,13 @@ namespace eng {
 
 class SceneTree;
 class Node2D;
+class Control;
+class CanvasLayer;
+
+// Which clock a node's frame callbacks, tweens, timers, sprites and particles run on. INHERIT
+// takes the parent's choice (the root runs on game time), so a whole screen can be switched to
+// wall-clock time and keep animating while the game's time scale is 0.
+enum class TimeMode { INHERIT, GAME, WALL };
 
 class Node : public Object {
  public:
@@ -81,9 +88,18 @@ class Node : public Object {
   const std::any* get_meta(const std::string& key) const;
   void remove_meta(const std::string& key) { meta_.erase(key); }
 
-  // Cheap downcast used by the transform walk (no RTTI on hot paths).
+  // Clock choice; see TimeMode. uses_wall_clock resolves INHERIT through the ancestors.
+  void set_time_mode(TimeMode mode);
+  TimeMode get_time_mode() const { return time_mode_; }
+  bool uses_wall_clock() const;
+
+  // Cheap downcasts used by the transform walk, drawing and input (no RTTI on hot paths).
   virtual Node2D* as_node2d() { return nullptr; }
   virtual const Node2D* as_node2d() const { return nullptr; }
+  virtual Control* as_control() { return nullptr; }
+  virtual const Control* as_control() const { return nullptr; }
+  virtual CanvasLayer* as_canvas_layer() { return nullptr; }
+  virtual const CanvasLayer* as_canvas_layer() const { return nullptr; }
 
   // Class name for tree dumps and tools.
   virtual const char* get_class() const { return "Node"; }
@@ -108,6 +124,7 @@ class Node : public Object {
   bool ready_done_ = false;
   bool process_ = true;
   bool physics_process_ = true;
+  TimeMode time_mode_ = TimeMode::INHERIT;
 };
 
 template <class T>

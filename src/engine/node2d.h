@@ -3,6 +3,7 @@
 // renderer calls _draw every frame on every visible canvas item, beneath its children.
 #pragma once
 #include "engine/math.h"
+#include "engine/transform2d.h"
 #include "engine/node.h"
 
 namespace eng {
@@ -16,6 +17,8 @@ class Node2D : public Node {
   Vec2 position;
   double rotation = 0.0;  // radians
   Vec2 scale{1.0, 1.0};
+  // Rotation and scale apply about this local point (controls grow from their centre).
+  Vec2 pivot_offset;
   int z_index = 0;
   bool z_as_relative = true;
   bool visible = true;
@@ -32,7 +35,11 @@ class Node2D : public Node {
   Vec2 to_global(Vec2 local) const;
   Vec2 to_local(Vec2 global) const;
   int get_effective_z() const;
+  // Hidden when this node, a 2D ancestor or the canvas layer it sits in is hidden: drawing and
+  // pointer hit testing both go by it.
   bool is_visible_in_tree() const;
+  // Transform from local coordinates into the canvas (no canvas layer or camera).
+  Transform2D get_local_transform() const { return Transform2D::trs(position, rotation, scale, pivot_offset); }
   Color get_effective_modulate() const;  // product of ancestors' modulate and ours
 
   // Override to draw; coordinates are local to this node.

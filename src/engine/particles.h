@@ -1,7 +1,8 @@
 // CPU particles: an emitter node that releases `amount` particles per cycle of `lifetime`
 // seconds (all at once with explosiveness 1), each flying off along `direction` within `spread`
 // degrees, pulled by gravity, its size and colour following ramps over its life. Drawn as discs
-// (or a texture) on game time, so they freeze while the time scale is 0. Each emitter draws from
+// (or a texture) on the node's clock: game time, frozen while the time scale is 0, unless the
+// node runs on wall-clock time (Node::set_time_mode). Each emitter draws from
 // its own generator, so particles never disturb the game's random sequences; unless given a seed
 // it seeds itself from where it first emits, so the same scene always looks the same.
 #pragma once

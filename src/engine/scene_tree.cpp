@@ -4,6 +4,11 @@
 
 #include "engine/body.h"
 #include "engine/camera.h"
+#include "engine/control.h"
+#include "engine/gui.h"
+#include "engine/input.h"
+#include "engine/tween.h"
+#include "engine/viewport.h"
 
 namespace eng {
 namespace {
@@ -20,7 +25,11 @@ class Root : public Node {
 SceneTree* SceneTree::current() { return g_current; }
 void SceneTree::set_current(SceneTree* tree) { g_current = tree; }
 
-SceneTree::SceneTree() : root_(std::make_unique<Root>()), physics_(std::make_unique<PhysicsWorld>()) {
+SceneTree::SceneTree()
+    : viewport_(std::make_unique<Viewport>()),
+      root_(std::make_unique<Root>()),
+      physics_(std::make_unique<PhysicsWorld>()) {
+  gui_ = std::make_unique<Gui>(*this);
   if (!g_current) g_current = this;
   root_->set_tree_recursive(this);
   root_->propagate_ready();
@@ -33,24 +42,37 @@ SceneTree::~SceneTree() {
     root_->propagate_exit();
     root_.reset();
   }
+  gui_.reset();
   if (g_current == this) g_current = nullptr;
 }
 
-void SceneTree::_node_entered(Node* n) { node_added.emit(n); }
-void SceneTree::_node_exiting(Node*) { ++tree_version_; }
+void SceneTree::_node_entered(Node* n) {
+  if (Control* c = n->as_control(); c && gui_) gui_->_control_entered(c);
+  node_added.emit(n);
+}
+void SceneTree::_node_exiting(Node* n) {
+  ++tree_version_;
+  if (Control* c = n->as_control(); c && gui_) gui_->_control_exiting(c);
+}
+void SceneTree::_child_order_changed(Node* child) {
+  if (gui_) gui_->_child_order_changed(child);
+}
+
+void SceneTree::push_input(const InputEvent& event) { gui_->push_input(event); }
 void SceneTree::_queue_delete(Node* n) { delete_queue_.push_back(n->get_instance_id()); }
 
 void SceneTree::rebuild_order() {
   if (order_version_ == tree_version_) return;
   order_.clear();
   group_cache_.clear();
-  std::vector<Node*> stack{root_.get()};
+  std::vector<std::pair<Node*, bool>> stack{{root_.get(), false}};
   while (!stack.empty()) {
-    Node* n = stack.back();
+    auto [n, parent_wall] = stack.back();
     stack.pop_back();
-    order_.push_back({n, n->get_instance_id()});
+    bool wall = n->time_mode_ == TimeMode::INHERIT ? parent_wall : n->time_mode_ == TimeMode::WALL;
+    order_.push_back({n, n->get_instance_id(), wall});
     for (const auto& g : n->groups_) group_cache_[g].push_back(n->get_instance_id());
-    for (size_t i = n->children_.size(); i-- > 0;) stack.push_back(n->children_[i].get());
+    for (size_t i = n->children_.size(); i-- > 0;) stack.push_back({n->children_[i].get(), wall});
   }
   order_version_ = tree_version_;
 }
@@ -107,21 +129,22 @@ void SceneTree::physics_tick() {
   physics_->begin_tick();
   rebuild_order();
   // Snapshot: nodes added during this tick act from the next one.
-  std::vector<std::pair<Node*, ObjectId>> snapshot = order_;
-  for (auto& [n, id] : snapshot) {
+  std::vector<OrderEntry> snapshot = order_;
+  for (auto& [n, id, wall] : snapshot) {
     if (!instance_from_id(id) || n->tree_ != this) continue;
-    if (n->physics_process_) n->_physics_process(physics_step_);
+    if (n->physics_process_) n->_physics_process(wall ? PHYSICS_TICK : physics_step_);
   }
+  step_tweens(this, TweenProcessMode::PHYSICS, physics_step_, PHYSICS_TICK);
   update_timers(physics_step_, PHYSICS_TICK, true);
   ++physics_frames_;
 }
 
 void SceneTree::run_process(double delta) {
   rebuild_order();
-  std::vector<std::pair<Node*, ObjectId>> snapshot = order_;
-  for (auto& [n, id] : snapshot) {
+  std::vector<OrderEntry> snapshot = order_;
+  for (auto& [n, id, wall] : snapshot) {
     if (!instance_from_id(id) || n->tree_ != this) continue;
-    if (n->process_) n->_process(delta);
+    if (n->process_) n->_process(wall ? frame_wall_delta_ : delta);
   }
 }
 
@@ -161,6 +184,7 @@ void SceneTree::flush_end_of_frame() {
 
 void SceneTree::process_frame(double wall_delta) {
   process_frame_signal.emit();
+  frame_wall_delta_ = wall_delta;
   wall_time_ += wall_delta;
   accumulator_ += wall_delta;
   int steps = 0;
@@ -173,7 +197,10 @@ void SceneTree::process_frame(double wall_delta) {
   double delta = wall_delta * time_scale;
   game_time_ += delta;
   run_process(delta);
+  step_tweens(this, TweenProcessMode::IDLE, delta, wall_delta);
   update_timers(delta, wall_delta, false);
+  gui_->_frame(wall_time_);
+  gui_->update_layout();
   ++process_frames_;
   flush_end_of_frame();
 }

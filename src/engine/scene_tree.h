@@ -1,7 +1,18 @@
-// The scene tree and its frame loop. Each frame: fixed 60 Hz physics ticks (step = 1/60 s times
-// the time scale; at scale 0 ticks still run with a zero step), then the per-frame process with
-// the frame delta times the time scale, then timers, deferred calls in order, and the nodes
-// queued for freeing. Nodes added during a tick act from the next tick.
+// The scene tree and its frame loop. The stages of a frame, in this order (process_frame):
+//   input     the backend hands events to push_input before the frame (tests may push any time);
+//             each event is routed at once (global hooks, controls, unhandled-input handlers)
+//   physics   fixed 60 Hz ticks: step = 1/60 s times the time scale (at scale 0 ticks still run
+//             with a zero step); physics-mode tweens step after each tick
+//   process   every node's _process, in tree order
+//   tweens    idle-mode tweens
+//   timers    tree timers (create_timer)
+//   layout    controls: minimum sizes bottom-up, then rectangles top-down, dirty subtrees only
+//   deferred  call_deferred calls, in order
+//   frees     nodes queued for freeing
+//   draw      the backend draws (and lays out again first if a deferred call changed something)
+// Each node runs on game time (deltas times the time scale) or wall-clock time (TimeMode,
+// inherited): its _process, _physics_process, timers, tweens, sprites and particles follow it.
+// Nodes added during a tick act from the next tick.
 #pragma once
 #include <functional>
 #include <memory>
@@ -16,6 +27,9 @@ namespace eng {
 
 class PhysicsWorld;
 class Camera2D;
+class Gui;
+class Viewport;
+struct InputEvent;
 
 constexpr int PHYSICS_TICKS_PER_SECOND = 60;
 constexpr double PHYSICS_TICK = 1.0 / PHYSICS_TICKS_PER_SECOND;
@@ -56,6 +70,13 @@ class SceneTree {
 
   // Runs one frame of `wall_delta` seconds.
   void process_frame(double wall_delta);
+  // Wall-clock seconds of the frame being run (0 outside a frame's first stages).
+  double get_frame_wall_delta() const { return frame_wall_delta_; }
+
+  // The one entry point for input (backends and tests).
+  void push_input(const InputEvent& event);
+  Gui& get_gui() { return *gui_; }
+  Viewport& get_viewport() { return *viewport_; }
   // Runs exactly one physics tick and the end-of-frame work (tests and headless drivers).
   void step_physics_only();
 
@@ -87,6 +108,7 @@ class SceneTree {
   void _node_exiting(Node* n);
   void _queue_delete(Node* n);
   void _tree_changed() { ++tree_version_; }
+  void _child_order_changed(Node* child);
 
  private:
   void physics_tick();
@@ -95,8 +117,11 @@ class SceneTree {
   void flush_end_of_frame();
   void rebuild_order();
 
+  std::unique_ptr<Viewport> viewport_;
   std::unique_ptr<Node> root_;
   std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<Gui> gui_;
+  double frame_wall_delta_ = 0.0;
   double physics_step_ = 0.0;
   double accumulator_ = 0.0;
   double wall_time_ = 0.0;
@@ -118,7 +143,12 @@ class SceneTree {
 
   uint64_t tree_version_ = 1;
   uint64_t order_version_ = 0;
-  std::vector<std::pair<Node*, ObjectId>> order_;  // tree order snapshot
+  struct OrderEntry {
+    Node* node;
+    ObjectId id;
+    bool wall;  // runs on wall-clock time
+  };
+  std::vector<OrderEntry> order_;  // tree order snapshot
   std::unordered_map<std::string, std::vector<ObjectId>> group_cache_;
 };
 

@@ -1,7 +1,8 @@
 // Sprites: a plain textured node (Sprite2D) and a frame-animated one (AnimatedSprite2D) playing
 // named animations out of a SpriteFrames set. A frame set is shared read-only by every sprite
-// of a kind (the loaders cache them for the whole process). Animations advance on game time
-// (the scaled frame delta), so they freeze while the time scale is 0.
+// of a kind (the loaders cache them for the whole process). Animations advance on the node's
+// clock: game time (the scaled frame delta, frozen while the time scale is 0) unless the node or
+// an ancestor runs on wall-clock time (Node::set_time_mode).
 #pragma once
 #include <memory>
 #include <string>
@@ -110,7 +111,7 @@ class AnimatedSprite2D : public Node2D {
   double get_playing_speed() const;
   TextureRef get_current_texture() const;
 
-  // Advances by `delta` seconds of game time (called by _process; tests may call it directly).
+  // Advances by `delta` seconds (called by _process with the node's clock; tests may call it).
   void advance(double delta);
 
   void _process(double delta) override { advance(delta); }

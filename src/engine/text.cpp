@@ -13,7 +13,7 @@
 #include "engine/fs.h"
 #include "engine/image.h"
 #include "engine/log.h"
-#include "engine/render_internal.h"
+#include "engine/image_data.h"
 
 namespace eng {
 namespace {
@@ -80,10 +80,18 @@ const std::vector<std::string>& default_fallbacks() {
     std::vector<std::string> c;
     std::string sans = Font::find_font_file("DejaVuSans.ttf");
     if (!sans.empty()) c.push_back(sans);
-    // Broader symbol faces when the system happens to have them.
-    for (const char* extra : {"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+    // Symbola draws the emoji and arrows DejaVu lacks (in one colour); the asset copy first.
+    std::string symbola = std::string(ASSET_FONT_DIR) + "symbola/Symbola.ttf";
+    if (fs::asset_exists(symbola)) {
+      c.push_back(fs::globalize(symbola));
+    } else {
+      for (const char* sys : {"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
                               "/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf"})
-      if (file_exists(extra)) c.push_back(extra);
+        if (file_exists(sys)) {
+          c.push_back(sys);
+          break;
+        }
+    }
     return c;
   }();
   return chain;

@@ -12,7 +12,7 @@
 #include "engine/fs.h"
 #include "engine/image.h"
 #include "engine/log.h"
-#include "engine/render_internal.h"
+#include "engine/image_data.h"
 
 namespace eng {
 namespace {

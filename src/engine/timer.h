@@ -1,6 +1,6 @@
 // A timer node: counts wait_time down and emits timeout, once (one_shot) or every period. Counts
-// game time (scaled; it stops while the time scale is 0) unless ignore_time_scale, then
-// wall-clock time. Processes on the frame update or on the physics tick.
+// game time (scaled; it stops while the time scale is 0) unless ignore_time_scale or the node
+// runs on wall-clock time (Node::set_time_mode), then wall-clock time. Processes on the frame update or on the physics tick.
 #pragma once
 #include "engine/node.h"
 #include "engine/signal.h"

@@ -1,6 +1,6 @@
 // Tween stepping, easing curves and the per-tree runner. The runner lives on the tree's root (as a
-// value stored on the node) and is woken by a zero-length tree timer that it renews every frame,
-// so tweens step after the nodes' _process with that frame's game and wall-clock deltas.
+// value stored on the node); the tree steps it in its tween stages (after the nodes' _process,
+// and after each physics tick for physics-mode tweens) with that frame's game and wall deltas.
 #include "engine/tween.h"
 
 #include <algorithm>
@@ -422,57 +422,27 @@ constexpr const char* RUNNER_KEY = "__tween_runner";
 
 class TweenRunner {
  public:
-  explicit TweenRunner(SceneTree* tree) : tree_(tree) {
-    last_wall_ = tree->get_wall_time();
-    last_game_ = tree->get_game_time();
-    arm_idle();
-    arm_physics();
-  }
-
   void add(TweenRef t) { tweens_.push_back(std::move(t)); }
   int count() const {
     int n = 0;
     for (const auto& t : tweens_) n += t->is_valid() ? 1 : 0;
     return n;
   }
-
- private:
-  void arm_idle() {
-    auto t = tree_->create_timer(0.0, false, false);
-    t->timeout.connect([this] { on_idle(); }, tree_->get_root());
-  }
-  void arm_physics() {
-    auto t = tree_->create_timer(0.0, true, false);
-    t->timeout.connect([this] { on_physics(); }, tree_->get_root());
-  }
-  void on_idle() {
-    double wall = tree_->get_wall_time(), game = tree_->get_game_time();
-    double dw = wall - last_wall_, dg = game - last_game_;
-    last_wall_ = wall;
-    last_game_ = game;
-    arm_idle();
-    run(TweenProcessMode::IDLE, dg, dw);
-  }
-  void on_physics() {
-    arm_physics();
-    run(TweenProcessMode::PHYSICS, tree_->get_physics_step(), PHYSICS_TICK);
-  }
   void run(TweenProcessMode mode, double game_delta, double wall_delta) {
+    if (tweens_.empty()) return;
     // Tweens created while we step wait for the next round; finished ones are dropped after.
     std::vector<TweenRef> snapshot = tweens_;
     for (auto& t : snapshot) {
       if (t->get_process_mode() != mode) continue;
       if (!t->should_step()) continue;
-      t->custom_step(t->is_ignoring_time_scale() ? wall_delta : game_delta);
+      t->custom_step(t->runs_on_wall_clock() ? wall_delta : game_delta);
     }
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const TweenRef& t) { return !t->is_valid(); }),
                   tweens_.end());
   }
 
-  SceneTree* tree_;
+ private:
   std::vector<TweenRef> tweens_;
-  double last_wall_ = 0.0;
-  double last_game_ = 0.0;
 };
 
 TweenRunner* runner_for(SceneTree* tree, bool create) {
@@ -480,7 +450,7 @@ TweenRunner* runner_for(SceneTree* tree, bool create) {
   Node* root = tree->get_root();
   if (auto* p = get_meta_as<std::shared_ptr<TweenRunner>>(root, RUNNER_KEY)) return p->get();
   if (!create) return nullptr;
-  auto r = std::make_shared<TweenRunner>(tree);
+  auto r = std::make_shared<TweenRunner>();
   root->set_meta(RUNNER_KEY, r);
   return r.get();
 }
@@ -511,6 +481,17 @@ TweenRef create_tween(SceneTree* tree) {
   }
   r->add(t);
   return t;
+}
+
+void step_tweens(SceneTree* tree, TweenProcessMode mode, double game_delta, double wall_delta) {
+  if (TweenRunner* r = runner_for(tree, false)) r->run(mode, game_delta, wall_delta);
+}
+
+bool Tween::runs_on_wall_clock() const {
+  if (ignore_time_scale_) return true;
+  if (!bound_) return false;
+  const Node* n = static_cast<const Node*>(instance_from_id(bound_id_));
+  return n && n->uses_wall_clock();
 }
 
 int tween_count(SceneTree* tree) {

@@ -1,8 +1,8 @@
 // Tweens: scripted animations of values over time, built as a list of steps. Each step holds one
 // or more tweeners (property, method, interval, callback) that run in parallel; the steps run one
 // after another. A tween runs on game time (the scaled delta: it stops while the time scale is 0)
-// or, with set_ignore_time_scale, on wall-clock time (screens that animate while time is
-// stopped). A tween created for a node dies with the node and waits while the node is out of the
+// or, with set_ignore_time_scale or when its node runs on wall-clock time (Node::set_time_mode),
+// on wall-clock time (screens that animate while time is stopped). A tween created for a node dies with the node and waits while the node is out of the
 // tree. Tweens are stepped by the scene tree after the nodes' own processing, every frame (or
 // every physics tick with set_process_mode(PHYSICS)).
 //
@@ -198,6 +198,8 @@ class Tween : public Object {
   EaseType get_ease() const { return ease_; }
   TweenProcessMode get_process_mode() const { return process_mode_; }
   bool is_ignoring_time_scale() const { return ignore_time_scale_; }
+  // Wall-clock time when asked to ignore the time scale or when its node runs on wall-clock time.
+  bool runs_on_wall_clock() const;
 
   // Advances by `delta` seconds; false once the tween is finished or dead. The scene tree calls
   // it; tests may drive a tween that was never registered this way.
@@ -243,5 +245,7 @@ TweenRef create_tween(const Node* node);
 TweenRef create_tween(SceneTree* tree = nullptr);
 // Number of live tweens a tree runs (tests, tools).
 int tween_count(SceneTree* tree = nullptr);
+// Steps a tree's tweens of one process mode (the tree's tween stages call it).
+void step_tweens(SceneTree* tree, TweenProcessMode mode, double game_delta, double wall_delta);
 
 }  // namespace eng

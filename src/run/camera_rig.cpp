@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "arena/arena.h"
+#include "arena/display_scale.h"
 #include "data/dev_flags.h"
 #include "data/user_prefs.h"
 #include "engine/camera.h"
-#include "ui/ui_style.h"
 
 CameraRig::CameraRig(eng::Camera2D* camera, Arena* arena, eng::Rng* rng)
     : _camera(camera), _arena(arena), _rng(rng) {
@@ -76,7 +76,7 @@ void CameraRig::set_static(bool on, eng::Vec2 center) {
 void CameraRig::set_zoom(eng::Vec2 zoom) {
   double correction = 1.0;
   eng::Vec2 vp;
-  if (DevFlags::ARENA_VIEW_CORRECTION && UIStyle::is_mobile() && _viewport_size(vp)) {
+  if (DevFlags::ARENA_VIEW_CORRECTION && DisplayScale::is_mobile() && _viewport_size(vp)) {
     correction = std::max(1.0, std::max(vp.x / REFERENCE_VIEW.x, vp.y / REFERENCE_VIEW.y));
   }
   _base_zoom = zoom * correction;

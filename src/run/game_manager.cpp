@@ -43,6 +43,10 @@ void GameManager::bind(Arena* arena, eng::Camera2D* camera) {
   if (Arena* old = _arena.get()) old->unit_registered.disconnect_receiver(this);
   _arena = eng::Handle<Arena>(arena);
   _camera = eng::Handle<eng::Camera2D>(camera);
+  arena->set_wave_source([self = eng::Handle<GameManager>(this)]() -> std::optional<int> {
+    if (GameManager* gm = self.get()) return gm->current_wave;
+    return std::nullopt;
+  });
   _rng.randomize();
   _rig = std::make_unique<CameraRig>(camera, arena, &_rng);
   _spawner = std::make_unique<EnemySpawner>(arena, _rig.get(), &_rng);

@@ -5,8 +5,12 @@
 
 #include "audio/audio_director.h"
 #include "audio/audio_fixture.h"
+#include "engine/button.h"
+#include "engine/canvas_layer.h"
+#include "engine/gui.h"
 #include "engine/ini.h"
 #include "engine/rng.h"
+#include "engine/ui_testing.h"
 #include "ui/nudge_manager.h"
 
 namespace {
@@ -390,6 +394,34 @@ TEST_F(AudioDirectorTest, ButtonsAreBoundOncePerSound) {
   audio->attach_button_sfx(&button, S::SFX_UI_CONFIRM);
   EXPECT_EQ(button.pressed.connection_count(), 2) << "another sound is another binding";
   audio->attach_button_sfx<FakeButton>(nullptr);
+}
+
+TEST_F(AudioDirectorTest, RealButtonsSoundOncePerTapAndOnPointerEntry) {
+  provide(S::SFX_UI_CLICK, 5.0);
+  provide(S::SFX_UI_HOVER, 5.0);
+  start();
+  auto* layer = tree.get_root()->add_new<eng::CanvasLayer>("UI");
+  auto* button = layer->add_new<eng::Button>("Go", "  Go  ");
+  button->set_position({400, 300});
+  button->set_size({200, 60});
+  auto* locked = layer->add_new<eng::Button>("Locked", "  Locked  ");
+  locked->set_position({400, 500});
+  locked->set_size({200, 60});
+  locked->set_disabled(true);
+  for (eng::Button* b : {button, locked}) {
+    audio->attach_button_sfx(b);
+    audio->attach_button_hover_sfx(b);
+  }
+  tree.get_gui().update_layout();
+  eng::SyntheticInput input(tree);
+  input.tap(button);  // a touch and the mouse press made from it: one press, one click
+  EXPECT_EQ(audio->sounding_voices(S::SFX_UI_CLICK), 1);
+  const int hovers = audio->sounding_voices(S::SFX_UI_HOVER);
+  run_for(0.2);  // past the hover sound's cooldown
+  input.move({500, 530});
+  EXPECT_EQ(audio->sounding_voices(S::SFX_UI_HOVER), hovers + 1) << "entering sounds the hover";
+  input.click(locked);
+  EXPECT_EQ(audio->sounding_voices(S::SFX_UI_CLICK), 1) << "a disabled button is never pressed";
 }
 
 // ---- Music ----

@@ -3,7 +3,7 @@
 #include "arena/arena.h"
 #include "audio/audio_director.h"
 #include "audio/audio_fixture.h"
-#include "audio/combat_sfx_router.h"
+#include "arena/combat_sfx_router.h"
 #include "combat/unit.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // Text measuring, wrapping, ellipsis, alignment, glyph fallback and label drawing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/fs.h"
 #include "engine/label.h"
 #include "engine/text.h"
@@ -191,4 +193,20 @@ TEST(Text, LabelBoxAlignsWrapsAndRevealsCharacters) {
   l.uppercase = true;
   EXPECT_EQ(l.get_layout().lines[0].text.substr(0, 3), "THE");
   EXPECT_GT(l.get_total_character_count(), 10);
+}
+
+TEST(Text, HeaderFaceFallsBackPerGlyphSoNoSymbolShowsAsABox) {
+  const std::string fonts = std::filesystem::path(RIFTSQUAD_BIN).parent_path().string() + "/assets/fonts/";
+  FontRef header = Font::load(fonts + "cinzel/Cinzel.ttf");
+  ASSERT_TRUE(header) << "the build fetches Cinzel into " << fonts;
+  ASSERT_GE(header->get_faces().size(), 3u);
+  EXPECT_NE(header->get_faces()[1].find("DejaVuSans"), std::string::npos);
+  EXPECT_NE(header->get_faces().back().find("Symbola"), std::string::npos);
+  EXPECT_EQ(header->face_for('R'), 0);  // letters stay in the header face
+  for (uint32_t cp : utf8_decode("★✓✕⬆⚠▶→∞×💡🎲🏅")) EXPECT_TRUE(header->has_glyph(cp)) << std::hex << cp;
+  EXPECT_EQ(header->face_for(U'★'), 1);  // DejaVu Sans
+  EXPECT_EQ(header->face_for(0x1F3B2), static_cast<int>(header->get_faces().size()) - 1);  // 🎲: Symbola
+  auto img = header->render_line("🎲 Reroll ★", 32);
+  ASSERT_TRUE(img && img->fill);
+  EXPECT_GT(header->get_line_width("🎲", 32), 16.0);
 }

@@ -27,7 +27,7 @@
 #include "support/temp_dir.h"
 #include "support/test_loadout.h"
 #include "ui/nudge_manager.h"
-#include "ui/ui_style.h"
+#include "ui/style/ui_style.h"
 
 using Phase = GameManager::Phase;
 

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "arena/arena.h"
 #include "arena/arena_backdrops.h"
 #include "arena/arena_portal.h"
 #include "arena/era_obelisk.h"
@@ -97,9 +98,14 @@ TEST(PrehistoricBackdrop, WallsTraceThePaintedFloor) {
   auto* ground = dynamic_cast<eng::TileLayer*>(backdrop->get_node(PrehistoricArenaBackdrop::GROUND_LAYER_NAME));
   auto* walls = dynamic_cast<eng::TileLayer*>(backdrop->get_node(PrehistoricArenaBackdrop::WALLS_NAME));
   ASSERT_TRUE(ground && walls);
-  EXPECT_EQ(ground->get_cell_count(), 16 * 16);
-  EXPECT_EQ(walls->get_cell_count(), 4 * 15);  // the ring of a 16 x 16 diamond
-  for (eng::Vec2i c : walls->get_used_cells()) EXPECT_TRUE(ground->has_cell(c));
+  EXPECT_EQ(ground->get_cell_count(), 8 * 17);
+  // The ring of an 8 x 17 staggered rectangle: its top and bottom rows, and down each side the
+  // rows that stick out.
+  EXPECT_EQ(walls->get_cell_count(), 8 + 8 + 8 + 7);
+  for (eng::Vec2i c : walls->get_used_cells()) {
+    EXPECT_TRUE(ground->has_cell(c));
+    EXPECT_NE(ArenaWalls::open_sides(*ground, c), 0);
+  }
 }
 
 TEST(OndrithBackdrop, FourWallPiecesBecomeWalkableGaps) {
@@ -160,7 +166,8 @@ class ThroneReveal : public ::testing::Test {
     gm->set_name("GameManager");
     auto* ui = main->add_new<eng::Node>("UI");
     intro = ui->add_new<FakeBossIntro>();
-    arena = main->add_new<eng::Node2D>("Arena");
+    arena = main->add_new<Arena>();
+    arena->set_wave_source([this]() -> std::optional<int> { return gm->current_wave; });
   }
   void TearDown() override { eng::SceneTree::set_current(nullptr); }
 
@@ -183,7 +190,7 @@ class ThroneReveal : public ::testing::Test {
   eng::SceneTree tree;
   GameManager* gm = nullptr;
   FakeBossIntro* intro = nullptr;
-  eng::Node2D* arena = nullptr;
+  Arena* arena = nullptr;
 };
 
 }  // namespace

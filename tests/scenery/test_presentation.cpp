@@ -13,7 +13,7 @@
 #include "engine/tile_layer.h"
 #include "scenery_fixture.h"
 #include "support/temp_dir.h"
-#include "ui/ui_style.h"
+#include "ui/style/ui_style.h"
 
 using namespace scenery_test;
 

@@ -1,9 +1,13 @@
-// Each era's arena in battle, rendered offscreen and compared with its reference picture.
+// Each era's arena in battle, rendered offscreen at full size as the theme's camera sees it,
+// halved and compared with its reference picture (stored halved to stay small).
 // Set RIFTSQUAD_WRITE_SCENERY_REFERENCES=1 to write the references anew (then look at them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "arena/battle_stage.h"
 #include "engine/camera.h"
@@ -24,6 +28,24 @@ std::string reference_path(const std::string& theme) {
 // prop or effect may not.
 constexpr int CHANNEL_TOLERANCE = 12;
 constexpr double MAX_MEAN_DIFFERENCE = 1.5;
+// Colour steps of the stored pictures: coarse enough to keep each file small, well inside the
+// tolerance above.
+constexpr int COLOUR_STEP = 8;
+
+// The stored form of a frame: each 2 x 2 block averaged, every channel rounded to the step.
+eng::Image reference_form(const eng::Image& frame) {
+  eng::Image half(frame.width / 2, frame.height / 2);
+  for (int y = 0; y < half.height; ++y)
+    for (int x = 0; x < half.width; ++x)
+      for (int c = 0; c < 4; ++c) {
+        const int sum = frame.pixel_bytes(2 * x, 2 * y)[c] + frame.pixel_bytes(2 * x + 1, 2 * y)[c] +
+                        frame.pixel_bytes(2 * x, 2 * y + 1)[c] + frame.pixel_bytes(2 * x + 1, 2 * y + 1)[c];
+        int v = (sum + 2) / 4;
+        if (c < 3) v = std::min(255, (v + COLOUR_STEP / 2) / COLOUR_STEP * COLOUR_STEP);
+        half.rgba[(static_cast<size_t>(y) * half.width + x) * 4 + c] = static_cast<uint8_t>(v);
+      }
+  return half;
+}
 
 }  // namespace
 
@@ -38,12 +60,14 @@ TEST_P(EraScreenshot, MatchesItsReference) {
   o.callouts = 3;
   o.settle_seconds = 0.2;
   BattleStage stage(o);
-  // Half size, the same view: small references, the same picture.
-  stage.camera()->zoom = stage.camera()->zoom * 0.5;
+  std::optional<eng::Image> frame = eng::render_tree_to_image(stage.tree(), 1920, 1080);
+  ASSERT_TRUE(frame);
+  const eng::Image half = reference_form(*frame);
+  ASSERT_LE(half.width, 960);
 
   TempDir out;
   const std::string shot = out.path() + "/battle_" + o.theme_id + ".png";
-  ASSERT_TRUE(eng::render_tree_to_png(stage.tree(), shot, 960, 540));
+  ASSERT_TRUE(eng::save_png(half, shot));
   if (std::getenv("RIFTSQUAD_WRITE_SCENERY_REFERENCES")) {
     std::filesystem::copy_file(shot, reference_path(o.theme_id),
                                std::filesystem::copy_options::overwrite_existing);

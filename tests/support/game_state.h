@@ -10,7 +10,7 @@
 #include "engine/fs.h"
 #include "engine/log.h"
 #include "engine/scene_tree.h"
-#include "ui/ui_style.h"
+#include "ui/style/ui_style.h"
 
 namespace test_state {
 

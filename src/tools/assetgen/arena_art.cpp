@@ -18,10 +18,13 @@ struct GroundStyle {
 };
 
 GroundStyle ground_style(const std::string& theme) {
-  if (theme == "prehistoric") return {rgb(0.46, 0.56, 0.26), rgb(0.58, 0.45, 0.28), rgb(0.36, 0.46, 0.18), rgb(0.42, 0.36, 0.3), 0.45, 11};
-  if (theme == "medieval") return {rgb(0.55, 0.56, 0.58), rgb(0.45, 0.5, 0.38), rgb(0.4, 0.4, 0.44), rgb(0.36, 0.36, 0.4), 0.3, 12};
+  // Pale, sun-dried steppe: the era's dark-outlined figures stand out on it.
+  if (theme == "prehistoric") return {rgb(0.8, 0.72, 0.52), rgb(0.77, 0.7, 0.47), rgb(0.7, 0.62, 0.43), rgb(0.42, 0.36, 0.3), 0.45, 11};
+  // The wild grass beyond the prehistoric ring of stones.
+  if (theme == "prehistoric_wild") return {rgb(0.33, 0.4, 0.2), rgb(0.4, 0.38, 0.22), rgb(0.27, 0.33, 0.16), rgb(0.3, 0.28, 0.22), 0.45, 16};
+  if (theme == "medieval") return {rgb(0.24, 0.245, 0.27), rgb(0.22, 0.24, 0.22), rgb(0.18, 0.18, 0.2), rgb(0.3, 0.3, 0.32), 0.3, 12};
   if (theme == "undead") return {rgb(0.3, 0.31, 0.28), rgb(0.26, 0.33, 0.25), rgb(0.2, 0.22, 0.2), rgb(0.22, 0.22, 0.24), 0.4, 13};
-  if (theme == "modern") return {rgb(0.33, 0.34, 0.36), rgb(0.4, 0.4, 0.41), rgb(0.25, 0.26, 0.28), rgb(0.5, 0.5, 0.5), 0.25, 14};
+  if (theme == "modern") return {rgb(0.2, 0.205, 0.215), rgb(0.24, 0.24, 0.25), rgb(0.16, 0.16, 0.17), rgb(0.4, 0.4, 0.4), 0.25, 14};
   return {rgb(0.27, 0.2, 0.4), rgb(0.34, 0.24, 0.5), rgb(0.2, 0.14, 0.32), rgb(0.5, 0.4, 0.7), 0.35, 15};
 }
 
@@ -52,8 +55,13 @@ C4 ground_at(const GroundStyle& g, const std::string& theme, double u, double v,
     double vein = std::fabs(fbm_tiled(u * 3, v * 3, 3, g.seed + 8, 3) - 0.5);
     if (vein < 0.015) c = mix(c, rgb(0.8, 0.55, 1.0), (1 - vein / 0.015) * 0.45);
   } else if (theme == "prehistoric") {
+    // Fine grains of sand and straw; anything larger would repeat cell after cell.
+    double grain = value_noise(u * 60 + variant * 2.0, v * 60, g.seed + 17);
+    if (grain > 0.8) c = mix(c, rgb(0.66, 0.58, 0.4), w * (grain - 0.8) * 2.0);
+    else if (grain < 0.12) c = mix(c, rgb(0.88, 0.82, 0.64), w * (0.12 - grain) * 2.5);
+  } else if (theme == "prehistoric_wild") {
     double tuft = value_noise(u * 40 + variant * 2.0, v * 40, g.seed + 17);
-    if (tuft > 0.78) c = mix(c, rgb(0.55, 0.68, 0.3), w * (tuft - 0.78) * 3.0);
+    if (tuft > 0.78) c = mix(c, rgb(0.42, 0.5, 0.24), w * (tuft - 0.78) * 3.0);
   } else if (theme == "undead") {
     double moss = value_noise(u * 12, v * 12 + variant, g.seed + 21);
     if (moss > 0.7) c = mix(c, rgb(0.3, 0.4, 0.28), (moss - 0.7) * 2.0);
@@ -91,27 +99,6 @@ void paint_ground(Canvas& c, const std::string& theme, int variant, int cell_h) 
     }
 }
 
-// Which diamond edges a set of tile-map sides covers: bit 0 upper-left, 1 upper-right,
-// 2 lower-right, 3 lower-left.
-int edges_for_sides(int sides) {
-  int e = 0;
-  if (sides & 1) e |= 1 | 2;
-  if (sides & 2) e |= 2 | 4;
-  if (sides & 4) e |= 4 | 8;
-  if (sides & 8) e |= 1 | 8;
-  return e;
-}
-
-// Distance (tile units) from (u, v) to the given diamond edges.
-double edge_dist(double u, double v, int edges) {
-  double d = 1e9;
-  if (edges & 1) d = std::min(d, v);      // upper-left edge: v = 0
-  if (edges & 2) d = std::min(d, u);      // upper-right edge: u = 0
-  if (edges & 4) d = std::min(d, 1 - v);  // lower-right edge
-  if (edges & 8) d = std::min(d, 1 - u);  // lower-left edge
-  return d;
-}
-
 void props_view(View& v, double ox, double oy, double scale) {
   v.facing = PI / 2;
   v.scale = scale;
@@ -128,35 +115,15 @@ Canvas draw_iso_ground(const std::string& theme, int variant, int w, int h, int 
   return c;
 }
 
-Canvas draw_iso_floor_edge(const std::string& theme, int sides, int w, int h, int cell_h) {
-  Canvas c(w, h);
-  paint_ground(c, theme, 0, cell_h);
-  int edges = edges_for_sides(sides);
-  if (!edges) return c;
-  GroundStyle g = ground_style(theme);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      double u, v;
-      iso_uv(x + 0.5, y + 0.5, w, h, cell_h, u, v);
-      if (diamond_cov(u, v, w) <= 0) continue;
-      double d = edge_dist(u, v, edges);
-      if (d < 0.14) {
-        // A kerb of stones along the floor's border.
-        double n = value_noise(u * 30, v * 30, g.seed + 40);
-        C4 k = scale(g.edge, 0.8 + 0.4 * n);
-        double shade = d < 0.03 ? 0.6 : (d > 0.11 ? 0.75 : 1.0);
-        c.blend(x, y, scale(k, shade), float(clampd((0.14 - d) * 60)));
-      }
-    }
-  return c;
-}
-
 Canvas draw_iso_wall(const std::string& theme, int src, int w, int h, int cell_h) {
-  static const int EDGES[8] = {8, 4, 4 | 8, 1 | 8, 2 | 4, 1, 2, 1 | 2 | 4 | 8};
+  // Open sides per source: 7 serves the top corner of a diamond floor (its two upper sides),
+  // the only cell of a convex floor whose mask falls back to it.
+  static const int EDGES[8] = {8, 4, 4 | 8, 1 | 8, 2 | 4, 1, 2, 1 | 2};
   int edges = EDGES[std::clamp(src, 0, 7)];
   Canvas c(w, h);
   GroundStyle g = ground_style(theme);
-  C4 stone = theme == "ondrith" ? rgb(0.32, 0.24, 0.45) : rgb(0.52, 0.48, 0.42);
+  const double px = w / 256.0;  // pixels per unit of the 256-wide reference piece
+  C4 stone = theme == "ondrith" ? rgb(0.3, 0.23, 0.42) : rgb(0.52, 0.48, 0.42);
   C4 top = lighten(stone, 0.25);
   double wall_h = cell_h * 0.45;
   double top_y = h * 0.5 - cell_h * 0.5;
@@ -179,18 +146,119 @@ Canvas draw_iso_wall(const std::string& theme, int src, int w, int h, int cell_h
       for (int x = 0; x < w; ++x) {
         float* p = f.at(x, y);
         if (p[3] <= 0) continue;
-        double n = value_noise(x * 0.15, y * 0.3, g.seed + 70 + uint64_t(e));
-        double course = std::fmod(y + 1000.0, 14.0) < 1.5 ? 0.7 : 1.0;
+        double n = value_noise(x * 0.15 / px, y * 0.3 / px, g.seed + 70 + uint64_t(e));
+        double course = std::fmod(y / px + 1000.0, 14.0) < 1.5 ? 0.7 : 1.0;
         double k = (0.85 + 0.3 * n) * course;
         p[0] *= float(k);
         p[1] *= float(k);
         p[2] *= float(k);
       }
     c.draw(f, 0, 0);
-    fill_polygon(c, {{a.x, a.y - wall_h}, {b.x, b.y - wall_h}, {b.x, b.y - wall_h - 6}, {a.x, a.y - wall_h - 6}}, top);
+    fill_polygon(c, {{a.x, a.y - wall_h}, {b.x, b.y - wall_h}, {b.x, b.y - wall_h - 6 * px}, {a.x, a.y - wall_h - 6 * px}}, top);
     if (theme == "ondrith") {
-      fill_capsule(c, a.x, a.y - wall_h * 0.5, b.x, b.y - wall_h * 0.5, 1.5, rgb(0.85, 0.6, 1.0, 0.8));
+      fill_capsule(c, a.x, a.y - wall_h * 0.5, b.x, b.y - wall_h * 0.5, 1.5 * px, rgb(0.85, 0.6, 1.0, 0.8));
     }
+  }
+  return c;
+}
+
+namespace {
+
+// One boulder of the prehistoric ring, lit from the upper left, drawn again one period away
+// on the axis the pieces repeat along so that neighbouring pieces meet without a seam.
+void boulder(Canvas& c, double x, double y, double rx, double ry, C4 stone, uint64_t seed, P2 period) {
+  for (int k = -1; k <= 1; ++k) {
+    const double cx = x + k * period.x, cy = y + k * period.y;
+    c.shade(cx - rx - 2, cy - ry - 2, cx + rx + 2, cy + ry + 2, [&](double px, double py, float& cov, C4& out) {
+      const double u = (px - cx) / rx, v = (py - cy) / ry;
+      const double d = std::sqrt(u * u + v * v);
+      // A little lumpy, never a perfect ellipse.
+      const double edge = 1.0 + 0.08 * (value_noise(std::atan2(v, u) * 2.0 + 10.0, 3.0, seed) - 0.5);
+      cov = float(clampd((edge - d) * std::min(rx, ry) + 0.5));
+      const double light = clampd(0.62 - 0.32 * u - 0.42 * v + 0.15 * (1.0 - d));
+      const double grain = 0.9 + 0.2 * value_noise(px * 0.35, py * 0.35, seed + 5);
+      out = scale(stone, (0.55 + 0.6 * light) * grain);
+      if (d > 0.82) out = scale(out, 0.8);
+    });
+  }
+}
+
+// A pile of boulders filling [x0, x1] x [y0, y1]: big ones low, smaller ones on top. A pile
+// that repeats down the picture (a side of the ring) is cut at its repeat, so a piece never
+// spills past its neighbours.
+void boulder_pile(Canvas& c, double x0, double y0, double x1, double y1, P2 period, uint64_t seed, double bleed) {
+  Rand r(seed);
+  const C4 dark = rgb(0.26, 0.24, 0.21);
+  const bool vertical = period.y > 0;
+  Canvas pile(c.width(), c.height());
+  // A dark backing so no floor ever shows between the stones.
+  if (vertical) fill_rect(pile, x0 - 2, y0 - bleed - 2, x1 + 2, y1 + bleed + 2, dark);
+  else fill_rect(pile, x0 - 2, y0 + 8, x1 + 2, y1, dark);
+  const double w = x1 - x0, h = y1 - y0;
+  auto stone = [&] { return mix(rgb(0.6, 0.56, 0.5), rgb(0.55, 0.5, 0.42), r.uni()); };
+  int idx = 0;
+  if (vertical) {
+    // Two staggered columns down the side.
+    for (int col = 0; col < 2; ++col)
+      for (double y = y0 + (col ? 18.0 : 0.0); y < y1; y += 36.0) {
+        const double rx = r.range(24, 31), ry = rx * r.range(0.75, 0.9);
+        const double x = x0 + w * (col ? 0.68 : 0.32) + r.range(-6, 6);
+        boulder(pile, x, y + r.range(-5, 5), rx, ry, stone(), seed + uint64_t(idx++), period);
+      }
+  } else {
+    const int rows = 3;
+    for (int row = 0; row < rows; ++row) {
+      const double size = 1.0 - row * 0.22;
+      const int n = int(w / (44.0 * size)) + 1;
+      for (int i = 0; i < n; ++i) {
+        const double x = x0 + (i + r.range(0.1, 0.9)) / n * w;
+        const double rx = r.range(22, 30) * size, ry = rx * r.range(0.72, 0.9);
+        const double y = y1 - ry * 0.9 - row * (h - ry * 1.4) / (rows - 0.6);
+        boulder(pile, x, y, rx, ry, stone(), seed + uint64_t(idx++), period);
+      }
+    }
+  }
+  if (!vertical) {
+    c.draw(pile, 0, 0);
+    return;
+  }
+  // Into the bleed past each end, where it overlaps the next piece down the side.
+  const int b = int(std::round(bleed));
+  for (int y = std::max(0, int(std::round(y0)) - b); y < std::min(c.height(), int(std::round(y1)) + b); ++y)
+    for (int x = 0; x < c.width(); ++x) {
+      const float* p = pile.at(x, y);
+      if (p[3] <= 0.0f) continue;
+      // Premultiplied "over".
+      float* q = c.at(x, y);
+      const float k = 1.0f - p[3];
+      for (int ch = 0; ch < 4; ++ch) q[ch] = p[ch] + q[ch] * k;
+    }
+}
+
+}  // namespace
+
+Canvas draw_rampart_piece(int src, int w, int h, int cell_h, int bleed) {
+  // Cells of a staggered rectangle: the top row's pieces stand on the cell's middle line, the
+  // bottom row's on its lowest corner, the side columns' fill their outer half. Corners the
+  // rectangle does not use get the nearest side's piece. The picture reaches `bleed` px past
+  // the cell's region on every side, so neighbouring pieces overlap once the game scales them.
+  Canvas c(w + 2 * bleed, h + 2 * bleed);
+  const double o = bleed;
+  const double mid = o + h * 0.5, base_low = mid + cell_h * 0.5, wall_h = cell_h * 0.58;
+  const P2 along_x{double(w), 0.0}, along_y{0.0, double(cell_h)};
+  const uint64_t seed = 4100 + uint64_t(src);
+  auto top_piece = [&] { boulder_pile(c, 0, mid - wall_h, c.width(), mid, along_x, seed, o); };
+  auto bottom_piece = [&] { boulder_pile(c, 0, base_low - wall_h, c.width(), base_low, along_x, seed + 7, o); };
+  auto band = [&](bool left) {
+    const double x0 = left ? 0.0 : o + w * 0.5, x1 = left ? o + w * 0.5 : double(c.width());
+    boulder_pile(c, x0, mid - cell_h * 0.5, x1, mid + cell_h * 0.5, along_y, seed + (left ? 11 : 13), o);
+  };
+  switch (src) {
+    case 7: case 5: top_piece(); break;
+    case 2: bottom_piece(); break;
+    case 3: case 0: band(true); break;
+    case 4: case 1: band(false); break;
+    case 6: band(false); bottom_piece(); break;
   }
   return c;
 }
@@ -230,26 +298,47 @@ Slab slab_at(double x, double y, double row_h, uint64_t seed) {
   return {row * 100003 + col, std::min(ex, ey), fy / row_h};
 }
 
-C4 paint_medieval(double x, double y, double big, double mid, double fine, double cx, double cy) {
-  // A flagstone courtyard with a ring of paler stones around a worn centre. The stones are laid
-  // along the isometric axes so they sit in the same ground plane as everything standing on it.
-  Slab s = slab_at(x * 0.5 + y, y - x * 0.5, 52.0, 12);
-  double tint = hash01(12, s.id, 3);
-  C4 stone = mix(rgb(0.5, 0.5, 0.52), rgb(0.6, 0.57, 0.52), tint);
-  stone = mix(stone, rgb(0.44, 0.46, 0.5), hash01(12, s.id, 9) * 0.5);
-  double r = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy) * 3.2);
-  if (r > 300 && r < 345) stone = lighten(stone, 0.12);
-  if (r < 70) stone = mix(stone, rgb(0.62, 0.52, 0.38), 0.5);
-  stone = scale(stone, 0.9 + 0.16 * mid + 0.06 * fine);
-  // Bevel: lit upper lip, shaded lower lip, dark mortar between.
-  C4 c = stone;
-  if (s.top < 0.12 && s.edge > 2.5) c = lighten(c, 0.1);
-  if (s.top > 0.86 && s.edge > 2.5) c = scale(c, 0.86);
-  double mortar = smoothstep(3.5, 1.5, s.edge);
-  C4 gap = mix(rgb(0.22, 0.22, 0.22), rgb(0.24, 0.33, 0.2), smoothstep(0.5, 0.7, big));
-  c = mix(c, gap, mortar);
-  // Moss and grime creep in where the big noise is high.
-  c = mix(c, rgb(0.34, 0.4, 0.26), smoothstep(0.62, 0.8, big) * 0.45 * (0.6 + 0.4 * fine));
+// Cellular noise: the nearest and second-nearest of jittered points on a grid of `size`, and
+// which point is nearest.
+struct Worley {
+  int64_t id;
+  double f1, f2;
+};
+
+Worley worley(double x, double y, double size, uint64_t seed) {
+  const int64_t gx = int64_t(std::floor(x / size)), gy = int64_t(std::floor(y / size));
+  Worley w{0, 1e18, 1e18};
+  for (int64_t j = gy - 1; j <= gy + 1; ++j)
+    for (int64_t i = gx - 1; i <= gx + 1; ++i) {
+      const double px = (i + 0.15 + 0.7 * hash01(seed, i, j)) * size;
+      const double py = (j + 0.15 + 0.7 * hash01(seed + 1, i, j)) * size;
+      const double d = std::hypot(x - px, y - py);
+      if (d < w.f1) {
+        w.f2 = w.f1;
+        w.f1 = d;
+        w.id = i * 100003 + j;
+      } else if (d < w.f2) {
+        w.f2 = d;
+      }
+    }
+  return w;
+}
+
+C4 paint_medieval(double x, double y, double big, double mid, double fine) {
+  // A dark courtyard of worn, irregular flagstones with narrow joints: low in contrast itself,
+  // so the knights' steel and the mages' robes stand out on it. The stones are squashed to lie
+  // in the ground plane.
+  const Worley s = worley(x, y * 1.9, 78.0, 12);
+  const double edge = (s.f2 - s.f1) * 0.5;  // about the distance to the joint, in pixels
+  const double tint = hash01(12, s.id, 3);
+  C4 stone = mix(rgb(0.2, 0.205, 0.23), rgb(0.235, 0.22, 0.205), tint);
+  stone = scale(stone, 0.93 + 0.1 * hash01(12, s.id, 9) + 0.08 * (mid - 0.5) + 0.05 * (fine - 0.5));
+  // A faint lit lip on each stone's upper rim, so the floor keeps its relief.
+  if (edge > 2.0 && edge < 4.5) stone = lighten(stone, 0.025);
+  C4 gap = mix(rgb(0.11, 0.11, 0.12), rgb(0.13, 0.17, 0.11), smoothstep(0.55, 0.75, big));
+  C4 c = mix(stone, gap, 0.85 * smoothstep(2.4, 0.9, edge));
+  // Grime gathers in broad patches.
+  c = scale(c, 1.0 - 0.08 * smoothstep(0.55, 0.8, big));
   return c;
 }
 
@@ -278,13 +367,14 @@ C4 paint_undead(double x, double y, double big, double mid, double fine, double 
 }
 
 C4 paint_modern(double x, double y, double big, double mid, double fine, int w, int h) {
-  // Asphalt with repair patches, cracks, oil and worn paint.
-  C4 c = mix(rgb(0.24, 0.25, 0.27), rgb(0.3, 0.3, 0.31), mid);
-  c = scale(c, 0.86 + 0.28 * fine);
+  // Dark asphalt with repair patches, cracks, oil and worn paint: the grey looters and the riot
+  // squads read against it.
+  C4 c = mix(rgb(0.13, 0.135, 0.145), rgb(0.15, 0.152, 0.16), mid);
+  c = scale(c, 0.9 + 0.2 * fine);
   double patch = fbm(x / 500.0 + 9, y / 300.0, 41, 2);
-  c = mix(c, rgb(0.21, 0.22, 0.24), smoothstep(0.66, 0.7, patch) * 0.45);
+  c = mix(c, rgb(0.17, 0.172, 0.18), smoothstep(0.66, 0.7, patch) * 0.5);
   double crack = std::fabs(fbm(x / 160.0, y / 110.0, 43, 4) - 0.5);
-  if (crack < 0.008 && big > 0.55) c = scale(c, 0.6 + 0.4 * crack / 0.008);
+  if (crack < 0.008 && big > 0.55) c = scale(c, 0.55 + 0.45 * crack / 0.008);
   double wear = smoothstep(0.3, 0.6, fbm(x / 40.0, y / 40.0, 47, 3));
   auto paint = [&](C4 col, double cov) { c = mix(c, col, cov * wear * 0.85); };
   // Solid edge lines, a dashed centre pair and a zebra crossing at each side.
@@ -321,7 +411,7 @@ Canvas draw_backdrop(const std::string& theme, int w, int h) {
       double mid = fbm(x / 70.0, y / 45.0, g.seed + 1, 3);
       double fine = value_noise(x / 2.5, y / 2.5, g.seed + 2);
       C4 col;
-      if (theme == "medieval") col = paint_medieval(x, y, big, mid, fine, cx, cy);
+      if (theme == "medieval") col = paint_medieval(x, y, big, mid, fine);
       else if (theme == "undead") col = paint_undead(x, y, big, mid, fine, cx, cy);
       else if (theme == "modern") col = paint_modern(x, y, big, mid, fine, w, h);
       else col = paint_prehistoric(x, y, big, mid, fine, cx, cy);
@@ -392,20 +482,20 @@ Canvas draw_surround(const std::string& theme, int size) {
         double top;
         double px = x + 0.5, py = y + 0.5;
         double e = slab_edge(px * 0.5 + py, py - px * 0.5 + size, id, top);
-        col = mix(rgb(0.5, 0.5, 0.52), rgb(0.58, 0.55, 0.5), hash01(g.seed, id, 3));
+        col = mix(rgb(0.2, 0.205, 0.23), rgb(0.235, 0.22, 0.205), hash01(g.seed, id, 3));
         col = scale(col, 0.9 + 0.16 * mid);
-        if (top < 0.12 && e > 2.5) col = lighten(col, 0.08);
-        col = mix(col, rgb(0.22, 0.22, 0.22), smoothstep(3.5, 1.5, e));
+        if (top < 0.12 && e > 2.5) col = lighten(col, 0.04);
+        col = mix(col, rgb(0.11, 0.11, 0.12), smoothstep(3.0, 1.0, e));
         col = mix(col, rgb(0.34, 0.4, 0.26), smoothstep(0.55, 0.75, big) * 0.5);
       } else if (theme == "undead") {
         col = mix(mix(rgb(0.2, 0.19, 0.17), rgb(0.25, 0.24, 0.2), mid), rgb(0.2, 0.28, 0.19), smoothstep(0.45, 0.7, big));
         double crack = std::fabs(fbm_tiled(u * 2, v * 2, P * 2, g.seed + 63, 3) - 0.5);
         if (crack < 0.012) col = scale(col, 0.7 + 0.3 * crack / 0.012);
       } else if (theme == "modern") {
-        col = mix(rgb(0.24, 0.25, 0.27), rgb(0.3, 0.3, 0.31), mid);
+        col = mix(rgb(0.13, 0.135, 0.145), rgb(0.15, 0.152, 0.16), mid);
         double crack = std::fabs(fbm_tiled(u * 2, v * 2, P * 2, g.seed + 63, 4) - 0.5);
         if (crack < 0.008 && big > 0.5) col = scale(col, 0.6 + 0.4 * crack / 0.008);
-        col = mix(col, rgb(0.2, 0.21, 0.23), smoothstep(0.62, 0.68, big) * 0.4);
+        col = mix(col, rgb(0.17, 0.172, 0.18), smoothstep(0.62, 0.68, big) * 0.4);
       } else if (theme == "ondrith") {
         col = mix(g.base, g.alt, smoothstep(0.4, 0.75, big));
         double vein = std::fabs(fbm_tiled(u * 2, v * 2, P * 2, g.seed + 64, 3) - 0.5);
@@ -418,6 +508,118 @@ Canvas draw_surround(const std::string& theme, int size) {
       col = scale(col, 0.5 * (0.9 + 0.2 * fine));
       col.a = 1.0f;
       c.blend(x, y, col, 1.0f);
+    }
+  return c;
+}
+
+Canvas draw_floor_decal(int kind) {
+  // Loose detail for the prehistoric steppe: tufts of dry and green grass, a bare patch,
+  // pebbles, a few flowers and a crust of cracked mud. Every one fades out inside its frame.
+  static const int SIZES[6][2] = {{160, 96}, {128, 80}, {256, 128}, {128, 72}, {112, 72}, {208, 112}};
+  const int k = std::clamp(kind, 0, 5);
+  const int w = SIZES[k][0], h = SIZES[k][1];
+  Canvas c(w, h);
+  Rand r(7300 + uint64_t(k));
+  const double cx = w * 0.5, cy = h * 0.5;
+  auto tuft = [&](double bx, double by, double size, C4 a, C4 b, int blades) {
+    for (int i = 0; i < blades; ++i) {
+      const double ang = -PI / 2 + r.range(-0.9, 0.9), len = size * r.range(0.55, 1.0);
+      const double x0 = bx + r.range(-size * 0.25, size * 0.25);
+      fill_capsule(c, x0, by, x0 + std::cos(ang) * len, by + std::sin(ang) * len * 0.8, r.range(0.8, 1.4), mix(a, b, r.uni()));
+    }
+  };
+  switch (k) {
+    case 0:
+    case 1: {
+      const bool green = k == 1;
+      soft_ellipse(c, cx, cy + h * 0.18, w * 0.34, h * 0.16, rgb(0.35, 0.3, 0.18, 0.25), 1.5);
+      const int clumps = green ? 4 : 6;
+      for (int i = 0; i < clumps; ++i)
+        tuft(cx + r.range(-w * 0.28, w * 0.28), cy + h * 0.22 + r.range(-h * 0.1, h * 0.1), h * 0.42,
+             green ? rgb(0.42, 0.5, 0.22) : rgb(0.6, 0.52, 0.3), green ? rgb(0.55, 0.6, 0.3) : rgb(0.72, 0.64, 0.4), 14);
+      break;
+    }
+    case 2: {
+      // Bare, darker earth, its edge broken by noise.
+      c.shade(0, 0, w, h, [&](double x, double y, float& cov, C4& out) {
+        const double u = (x - cx) / (w * 0.44), v = (y - cy) / (h * 0.4);
+        const double d = std::sqrt(u * u + v * v) + 0.35 * (fbm(x / 40.0, y / 25.0, 7311, 3) - 0.5);
+        cov = float(0.5 * smoothstep(1.0, 0.6, d));
+        out = mix(rgb(0.6, 0.5, 0.34), rgb(0.55, 0.45, 0.3), value_noise(x / 6.0, y / 6.0, 7312));
+      });
+      break;
+    }
+    case 3: {
+      for (int i = 0; i < 9; ++i) {
+        const double x = cx + r.range(-w * 0.32, w * 0.32), y = cy + r.range(-h * 0.22, h * 0.22);
+        const double rr = r.range(3.5, 8.0);
+        fill_ellipse(c, x + 1.5, y + 1.5, rr * 1.3, rr * 0.8, 0, rgb(0, 0, 0, 0.25));
+        fill_ellipse(c, x, y, rr * 1.3, rr * 0.8, r.range(0, PI), scale(rgb(0.55, 0.5, 0.44), 0.8 + 0.4 * r.uni()));
+        fill_ellipse(c, x - rr * 0.3, y - rr * 0.25, rr * 0.5, rr * 0.3, 0, rgb(1, 1, 1, 0.18));
+      }
+      break;
+    }
+    case 4: {
+      tuft(cx, cy + h * 0.22, h * 0.4, rgb(0.42, 0.52, 0.22), rgb(0.5, 0.58, 0.28), 18);
+      for (int i = 0; i < 7; ++i) {
+        const double x = cx + r.range(-w * 0.25, w * 0.25), y = cy + r.range(-h * 0.2, h * 0.15);
+        fill_circle(c, x, y, r.range(2.2, 3.2), i % 3 == 0 ? rgb(0.95, 0.93, 0.85) : rgb(0.95, 0.78, 0.25));
+      }
+      break;
+    }
+    default: {
+      // A crust of dried mud: a pale patch crazed with dark cracks.
+      c.shade(0, 0, w, h, [&](double x, double y, float& cov, C4& out) {
+        const double u = (x - cx) / (w * 0.44), v = (y - cy) / (h * 0.4);
+        const double d = std::sqrt(u * u + v * v) + 0.3 * (fbm(x / 30.0, y / 20.0, 7321, 3) - 0.5);
+        const double fade = smoothstep(1.0, 0.7, d);
+        const Worley cell = worley(x, y * 1.8, 30.0, 7322);
+        const double crack = smoothstep(1.2, 0.3, (cell.f2 - cell.f1) * 0.5);
+        cov = float(fade * (0.3 + 0.25 * crack));
+        out = mix(rgb(0.72, 0.63, 0.45), rgb(0.5, 0.42, 0.3), crack);
+      });
+      break;
+    }
+  }
+  return c;
+}
+
+Canvas draw_ondrith_floor(int w, int h) {
+  // The final era's walled floor in one piece: dark violet flagstones along the floor's own
+  // axes, glowing veins that never repeat, and a ring cut round the altar.
+  Canvas c(w, h);
+  const double cx = w * 0.5, cy = h * 0.5, A = w * 0.5, B = h * 0.5;
+  const double edge_scale = 1.0 / std::sqrt(1.0 / (A * A) + 1.0 / (B * B));
+  // The altar stands 236 px above the floor's centre.
+  const double ax = cx, ay = cy - 236.0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double px = x + 0.5, py = y + 0.5;
+      const double dist = (1.0 - std::fabs(px - cx) / A - std::fabs(py - cy) / B) * edge_scale;
+      const double cov = clampd(dist + 0.5);
+      if (cov <= 0) continue;
+      // Flagstone coordinates along the two floor axes, four stones to a 512 x 256 cell.
+      const double X = px - cx, Y = py - cy;
+      const double sa = (X / 512.0 + Y / 256.0) * 4.0, sb = (Y / 256.0 - X / 512.0) * 4.0;
+      const int64_t ia = int64_t(std::floor(sa)), ib = int64_t(std::floor(sb));
+      const double fa = sa - ia, fb = sb - ib;
+      const double joint = std::min(std::min(fa, 1 - fa), std::min(fb, 1 - fb)) * 64.0;  // ~px
+      const double big = fbm(px / 620.0, py / 310.0, 1501, 4);
+      const double mid = fbm(px / 90.0, py / 45.0, 1502, 3);
+      C4 col = mix(rgb(0.19, 0.14, 0.29), rgb(0.23, 0.16, 0.34), smoothstep(0.35, 0.75, big));
+      col = scale(col, 0.9 + 0.12 * hash01(1503, ia, ib) + 0.1 * (mid - 0.5));
+      col = mix(col, rgb(0.1, 0.07, 0.16), 0.7 * smoothstep(2.2, 0.6, joint));
+      // Veins of rift light wander across stones and joints alike.
+      const double vein = std::fabs(fbm(px / 460.0 + 3.0, py / 230.0, 1504, 4) - 0.5);
+      if (vein < 0.018) col = mix(col, rgb(0.55, 0.32, 0.85), 0.12 * (1.0 - vein / 0.018));
+      if (vein < 0.004) col = mix(col, rgb(0.8, 0.58, 1.0), 0.55 * (1.0 - vein / 0.004));
+      // The ring round the altar, and the floor darkening toward the walls.
+      const double r = std::hypot(px - ax, (py - ay) * 2.0);
+      const double ring = std::min(std::fabs(r - 330.0), std::fabs(r - 372.0));
+      if (ring < 3.0) col = mix(col, rgb(0.75, 0.5, 1.0), 0.55 * (1.0 - ring / 3.0));
+      col = scale(col, 0.78 + 0.22 * smoothstep(0.0, 160.0, dist));
+      col.a = 1.0f;
+      c.blend(x, y, col, float(cov));
     }
   return c;
 }
@@ -448,8 +650,8 @@ Canvas draw_obelisk(const std::string& era, int w, int h) {
   Canvas c(w, h);
   FigureBuilder fb;
   Mat stone = mat(rgb(0.28, 0.24, 0.34), 0.2f);
-  fb.ground({0, 0, 0}, 0.34, 0.3, rgb(0, 0, 0, 0.4), 0.8);
-  fb.ground({0, 0, 0}, 0.4, 0.4, with_alpha(glow_c, 0.25), 1.2);
+  fb.ground({0, 0, 0}, 0.2, 0.3, rgb(0, 0, 0, 0.4), 0.8);
+  fb.ground({0, 0, 0}, 0.2, 0.32, with_alpha(glow_c, 0.25), 1.2);
   fb.blob({0, 0, 0.05}, 0.26, 0.26, 0.06, stone);
   fb.tapered({0, 0, 0.08}, {0, 0, 0.95}, 0.15, 0.09, stone, 5);
   fb.poly({{0.0, -0.09, 0.95}, {0.0, 0.0, 1.12}, {0.0, 0.09, 0.95}}, stone);
@@ -459,9 +661,10 @@ Canvas draw_obelisk(const std::string& era, int w, int h) {
     fb.decal_glow({0.14 - i * 0.012, 0, z}, 0.07, with_alpha(glow_c, 0.9), {1, 0, 0}, {0, 0, z});
   }
   fb.ball({0, 0, 1.22}, 0.07, flat(lighten(glow_c, 0.5)));
-  fb.glow({0, 0, 1.22}, 0.25, with_alpha(glow_c, 0.85), 1.6, 1.0);
+  fb.glow({0, 0, 1.22}, 0.22, with_alpha(glow_c, 0.85), 1.6, 1.0);
+  // Scaled so the orb's glow and the glow on the ground fade out inside the picture.
   View v;
-  props_view(v, w * 0.5, h * 0.9, h * 0.85);
+  props_view(v, w * 0.5, h * 0.9, h * 0.7);
   render_figure(c, fb.prims(), v);
   return c;
 }
@@ -496,8 +699,10 @@ Canvas draw_throne(bool occupied, int w, int h) {
       fb.pop();
     }
   }
+  // The throne's foot is the picture's centre, so the occupied and the empty throne line up
+  // wherever the backdrop stands them.
   View v;
-  props_view(v, w * 0.5, h * 0.86, h * 0.58);
+  props_view(v, w * 0.5, h * 0.5, w * 0.58);
   render_figure(c, fb.prims(), v);
   return c;
 }
@@ -556,9 +761,26 @@ Canvas draw_altar(int w, int h) {
 
 Canvas draw_scenery_prop(const std::string& theme, const std::string& kind, int w, int h, uint64_t seed) {
   Canvas c(w, h);
+  if (kind == "cairn") {
+    // Boulders heaped where the prehistoric ring of stones turns a corner, in the ring's own stone.
+    Rand r(seed);
+    const P2 far{1e5, 0.0};
+    const double foot = h * 0.5 + 56.0;
+    soft_ellipse(c, w * 0.5, foot - 6, w * 0.42, 16, rgb(0, 0, 0, 0.35), 1.2);
+    const int rows[3] = {3, 3, 2};
+    for (int row = 0; row < 3; ++row)
+      for (int i = 0; i < rows[row]; ++i) {
+        const double rx = r.range(24, 30) * (1.0 - row * 0.12), ry = rx * r.range(0.75, 0.9);
+        const double x = w * (0.5 + (i - (rows[row] - 1) * 0.5) * 0.27) + r.range(-5, 5);
+        const double y = foot - ry - row * 30.0 + r.range(-3, 3);
+        boulder(c, x, y, rx, ry, mix(rgb(0.6, 0.56, 0.5), rgb(0.55, 0.5, 0.42), r.uni()), seed + uint64_t(row * 7 + i), far);
+      }
+    return c;
+  }
   FigureBuilder fb;
   Rand rnd(seed);
-  fb.ground({0, 0, 0}, 0.4, 0.3, rgb(0, 0, 0, 0.35), 0.8);
+  // The shadow lies wide and flat, so it ends inside the picture below the foot.
+  fb.ground({0, 0, 0}, 0.28, 0.4, rgb(0, 0, 0, 0.35), 0.8);
   if (kind == "rock") {
     Mat m = mat(theme == "ondrith" ? rgb(0.35, 0.28, 0.5) : rgb(0.55, 0.53, 0.5), 0.15f);
     for (int i = 0; i < 4; ++i) fb.blob({rnd.range(-0.15, 0.15), rnd.range(-0.2, 0.2), 0.1 + 0.05 * i}, rnd.range(0.14, 0.24), rnd.range(0.14, 0.24), rnd.range(0.1, 0.2), m);

@@ -36,11 +36,17 @@ std::string stat_icon_svg(const std::string& stat);
 // One isometric ground tile for a theme: `variant` picks the pattern; the diamond fills the
 // middle of a 256 x 256 region (cell 256 x 128).
 Canvas draw_iso_ground(const std::string& theme, int variant, int w, int h, int cell_h);
-// Edge tiles of a painted floor: `sides` is a mask of the borders the tile lies on
-// (1 top, 2 right, 4 bottom, 8 left in tile-map terms).
-Canvas draw_iso_floor_edge(const std::string& theme, int sides, int w, int h, int cell_h);
-// Wall piece of a walled floor; `src` is the wall source id (0..7).
+// Wall piece of a diamond-shaped walled floor; `src` is the wall source id (0..7).
 Canvas draw_iso_wall(const std::string& theme, int src, int w, int h, int cell_h);
+// Piece of the ring of piled stones round a rectangle of staggered cells, by wall source id;
+// the picture is `bleed` px larger than the w x h region on every side.
+constexpr int RAMPART_BLEED = 4;
+Canvas draw_rampart_piece(int src, int w, int h, int cell_h, int bleed = RAMPART_BLEED);
+// Loose detail strewn over the prehistoric floor (tufts, pebbles, patches), `kind` 0..5, sized
+// by the kind.
+Canvas draw_floor_decal(int kind);
+// The final era's walled floor in one painting: a diamond filling w x h.
+Canvas draw_ondrith_floor(int w, int h);
 // A whole painted floor picture for a backdrop.
 Canvas draw_backdrop(const std::string& theme, int w, int h);
 // Seamless, repeating ground for beyond the floor's edge: `size` square, opaque, darker than

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "arena/arena_backdrops.h"
 #include "audio/audio_director.h"
 #include "audio/sound_library.h"
 #include "combat/unit.h"
@@ -24,9 +25,13 @@
 #include "data/enemy_chip_kits.h"
 #include "data/story_library.h"
 #include "data/unit_catalog.h"
+#include "arena/campaign_image_generator.h"
+#include "engine/fs.h"
 #include "engine/log.h"
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/sound_art.h"
+#include "tools/assetgen/ui_art.h"
+#include "tools/assetgen/ui_theme.h"
 #include "tools/assetgen/unit_art.h"
 
 namespace stdfs = std::filesystem;
@@ -273,7 +278,7 @@ void add_arena_jobs(std::vector<Job>& jobs) {
   }
   // Scenery for every era's backdrop.
   static const std::map<std::string, std::vector<std::string>> PROPS = {
-      {"prehistoric", {"rock", "tree", "bones", "bush"}},
+      {"prehistoric", {"rock", "tree", "bones", "bush", ArenaBackdrops::CORNER_KIND}},
       {"medieval", {"pillar", "banner", "barrel", "rock"}},
       {"undead", {"gravestone", "tree", "bones", "rock"}},
       {"modern", {"barricade", "crate", "barrel", "rock"}},
@@ -281,7 +286,7 @@ void add_arena_jobs(std::vector<Job>& jobs) {
   for (const std::string& theme : ArenaThemeLibrary::ids()) {
     std::string base = "assets/arena/" + theme + "/";
     for (int v = 0; v < 4; ++v)
-      png(base + eng::strprintf("tiles/ground/ground_%d.png", v), [theme, v] { return draw_iso_ground(theme, v, 256, 256, 128); });
+      png(base + eng::strprintf("tiles/ground/ground_%d.png", v), [theme, v] { return draw_iso_ground(theme, v, 256, ArenaBackdrops::GROUND_TILE_HEIGHT, 128); });
     png(base + "props/portal.png", [theme] { return draw_portal(theme, 192, 192); });
     // The painted floors of the eras whose backdrop lays one picture under the field.
     if (theme != "ondrith" && theme != "prehistoric") png(base + "backdrop.png", [theme] { return draw_backdrop(theme, 1920, 1080); });
@@ -293,41 +298,25 @@ void add_arena_jobs(std::vector<Job>& jobs) {
         png(base + "props/" + kind + ".png", [theme, kind, seed] { return draw_scenery_prop(theme, kind, 128, 160, seed); });
       }
   }
-  // The painted prehistoric floor: centre, edges and corners by source id.
-  static const int SIDES_BY_SRC[9] = {0, 1, 1 | 2, 2, 4 | 2, 4, 4 | 8, 8, 1 | 8};
-  for (int src = 0; src < 9; ++src) {
-    int sides = SIDES_BY_SRC[src];
+  // The prehistoric floor: nine sources of plain steppe (its ring of stones covers the border),
+  // the wild grass beyond the ring, the loose detail strewn over the floor and the ring itself.
+  for (int src = 0; src < 9; ++src)
     png(eng::strprintf("assets/arena/prehistoric/tiles/floor/floor_%d.png", src),
-        [sides] { return draw_iso_floor_edge("prehistoric", sides, 256, 256, 128); });
+        [src] { return draw_iso_ground("prehistoric", src, 256, ArenaBackdrops::GROUND_TILE_HEIGHT, 128); });
+  for (int v = 0; v < 4; ++v)
+    png(eng::strprintf("assets/arena/prehistoric/tiles/outer/ground_%d.png", v),
+        [v] { return draw_iso_ground("prehistoric_wild", v, 256, ArenaBackdrops::GROUND_TILE_HEIGHT, 128); });
+  for (int k = 0; k < 6; ++k)
+    png(eng::strprintf("assets/arena/prehistoric/decals/decal_%d.png", k), [k] { return draw_floor_decal(k); });
+  for (int src = 0; src < 8; ++src) {
+    png(eng::strprintf("assets/arena/prehistoric/tiles/walls/wall_%d.png", src), [src] { return draw_rampart_piece(src, 256, 256, 128); });
+    png(eng::strprintf("assets/arena/ondrith/tiles/walls/wall_%d.png", src), [src] { return draw_iso_wall("ondrith", src, 512, 512, 256); });
   }
-  for (const char* theme : {"prehistoric", "ondrith"}) {
-    std::string t = theme;
-    for (int src = 0; src < 8; ++src)
-      png(eng::strprintf("assets/arena/%s/tiles/walls/wall_%d.png", theme, src), [t, src] { return draw_iso_wall(t, src, 256, 256, 128); });
-  }
-  png("assets/arena/medieval/props/Throne.png", [] { return draw_throne(true, 256, 256); });
-  png("assets/arena/medieval/props/Throne Empty.png", [] { return draw_throne(false, 256, 256); });
+  png("assets/arena/ondrith/floor.png", [] { return draw_ondrith_floor(3072, 1536); });
+  png("assets/arena/medieval/props/Throne.png", [] { return draw_throne(true, 256, 448); });
+  png("assets/arena/medieval/props/Throne Empty.png", [] { return draw_throne(false, 256, 448); });
   png("assets/arena/ondrith/props/altar.png", [] { return draw_altar(256, 192); });
   png("assets/arena/ondrith/background.png", [] { return draw_rift_background(1254); });
-}
-
-void add_story_jobs(std::vector<Job>& jobs) {
-  std::vector<std::string> keys = {"prologue"};
-  for (const char* ch : {"prehistoric_world", "medieval_world", "undead_world", "modern_world", "ondrith"})
-    for (const char* part : {"intro_", "boss_", "outro_"}) keys.push_back(std::string(part) + ch);
-  std::set<std::string> done;
-  for (const std::string& key : keys) {
-    if (!StoryLibrary::has_key(key)) continue;
-    std::string path = StoryLibrary::get_entry(key)->image_path;
-    if (path.empty() || !done.insert(path).second) continue;
-    std::string era = "ondrith";
-    for (const char* e : {"prehistoric", "medieval", "undead", "modern"})
-      if (path.find(e) != std::string::npos) era = e;
-    bool outro = path.find("outro") != std::string::npos;
-    jobs.push_back({"story " + path, {path}, [era, outro, path](const std::string& root) {
-                      return save_png(draw_story_picture(era, outro, 1280, 720), join(root, path));
-                    }});
-  }
 }
 
 // The narrator's recording of every story page that names one.
@@ -368,6 +357,47 @@ void add_sound_jobs(std::vector<Job>& jobs) {
   }
 }
 
+void add_ui_jobs(std::vector<Job>& jobs) {
+  const std::string dir = "assets/ui/dark_fantasy_assets/";
+  const std::pair<UiPanel, const char*> panels[] = {{UiPanel::INNER_PANEL, "Inner_Panel"}, {UiPanel::TOOLTIP_BOX, "Tooltip_Box"},
+                                                    {UiPanel::MAIN_PANEL, "Main_Panel"},   {UiPanel::ROW_INSET, "Row_Inset"},
+                                                    {UiPanel::PORTRAIT_FRAME, "Portrait_Frame"}, {UiPanel::BANNER_WARN, "Banner_Warn"}};
+  for (const auto& [kind, name] : panels) {
+    std::string path = dir + "Container_and_background/" + name + ".png";
+    UiPanel k = kind;
+    jobs.push_back({"ui " + path, {path}, [k, path](const std::string& root) { return save_png(draw_ui_panel(k), join(root, path)); }});
+  }
+  const std::pair<ButtonState, const char*> states[] = {{ButtonState::NORMAL, "Normal"}, {ButtonState::HOVER, "Hover"},
+                                                        {ButtonState::PRESSED, "Pressed"}, {ButtonState::DISABLED, "Disabled"}};
+  for (bool secondary : {false, true})
+    for (const auto& [state, name] : states) {
+      std::string path = dir + "Buttons/Button_" + (secondary ? "Secondary_" : "") + name + ".png";
+      ButtonState st = state;
+      jobs.push_back({"ui " + path, {path}, [st, secondary, path](const std::string& root) {
+                        return save_png(draw_ui_button(st, secondary), join(root, path));
+                      }});
+    }
+  auto picture = [&](const std::string& path, std::function<Canvas()> draw) {
+    jobs.push_back({"ui " + path, {path}, [path, draw](const std::string& root) { return save_png(draw(), join(root, path)); }});
+  };
+  picture(dir + "Popup/PNG/Quest_Popup/right button.png", [] { return draw_ui_arrow(64); });
+  picture(dir + "Essential GUI Panels & Controls/Check.png", [] { return draw_ui_checkbox(true, 48); });
+  picture(dir + "Essential GUI Panels & Controls/Toggle_Checkbox_Off.png", [] { return draw_ui_checkbox(false, 48); });
+  picture("assets/icons/setupui/lock.png", [] { return draw_ui_lock(96); });
+  picture("assets/icons/shop/gold.png", [] { return draw_shop_icon(ShopIcon::GOLD, 112); });
+  picture("assets/icons/shop/heals.png", [] { return draw_shop_icon(ShopIcon::HEALS, 112); });
+  picture("assets/icons/shop/upgrades.png", [] { return draw_shop_icon(ShopIcon::UPGRADES, 112); });
+
+  std::vector<std::string> outs;
+  std::vector<UiRecord> records = ui_records();
+  for (const UiRecord& r : records) outs.push_back(r.path);
+  jobs.push_back({"ui records", outs, [records](const std::string& root) {
+                    bool ok = true;
+                    for (const UiRecord& r : records) ok = write_text(join(root, r.path), r.value.dump(2) + "\n") && ok;
+                    return ok;
+                  }});
+}
+
 void add_font_jobs(std::vector<Job>& jobs) {
   static const char* SRC_DIR = "/usr/share/fonts/truetype/dejavu/";
   for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
@@ -402,15 +432,15 @@ int run_assetgen(const std::string& out_root, int threads) {
   add_fx_jobs(jobs);
   add_icon_jobs(jobs);
   add_arena_jobs(jobs);
-  add_story_jobs(jobs);
   add_font_jobs(jobs);
+  add_ui_jobs(jobs);
 
   // The slowest jobs (full-screen pictures, long recordings) start first so they overlap with
   // the many short ones instead of trailing at the end.
   std::stable_partition(jobs.begin(), jobs.end(), [](const Job& j) {
     const std::string& l = j.label;
     return l.find("backdrop") != std::string::npos || l.find("background") != std::string::npos ||
-           l.rfind("story ", 0) == 0 || l.rfind("narration ", 0) == 0;
+           l.find("/floor.png") != std::string::npos || l.rfind("narration ", 0) == 0;
   });
 
   // Folders are made up front so workers never race to create the same one.
@@ -448,5 +478,8 @@ int run_assetgen(const std::string& out_root, int threads) {
   size_t files = 0;
   for (const Job& j : jobs) files += j.outputs.size();
   eng::print_line("[AssetGen] %zu files in %zu jobs written to %s (%d failed)", files, jobs.size(), out_root.c_str(), failed.load());
-  return failed.load();
+  // The story pictures are renders of the real arenas and unit sheets, so they come last.
+  eng::fs::set_asset_root(out_root);
+  const int pictures_failed = CampaignImageGenerator::render_in_own_tree();
+  return failed.load() + pictures_failed;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "audio/audio_director.h"
 #include "tools/assetgen/gfx.h"
 
 namespace ag {
@@ -393,6 +394,77 @@ void around_loop(std::vector<float>& v, F effect) {
   std::copy(w.begin() + long(v.size()), w.end(), v.begin());
 }
 
+// Level (dB of full scale) of samples [from, from + n) of a loop, wrapping round its end.
+double window_db(const std::vector<double>& energy_prefix, size_t from, size_t n) {
+  const size_t len = energy_prefix.size() - 1;
+  double e = 0;
+  if (from + n <= len) {
+    e = energy_prefix[from + n] - energy_prefix[from];
+  } else {
+    e = energy_prefix[len] - energy_prefix[from] + energy_prefix[from + n - len];
+  }
+  return 10.0 * std::log10(std::max(1e-12, e / double(n)));
+}
+
+// A loop is heard from its first sample again right after its last, so the bed is turned round
+// (it wraps already) to start where the level holds steady: the 50 ms before the cut and the
+// 50 ms after it as loud as each other, no note starting, the waveform running straight on.
+void start_where_it_holds(Sound& s) {
+  const size_t n = s.s.size();
+  const size_t win = SAMPLE_RATE / 20, stride = SAMPLE_RATE / 1000;
+  if (n < 8 * win) return;
+  // Running sums of the energy and of the sample-to-sample steps, so every candidate is cheap.
+  std::vector<double> energy(n + 1, 0.0), steps(n + 1, 0.0);
+  for (size_t i = 0; i < n; ++i) {
+    energy[i + 1] = energy[i] + double(s.s[i]) * s.s[i];
+    steps[i + 1] = steps[i] + std::fabs(s.s[i] - s.s[(i + n - 1) % n]);
+  }
+  auto mean_step = [&](size_t from, size_t len) {
+    const double sum = from + len <= n ? steps[from + len] - steps[from] : steps[n] - steps[from] + steps[from + len - n];
+    return std::max(1e-9, sum / double(len));
+  };
+  size_t best = 0;
+  double best_cost = 1e18;
+  for (size_t k = 0; k < n; k += stride) {
+    const double before = window_db(energy, (k + n - win) % n, win), after = window_db(energy, k, win);
+    // Also wider: a steady stretch, not the trough between two hits.
+    const double wide_before = window_db(energy, (k + n - 4 * win) % n, 4 * win);
+    const double wide_after = window_db(energy, k, 4 * win);
+    const double jump = std::fabs(s.s[k] - s.s[(k + n - 1) % n]) / mean_step((k + n - win) % n, 2 * win);
+    const double cost = std::fabs(before - after) + 0.5 * std::fabs(wide_before - wide_after) + 0.3 * jump;
+    if (cost < best_cost) {
+      best_cost = cost;
+      best = k;
+    }
+  }
+  std::rotate(s.s.begin(), s.s.begin() + long(best), s.s.end());
+}
+
+// Sets a bed's loudness (RMS, dB of full scale), never letting a peak pass `peak`.
+void set_loudness(Sound& s, double rms_db, double peak = 0.95) {
+  double e = 0;
+  float m = 0;
+  for (float x : s.s) {
+    e += double(x) * x;
+    m = std::max(m, std::fabs(x));
+  }
+  if (s.s.empty() || e <= 0) return;
+  const double rms = std::sqrt(e / double(s.s.size()));
+  double k = std::pow(10.0, rms_db / 20.0) / rms;
+  k = std::min(k, peak / m);
+  for (float& x : s.s) x = float(x * k);
+}
+
+// Every ambience bed, once the game has added its theme's trim, plays this loud.
+constexpr double AMBIENT_BED_RMS_DB = -17.5;
+
+// A finished bed: seamless at its loop point and as loud as the others at its theme's trim.
+Sound finish_ambient(Sound s, const char* theme) {
+  start_where_it_holds(s);
+  set_loudness(s, AMBIENT_BED_RMS_DB - AudioDirector::ambient_db_trim_for(theme));
+  return s;
+}
+
 void add_drone(Sound& s, const std::vector<double>& notes, double level, double cutoff, uint64_t seed) {
   double L = s.seconds();
   for (size_t k = 0; k < notes.size(); ++k) {
@@ -425,8 +497,7 @@ Sound ambient(const std::string& p, uint64_t seed) {
                     [=](double t) { return std::min(1.0, t * 6) * std::max(0.0, 1 - t / (beat * 1.8)); });
       s.mix(v, (i * 4 + 1) * beat, 0.12);
     }
-    s.normalize(0.7);
-    return s;
+    return finish_ambient(s, "prehistoric");
   }
   if (has(p, "medieval")) {
     double bpm = 76;
@@ -442,8 +513,7 @@ Sound ambient(const std::string& p, uint64_t seed) {
         s.mix(pluck(1.2, midi_hz(note), 0.9, seed + uint64_t(bar * 8 + i), 0.3), (bar * 4 + i * 0.5) * beat, 0.22);
       }
     around_loop(s.s, [](std::vector<float>& w) { reverb(w, 0.25, 1.2); });
-    s.normalize(0.7 * 0.63);  // the game lifts this bed by 4 dB
-    return s;
+    return finish_ambient(s, "medieval");
   }
   if (has(p, "undead")) {
     double bpm = 60;
@@ -459,8 +529,7 @@ Sound ambient(const std::string& p, uint64_t seed) {
             i * L / 3 + 2.0, 0.12);
     }
     around_loop(s.s, [](std::vector<float>& w) { reverb(w, 0.35, 1.5); });
-    s.normalize(0.7);
-    return s;
+    return finish_ambient(s, "undead");
   }
   if (has(p, "modern")) {
     double bpm = 100;
@@ -482,8 +551,7 @@ Sound ambient(const std::string& p, uint64_t seed) {
       s.mix(drum(0.4, 110, 45, 0.15, 0.4, seed + 500 + uint64_t(bar)), t0, 0.5);
       s.mix(drum(0.4, 110, 45, 0.15, 0.4, seed + 600 + uint64_t(bar)), t0 + 2 * beat, 0.4);
     }
-    s.normalize(0.7 * 0.18);  // the game lifts this bed by 15 dB
-    return s;
+    return finish_ambient(s, "modern");
   }
   // The final era: shimmering pads over a deep pulse.
   double bpm = 64;
@@ -498,8 +566,7 @@ Sound ambient(const std::string& p, uint64_t seed) {
   Rand r(seed);
   for (int i = 0; i < 18; ++i) s.mix(bell(1.8, midi_hz(84 + 2 * r.irange(0, 6)), 0.5, 0.4), r.range(0, s.seconds()), 0.08);
   around_loop(s.s, [](std::vector<float>& w) { reverb(w, 0.4, 1.6); });
-  s.normalize(0.7 * 0.63);  // lifted by 4 dB in the game
-  return s;
+  return finish_ambient(s, "ondrith");
 }
 
 Sound menu_music(uint64_t seed) {
@@ -530,6 +597,7 @@ Sound menu_music(uint64_t seed) {
     }
   }
   around_loop(s.s, [](std::vector<float>& w) { reverb(w, 0.25, 1.3); });
+  start_where_it_holds(s);
   s.normalize(0.75);
   return s;
 }

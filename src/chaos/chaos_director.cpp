@@ -1,0 +1,316 @@
+// Chaos director: the scene and its start, fielding the squad, the per-frame step, the pacing
+// curves and the enemies.
+#include "chaos/chaos_director.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "arena/arena.h"
+#include "arena/arena_backdrops.h"
+#include "arena/arena_presentation.h"
+#include "audio/audio_director.h"
+#include "combat/unit.h"
+#include "combat/unit_factory.h"
+#include "data/chip_library.h"
+#include "data/enemy_chip_kits.h"
+#include "data/save_system.h"
+#include "data/user_prefs.h"
+#include "engine/camera.h"
+#include "engine/scene_tree.h"
+#include "run/camera_rig.h"
+
+ChaosDirector::ChaosDirector() : eng::Node2D("ChaosMode") {
+  arena = add_new<Arena>();
+  arena->set_name("Arena");
+  camera = add_new<eng::Camera2D>("Camera");
+  camera->position = Arena::ARENA_CENTER;
+}
+
+ChaosDirector::~ChaosDirector() = default;
+
+std::unique_ptr<ChaosDirector> ChaosDirector::instantiate() {
+  // Themes find their backdrops (and with them the portals enemies enter by) only once the
+  // arena layer has told the catalogue how backdrops are built.
+  ArenaBackdrops::install_scene_probe();
+  auto d = std::make_unique<ChaosDirector>();
+  d->arena->set_presenter(std::make_unique<ArenaPresentation>());
+  return d;
+}
+
+void ChaosDirector::_ensure_rig() {
+  if (!_cam_rig) _cam_rig = std::make_unique<CameraRig>(camera, arena, &_rng);
+}
+
+double ChaosDirector::_time_scale() const {
+  eng::SceneTree* tree = get_tree() ? get_tree() : eng::SceneTree::current();
+  return tree ? tree->time_scale : 1.0;
+}
+
+void ChaosDirector::_set_time_scale(double scale) {
+  if (eng::SceneTree* tree = get_tree() ? get_tree() : eng::SceneTree::current()) tree->time_scale = scale;
+}
+
+void ChaosDirector::_ready() {
+  _ensure_rig();
+  _build_ui();
+  _setup_ui._suppress_nudges = true;
+  _setup_ui.start_requested.connect([this](const Loadout& l) { _on_setup_start_requested(l); }, this,
+                                    "_on_setup_start_requested");
+  _setup_ui.main_menu_requested.connect([this] { _return_to_menu(); }, this, "_return_to_menu");
+  if (_auto_start_on_ready) start();
+}
+
+void ChaosDirector::_build_ui() {
+  _setup_ui.visible = false;
+  _choice_panel.visible = false;
+  _choice_box.cards.clear();
+  _end_panel.visible = false;
+  _end_label.text.clear();
+  _end_best_label = {"", false};
+  _end_stats_box.rows.clear();
+  _pause_panel.visible = false;
+}
+
+void ChaosDirector::start() {
+  _ensure_rig();
+  arena->clear_all();
+
+  _elapsed = 0.0;
+  _spawn_timer = 0.0;
+  _choice_timer = 0.0;
+  _enemies_spawned = 0;
+  _enemies_killed = 0;
+  _bosses_killed = 0;
+  _peak_squad_size = 0;
+  _picks_recruit = _picks_reinforce = _picks_upgrade = _picks_heal = _picks_boost = 0;
+  _run_fielded_ids.clear();
+  _hp_mult = _dmg_mult = _speed_mult = 1.0;
+  _running = false;
+  _next_loadout_slot = 0;
+  _pan_touch_index = -1;
+  _pan_mouse_dragging = false;
+
+  const int64_t pick = _rng.randi_range(0, static_cast<int64_t>(ARENA_THEME_POOL.size()) - 1);
+  _arena_theme = ArenaThemeLibrary::get_by_id(ARENA_THEME_POOL[static_cast<size_t>(pick)]);
+  arena->apply_theme(_arena_theme);
+
+  if (AudioDirector* audio = AudioDirector::instance()) audio->play_menu_music();
+
+  _owned_meta = SaveSystem::ensure_meta();
+  _owned_talents = _owned_meta->unlocked_talents;
+  _recruitable_pool = _compute_recruitable_pool(*_owned_meta);
+
+  _cam_rig->set_zoom({CAMERA_ZOOM, CAMERA_ZOOM});
+  _cam_rig->snap_to(Arena::ARENA_CENTER);
+  _cam_rig->set_static(true, Arena::ARENA_CENTER);
+  camera->make_current();
+
+  _speed_idx = std::clamp(UserPrefs::get_battle_speed_idx(), 0, SPEED_COUNT - 1);
+  _set_time_scale(SPEEDS[_speed_idx]);
+
+  _setup_ui.reset_squad();
+  _setup_ui.visible = true;
+  _choice_panel.visible = false;
+  _end_panel.visible = false;
+  _end_best_label.visible = false;
+  _pause_panel.visible = false;
+
+  _welcome_hint_pending = true;
+  _started_at_frame = get_tree() ? get_tree()->get_process_frames() : 0;
+  setup_shown.emit();
+}
+
+void ChaosDirector::_on_setup_start_requested(const Loadout& loadout) {
+  _setup_ui.visible = false;
+  if (AudioDirector* audio = AudioDirector::instance()) {
+    if (_arena_theme) {
+      audio->set_battle_music(_arena_theme->battle_music_path);
+      audio->set_active_arena(_arena_theme->theme_id);
+    }
+    audio->set_in_battle(true);
+    audio->set_combat_ambient_active(true);
+  }
+  for (const LoadoutEntry& entry : loadout) {
+    std::vector<ChipRef> chips;
+    for (const ChipRef& c : entry.chips)
+      if (c) chips.push_back(c);  // a gap in the slots carries nothing
+    _spawn_player_with_chips(entry.def_id, chips);
+  }
+  _running = true;
+  fight_started.emit();
+}
+
+Unit* ChaosDirector::_spawn_player_with_chips(const std::string& def_id, const std::vector<ChipRef>& chips) {
+  std::unique_ptr<Unit> u = UnitFactory::make(def_id, Unit::Team::PLAYER);
+  if (!u) return nullptr;
+  TalentLibrary::apply_to_squad(std::vector<Unit*>{u.get()}, _owned_talents);
+  u->max_hp *= _hp_mult;
+  u->attack_damage *= _dmg_mult;
+  u->speed *= _speed_mult;
+  u->hp = u->max_hp;
+
+  const eng::Vec2 center = _cam_rig ? _cam_rig->position() : camera->get_global_position();
+  const eng::Vec2 jitter{_rand_range(-SQUAD_PLACEMENT_JITTER, SQUAD_PLACEMENT_JITTER),
+                         _rand_range(-SQUAD_PLACEMENT_JITTER, SQUAD_PLACEMENT_JITTER)};
+  u->position = arena->to_local(_clamp_to_safe_rect(center + jitter));
+  u->loadout_slot = _next_loadout_slot++;
+  u->setup(arena, Unit::Team::PLAYER, chips);
+  Unit* raw = arena->register_unit(std::move(u));
+  if (std::find(_run_fielded_ids.begin(), _run_fielded_ids.end(), def_id) == _run_fielded_ids.end())
+    _run_fielded_ids.push_back(def_id);
+  return raw;
+}
+
+Unit* ChaosDirector::_spawn_player(const std::string& def_id, const std::vector<Behavior>& behaviors) {
+  return _spawn_player_with_chips(def_id, _resolve_chips(behaviors));
+}
+
+std::vector<ChipRef> ChaosDirector::_resolve_chips(const std::vector<Behavior>& behaviors) {
+  std::vector<ChipRef> out;
+  for (Behavior b : behaviors)
+    if (ChipRef c = ChipLibrary::find_by_behavior(b)) out.push_back(c);
+  return out;
+}
+
+void ChaosDirector::_process(double delta) {
+  if (!is_visible_in_tree()) return;
+  if (_welcome_hint_pending && get_tree() && get_tree()->get_process_frames() > _started_at_frame) {
+    _welcome_hint_pending = false;
+    welcome_hint_due.emit();
+  }
+  if (!_running) return;
+
+  _elapsed += delta;
+  _spawn_timer += delta;
+  _choice_timer += delta;
+  if (_cam_rig) _cam_rig->follow(delta, true);
+  _peak_squad_size = std::max(_peak_squad_size, static_cast<int>(arena->player_units.size()));
+
+  if (_alive_players() == 0) {
+    _end_run();
+    return;
+  }
+  if (_spawn_timer >= _current_spawn_interval()) {
+    // Any excess is dropped: at most one batch per frame, however long the frame.
+    _spawn_timer = 0.0;
+    const int n = _current_spawn_count();
+    for (int i = 0; i < n; ++i) _spawn_one_enemy();
+  }
+  if (_choice_timer >= CHOICE_INTERVAL) {
+    _choice_timer = 0.0;
+    _open_choice_pause();
+  }
+  _refresh_hud();
+}
+
+void ChaosDirector::_refresh_hud() { run_clock_changed.emit(_elapsed); }
+
+// ---- Pacing ----
+
+double ChaosDirector::_ramp_t() const { return std::clamp(_elapsed / RAMP_DURATION, 0.0, 1.0); }
+
+double ChaosDirector::_current_spawn_interval() const {
+  return ENEMY_SPAWN_INTERVAL_START + (ENEMY_SPAWN_INTERVAL_FLOOR - ENEMY_SPAWN_INTERVAL_START) *
+                                          std::pow(_ramp_t(), SPAWN_RAMP_EASE_POWER);
+}
+
+int ChaosDirector::_current_spawn_count() const {
+  const int alive = _alive_players();
+  return std::max(1, (alive + SQUAD_SIZE_PER_EXTRA_SPAWN - 1) / SQUAD_SIZE_PER_EXTRA_SPAWN);
+}
+
+double ChaosDirector::_current_strength_mult() const {
+  return std::pow(1.0 + ENEMY_STRENGTH_PER_MINUTE, _elapsed / 60.0) *
+         std::pow(1.0 + ENEMY_STRENGTH_PER_SPAWN_BLOCK, static_cast<double>(_enemies_spawned) / SPAWN_BLOCK_SIZE);
+}
+
+namespace {
+std::vector<std::string> open_ids(const std::vector<ChaosDirector::KindTier>& tiers, double elapsed) {
+  std::vector<std::string> out;
+  for (const ChaosDirector::KindTier& t : tiers)
+    if (elapsed >= t.at) out.insert(out.end(), t.ids.begin(), t.ids.end());
+  return out;
+}
+
+const std::string& draw(const std::vector<std::string>& ids, eng::Rng& rng) {
+  return ids[static_cast<size_t>(rng.randi_range(0, static_cast<int64_t>(ids.size()) - 1))];
+}
+}  // namespace
+
+std::vector<std::string> ChaosDirector::_unlocked_enemy_ids() const { return open_ids(ENEMY_TIERS, _elapsed); }
+std::vector<std::string> ChaosDirector::_unlocked_boss_ids() const { return open_ids(BOSS_TIERS, _elapsed); }
+
+bool ChaosDirector::_is_boss_id(const std::string& id) {
+  for (const KindTier& t : BOSS_TIERS)
+    if (std::find(t.ids.begin(), t.ids.end(), id) != t.ids.end()) return true;
+  return false;
+}
+
+std::string ChaosDirector::_pick_enemy_id() {
+  const std::vector<std::string> bosses = _unlocked_boss_ids();
+  if (!bosses.empty() && _rng.randf() < BOSS_SPAWN_CHANCE) return draw(bosses, _rng);
+  const std::vector<std::string> kinds = _unlocked_enemy_ids();
+  if (!kinds.empty()) return draw(kinds, _rng);
+  if (!bosses.empty()) return draw(bosses, _rng);
+  return {};
+}
+
+// ---- Enemies ----
+
+Unit* ChaosDirector::_spawn_one_enemy() {
+  const std::string id = _pick_enemy_id();
+  if (id.empty()) return nullptr;
+  std::unique_ptr<Unit> u = UnitFactory::make(id, Unit::Team::ENEMY);
+  if (!u) return nullptr;
+  // Taken before this enemy is counted: the first enemy of a run is at exactly 1.0.
+  const double strength = _current_strength_mult();
+  u->max_hp *= strength;
+  u->attack_damage *= strength;
+  ++_enemies_spawned;
+  const bool boss = _is_boss_id(id);
+  u->died.connect([this, boss](Unit*) { _on_enemy_died(boss); }, this, "_on_enemy_died");
+  u->position = arena->to_local(_pick_enemy_spawn_position(id));
+  u->setup(arena, Unit::Team::ENEMY, EnemyChipLibrary::for_unit(id));
+  return arena->register_unit(std::move(u));
+}
+
+eng::Vec2 ChaosDirector::_pick_enemy_spawn_position(const std::string& id) {
+  const std::vector<eng::Vec2> points = arena->get_enemy_spawn_points();
+  if (!points.empty()) {
+    eng::Vec2 p = points[static_cast<size_t>(_rng.randi_range(0, static_cast<int64_t>(points.size()) - 1))];
+    if (EnemyChipLibrary::role_for(id) == EnemyChipLibrary::HOLDER_BACKLINE) {
+      const eng::Vec2 to_center = Arena::ARENA_SIZE * 0.5 - p;
+      const double len = to_center.length();
+      if (len > 0.001) p += to_center / len * HOLDER_BACKLINE_PORTAL_OFFSET;
+    }
+    return p;
+  }
+  // A theme without portals: just outside the view.
+  const eng::Vec2 center = _cam_rig ? _cam_rig->position() : camera->get_global_position();
+  const eng::Vec2 view = _cam_rig ? _cam_rig->view_size() : CameraRig::FALLBACK_VIEW;
+  return arena->random_edge_spawn(_rng, center, view);
+}
+
+void ChaosDirector::_on_enemy_died(bool is_boss) {
+  ++_enemies_killed;
+  if (is_boss) ++_bosses_killed;
+}
+
+// ---- Squad queries ----
+
+std::vector<Unit*> ChaosDirector::_living_squad() const {
+  std::vector<Unit*> out;
+  for (const eng::Handle<Unit>& h : arena->player_units)
+    if (Unit* u = h.get(); u && u->hp > 0.0) out.push_back(u);
+  return out;
+}
+
+int ChaosDirector::_alive_players() const { return static_cast<int>(_living_squad().size()); }
+
+eng::Vec2 ChaosDirector::_clamp_to_safe_rect(eng::Vec2 pos) const {
+  const eng::Rect2 r = arena->safe_rect();
+  return {std::clamp(pos.x, r.position.x, r.position.x + r.size.x),
+          std::clamp(pos.y, r.position.y, r.position.y + r.size.y)};
+}
+
+double ChaosDirector::_rand_range(double from, double to) { return eng::global_rng().randf_range(from, to); }

@@ -1,0 +1,96 @@
+// Chaos director: the end of a run (the wipe), the essence it pays, the chaos records, the end
+// panel's texts and rows, and the way back to the menu. A run left before its wipe writes nothing.
+#include <algorithm>
+#include <cmath>
+
+#include "arena/arena.h"
+#include "audio/audio_director.h"
+#include "chaos/chaos_director.h"
+#include "data/save_system.h"
+#include "data/talent_library.h"
+#include "engine/log.h"
+
+void ChaosDirector::_end_run() {
+  // First, so one wipe writes one record.
+  _running = false;
+  _choice_panel.visible = false;
+  _end_panel.visible = true;
+  _end_label.text = "Wiped at " + _fmt_time(_elapsed);
+
+  const int earned = _persist_chaos_record();
+
+  _end_stats_box.rows.clear();
+  _add_stat_row("Enemies Defeated", std::to_string(_enemies_killed));
+  _add_stat_row("Bosses Defeated", std::to_string(_bosses_killed));
+  _add_stat_row("Peak Squad Size", std::to_string(_peak_squad_size));
+  _add_stat_row("Choices Made", std::to_string(_choices_made()));
+  _add_stat_row("Essence Earned", eng::strprintf("+%d", earned));
+
+  eng::print_line("[ChaosMode] wiped -- survived %.1fs, killed %d (%d bosses), peak squad %d, %d picks", _elapsed,
+                  _enemies_killed, _bosses_killed, _peak_squad_size, _choices_made());
+  run_ended.emit(earned);
+}
+
+int ChaosDirector::_persist_chaos_record() {
+  MetaProgressRef meta = SaveSystem::ensure_meta();
+  meta->chaos_run_count += 1;
+
+  bool new_best = false;
+  if (_elapsed > meta->best_chaos_seconds) {
+    meta->best_chaos_seconds = _elapsed;
+    meta->best_chaos_squad = _run_fielded_ids;
+    new_best = true;
+  }
+  if (_enemies_killed > meta->best_chaos_enemies_defeated) meta->best_chaos_enemies_defeated = _enemies_killed;
+
+  const double yield = TalentLibrary::compute_run_modifiers(_owned_talents).essence_yield_mult;
+  const int earned = _essence_earned(_enemies_killed, _bosses_killed, _elapsed, yield);
+  meta->essence += earned;
+  meta->total_essence_earned += earned;
+  // A failed write is logged by the save service; the panel still shows what was earned.
+  SaveSystem::save_meta(meta);
+
+  _end_best_label.text = new_best ? "New Best Survival Time!" : "";
+  _end_best_label.visible = new_best;
+  return earned;
+}
+
+int ChaosDirector::_essence_earned(int kills, int bosses, double elapsed, double yield_mult) {
+  const double base = kills * CHAOS_ESSENCE_PER_ENEMY + bosses * CHAOS_ESSENCE_PER_BOSS;
+  const double time_factor = 1.0 + (std::max(0.0, elapsed) / 60.0) * CHAOS_ESSENCE_TIME_BONUS_PER_MIN;
+  const double raw = base * time_factor * yield_mult;
+  if (!std::isfinite(raw)) return CHAOS_ESSENCE_FLOOR;
+  // The rates are decimal: a product that is a whole number in decimal must not lose one to
+  // binary rounding (250 x 0.04 x 1.1 is 11).
+  const double whole = std::floor(raw + 1e-9);
+  if (whole >= 1e9) return 1000000000;
+  return std::max(CHAOS_ESSENCE_FLOOR, static_cast<int>(whole));
+}
+
+std::string ChaosDirector::_fmt_time(double seconds) {
+  // Cut down to whole seconds; nothing negative, and no clock too large to count.
+  const double s = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 1e15) : 0.0;
+  const long long total = static_cast<long long>(std::floor(s));
+  return eng::strprintf("%lld:%02d", total / 60, static_cast<int>(total % 60));
+}
+
+void ChaosDirector::_add_stat_row(const std::string& name, const std::string& value) {
+  _end_stats_box.rows.push_back({name, value});
+}
+
+int ChaosDirector::_choices_made() const {
+  return _picks_recruit + _picks_reinforce + _picks_upgrade + _picks_heal + _picks_boost;
+}
+
+void ChaosDirector::_return_to_menu() {
+  // A run left before its wipe must not reach the run end on a later frame, whether or not the
+  // scene is hidden in time.
+  _running = false;
+  _set_time_scale(1.0);
+  if (AudioDirector* audio = AudioDirector::instance()) {
+    audio->set_combat_ambient_active(false);
+    audio->set_in_battle(false);
+  }
+  arena->clear_all();
+  return_to_menu_requested.emit();
+}

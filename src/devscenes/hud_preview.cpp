@@ -1,0 +1,416 @@
+#include "devscenes/hud_preview.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "arena/arena.h"
+#include "arena/arena_backdrops.h"
+#include "arena/arena_presentation.h"
+#include "data/arena_themes.h"
+#include "data/chip_library.h"
+#include "data/meta_unlock_library.h"
+#include "data/run_config.h"
+#include "data/save_system.h"
+#include "data/story_library.h"
+#include "data/unit_catalog.h"
+#include "data/user_prefs.h"
+#include "devscenes/sim_common.h"
+#include "engine/app.h"
+#include "engine/camera.h"
+#include "engine/canvas_layer.h"
+#include "engine/fs.h"
+#include "engine/image.h"
+#include "engine/log.h"
+#include "engine/os.h"
+#include "engine/rng.h"
+#include "engine/scene_tree.h"
+#include "engine/viewport.h"
+#include "run/game_manager.h"
+#include "ui/in_run/boss_intro_panel.h"
+#include "ui/in_run/combat_hud.h"
+#include "ui/in_run/demo_end_screen.h"
+#include "ui/in_run/evo_panels.h"
+#include "ui/in_run/hud_run_link.h"
+#include "ui/in_run/in_run_screens.h"
+#include "ui/in_run/pause_panel.h"
+#include "ui/in_run/unlock_toast.h"
+#include "ui/nudge_manager.h"
+#include "ui/style/ui_style.h"
+
+namespace {
+
+constexpr const char* THEME_ID = "prehistoric";
+constexpr const char* BOSS_ID = "prehistoric_ogre";
+constexpr const char* BOSS_STORY_KEY = "boss_prehistoric_world";
+// A wave from the middle of a run, so the field is busy and the counters show real numbers.
+constexpr int START_WAVE = 12;
+// Wall-clock seconds an overlay shows before the shot; the boss intro waits for its typing too.
+constexpr double OVERLAY_SETTLE = 0.5;
+
+// Five heroes of four eras with a spread of skills, so the cards show full, partial and empty
+// chip slots.
+Loadout preview_squad() {
+  struct Hero {
+    const char* id;
+    int vet_level;
+    std::vector<Behavior> chips;
+  } heroes[] = {
+      {"medieval_knight", 24, {Behavior::TAUNT, Behavior::EMERGENCY_SHIELD, Behavior::IRON_SKIN}},
+      {"medieval_archer", 12, {Behavior::LOWEST_HP_ENEMY, Behavior::KEEP_DISTANCE}},
+      {"prehistoric_shaman", 3, {Behavior::CLEANSE_PULSE}},
+      {"modern_marksman", 35, {Behavior::HIGHEST_HP_ENEMY, Behavior::KEEP_DISTANCE, Behavior::EXECUTE}},
+      {"undead_warrior", 1, {}},
+  };
+  Loadout l;
+  for (const Hero& h : heroes) {
+    LoadoutEntry e(h.id);
+    e.vet_level = h.vet_level;
+    e.vet_peak_level = h.vet_level;
+    for (Behavior b : h.chips)
+      if (ChipRef c = ChipLibrary::find_by_behavior(b)) e.chips.push_back(c->duplicate());
+    l.push_back(e);
+  }
+  return l;
+}
+
+std::vector<UnlockDef> preview_unlocks() {
+  std::vector<UnlockDef> rows;
+  for (const UnlockDef& row : UnlockLibrary::all())
+    if (row.id == "xeno_beamer" || row.id == "glass_cannon" || row.id == "qol_extra_reroll") rows.push_back(row);
+  return rows;
+}
+
+bool is_number(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && std::isfinite(out);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- user file snapshot
+
+std::vector<std::string> UserFileSnapshot::player_files() {
+  std::vector<std::string> out;
+  auto with_corrupt = [&out](const std::string& p) {
+    out.push_back(p);
+    out.push_back(p + SaveSystem::CORRUPT_SUFFIX);
+  };
+  with_corrupt(SaveSystem::_meta_path());
+  for (const char* mode : {"campaign", "infinite", "squad_run", "boss_gauntlet"}) {
+    for (int i = 0; i < SaveSystem::SLOTS_PER_MODE; ++i) with_corrupt(SaveSystem::slot_path(mode, i));
+    with_corrupt(SaveSystem::legacy_path(mode));
+  }
+  out.push_back(UserPrefs::file_path());
+  out.push_back(NudgeManager::settings_path());
+  return out;
+}
+
+void UserFileSnapshot::take(const std::vector<std::string>& paths) {
+  _files.clear();
+  for (const std::string& p : paths) {
+    Entry e;
+    if (std::optional<std::string> bytes = eng::fs::read_file(p)) {
+      e.existed = true;
+      e.bytes = std::move(*bytes);
+    }
+    _files[p] = std::move(e);
+  }
+  _taken = true;
+}
+
+bool UserFileSnapshot::restore() {
+  if (!_taken) return true;
+  bool ok = true;
+  for (const auto& [path, e] : _files) {
+    std::optional<std::string> now = eng::fs::read_file(path);
+    if (!e.existed) {
+      if (now && !eng::fs::remove_file(path)) ok = false;
+      continue;
+    }
+    if (now && *now == e.bytes) continue;
+    if (!eng::fs::write_file_atomic(path, e.bytes)) ok = false;
+  }
+  return ok;
+}
+
+// ---------------------------------------------------------------- options
+
+std::optional<HudPreview::Options> HudPreview::parse(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (const std::string& a : args) {
+    if (auto v = sim::option_value(a, "--overlay=")) {
+      if (*v == "none" || v->empty()) {
+        o.overlay.clear();
+      } else if (std::find(OVERLAYS.begin(), OVERLAYS.end(), *v) != OVERLAYS.end()) {
+        o.overlay = *v;
+      } else {
+        error = "unknown overlay '" + *v + "' (boss, evo_pick, evo_toast, unlock, pause, demo_end, none)";
+        return std::nullopt;
+      }
+    } else if (auto v = sim::option_value(a, "--ui-scale=")) {
+      double s = 0;
+      if (!is_number(*v, s) || s < 1.0 || s > 2.0) {
+        error = "--ui-scale wants a number from 1.0 to 2.0, got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.ui_scale = s;
+    } else if (auto v = sim::option_value(a, "--shot=")) {
+      if (v->size() < 5 || v->substr(v->size() - 4) != ".png") {
+        error = "--shot wants a .png path, got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.shot_path = *v;
+    } else if (auto v = sim::option_value(a, "--seconds=")) {
+      double s = 0;
+      if (!is_number(*v, s) || s < 0) {
+        error = "--seconds wants a number of seconds, got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.seconds = s;
+    } else {
+      eng::print_line("%s ignoring option '%s'", TAG, a.c_str());
+    }
+  }
+  return o;
+}
+
+// ---------------------------------------------------------------- scene
+
+HudPreview::HudPreview() : eng::Node("HudPreview") {
+  std::string err;
+  if (std::optional<Options> o = parse(eng::os::user_args(), err)) {
+    _opt = *o;
+  } else {
+    _options_ok = false;
+    _options_error = err;
+  }
+}
+
+HudPreview::HudPreview(const Options& options) : eng::Node("HudPreview"), _opt(options) {}
+
+HudPreview::~HudPreview() {
+  // Everything that might still write (the run controller, the units) goes first.
+  for (eng::Node* child : get_children()) remove_child(child).reset();
+  _restore_files();
+}
+
+double HudPreview::canvas_width(double ui_scale) {
+  return ui_scale > 1.0 ? std::round(eng::Viewport::DESIGN_HEIGHT * PHONE_ASPECT) : eng::Viewport::DESIGN_WIDTH;
+}
+
+double HudPreview::shot_time() const {
+  if (_opt.overlay.empty()) return _opt.battle_seconds;
+  double t = _opt.battle_seconds + OVERLAY_SETTLE;
+  if (_opt.overlay == "boss") {
+    StoryEntryRef entry = StoryLibrary::get_entry(BOSS_STORY_KEY);
+    const int chars = entry ? static_cast<int>(entry->body.size()) : 0;  // bytes bound the characters
+    t += chars / BossIntroPanel::TYPEWRITER_CHARS_PER_SEC;
+  }
+  return t;
+}
+
+double HudPreview::_wall() const {
+  eng::SceneTree* tree = get_tree();
+  return tree ? tree->get_wall_time() : 0.0;
+}
+
+void HudPreview::_ready() {
+  if (!_options_ok) {
+    eng::print_line("%s %s", TAG, _options_error.c_str());
+    eng::print_line("=== RESULT: %s ===", "BAD OPTIONS");
+    get_tree()->quit(1);
+    return;
+  }
+  // Before anything reads or writes the save: the player's files as found.
+  _snapshot.take(UserFileSnapshot::player_files());
+
+  UIStyle::apply_all_scales(_opt.ui_scale);
+  get_tree()->get_viewport().set_size({canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});
+  eng::global_rng().seed(_opt.seed);
+  register_in_run_screens();
+
+  _build_world();
+  _build_screens();
+  _start_run();
+  _start_wall = _wall();
+  _started = true;
+  eng::print_line("%s overlay=%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, _opt.overlay.empty() ? "none" : _opt.overlay.c_str(),
+                  UIStyle::UI_SCALE, canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT);
+}
+
+void HudPreview::_build_world() {
+  ArenaBackdrops::install_scene_probe();
+  auto* arena = add_new<Arena>();
+  arena->set_name("Arena");
+  arena->set_presenter(std::make_unique<ArenaPresentation>());
+  arena->position = {0, 0};
+  auto* camera = add_new<eng::Camera2D>("Camera");
+  camera->position = Arena::ARENA_CENTER;
+  camera->make_current();
+  auto* gm = add_new<GameManager>();
+  gm->set_name("GameManager");
+  gm->bind(arena, camera);
+  gm->seed_rng(_opt.seed);
+  gm->theme_changed.connect(
+      [this](const std::string& id) {
+        GameManager* g = _gm.get();
+        ArenaThemeRef theme = ArenaThemeLibrary::get_by_id(id);
+        if (g && theme) g->set_camera_for_theme(theme->camera_zoom, theme->camera_static);
+      },
+      this, "_on_theme_changed");
+  _arena = arena;
+  _camera = camera;
+  _gm = gm;
+}
+
+void HudPreview::_build_screens() {
+  auto* ui = add_new<eng::CanvasLayer>("UI");
+  ui->layer = 1;
+  _ui = ui;
+  CombatHUD* hud = ui->add_child(CombatHUD::create());
+  _hud = hud;
+  // In the game's drawing order.
+  _unlock = ui->add_child(UnlockToast::create());
+  _evo_pick = ui->add_child(EvoPickPanel::create());
+  _evo_toast = ui->add_child(EvoAppliedToast::create());
+  _boss = ui->add_child(BossIntroPanel::create());
+  _pause = ui->add_child(PausePanel::create());
+  _demo_end = ui->add_child(DemoEndScreen::create());
+
+  _unlock->dismissed.connect([this] { _close_overlay(); }, this, "_on_unlock_dismissed");
+  _evo_pick->branch_picked.connect([this](const std::string&) { _close_overlay(); }, this, "_on_branch_picked");
+  _evo_toast->dismissed.connect([this] { _close_overlay(); }, this, "_on_evo_dismissed");
+  _boss->continue_requested.connect([this] { _close_overlay(); }, this, "_on_boss_continue");
+  _pause->continue_requested.connect([this] { _close_overlay(); }, this, "_on_pause_continue");
+  _pause->quit_to_menu_requested.connect([this] { _finish(0); }, this, "_on_pause_quit");
+  _demo_end->return_requested.connect([this] { _finish(0); }, this, "_on_demo_end_return");
+}
+
+void HudPreview::_start_run() {
+  GameManager* gm = _gm.get();
+  CombatHUD* hud = _hud.get();
+  link_hud_to_run(*hud, *gm);
+  link_hud_controls(*hud, *gm);
+  RunConfigRef cfg = RunConfig::infinite_run(THEME_ID, "fixed", 0, false, false);
+  cfg->start_wave = START_WAVE;
+  gm->run_seed = static_cast<int64_t>(_opt.seed);
+  // The preview has no shop: the next wave follows at once, so the battle goes on.
+  gm->shop_opened.connect(
+      [this](int, const std::vector<ChipRef>&) {
+        get_tree()->call_deferred_on(this, [this] {
+          if (GameManager* g = _gm.get(); g && !_finished) g->resume_after_shop();
+        });
+      },
+      this, "_on_shop_opened");
+  gm->start_run(cfg, preview_squad(), SLOT_INDEX);
+  // Entering the battle view: normal time, then the player's saved speed.
+  get_tree()->time_scale = 1.0;
+  hud->reset_speed();
+  hud->set_zoom_buttons_state(gm->can_battle_zoom_in(), gm->can_battle_zoom_out());
+}
+
+GameManager* HudPreview::gm() const { return _gm.get(); }
+CombatHUD* HudPreview::hud() const { return _hud.get(); }
+
+eng::Control* HudPreview::overlay_control() const {
+  const std::string& o = _opt.overlay;
+  if (o == "boss") return _boss.get();
+  if (o == "evo_pick") return _evo_pick.get();
+  if (o == "evo_toast") return _evo_toast.get();
+  if (o == "unlock") return _unlock.get();
+  if (o == "pause") return _pause.get();
+  if (o == "demo_end") return _demo_end.get();
+  return nullptr;
+}
+
+void HudPreview::_open_overlay() {
+  _overlay_opened = true;
+  eng::SceneTree* tree = get_tree();
+  _pre_overlay_time_scale = tree->time_scale;
+  tree->time_scale = 0.0;
+  const std::string& o = _opt.overlay;
+  if (o == "boss") {
+    StoryEntryRef entry = StoryLibrary::get_entry(BOSS_STORY_KEY);
+    _boss->present(UnitCatalog::get_by_id(BOSS_ID), entry.get());
+  } else if (o == "evo_pick") {
+    _evo_pick->present();
+  } else if (o == "evo_toast") {
+    _evo_toast->present(EvolutionLadder::TIER_EVO_1, "");
+  } else if (o == "unlock") {
+    _unlock->present(preview_unlocks());
+  } else if (o == "pause") {
+    _pause->present();
+  } else if (o == "demo_end") {
+    // The game empties the arena and hides the HUD before the demo's last screen.
+    if (GameManager* g = _gm.get()) g->set_process(false);
+    if (Arena* a = _arena.get()) a->clear_all();
+    _hud->hide();
+    DemoEndScreen::StorePages pages;
+    pages.steam_url = "https://store.example.com/riftsquad";
+    pages.second_url = "https://shop.example.com/riftsquad";
+    _demo_end->set_store_pages(pages);
+    _demo_end->present();
+  }
+  eng::print_line("%s opened %s with time stopped", TAG, o.c_str());
+}
+
+void HudPreview::_close_overlay() {
+  if (eng::Control* c = overlay_control()) c->hide();
+  if (eng::SceneTree* tree = get_tree()) tree->time_scale = _pre_overlay_time_scale;
+  eng::print_line("%s %s closed", TAG, _opt.overlay.c_str());
+}
+
+void HudPreview::_process(double) {
+  if (!_started || _finished) return;
+  const double t = _wall() - _start_wall;
+  if (!_opt.overlay.empty() && !_overlay_opened && t >= _opt.battle_seconds) _open_overlay();
+  if (!_opt.shot_path.empty() && !_shot_done && t >= shot_time()) {
+    _shot_done = true;
+    std::optional<eng::Image> img = capture(*get_tree());
+    const bool ok = img && eng::save_png(*img, _opt.shot_path);
+    if (ok)
+      eng::print_line("%s shot %dx%d -> %s", TAG, img->width, img->height, _opt.shot_path.c_str());
+    else
+      eng::log_warning("HudPreview: could not write the shot to %s", _opt.shot_path.c_str());
+    _finish(ok ? 0 : 1);
+    return;
+  }
+  if (_opt.seconds >= 0 && t >= _opt.seconds) _finish(0);
+}
+
+std::optional<eng::Image> HudPreview::capture(eng::SceneTree& tree) {
+  std::optional<eng::Image> full = eng::render_tree_to_image(tree);
+  if (!full) return std::nullopt;
+  const double factor = std::min(0.5, MAX_SHOT_WIDTH / full->width);
+  return eng::downscale_image(*full, factor);
+}
+
+void HudPreview::_restore_files() {
+  if (!_snapshot.taken()) return;
+  const bool ok = _snapshot.restore();
+  if (!_restored) {
+    if (ok)
+      eng::print_line("%s meta, run slots and preferences left as found", TAG);
+    else
+      eng::log_warning("HudPreview: could not put every player file back");
+  }
+  _restored = true;
+}
+
+void HudPreview::_finish(int code) {
+  if (_finished) return;
+  _finished = true;
+  if (GameManager* gm = _gm.get()) gm->set_process(false);
+  _restore_files();
+  eng::print_line("=== DONE ===");
+  get_tree()->quit(code);
+}
+
+void HudPreview::_exit_tree() { _restore_files(); }
+
+void register_hud_preview() {
+  eng::SceneRegistry::add("HudPreview", "an endless run with the battle HUD and, by option, an in-run overlay",
+                          [] { return std::make_unique<HudPreview>(); });
+}

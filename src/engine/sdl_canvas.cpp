@@ -1,0 +1,418 @@
+// The SDL canvas: draws what nodes ask for through the Canvas interface into a RenderTarget,
+// with the item's transform, tint and clip rectangle. Colours above 1 are drawn clamped and
+// then again additively with the excess.
+#include "engine/sdl_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/text.h"
+#include "engine/texture.h"
+
+namespace eng {
+namespace {
+
+SDL_Color to_sdl(Color c) {
+  auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+Color excess(Color c) {
+  return {std::max(0.0f, c.r - 1.0f), std::max(0.0f, c.g - 1.0f), std::max(0.0f, c.b - 1.0f),
+          std::clamp(c.a, 0.0f, 1.0f)};
+}
+bool has_excess(Color c) { return c.r > 1.0f || c.g > 1.0f || c.b > 1.0f; }
+
+SDL_FPoint fp(Vec2 p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+
+}  // namespace
+
+class SdlCanvas final : public Canvas {
+ public:
+  SdlCanvas(RenderTarget& target, Vec2 view_size) : t_(target), r_(target.renderer()), view_size_(view_size) {}
+
+  void begin_item(const Transform2D& xf, Color mod, const Rect2* clip) {
+    xf_ = xf;
+    mod_ = mod;
+    scale_ = xf.scale_factor();
+    set_clip(clip);
+  }
+  void end() { set_clip(nullptr); }
+
+  void draw_triangles(const std::vector<Vec2>& pts, const std::vector<Color>& colors) override {
+    if (pts.size() < 3) return;
+    verts_.clear();
+    verts_.reserve(pts.size());
+    bool opaque = true;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      Color c = (i < colors.size() ? colors[i] : Color::white()) * mod_;
+      SDL_Color sc = to_sdl(c);
+      opaque = opaque && sc.a == 255;
+      verts_.push_back({fp(xf(pts[i])), sc, {0, 0}});
+    }
+    verts_.resize(verts_.size() / 3 * 3);
+    // Opaque triangles need no blending, which the software rasteriser does far faster.
+    SDL_SetRenderDrawBlendMode(r_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
+  }
+
+  Vec2 xf(Vec2 local) const { return xf_.apply(local); }
+  double xs(double len) const { return len * scale_; }
+
+  void draw_rect(const Rect2& rect, Color color, bool filled, double width) override {
+    Vec2 a = rect.position, b = {rect.end().x, rect.position.y}, c = rect.end(),
+         d = {rect.position.x, rect.end().y};
+    if (filled && t_.pixel_exact && xf_.b == 0 && xf_.c == 0) {
+      Vec2 p0 = xf(a), p1 = xf(c);
+      int x0 = static_cast<int>(std::lround(std::min(p0.x, p1.x))), x1 = static_cast<int>(std::lround(std::max(p0.x, p1.x)));
+      int y0 = static_cast<int>(std::lround(std::min(p0.y, p1.y))), y1 = static_cast<int>(std::lround(std::max(p0.y, p1.y)));
+      spans_.clear();
+      if (x1 > x0 && y1 > y0) spans_.push_back({x0, y0, x1 - x0, y1 - y0});
+      fill_spans(color * mod_);
+      return;
+    }
+    if (filled) tri_fill({a, b, c, d}, color);
+    else draw_polyline({a, b, c, d, a}, color, width);
+  }
+  void draw_circle(Vec2 center, double radius, Color color, bool filled, double width,
+                   int segments) override {
+    // A disc under rotation and uniform scale stays a disc: fill it row by row.
+    const bool conformal = std::abs(xf_.a - xf_.d) < 1e-9 && std::abs(xf_.b + xf_.c) < 1e-9;
+    if (filled && t_.pixel_exact && conformal) {
+      Vec2 cs = xf(center);
+      double r = radius * scale_;
+      spans_.clear();
+      const int ya = static_cast<int>(std::max(-1.0, std::floor(cs.y - r)));
+      const int yb = static_cast<int>(std::min(view_size_.y, std::ceil(cs.y + r)));
+      for (int y = ya; y <= yb; ++y) {
+        double dy = y + 0.5 - cs.y;
+        if (dy * dy >= r * r) continue;
+        double hw = std::sqrt(r * r - dy * dy);
+        int x0 = static_cast<int>(std::lround(cs.x - hw)), x1 = static_cast<int>(std::lround(cs.x + hw));
+        if (x1 > x0) spans_.push_back({x0, y, x1 - x0, 1});
+      }
+      fill_spans(color * mod_);
+      return;
+    }
+    segments = std::max(8, segments);
+    std::vector<Vec2> pts;
+    pts.reserve(static_cast<size_t>(segments) + 1);
+    for (int i = 0; i <= segments; ++i) pts.push_back(center + Vec2::from_angle(TAU * i / segments) * radius);
+    if (filled) {
+      pts.pop_back();
+      tri_fill(pts, color);
+    } else {
+      draw_polyline(pts, color, width);
+    }
+  }
+  void draw_arc(Vec2 center, double radius, double a0, double a1, int segments, Color color,
+                double width) override {
+    segments = std::max(2, segments);
+    std::vector<Vec2> pts;
+    for (int i = 0; i <= segments; ++i) pts.push_back(center + Vec2::from_angle(a0 + (a1 - a0) * i / segments) * radius);
+    draw_polyline(pts, color, width);
+  }
+  void draw_line(Vec2 from, Vec2 to, Color color, double width) override { draw_polyline({from, to}, color, width); }
+  void draw_polyline(const std::vector<Vec2>& pts, Color color, double width) override {
+    if (pts.size() < 2) return;
+    verts_.clear();
+    double hw = std::max(0.5, xs(width) * 0.5);
+    Color c = color * mod_;
+    SDL_Color col = to_sdl(c);
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      Vec2 a = xf(pts[i]), b = xf(pts[i + 1]);
+      Vec2 n = (b - a).normalized().orthogonal() * hw;
+      Vec2 q[4] = {a + n, b + n, b - n, a - n};
+      for (int k : {0, 1, 2, 0, 2, 3}) verts_.push_back({fp(q[k]), col, {0, 0}});
+    }
+    submit(nullptr, c);
+  }
+  void draw_polygon(const std::vector<Vec2>& pts, Color color) override { tri_fill(pts, color); }
+
+  // On a pixel-exact target without rotation convex shapes are filled row by row: a fan of long
+  // triangles would make the software rasteriser scan the whole box once per triangle.
+  void fill_convex_polygon(const std::vector<Vec2>& pts, Color color) override {
+    if (pts.size() < 3) return;
+    if (!t_.pixel_exact || !xf_.is_axis_aligned()) {
+      tri_fill(pts, color);
+      return;
+    }
+    to_screen(pts, scr_);
+    spans_.clear();
+    int ya, yb;
+    rows_of(scr_, ya, yb);
+    for (int y = ya; y <= yb; ++y) {
+      double xl, xr;
+      if (!row_extent(scr_, y + 0.5, xl, xr)) continue;
+      add_span(xl, xr, y);
+    }
+    fill_spans(color * mod_);
+  }
+
+  void fill_convex_ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color color) override {
+    if (!t_.pixel_exact || !xf_.is_axis_aligned()) {
+      Canvas::fill_convex_ring(outer, inner, color);
+      return;
+    }
+    if (outer.size() < 3) return;
+    to_screen(outer, scr_);
+    to_screen(inner, scr2_);
+    spans_.clear();
+    int ya, yb;
+    rows_of(scr_, ya, yb);
+    for (int y = ya; y <= yb; ++y) {
+      double xl, xr, il, ir;
+      if (!row_extent(scr_, y + 0.5, xl, xr)) continue;
+      if (scr2_.size() >= 3 && row_extent(scr2_, y + 0.5, il, ir) && ir > il) {
+        add_span(xl, il, y);
+        add_span(ir, xr, y);
+      } else {
+        add_span(xl, xr, y);
+      }
+    }
+    fill_spans(color * mod_);
+  }
+
+  void draw_polygon_colors(const std::vector<Vec2>& pts, const std::vector<Color>& colors) override {
+    if (pts.size() < 3) return;
+    verts_.clear();
+    auto vert = [&](size_t i) {
+      Color c = (i < colors.size() ? colors[i] : Color::white()) * mod_;
+      return SDL_Vertex{fp(xf(pts[i])), to_sdl(c), {0, 0}};
+    };
+    for (size_t i = 1; i + 1 < pts.size(); ++i) {
+      verts_.push_back(vert(0));
+      verts_.push_back(vert(i));
+      verts_.push_back(vert(i + 1));
+    }
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
+  }
+
+  void draw_texture_rect(const Texture* tex, const Rect2& dst, const Rect2& src, Color modulate, bool flip_h) override {
+    TextureDrawOptions o;
+    o.flip_h = flip_h;
+    draw_texture_rect_ex(tex, dst, src, modulate, o);
+  }
+
+  void draw_texture_rect_ex(const Texture* tex, const Rect2& dst, const Rect2& src, Color modulate,
+                            const TextureDrawOptions& opt) override {
+    if (!tex) return;
+    const Texture* base = tex->get_base();
+    if (!base || !base->image) return;
+    SDL_Texture* st = t_.texture_for(base->image);
+    if (!st) return;
+    const Rect2 region = tex->get_base_region();  // this texture inside its base
+    const Vec2 period = region.size;
+    if (period.x <= 0 || period.y <= 0) return;
+    const Rect2 s = (src.size.x == 0 && src.size.y == 0) ? Rect2(Vec2(), period) : src;
+    if (s.size.x <= 0 || s.size.y <= 0) return;
+    TextureFilter f = opt.filter != TextureFilter::INHERIT ? opt.filter : tex->filter;
+    SDL_SetTextureScaleMode(st, f == TextureFilter::NEAREST ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+
+    const bool tile = opt.tile || tex->repeat || base->repeat;
+    const double kx = dst.size.x / s.size.x, ky = dst.size.y / s.size.y;
+    auto X = [&](double sx) { double o = (sx - s.position.x) * kx; return opt.flip_h ? dst.end().x - o : dst.position.x + o; };
+    auto Y = [&](double sy) { double o = (sy - s.position.y) * ky; return opt.flip_v ? dst.end().y - o : dst.position.y + o; };
+    const double bw = base->width, bh = base->height;
+    Color c = modulate * mod_;
+    SDL_Color col = to_sdl(c);
+    verts_.clear();
+    // Walk the period cells the source rectangle covers (a single cell unless tiled).
+    double cx0 = tile ? std::floor(s.position.x / period.x) : 0, cx1 = tile ? std::ceil(s.end().x / period.x) : 1;
+    double cy0 = tile ? std::floor(s.position.y / period.y) : 0, cy1 = tile ? std::ceil(s.end().y / period.y) : 1;
+    if ((cx1 - cx0) * (cy1 - cy0) > 4096) return;  // a runaway region; nothing sensible to draw
+    for (double cy = cy0; cy < cy1; ++cy) {
+      double sy0 = std::max(s.position.y, cy * period.y), sy1 = std::min(s.end().y, (cy + 1) * period.y);
+      if (sy1 <= sy0) continue;
+      for (double cx = cx0; cx < cx1; ++cx) {
+        double sx0 = std::max(s.position.x, cx * period.x), sx1 = std::min(s.end().x, (cx + 1) * period.x);
+        if (sx1 <= sx0) continue;
+        float u0 = static_cast<float>((region.position.x + sx0 - cx * period.x) / bw);
+        float u1 = static_cast<float>((region.position.x + sx1 - cx * period.x) / bw);
+        float v0 = static_cast<float>((region.position.y + sy0 - cy * period.y) / bh);
+        float v1 = static_cast<float>((region.position.y + sy1 - cy * period.y) / bh);
+        u0 = std::clamp(u0, 0.0f, 1.0f); u1 = std::clamp(u1, 0.0f, 1.0f);
+        v0 = std::clamp(v0, 0.0f, 1.0f); v1 = std::clamp(v1, 0.0f, 1.0f);
+        auto at = [&](double x, double y) {
+          Vec2 p = xf({x, y});
+          return fp(opt.pixel_snap ? Vec2{std::round(p.x), std::round(p.y)} : p);
+        };
+        SDL_Vertex q[4] = {{at(X(sx0), Y(sy0)), col, {u0, v0}},
+                           {at(X(sx1), Y(sy0)), col, {u1, v0}},
+                           {at(X(sx1), Y(sy1)), col, {u1, v1}},
+                           {at(X(sx0), Y(sy1)), col, {u0, v1}}};
+        for (int k : {0, 1, 2, 0, 2, 3}) verts_.push_back(q[k]);
+      }
+    }
+    submit(st, c);
+  }
+
+  void draw_text(const TextLayout& layout, Vec2 pos, Color color, int outline_size, Color outline_color) override {
+    if (!layout.font) return;
+    TextureDrawOptions o;
+    o.filter = TextureFilter::LINEAR;
+    for (const TextLine& line : layout.lines) {
+      if (line.text.empty()) continue;
+      auto img = layout.font->render_line(line.text, layout.font_size, outline_size);
+      if (!img) continue;
+      Vec2 p = pos + Vec2{line.x, line.y};
+      if (outline_size > 0 && img->outline && outline_color.a > 0)
+        draw_texture_rect_ex(img->outline.get(), Rect2(p + img->outline_offset, img->outline->get_size()), Rect2(),
+                             outline_color, o);
+      if (img->fill)
+        draw_texture_rect_ex(img->fill.get(), Rect2(p + img->fill_offset, img->fill->get_size()), Rect2(), color, o);
+    }
+  }
+
+  void draw_string(const std::string& text, Vec2 pos, int font_size, Color color, int outline_size,
+                   Color outline_color) override {
+    FontRef f = Font::get_default();
+    TextLayout l = f->layout(text, font_size);
+    draw_text(l, pos - Vec2{0.0, l.ascent}, color, outline_size, outline_color);
+  }
+
+  Rect2 get_visible_local_rect() const override {
+    Transform2D inv = xf_.inverse();
+    Vec2 c[4] = {inv.apply({0, 0}), inv.apply({view_size_.x, 0}), inv.apply(view_size_), inv.apply({0, view_size_.y})};
+    Vec2 lo = c[0], hi = c[0];
+    for (Vec2 p : c) {
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return {lo, hi - lo};
+  }
+
+ private:
+  void tri_fill(const std::vector<Vec2>& pts, Color color) {
+    if (pts.size() < 3) return;
+    Color c = color * mod_;
+    SDL_Color col = to_sdl(c);
+    verts_.clear();
+    verts_.reserve((pts.size() - 2) * 3);
+    SDL_FPoint p0 = fp(xf(pts[0]));
+    SDL_FPoint prev = fp(xf(pts[1]));
+    for (size_t i = 2; i < pts.size(); ++i) {
+      SDL_FPoint cur = fp(xf(pts[i]));
+      verts_.push_back({p0, col, {0, 0}});
+      verts_.push_back({prev, col, {0, 0}});
+      verts_.push_back({cur, col, {0, 0}});
+      prev = cur;
+    }
+    submit(nullptr, c);
+  }
+
+  // Draws with the colour clamped to 1, then adds what lies above 1 in an additive pass, so
+  // flashes brighter than white still read as flashes (textures too: texel x excess).
+  void submit(SDL_Texture* tex, Color c) {
+    if (verts_.empty()) return;
+    const int n = static_cast<int>(verts_.size());
+    // An opaque solid colour looks the same without blending, and the software rasteriser
+    // fills it directly instead of through a scratch surface per triangle.
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    else SDL_SetRenderDrawBlendMode(r_, c.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(r_, tex, verts_.data(), n, nullptr, 0);
+    if (!has_excess(c)) return;
+    SDL_Color e = to_sdl(excess(c));
+    for (auto& vx : verts_) vx.color = e;
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+    else SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_ADD);
+    SDL_RenderGeometry(r_, tex, verts_.data(), n, nullptr, 0);
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    else SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  }
+
+  // Same two passes as submit, for pixel rectangles.
+  void fill_spans(Color c) {
+    if (spans_.empty()) return;
+    const int n = static_cast<int>(spans_.size());
+    SDL_Color col = to_sdl(c);
+    SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+    SDL_SetRenderDrawBlendMode(r_, c.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderFillRects(r_, spans_.data(), n);
+    if (has_excess(c)) {
+      SDL_Color e = to_sdl(excess(c));
+      SDL_SetRenderDrawColor(r_, e.r, e.g, e.b, e.a);
+      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_ADD);
+      SDL_RenderFillRects(r_, spans_.data(), n);
+    }
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  }
+
+  void to_screen(const std::vector<Vec2>& pts, std::vector<Vec2>& out) const {
+    out.clear();
+    for (Vec2 p : pts) out.push_back(xf(p));
+  }
+  void rows_of(const std::vector<Vec2>& pts, int& ya, int& yb) const {
+    double y0 = 1e18, y1 = -1e18;
+    for (Vec2 p : pts) {
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+    ya = static_cast<int>(std::max(-1.0, std::floor(y0)));
+    yb = static_cast<int>(std::min(view_size_.y, std::ceil(y1)));
+  }
+  // Left and right crossing of a convex outline with the row at `sy`.
+  static bool row_extent(const std::vector<Vec2>& pts, double sy, double& xl, double& xr) {
+    xl = 1e18;
+    xr = -1e18;
+    const size_t n = pts.size();
+    for (size_t i = 0; i < n; ++i) {
+      Vec2 a = pts[i], b = pts[(i + 1) % n];
+      if ((a.y <= sy && b.y > sy) || (b.y <= sy && a.y > sy)) {
+        double x = a.x + (sy - a.y) / (b.y - a.y) * (b.x - a.x);
+        xl = std::min(xl, x);
+        xr = std::max(xr, x);
+      }
+    }
+    return xr > xl;
+  }
+  void add_span(double xl, double xr, int y) {
+    int x0 = static_cast<int>(std::lround(xl)), x1 = static_cast<int>(std::lround(xr));
+    if (x1 > x0) spans_.push_back({x0, y, x1 - x0, 1});
+  }
+
+  void set_clip(const Rect2* clip) {
+    if (!clip && !clipped_) return;
+    if (clip) {
+      SDL_Rect r{static_cast<int>(std::floor(clip->position.x)), static_cast<int>(std::floor(clip->position.y)),
+                 0, 0};
+      r.w = std::max(0, static_cast<int>(std::ceil(clip->end().x)) - r.x);
+      r.h = std::max(0, static_cast<int>(std::ceil(clip->end().y)) - r.y);
+      if (clipped_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
+      // An empty clip would mean "no clip" to SDL: keep one pixel far outside instead.
+      if (r.w == 0 || r.h == 0) r = {-10, -10, 1, 1};
+      SDL_RenderSetClipRect(r_, &r);
+      clip_ = r;
+      clipped_ = true;
+    } else {
+      SDL_RenderSetClipRect(r_, nullptr);
+      clipped_ = false;
+    }
+  }
+
+  RenderTarget& t_;
+  SDL_Renderer* r_;
+  SDL_Rect clip_{};
+  bool clipped_ = false;
+  std::vector<SDL_Rect> spans_;
+  std::vector<Vec2> scr_, scr2_;
+  Vec2 view_size_;
+  Transform2D xf_;
+  Color mod_;
+  double scale_ = 1.0;
+  std::vector<SDL_Vertex> verts_;
+};
+
+
+void SdlCanvasDeleter::operator()(SdlCanvas* c) const { delete c; }
+SdlCanvasPtr make_sdl_canvas(RenderTarget& target, Vec2 view_size) {
+  return SdlCanvasPtr(new SdlCanvas(target, view_size));
+}
+void sdl_canvas_begin_item(SdlCanvas& c, const Transform2D& xf, Color mod, const Rect2* clip) {
+  c.begin_item(xf, mod, clip);
+}
+void sdl_canvas_end(SdlCanvas& c) { c.end(); }
+Canvas& as_canvas(SdlCanvas& c) { return c; }
+
+}  // namespace eng

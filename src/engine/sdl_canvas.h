@@ -1,0 +1,23 @@
+// Engine-internal: the Canvas that draws into an SDL render target.
+#pragma once
+#include <memory>
+
+#include "engine/canvas.h"
+#include "engine/render_target.h"
+#include "engine/transform2d.h"
+
+namespace eng {
+
+class SdlCanvas;
+struct SdlCanvasDeleter {
+  void operator()(SdlCanvas* c) const;
+};
+using SdlCanvasPtr = std::unique_ptr<SdlCanvas, SdlCanvasDeleter>;
+SdlCanvasPtr make_sdl_canvas(RenderTarget& target, Vec2 view_size);
+// Sets up the canvas for the next item: its transform, tint and clip (null for none).
+void sdl_canvas_begin_item(SdlCanvas& canvas, const Transform2D& xform, Color modulate, const Rect2* clip);
+// Drops the clip after the last item.
+void sdl_canvas_end(SdlCanvas& canvas);
+Canvas& as_canvas(SdlCanvas& canvas);
+
+}  // namespace eng

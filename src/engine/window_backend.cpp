@@ -1,0 +1,235 @@
+// The window backend: an SDL window drawing the tree at the viewport's logical size, letterboxed
+// into any window, and the source of input. SDL already maps mouse positions into logical
+// coordinates (the renderer's logical size); touches arrive as fractions of the window and are
+// mapped here the same way. SDL is told not to make mouse events from touches: the control
+// layer makes its own, flagged, exactly one per touch.
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/app.h"
+#include "engine/image.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/render_target.h"
+#include "engine/scene_tree.h"
+#include "engine/viewport.h"
+
+namespace eng {
+namespace {
+
+int map_key(SDL_Keycode k) {
+  if (k >= 32 && k < 127) return (k >= 'A' && k <= 'Z') ? k - 'A' + 'a' : static_cast<int>(k);
+  switch (k) {
+    case SDLK_BACKSPACE: return KEY_BACKSPACE;
+    case SDLK_TAB: return KEY_TAB;
+    case SDLK_RETURN: return KEY_ENTER;
+    case SDLK_ESCAPE: return KEY_ESCAPE;
+    case SDLK_DELETE: return KEY_DELETE;
+    case SDLK_LEFT: return KEY_LEFT;
+    case SDLK_RIGHT: return KEY_RIGHT;
+    case SDLK_UP: return KEY_UP;
+    case SDLK_DOWN: return KEY_DOWN;
+    case SDLK_HOME: return KEY_HOME;
+    case SDLK_END: return KEY_END;
+    case SDLK_PAGEUP: return KEY_PAGEUP;
+    case SDLK_PAGEDOWN: return KEY_PAGEDOWN;
+    case SDLK_KP_ENTER: return KEY_KP_ENTER;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return KEY_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return KEY_CTRL;
+    case SDLK_LALT: case SDLK_RALT: return KEY_ALT;
+    default: break;
+  }
+  if (k >= SDLK_F1 && k <= SDLK_F12) return KEY_F1 + static_cast<int>(k - SDLK_F1);
+  return KEY_NONE;
+}
+
+int map_mods(Uint16 m) {
+  return ((m & KMOD_SHIFT) ? KEY_MOD_SHIFT : 0) | ((m & KMOD_CTRL) ? KEY_MOD_CTRL : 0) |
+         ((m & KMOD_ALT) ? KEY_MOD_ALT : 0);
+}
+
+int map_button(Uint8 b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT: return MOUSE_BUTTON_LEFT;
+    case SDL_BUTTON_RIGHT: return MOUSE_BUTTON_RIGHT;
+    case SDL_BUTTON_MIDDLE: return MOUSE_BUTTON_MIDDLE;
+    default: return MOUSE_BUTTON_NONE;
+  }
+}
+
+int map_mask(Uint32 state) {
+  return ((state & SDL_BUTTON_LMASK) ? MOUSE_MASK_LEFT : 0) | ((state & SDL_BUTTON_RMASK) ? MOUSE_MASK_RIGHT : 0) |
+         ((state & SDL_BUTTON_MMASK) ? MOUSE_MASK_MIDDLE : 0);
+}
+
+class WindowBackend final : public Backend {
+ public:
+  ~WindowBackend() override {
+    target_.reset();
+    shots_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (inited_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  bool init() override {
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    inited_ = true;
+    window_ = SDL_CreateWindow("riftsquad", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1600, 900,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return false;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return false;
+    target_ = std::make_unique<RenderTarget>(renderer_);
+    return true;
+  }
+
+  bool poll_events(SceneTree& tree) override {
+    sync_viewport(tree);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          return false;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) sync_viewport(tree);
+          break;
+        case SDL_MOUSEMOTION: {
+          InputEvent ev = InputEvent::mouse_motion({double(e.motion.x), double(e.motion.y)},
+                                                   {double(e.motion.xrel), double(e.motion.yrel)},
+                                                   map_mask(e.motion.state));
+          ev.from_touch = e.motion.which == SDL_TOUCH_MOUSEID;
+          tree.push_input(ev);
+          break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          int b = map_button(e.button.button);
+          if (b == MOUSE_BUTTON_NONE) break;
+          InputEvent ev = InputEvent::mouse_button({double(e.button.x), double(e.button.y)}, b,
+                                                   e.type == SDL_MOUSEBUTTONDOWN, e.button.clicks >= 2);
+          ev.button_mask = map_mask(SDL_GetMouseState(nullptr, nullptr));
+          ev.from_touch = e.button.which == SDL_TOUCH_MOUSEID;
+          tree.push_input(ev);
+          break;
+        }
+        case SDL_MOUSEWHEEL: {
+          int mx = 0, my = 0;
+          SDL_GetMouseState(&mx, &my);
+          float lx = 0, ly = 0;
+          SDL_RenderWindowToLogical(renderer_, mx, my, &lx, &ly);
+          int dy = e.wheel.y * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
+          if (dy == 0) break;
+          InputEvent ev = InputEvent::mouse_button({lx, ly}, dy > 0 ? MOUSE_BUTTON_WHEEL_UP : MOUSE_BUTTON_WHEEL_DOWN,
+                                                   true);
+          ev.factor = std::abs(dy);
+          tree.push_input(ev);
+          break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+          Vec2 p = touch_to_logical(e.tfinger.x, e.tfinger.y);
+          int finger = finger_index(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+          if (e.type == SDL_FINGERMOTION) {
+            Vec2 rel = touch_to_logical(e.tfinger.x + e.tfinger.dx, e.tfinger.y + e.tfinger.dy) - p;
+            tree.push_input(InputEvent::touch_drag(p, rel, finger));
+          } else {
+            tree.push_input(InputEvent::touch(p, e.type == SDL_FINGERDOWN, finger));
+            if (e.type == SDL_FINGERUP) release_finger(e.tfinger.fingerId);
+          }
+          break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+          if (e.key.keysym.sym == SDLK_AC_BACK) {
+            if (e.type == SDL_KEYDOWN) tree.push_input(InputEvent::back_request());
+            break;
+          }
+          int k = map_key(e.key.keysym.sym);
+          if (k == KEY_NONE) break;
+          tree.push_input(InputEvent::key(k, e.type == SDL_KEYDOWN, e.key.repeat != 0, map_mods(e.key.keysym.mod)));
+          break;
+        }
+        case SDL_TEXTINPUT:
+          tree.push_input(InputEvent::text_input(e.text.text));
+          break;
+        default:
+          break;
+      }
+    }
+    return true;
+  }
+
+  void render(SceneTree& tree) override {
+    sync_viewport(tree);
+    draw_tree(*target_, tree, tree.get_viewport().get_size());
+    SDL_RenderPresent(renderer_);
+  }
+  // From the software path, so a screenshot does not depend on the GPU or the window size.
+  bool save_screenshot(SceneTree& tree, const std::string& path) override {
+    if (!shots_) shots_ = std::make_unique<OffscreenRenderer>();
+    return shots_->render(tree) && shots_->save_png(path);
+  }
+
+ private:
+  // The logical size follows the window's aspect; screen size and safe area come from the display.
+  void sync_viewport(SceneTree& tree) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    Vec2 logical = Viewport::logical_size_for_window(w, h);
+    if (logical != applied_) {
+      SDL_RenderSetLogicalSize(renderer_, static_cast<int>(logical.x), static_cast<int>(logical.y));
+      applied_ = logical;
+    }
+    tree.get_viewport().set_size(logical);
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) {
+      Vec2 screen{double(mode.w), double(mode.h)};
+      tree.get_viewport().set_screen(screen, Rect2(Vec2(), screen));
+    }
+  }
+  Vec2 touch_to_logical(float fx, float fy) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(renderer_, static_cast<int>(fx * ww), static_cast<int>(fy * wh), &lx, &ly);
+    return {lx, ly};
+  }
+  // Touch ids become small finger indices (0 for the first finger down).
+  int finger_index(SDL_FingerID id, bool down) {
+    for (size_t i = 0; i < fingers_.size(); ++i)
+      if (fingers_[i] == id) return static_cast<int>(i);
+    if (!down) return 0;
+    for (size_t i = 0; i < fingers_.size(); ++i)
+      if (fingers_[i] == -1) {
+        fingers_[i] = id;
+        return static_cast<int>(i);
+      }
+    fingers_.push_back(id);
+    return static_cast<int>(fingers_.size()) - 1;
+  }
+  void release_finger(SDL_FingerID id) {
+    for (auto& f : fingers_)
+      if (f == id) f = -1;
+  }
+
+  bool inited_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<RenderTarget> target_;
+  std::unique_ptr<OffscreenRenderer> shots_;
+  Vec2 applied_;
+  std::vector<SDL_FingerID> fingers_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_window_backend() { return std::make_unique<WindowBackend>(); }
+
+}  // namespace eng

@@ -1,0 +1,165 @@
+// Theme lookup order, type variations, the once-only scale, and theme / style-box records.
+#include <filesystem>
+#include <fstream>
+
+#include "engine/container.h"
+#include "engine/fs.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/style_box.h"
+#include "engine/theme.h"
+#include "support/temp_dir.h"
+#include "ui_fixture.h"
+
+using namespace eng;
+
+namespace {
+
+struct Themes : ui_test::UiFixture {};
+
+ThemeRef theme_with_label_color(Color c) {
+  auto t = std::make_shared<Theme>();
+  t->set_color("font_color", "Label", c);
+  return t;
+}
+
+TEST_F(Themes, LookupGoesOverrideOwnAncestorDefaultBuiltin) {
+  const Color over{1, 1, 0, 1}, own{0, 0, 1, 1}, ancestor{0, 1, 0, 1}, tree_default{1, 0, 0, 1};
+  auto* panel = add<PanelContainer>();
+  auto* label = panel->add_new<Label>("L", "x");
+  tree.get_gui().set_default_theme(theme_with_label_color(tree_default));
+  panel->set_theme(theme_with_label_color(ancestor));
+  label->set_theme(theme_with_label_color(own));
+  label->add_theme_color_override("font_color", over);
+  const Color builtin = Theme::get_builtin()->get_color("font_color", "Label").value();
+  EXPECT_EQ(label->get_theme_color("font_color"), over);
+  label->remove_theme_color_override("font_color");
+  EXPECT_EQ(label->get_theme_color("font_color"), own);
+  label->set_theme(nullptr);
+  EXPECT_EQ(label->get_theme_color("font_color"), ancestor);
+  panel->set_theme(nullptr);
+  EXPECT_EQ(label->get_theme_color("font_color"), tree_default);
+  tree.get_gui().set_default_theme(nullptr);
+  EXPECT_EQ(label->get_theme_color("font_color"), builtin);
+  // An override names this control's own type only.
+  label->add_theme_color_override("font_color", over);
+  EXPECT_EQ(label->get_theme_color("font_color", "Button"),
+            Theme::get_builtin()->get_color("font_color", "Button").value());
+}
+
+TEST_F(Themes, VariationsFallBackToTheirBaseType) {
+  auto t = std::make_shared<Theme>();
+  t->set_font_size("font_size", "Label", 18);
+  t->set_color("font_color", "Label", Color(0.5f, 0.5f, 0.5f, 1));
+  t->set_type_variation("TitleLabel", "Label");
+  t->set_font_size("font_size", "TitleLabel", 28);
+  t->set_type_variation("HugeTitle", "TitleLabel");
+  tree.get_gui().set_default_theme(t);
+  auto* label = add<Label>("L", "Title");
+  label->set_theme_type_variation("TitleLabel");
+  EXPECT_EQ(label->get_theme_font_size(), 28);
+  EXPECT_EQ(label->get_theme_color("font_color"), Color(0.5f, 0.5f, 0.5f, 1));
+  label->set_theme_type_variation("HugeTitle");
+  EXPECT_EQ(label->get_theme_font_size(), 28);  // two steps down
+  label->set_theme_type_variation("NoSuchVariation");
+  EXPECT_EQ(label->get_theme_font_size(), 18);  // the class type still answers
+}
+
+TEST_F(Themes, ScaleIsAppliedOnceAndReachesControlsBuiltBefore) {
+  auto t = std::make_shared<Theme>();
+  t->set_font_size("font_size", "Label", 17);
+  t->set_type_variation("DisplayLabel", "Label");
+  t->set_font_size("font_size", "DisplayLabel", 56);
+  auto sb = std::make_shared<StyleBoxFlat>();
+  sb->set_content_margin_all(10);
+  t->set_stylebox("panel", "PanelContainer", sb);
+  auto other = std::make_shared<Theme>();
+  other->set_stylebox("panel", "PanelContainer", sb);  // the same box in two themes
+  tree.get_gui().set_default_theme(t);
+  auto* panel = add<PanelContainer>();
+  auto* label = panel->add_new<Label>("L", "Hello");
+  layout();
+  Vec2 before = panel->get_size();
+
+  EXPECT_TRUE(t->apply_font_size_scale(1.4));
+  EXPECT_TRUE(t->apply_margin_scale(1.4));
+  EXPECT_TRUE(other->apply_margin_scale(1.4));
+  EXPECT_FALSE(t->apply_font_size_scale(1.4));
+  EXPECT_FALSE(t->apply_margin_scale(1.4));
+  EXPECT_EQ(t->get_font_size("font_size", "Label"), 23);          // 23.8 truncated
+  EXPECT_EQ(t->get_font_size("font_size", "DisplayLabel"), 78);   // 78.4
+  EXPECT_DOUBLE_EQ(sb->get_margin(SIDE_LEFT), 14);                 // once, not 19.6
+  frame();
+  EXPECT_EQ(label->get_theme_font_size(), 23);
+  EXPECT_GT(panel->get_size().x, before.x);  // laid out again with the scaled values
+}
+
+struct LogCapture {
+  std::vector<std::string> lines;
+  LogCapture() {
+    set_log_quiet(true);
+    set_log_sink([this](LogLevel, const std::string& m) { lines.push_back(m); });
+  }
+  ~LogCapture() {
+    set_log_sink({});
+    set_log_quiet(false);
+  }
+};
+
+TEST_F(Themes, RecordsRoundTripAndLoadFromTheAssetFolder) {
+  TempDir dir;
+  const std::string old_root = fs::asset_root();
+  fs::set_asset_root(dir.path());
+  std::filesystem::create_directories(dir.path() + "/themes/styleboxes");
+  {
+    std::ofstream(dir.path() + "/themes/styleboxes/frame.json") << R"({"type": "StyleBoxFlat",
+      "bg_color": "#10203080", "border_width": [1, 2, 3, 4], "corner_radius": 6,
+      "shadow_size": 4, "shadow_offset": [0, 2], "border_outside": true, "content_margin": 5})";
+    std::ofstream(dir.path() + "/themes/main.json") << R"({"default_font_size": 19, "types": {
+      "Label": {"colors": {"font_color": [0.9, 0.8, 0.7]}, "constants": {"outline_size": 2}},
+      "TitleLabel": {"base_type": "Label", "font_sizes": {"font_size": 28}},
+      "PanelContainer": {"styleboxes": {"panel": "themes/styleboxes/frame"}}}})";
+  }
+  ThemeRef t = load_theme("themes/main");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(load_theme("themes/main"), t);  // shared per path
+  EXPECT_EQ(t->default_font_size, 19);
+  EXPECT_EQ(t->get_type_variation_base("TitleLabel"), "Label");
+  EXPECT_EQ(t->get_font_size("font_size", "TitleLabel"), 28);
+  EXPECT_EQ(t->get_constant("outline_size", "Label"), 2);
+  auto panel = std::dynamic_pointer_cast<StyleBoxFlat>(t->get_stylebox("panel", "PanelContainer"));
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel, load_style_box("themes/styleboxes/frame"));
+  EXPECT_EQ(panel->border_width[SIDE_BOTTOM], 4);
+  EXPECT_EQ(panel->corner_radius[CORNER_BOTTOM_LEFT], 6);
+  EXPECT_TRUE(panel->border_outside);
+  EXPECT_NEAR(panel->bg_color.a, 128 / 255.0, 1e-6);
+  // Written back and read again, the values hold.
+  ThemeRef again = theme_from_json(theme_to_json(*t));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->get_color("font_color", "Label"), t->get_color("font_color", "Label"));
+  auto copy = std::dynamic_pointer_cast<StyleBoxFlat>(again->get_stylebox("panel", "PanelContainer"));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->shadow_offset, Vec2(0, 2));
+  EXPECT_DOUBLE_EQ(copy->get_margin(SIDE_TOP), 5);
+  fs::set_asset_root(old_root);
+}
+
+TEST_F(Themes, BadRecordValuesWarnAndKeepTheRest) {
+  LogCapture log;
+  const char* text = R"({"type": "StyleBoxFlat", "bg_color": "purple", "border_width": [1, 2],
+                         "corner_radius": 4, "texture": "../../etc/passwd"})";
+  StyleBoxRef b = style_box_from_json(*parse_json(text), "test box");
+  auto flat = std::dynamic_pointer_cast<StyleBoxFlat>(b);
+  ASSERT_TRUE(flat);
+  EXPECT_EQ(flat->corner_radius[0], 4);
+  EXPECT_EQ(flat->bg_color, StyleBoxFlat().bg_color);
+  EXPECT_GE(log.lines.size(), 2u);
+  EXPECT_FALSE(style_box_from_json(*parse_json(R"({"type": "Sparkly"})")));
+  EXPECT_FALSE(load_theme("themes/not_there"));
+  auto tex = style_box_from_json(*parse_json(R"({"type": "StyleBoxTexture", "texture": "../outside.png"})"));
+  ASSERT_TRUE(tex);
+  EXPECT_FALSE(std::dynamic_pointer_cast<StyleBoxTexture>(tex)->texture);  // paths stay in the assets
+}
+
+}  // namespace

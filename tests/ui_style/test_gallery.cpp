@@ -1,0 +1,105 @@
+// The interface gallery at the desktop scale and on the phone canvas: it shows every kind of
+// control, nothing leaves the screen, and the picture matches its reference.
+// Write the references anew (then look at them) one process per test, as ctest runs them:
+//   RIFTSQUAD_WRITE_GALLERY_REFERENCES=1 ctest --test-dir build -R Gallery.MatchesItsReference
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "devscenes/ui_gallery.h"
+#include "engine/button.h"
+#include "engine/image.h"
+#include "engine/log.h"
+#include "engine/scroll_container.h"
+#include "engine/style_box.h"
+#include "engine/viewport.h"
+#include "style_fixture.h"
+
+using style_test::StyleFixture;
+
+namespace {
+
+constexpr int CHANNEL_TOLERANCE = 12;
+constexpr double MAX_MEAN_DIFFERENCE = 1.5;
+constexpr double REFERENCE_WIDTH = 960.0;
+
+std::string reference_path(double scale) {
+  return std::string(RIFTSQUAD_SOURCE_DIR) + eng::strprintf("/tests/ui_style/reference/ui_gallery_%.1f.png", scale);
+}
+
+bool inside_scroll(const eng::Node* n) {
+  for (const eng::Node* p = n->get_parent(); p; p = p->get_parent())
+    if (dynamic_cast<const eng::ScrollContainer*>(p)) return true;
+  return false;
+}
+
+struct Gallery : StyleFixture, ::testing::WithParamInterface<double> {
+  eng::Control* content = nullptr;
+  void SetUp() override {
+    // Style-box records scale once per process: a phone test earlier in this process leaves
+    // them grown for a desktop one.
+    auto probe = UIStyle::stylebox_record("row_inset");
+    if (GetParam() == 1.0 && probe && probe->is_scale_applied() && probe->get_margin(eng::SIDE_LEFT) != 16)
+      GTEST_SKIP() << "style boxes were scaled by an earlier test of this process; run the test alone";
+    UIGallery::prepare_tree(tree, GetParam());
+    content = layer->add_child(UIGallery::build_content());
+    frames(3);
+  }
+};
+
+}  // namespace
+
+TEST_P(Gallery, ShowsEveryKindOfControlAndKeepsItOnScreen) {
+  const eng::Vec2 view = tree.get_viewport().get_size();
+  EXPECT_EQ(view, GetParam() > 1.0 ? UI_GALLERY_PHONE_SIZE : eng::Vec2(1920, 1080));
+  std::set<std::string> classes;
+  for (const eng::ControlInfo& c : eng::collect_controls(content)) {
+    classes.insert(c.cls);
+    if (!c.visible || c.rect.size.x <= 0) continue;
+    eng::Node* node = content->get_node(c.path);
+    if (node && inside_scroll(node)) continue;  // lists scroll; their window is checked instead
+    EXPECT_GE(c.rect.position.x, -0.5) << c.path;
+    EXPECT_GE(c.rect.position.y, -0.5) << c.path;
+    EXPECT_LE(c.rect.end().x, view.x + 0.5) << c.path;
+    EXPECT_LE(c.rect.end().y, view.y + 0.5) << c.path;
+  }
+  for (const char* cls : {"VBoxContainer", "HBoxContainer", "GridContainer", "HFlowContainer", "MarginContainer",
+                          "CenterContainer", "PanelContainer", "Panel", "ScrollContainer", "TabContainer", "HSeparator",
+                          "Label", "TieredLabel", "Button", "TieredButton", "TextureButton", "TextureRect", "ColorRect",
+                          "ProgressBar", "HSlider"})
+    EXPECT_TRUE(classes.count(cls)) << cls << " is missing from the gallery";
+}
+
+TEST_P(Gallery, MatchesItsReference) {
+  std::optional<eng::Image> frame = eng::render_tree_to_image(tree);
+  ASSERT_TRUE(frame);
+  const eng::Image small = eng::downscale_image(*frame, REFERENCE_WIDTH / frame->width);
+  ASSERT_EQ(small.width, REFERENCE_WIDTH);
+  const std::string ref = reference_path(GetParam());
+  if (std::getenv("RIFTSQUAD_WRITE_GALLERY_REFERENCES")) {
+    std::filesystem::create_directories(std::filesystem::path(ref).parent_path());
+    ASSERT_TRUE(eng::save_png(small, ref));
+    GTEST_SKIP() << "reference written: " << ref;
+  }
+  std::optional<eng::Image> expected = eng::load_png(ref);
+  ASSERT_TRUE(expected) << "no reference " << ref;
+  const double diff = eng::compare_images(small, *expected, CHANNEL_TOLERANCE);
+  if (diff > MAX_MEAN_DIFFERENCE) {
+    std::filesystem::path keep =
+        std::filesystem::temp_directory_path() / eng::strprintf("riftsquad_ui_gallery_%.1f.png", GetParam());
+    eng::save_png(small, keep.string());
+    ADD_FAILURE() << "gallery differs from its reference by " << diff << " (kept at " << keep << ")";
+  }
+}
+
+TEST_P(Gallery, TheProbeButtonAnswersAClick) {
+  auto* probe = dynamic_cast<eng::Control*>(content->find_child("ProbeButton"));
+  ASSERT_TRUE(probe);
+  int presses = 0;
+  static_cast<eng::BaseButton*>(probe)->pressed.connect([&] { ++presses; });
+  input.click(probe);
+  EXPECT_EQ(presses, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, Gallery, ::testing::Values(1.0, 1.4),
+                         [](const ::testing::TestParamInfo<double>& p) { return p.param > 1.0 ? "Phone" : "Desktop"; });
