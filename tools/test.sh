@@ -3,14 +3,16 @@
 # same suite again in a build of its own under AddressSanitizer and UndefinedBehaviorSanitizer
 # (clang, leaks checked, any report fails), and the fuzz targets of the save and settings
 # loaders for a bounded time each, from their committed corpus.
-#   FUZZ_SECONDS=N   seconds per fuzz target (default 20)
+#   FUZZ_SECONDS=N     seconds per fuzz target (default 20)
+#   JOBS=N             parallel build and test jobs (default: every core)
 #   SKIP_SANITIZERS=1  only the plain build and its tests
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs=${JOBS:-$(nproc)}
 tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
 
 [ "${SKIP_SANITIZERS:-0}" = 1 ] && exit 0
 
@@ -20,10 +22,10 @@ CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DCMAKE_C_FLAGS="$san" -DCMAKE_CXX_FLAGS="$san" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DRIFTSQUAD_BUILD_BENCH=OFF -DRIFTSQUAD_FUZZ=ON
-cmake --build build-asan
+cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 # A crash, a sanitizer report or a round-trip mismatch ends the fuzzer with an error and a
 # reproducer in build-asan/fuzz/ (add it to the corpus once mended). New inputs go to a scratch

@@ -82,6 +82,55 @@ bool SaveGuards::take(const std::string& target_path, const std::string& backup_
   return false;
 }
 
+bool SaveGuards::take_all(const std::vector<std::pair<std::string, std::string>>& files,
+                          bool remove_if_absent) {
+  eng::ConfigFile journal = read_journal();
+  const std::string owner = eng::fs::process_stamp();
+  std::vector<std::pair<std::string, std::string>> to_copy;
+  for (const auto& [target, backup] : files) {
+    const bool had_file = eng::fs::exists(target);
+    if (!had_file && !remove_if_absent) continue;
+    const std::string section = name_of(backup);
+    journal.set_string(section, "target", name_of(target));
+    journal.set_bool(section, "had_file", had_file);
+    journal.set_string(section, "owner", owner);
+    if (had_file) to_copy.emplace_back(target, backup);
+  }
+  errno = 0;
+  if (!write_journal(journal)) return false;
+  for (const auto& [target, backup] : to_copy) {
+    if (eng::fs::copy_file(target, backup)) continue;
+    const int err = errno;
+    // Nothing was changed yet: drop every entry of this batch again.
+    eng::ConfigFile undo = read_journal();
+    for (const auto& [t, b] : files) {
+      undo.erase_section(name_of(b));
+      if (t != target) eng::fs::remove_file(b);
+    }
+    write_journal(undo);
+    errno = err;
+    return false;
+  }
+  return true;
+}
+
+bool SaveGuards::put_back_all(const std::vector<std::pair<std::string, std::string>>& files) {
+  eng::ConfigFile journal = read_journal();
+  bool all = true;
+  for (const auto& [target, backup] : files) {
+    const std::string name = name_of(backup);
+    if (!journal.has_section(name)) continue;
+    bool restored = false;
+    if (!settle(target, backup, journal.get_bool(name, "had_file", true), restored)) {
+      all = false;
+      continue;
+    }
+    journal.erase_section(name);
+  }
+  write_journal(journal);
+  return all;
+}
+
 bool SaveGuards::put_back(const std::string& target_path, const std::string& backup_path) {
   const std::string name = name_of(backup_path);
   eng::ConfigFile journal = read_journal();

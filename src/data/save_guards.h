@@ -6,6 +6,8 @@
 // Main thread only; both files of an entry lie in the user folder.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 class SaveGuards {
  public:
@@ -20,6 +22,12 @@ class SaveGuards {
   // Copies the backup back over its target (or removes the target recorded as absent), then
   // drops the backup and its entry. False, with both kept, when that fails.
   static bool put_back(const std::string& target_path, const std::string& backup_path);
+  // The same for many files at once (pairs of target and backup path), with one journal
+  // write: false, with nothing recorded, when any copy fails.
+  static bool take_all(const std::vector<std::pair<std::string, std::string>>& files,
+                       bool remove_if_absent);
+  // Puts every one of them back; false when any could not be (its copy is kept).
+  static bool put_back_all(const std::vector<std::pair<std::string, std::string>>& files);
   // Whether the journal holds an entry for this backup.
   static bool holds(const std::string& backup_path);
 
