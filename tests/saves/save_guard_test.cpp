@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "data/save_guards.h"
+#include "devscenes/hud_preview.h"
 #include "devscenes/sim_common.h"
 #include "devscenes/verify_common.h"
 #include "saves_fixture.h"
@@ -84,6 +85,15 @@ TEST_F(SavesTest, AKilledScenesGuardedFilesArePutBackBeforeAnythingElse) {
          ASSERT_TRUE(eng::fs::write_file_atomic(slot, "another batch's run"));
          guard.restore();
        }},
+      {"HUD preview's snapshot of every player file, then the game", true,
+       [&] {
+         auto* snapshot = new UserFileSnapshot;  // never restored
+         snapshot->take(UserFileSnapshot::player_files());
+         ASSERT_TRUE(eng::fs::write_file_atomic(meta, R"({"version": 2, "essence": 1})"));
+         ASSERT_TRUE(eng::fs::write_file_atomic(slot, "the preview's run"));
+         ASSERT_TRUE(eng::fs::write_file_atomic(SaveSystem::slot_path("infinite", 0), "new"));
+       },
+       game_start},
       {"verify guard over no meta file, then the game", false,
        [&] {
          auto* guard = new verify::MetaFileGuard("[Verify]", "verify_meta_backup.json");
@@ -111,6 +121,7 @@ TEST_F(SavesTest, AKilledScenesGuardedFilesArePutBackBeforeAnythingElse) {
 
     EXPECT_EQ(text_of(meta), c.player_had_meta ? PLAYER_META : "<missing>");
     EXPECT_EQ(text_of(slot), PLAYER_SLOT);
+    EXPECT_FALSE(eng::fs::exists(SaveSystem::slot_path("infinite", 0)));
     EXPECT_TRUE(printed("A scene stopped early"));
     for (const std::string& name : eng::fs::list_files(dir_)) {
       EXPECT_EQ(name.find("backup"), std::string::npos) << name;
