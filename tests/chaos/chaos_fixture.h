@@ -55,7 +55,7 @@ class ChaosTest : public ::testing::Test {
   void start_fight(const std::vector<std::string>& ids) {
     Loadout l;
     for (const std::string& id : ids) l.emplace_back(id);
-    director->_setup_ui.start_requested.emit(l);
+    director->_setup_ui->start_requested.emit(l);
   }
   std::vector<Unit*> living(const std::vector<eng::Handle<Unit>>& list) const {
     std::vector<Unit*> out;
