@@ -61,9 +61,12 @@ void ChaosDirector::_ready() {
                                    "_on_setup_start_requested");
     setup->main_menu_requested.connect([this] { _return_to_menu(); }, this, "_return_to_menu");
   }
-  if (eng::SceneTree* tree = get_tree())
+  if (eng::SceneTree* tree = get_tree()) {
     _unhandled_handler = tree->get_gui().add_unhandled_input_handler(
         [this](const eng::InputEvent& e) { _unhandled_input(e); }, this);
+    tree->process_frame_signal.connect([this, tree] { _frame_open_at = tree->get_process_frames(); }, this,
+                                       "_on_frame_started");
+  }
   if (_auto_start_on_ready) start();
 }
 
@@ -116,7 +119,13 @@ void ChaosDirector::start() {
   _sync_screens();
 
   _welcome_hint_pending = true;
-  _started_at_frame = get_tree() ? get_tree()->get_process_frames() : 0;
+  // The frame after this one: a start between frames (a press handled before the frame runs)
+  // counts the coming frame as the next.
+  if (eng::SceneTree* tree = get_tree()) {
+    const uint64_t now = tree->get_process_frames();
+    const bool in_frame = _frame_open_at == now;
+    _started_at_frame = static_cast<int64_t>(now) - (in_frame ? 0 : 1);
+  }
   setup_shown.emit();
 }
 
@@ -177,7 +186,8 @@ void ChaosDirector::_process(double delta) {
   // First, also while hidden: a hidden chaos scene neither shows its screens nor catches clicks.
   _sync_screens();
   if (!is_visible_in_tree()) return;
-  if (_welcome_hint_pending && get_tree() && get_tree()->get_process_frames() > _started_at_frame) {
+  if (_welcome_hint_pending && get_tree() &&
+      static_cast<int64_t>(get_tree()->get_process_frames()) > _started_at_frame) {
     _welcome_hint_pending = false;
     _show_welcome_hint();
     welcome_hint_due.emit();

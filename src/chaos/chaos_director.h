@@ -347,6 +347,7 @@ class ChaosDirector : public eng::Node2D {
   eng::Control* _add_card_control(const ChaosOffer& offer, int index);
   eng::Control* _add_stat_row_control(const ChaosStatRow& row);
   bool _welcome_hint_pending = false;
-  uint64_t _started_at_frame = 0;
+  int64_t _started_at_frame = 0;
+  uint64_t _frame_open_at = UINT64_MAX;  // the frame counter when the running frame began
   int _unhandled_handler = 0;
 };

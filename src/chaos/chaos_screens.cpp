@@ -66,7 +66,9 @@ ChaosChoiceCard::ChaosChoiceCard(int index, const std::string& title, const std:
   col->set_alignment(eng::BoxAlignment::CENTER);
 
   if (!icon.empty() && eng::fs::asset_exists(icon)) {
-    if (eng::TextureRef tex = eng::load_texture(icon)) {
+    const bool svg = icon.size() > 4 && icon.compare(icon.size() - 4, 4, ".svg") == 0;
+    const int side = static_cast<int>(UIStyle::px(ICON_HEIGHT));
+    if (eng::TextureRef tex = svg ? eng::load_svg_texture(icon, side, side) : eng::load_texture(icon)) {
       auto* pic = add_quiet<eng::TextureRect>(col, "Icon", tex);
       const double h = UIStyle::px(ICON_HEIGHT);
       const double w = tex->height > 0 ? h * tex->width / tex->height : h;
@@ -92,6 +94,16 @@ ChaosChoiceCard::ChaosChoiceCard(int index, const std::string& title, const std:
     d->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
     d->set_autowrap_mode(eng::AutowrapMode::WORD);
     d->set_v_size_flags(eng::SIZE_EXPAND_FILL);
+  }
+}
+
+std::string ChaosChoiceCard::emblem_for(ChoiceCategory category) {
+  switch (category) {
+    case ChoiceCategory::HEAL: return "assets/icons/shop/heals.png";
+    case ChoiceCategory::BOOST_HP: return "assets/icons/stats/health.svg";
+    case ChoiceCategory::BOOST_DMG: return "assets/icons/stats/damage.svg";
+    case ChoiceCategory::BOOST_SPEED: return "assets/icons/stats/speed.svg";
+    default: return {};
   }
 }
 
@@ -262,7 +274,9 @@ void ChaosDirector::_build_ui() {
 eng::Control* ChaosDirector::_add_card_control(const ChaosOffer& offer, int index) {
   eng::HBoxContainer* row = _choice_box.node.get();
   if (!row) return nullptr;
-  auto* card = row->add_new<ChaosChoiceCard>(index, offer.title, offer.description, offer.icon);
+  // An offer without a picture of its own still shows what kind of help it is.
+  const std::string icon = offer.icon.empty() ? ChaosChoiceCard::emblem_for(offer.category) : offer.icon;
+  auto* card = row->add_new<ChaosChoiceCard>(index, offer.title, offer.description, icon);
   card->picked.connect([this](int i) { pick_choice(i); }, this, "_on_card_picked");
   return card;
 }

@@ -14,6 +14,7 @@
 #pragma once
 #include <string>
 
+#include "chaos/chaos_director.h"
 #include "engine/container.h"
 #include "engine/signal.h"
 
@@ -34,6 +35,10 @@ class ChaosChoiceCard : public eng::PanelContainer {
 
   // A left press on the card (a tap counts once: its mouse copy is the press).
   eng::Signal<int> picked;
+
+  // The picture a card shows for an offer that brings none (heal and the boosts); empty for
+  // the other kinds.
+  static std::string emblem_for(ChoiceCategory category);
 
   int index() const { return _index; }
   // The first label of the card's column.

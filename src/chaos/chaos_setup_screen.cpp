@@ -18,6 +18,7 @@ namespace {
 
 constexpr eng::Color BACKDROP{0.02f, 0.03f, 0.07f, 0.82f};
 constexpr double RANGED_FROM = 150.0;  // attack range from which a unit keeps its distance
+constexpr double PHONE_CARD_WIDEN = 1.3;
 
 bool has_tag(const UnitDef& def, const char* tag) {
   return std::find(def.tags.begin(), def.tags.end(), tag) != def.tags.end();
@@ -168,6 +169,11 @@ void ChaosSetupPort::_show_squad(const std::vector<std::string>& ids) {
   _cards.clear();
   for (const std::string& id : _ids) {
     std::unique_ptr<UnitCard> card = UnitCard::create(id);
+    if (UIStyle::is_mobile()) {
+      // A phone's wide screen has the room for names in full.
+      card->size_managed_externally = true;
+      card->set_custom_minimum_size({UIStyle::SIZE_UNIT_CARD_FULL.x * PHONE_CARD_WIDEN, UIStyle::SIZE_UNIT_CARD_FULL.y});
+    }
     std::vector<ChipRef> chips;
     if (ChipRef c = starter_chip_for(id)) chips.push_back(c->duplicate());
     card->apply_state(id, chips);
