@@ -79,8 +79,9 @@ void ChaosSetupPort::_build() {
   col->mouse_filter = eng::MouseFilter::IGNORE;
   col->add_theme_constant_override("separation", static_cast<int>(UIStyle::px(18)));
 
-  add_label(col, "Title", "CHAOS MODE", UIStyle::font_px(54), UIStyle::GOLD_BRIGHT, true);
-  add_label(col, "Subtitle", "Your squad for the endless fight", UIStyle::font_px(24), UIStyle::TEXT_DIM, false);
+  // The top bar already names the mode.
+  add_label(col, "Title", "Choose Your Squad", UIStyle::font_px(54), UIStyle::GOLD_BRIGHT, true);
+  add_label(col, "Subtitle", "Five fighters against an endless horde", UIStyle::font_px(24), UIStyle::TEXT_DIM, false);
 
   auto* strip = col->add_new<eng::HBoxContainer>("SquadStrip");
   strip->mouse_filter = eng::MouseFilter::IGNORE;
