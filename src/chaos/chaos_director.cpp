@@ -18,8 +18,19 @@
 #include "engine/camera.h"
 #include "engine/gui.h"
 #include "engine/scene_tree.h"
+#include "engine/screens.h"
 #include "run/camera_rig.h"
 #include "ui/in_run/combat_hud.h"
+
+namespace {
+// The main scene asks for the chaos scene by its path; the builder stands ready from the start.
+[[maybe_unused]] const bool chaos_scene_registered = (ChaosDirector::register_scene(), true);
+}  // namespace
+
+void ChaosDirector::register_scene() {
+  if (!eng::ScreenRegistry::has(SCENE_PATH))
+    eng::ScreenRegistry::add(SCENE_PATH, [] { return std::unique_ptr<eng::Node>(ChaosDirector::instantiate()); });
+}
 
 ChaosDirector::ChaosDirector() : eng::Node2D("ChaosMode") {
   arena = add_new<Arena>();

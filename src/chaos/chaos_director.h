@@ -241,7 +241,9 @@ class ChaosDirector : public eng::Node2D {
   ~ChaosDirector() override;
 
   // A new chaos scene: the director with its arena (era backdrops, portals) and its camera.
+  // The same is built for SCENE_PATH by the screen registry (registered at start).
   static std::unique_ptr<ChaosDirector> instantiate();
+  static void register_scene();
 
   void _ready() override;
   void _process(double delta) override;

@@ -16,6 +16,7 @@
 #include "engine/fs.h"
 #include "engine/gui.h"
 #include "engine/label.h"
+#include "engine/screens.h"
 #include "engine/ui_testing.h"
 #include "engine/viewport.h"
 #include "run/camera_rig.h"
@@ -380,6 +381,38 @@ TEST_F(ChaosScreens, TheSetUpScreenFieldsItsSquadOrGoesBackToTheMenu) {
   in.click(setup->main_menu_button());
   EXPECT_EQ(returns, 1);
   EXPECT_FALSE(director->_running);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChaosScreens, TheMainSceneHoldsTheSceneHiddenUntilItStartsIt) {
+  tree.get_root()->remove_child(director).reset();
+  std::unique_ptr<ChaosDirector> made = eng::ScreenRegistry::instantiate_as<ChaosDirector>(ChaosDirector::SCENE_PATH);
+  ASSERT_TRUE(made);
+  made->_auto_start_on_ready = false;
+  made->visible = false;
+  director = tree.get_root()->add_child(std::move(made));
+  frame(3);
+  EXPECT_FALSE(director->_ui_layer->visible);
+  EXPECT_FALSE(director->_setup_ui->is_visible());
+  in.key(eng::KEY_ESCAPE);
+  EXPECT_FALSE(director->_pause_panel.visible);
+
+  // The hub's chaos card: shown, then started.
+  director->visible = true;
+  director->start();
+  frame();
+  EXPECT_TRUE(director->_ui_layer->visible);
+  EXPECT_TRUE(director->_setup_ui->is_visible_in_tree());
+  int returned = 0;
+  director->return_to_menu_requested.connect([&returned] { ++returned; }, director, "count");
+  in.click(director->_setup_ui->main_menu_button());
+  EXPECT_EQ(returned, 1);
+  director->visible = false;  // as the main scene does on the way back
+  frame();
+  EXPECT_FALSE(director->_ui_layer->visible);
 }
 
 }  // namespace
