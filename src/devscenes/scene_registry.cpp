@@ -1,7 +1,10 @@
 #include "devscenes/scene_registry.h"
 
 #include "devscenes/chaos_preview.h"
+#include "devscenes/end_screens_preview.h"
 #include "devscenes/hud_preview.h"
+#include "devscenes/menu_preview.h"
+#include "devscenes/preview_common.h"
 #include "devscenes/ui_gallery.h"
 #include "devscenes/widget_gallery.h"
 
@@ -10,9 +13,13 @@ void register_dev_scenes() {
   register_run_sims();
   register_verify_scenes();
   register_chaos_verify_scenes();
+  register_chaos_sim_scenes();
   register_dev_tools();
   register_ui_scenes();
   register_widget_gallery_scene();
   register_hud_preview();
   register_chaos_preview();
+  register_end_screens_preview();
+  register_menu_preview_scene();
+  register_preview_scenes();
 }
