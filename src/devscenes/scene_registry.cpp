@@ -5,6 +5,7 @@
 #include "devscenes/hud_preview.h"
 #include "devscenes/menu_preview.h"
 #include "devscenes/preview_common.h"
+#include "devscenes/setup_preview.h"
 #include "devscenes/ui_gallery.h"
 #include "devscenes/widget_gallery.h"
 
@@ -19,6 +20,7 @@ void register_dev_scenes() {
   register_widget_gallery_scene();
   register_hud_preview();
   register_chaos_preview();
+  register_setup_preview();
   register_end_screens_preview();
   register_menu_preview_scene();
   register_preview_scenes();
