@@ -120,8 +120,8 @@ void ChaosDirector::start() {
   _refresh_zoom_buttons();
 
   if (ChaosSetupScreen* setup = _setup_ui.get()) {
-    setup->reset_squad();
-    setup->show();
+    setup->prepare_for_chaos();
+    setup->present();
   }
   _choice_panel.visible = false;
   _end_panel.visible = false;

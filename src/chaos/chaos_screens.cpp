@@ -349,5 +349,8 @@ void ChaosDirector::_show_welcome_hint() {
   eng::Control* target = _setup_ui.get();
   if (!target) target = _ui_root.get();
   if (!target) return;
-  NudgeManager::instance().show_nudge_pages(CHAOS_WELCOME_NUDGE_KEY, target, CHAOS_WELCOME_LINES, false);
+  NudgeManager& nudges = NudgeManager::instance();
+  // Still up from an earlier start: asking again would close it as if the player had read it.
+  if (nudges.is_showing() && nudges.active_key() == CHAOS_WELCOME_NUDGE_KEY) return;
+  nudges.show_nudge_pages(CHAOS_WELCOME_NUDGE_KEY, target, CHAOS_WELCOME_LINES, false);
 }

@@ -293,9 +293,9 @@ TEST_F(ChaosScreens, TheWelcomeHintShowsOnceEvenAfterARestart) {
   EXPECT_EQ(nudges.pages(), ChaosDirector::CHAOS_WELCOME_LINES);
   EXPECT_DOUBLE_EQ(tree.time_scale, 2.0);  // time is not frozen
 
-  // While it shows, the set-up's Start cannot be pressed through it.
-  in.click(director->_setup_ui->start_button());
-  EXPECT_FALSE(director->_running);
+  // While it shows, the set-up under it cannot be pressed through it.
+  in.click(director->_setup_ui->action_bar()->random_squad_btn);
+  EXPECT_TRUE(director->_setup_ui->card(0)->def_id.empty());
   for (int page = 0; page < 3 && nudges.is_showing(); ++page) {
     frame(30);
     in.tap({960, 540});
@@ -365,20 +365,24 @@ TEST_F(ChaosScreens, AHiddenDirectorHidesItsScreensAndTakesNoInput) {
 TEST_F(ChaosScreens, TheSetUpScreenFieldsItsSquadOrGoesBackToTheMenu) {
   ChaosSetupScreen* setup = director->_setup_ui.get();
   ASSERT_TRUE(setup->is_visible_in_tree());
-  const Loadout squad_on_cards = setup->current_loadout();
-  ASSERT_EQ(squad_on_cards.size(), 5u);
-  in.click(setup->shuffle_button());
-  EXPECT_EQ(setup->current_loadout().size(), 5u);
-  for (const LoadoutEntry& e : setup->current_loadout()) EXPECT_EQ(e.chips.size(), 1u) << e.def_id;
-
-  in.click(setup->start_button());
+  EXPECT_TRUE(setup->_suppress_nudges);
+  ActionBar* bar = setup->action_bar();
+  // A player's way through: a random squad, on to the skills, random skills, Start.
+  in.click(bar->random_squad_btn);
+  in.click(bar->next_btn);
+  ASSERT_EQ(setup->_step, ChaosSetupScreen::Step::CHIPS);
+  in.click(bar->randomise_chips_btn);
+  in.click(bar->start_btn);
   EXPECT_FALSE(setup->is_visible());
   EXPECT_TRUE(director->_running);
   EXPECT_EQ(squad().size(), 5u);
 
+  // The next visit starts from an empty squad on the first step.
   director->start();
   frame();
-  in.click(setup->main_menu_button());
+  EXPECT_EQ(setup->_step, ChaosSetupScreen::Step::SQUAD);
+  for (int i = 0; i < ChaosSetupScreen::SQUAD_SIZE; ++i) EXPECT_TRUE(setup->card(i)->def_id.empty()) << i;
+  in.click(bar->main_menu_btn);
   EXPECT_EQ(returns, 1);
   EXPECT_FALSE(director->_running);
 }
@@ -408,7 +412,7 @@ TEST_F(ChaosScreens, TheMainSceneHoldsTheSceneHiddenUntilItStartsIt) {
   EXPECT_TRUE(director->_setup_ui->is_visible_in_tree());
   int returned = 0;
   director->return_to_menu_requested.connect([&returned] { ++returned; }, director, "count");
-  in.click(director->_setup_ui->main_menu_button());
+  in.click(director->_setup_ui->action_bar()->main_menu_btn);
   EXPECT_EQ(returned, 1);
   director->visible = false;  // as the main scene does on the way back
   frame();
