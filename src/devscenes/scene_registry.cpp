@@ -1,6 +1,7 @@
 #include "devscenes/scene_registry.h"
 
 #include "devscenes/hud_preview.h"
+#include "devscenes/menu_preview.h"
 #include "devscenes/ui_gallery.h"
 #include "devscenes/widget_gallery.h"
 
@@ -13,4 +14,5 @@ void register_dev_scenes() {
   register_ui_scenes();
   register_widget_gallery_scene();
   register_hud_preview();
+  register_menu_preview_scene();
 }

@@ -210,11 +210,11 @@ void WidgetGallery::build_page(const std::string& page) {
       }
       overlay->present(1, _unit.get(), 6, 14, nullptr);
       overlay->_select_faction("Undead");
-      // Pick the second card of the tab (the first tab's cards are still leaving the list).
+      // Pick the first card of the tab (the first tab's cards are still leaving the list).
       int seen = 0;
       if (auto* flow = overlay->_content_flow.get())
         for (eng::Node* n : flow->get_children())
-          if (auto* card = dynamic_cast<RosterCard*>(n); card && !card->is_queued_for_deletion() && ++seen == 2) {
+          if (auto* card = dynamic_cast<RosterCard*>(n); card && !card->is_queued_for_deletion() && ++seen == 1) {
             card->picked.emit(card->def_id);
             break;
           }
@@ -280,6 +280,11 @@ void WidgetGallery::_ready() {
   if (get_child_count() > 0) return;  // built by a test
   _from_args = true;
   const auto& args = eng::os::user_args();
+  if (std::find(args.begin(), args.end(), "--list-pages") != args.end()) {
+    for (const std::string& p : pages()) eng::print_line("%s", p.c_str());
+    get_tree()->quit(0);
+    return;
+  }
   std::string scale_text = arg_value(args, "ui-scale");
   double scale = scale_text.empty() ? 1.0 : std::atof(scale_text.c_str());
   if (scale < 1.0 || scale > 3.0) {

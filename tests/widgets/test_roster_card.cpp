@@ -3,6 +3,7 @@
 #include "data/unit_catalog.h"
 #include "engine/label.h"
 #include "engine/texture.h"
+#include "engine/screens.h"
 #include "ui/widgets/roster_card.h"
 #include "widget_fixture.h"
 
@@ -152,6 +153,29 @@ TEST_F(RosterCards, CardFreedDuringTheHoldNeverFires) {
   frames(40);
   input.touch_up({0, 0});
   EXPECT_EQ(long_pressed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WidgetScenes, EachPathBuildsItsCardWithTheNamedChildren) {
+  struct Case {
+    const char* path;
+    std::vector<const char*> children;
+  } cases[] = {
+      {RosterCard::SCENE_PATH,
+       {"PortraitFrame", "Portrait", "UnitName", "RoleLabel", "HpLabel", "DmgLabel", "SpdLabel", "RngLabel",
+        "SigContainer", "LockLabel"}},
+      {"scenes/ui/SetupUI/runeSelection/ChipLibraryCard", {"Title", "Meta", "Body", "FooterSlot"}},
+      {"scenes/ui/SetupUI/common/UnitCard", {"Body"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(eng::ScreenRegistry::has(c.path)) << c.path;
+    std::unique_ptr<eng::Node> node = eng::ScreenRegistry::instantiate(c.path);
+    ASSERT_NE(node, nullptr) << c.path;
+    for (const char* name : c.children) EXPECT_NE(node->find_child(name), nullptr) << c.path << " lacks " << name;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "data/meta_progress.h"
 #include "data/unit_catalog.h"
 #include "engine/label.h"
+#include "data/run_config.h"
 #include "engine/texture_rect.h"
+#include "run/game_manager.h"
 #include "ui/widgets/recruit_overlay.h"
 #include "ui/widgets/roster_card.h"
 #include "ui/widgets/squad_card_builder.h"
@@ -95,6 +97,7 @@ TEST_F(Recruit, TabsOnlyForFactionsWithAvailableKinds) {
   for (const std::string& id : card_ids()) EXPECT_EQ(UnitCatalog::get_by_id(id)->faction, "Prehistoric");
   overlay->_select_faction("Medieval");
   EXPECT_EQ(card_ids(), (std::vector<std::string>{"medieval_archer"})) << "the locked knight and mage stay out";
+  EXPECT_FALSE(overlay->_faction_buttons.at("Prehistoric")->is_pressed()) << "one tab shows pressed";
 
   meta->grant_unlock("medieval_knight");
   meta->grant_unlock("xeno_beamer");
@@ -159,6 +162,20 @@ TEST_F(Recruit, SwapConfirmsWithLiveStatsAndBaseStatsWithoutARunController) {
   EXPECT_FALSE(overlay->is_visible());
 }
 
+TEST_F(Recruit, NewSideShowsTheRunControllersRecruitPreview) {
+  auto* gm = tree.get_root()->add_new<GameManager>();
+  gm->config = std::make_shared<RunConfig>();
+  gm->config->player_hp_mult = 2.0;  // this run's recruits start with twice the health
+  std::unique_ptr<Unit> knight = UnitFactory::make("medieval_knight", Unit::Team::PLAYER);
+  overlay->present(0, knight.get(), 6, 10, gm);
+  click(cards().at(0));
+  eng::Node* col = page("ConfirmPage")->find_child("NewColumn");
+  ASSERT_NE(col, nullptr);
+  auto* hp = dynamic_cast<eng::Label*>(col->find_child("HealthValue"));
+  ASSERT_NE(hp, nullptr);
+  EXPECT_EQ(hp->get_text(), std::to_string(std::lround(2.0 * UnitCatalog::get_by_id("prehistoric_berserker")->max_hp)));
+}
+
 TEST_F(Recruit, SwapForAFreedUnitShowsOnlyTheNewSide) {
   std::unique_ptr<Unit> knight = UnitFactory::make("medieval_knight", Unit::Team::PLAYER);
   overlay->present(0, knight.get(), 6, 10, nullptr);
@@ -203,6 +220,8 @@ TEST_F(Recruit, TapKeepsTheScrollOffsetAndTabSwitchReturnsToTop) {
 
   click(overlay->_faction_buttons.at("Undead").get());
   EXPECT_EQ(overlay->_selected_faction, "Undead");
+  for (const auto& [faction, tab] : overlay->_faction_buttons)
+    EXPECT_EQ(tab->is_pressed(), faction == "Undead") << faction << ": one tab shows pressed";
   EXPECT_EQ(scroll->get_scroll_vertical(), 0) << "a tab switch goes back to the top";
 }
 

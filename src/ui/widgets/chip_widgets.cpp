@@ -395,10 +395,11 @@ void ChipLibraryCard::set_locked_badge(bool v) {
       badge->mouse_filter = eng::MouseFilter::IGNORE;
       // Anchored to the bottom-right corner, so it follows the card when it is resized.
       badge->set_anchors_preset(eng::LayoutPreset::BOTTOM_RIGHT);
-      badge->set_offset(eng::SIDE_LEFT, -20);
-      badge->set_offset(eng::SIDE_TOP, -20);
-      badge->set_offset(eng::SIDE_RIGHT, -20 + side);
-      badge->set_offset(eng::SIDE_BOTTOM, -20 + side);
+      const double inset = 20 * UIStyle::UI_SCALE;
+      badge->set_offset(eng::SIDE_LEFT, -inset);
+      badge->set_offset(eng::SIDE_TOP, -inset);
+      badge->set_offset(eng::SIDE_RIGHT, -inset + side);
+      badge->set_offset(eng::SIDE_BOTTOM, -inset + side);
       _lock_badge = badge;
     }
   }

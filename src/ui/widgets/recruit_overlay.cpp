@@ -208,9 +208,8 @@ void RecruitOverlay::_rebuild_tabs() {
 
 void RecruitOverlay::_select_faction(const std::string& faction) {
   _selected_faction = faction;
-  auto it = _faction_buttons.find(faction);
-  if (it != _faction_buttons.end())
-    if (eng::Button* b = it->second.get()) b->set_pressed_no_signal(true);
+  for (auto& [name, handle] : _faction_buttons)
+    if (eng::Button* b = handle.get()) b->set_pressed_no_signal(name == faction);
   if (eng::ScrollContainer* s = _content_scroll.get()) s->set_scroll_vertical(0);
   _last_scroll_v = 0;
   eng::Control* flow = _content_flow.get();

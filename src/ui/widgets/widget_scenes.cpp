@@ -12,3 +12,9 @@ void register_widget_scenes() {
   eng::ScreenRegistry::add(UnitCard::SCENE_PATH, [] { return std::make_unique<UnitCard>(); });
   eng::ScreenRegistry::add(ChipLibraryCard::SCENE_PATH, [] { return std::make_unique<ChipLibraryCard>(); });
 }
+
+namespace {
+// Registered at start wherever the widgets are linked in, so a screen sweep that walks the
+// registry finds them before any card was created.
+[[maybe_unused]] const bool widget_scenes_registered = (register_widget_scenes(), true);
+}  // namespace

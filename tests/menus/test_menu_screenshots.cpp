@@ -1,0 +1,103 @@
+// Each menu page over a prepared user folder, at the desktop scale and on the phone canvas,
+// compared with its downscaled reference picture; and nothing of a page leaves the screen.
+// Write the references anew (then look at them) one process per test, as ctest runs them:
+//   RIFTSQUAD_WRITE_MENU_REFERENCES=1 ctest --test-dir build -R MenuShot
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/image.h"
+#include "engine/scroll_container.h"
+#include "menu_fixture.h"
+
+using namespace menu_test;
+
+namespace {
+
+constexpr int CHANNEL_TOLERANCE = 12;
+constexpr double MAX_MEAN_DIFFERENCE = 1.5;
+
+struct Shot {
+  const char* name;
+  const char* sample;
+  std::vector<std::string> presses;
+};
+
+const Shot SHOTS[] = {
+    {"root_locked", "fresh", {}},
+    {"root_unlocked", "unlocked", {}},
+    {"campaign_saves", "saves", {"CampaignCard"}},
+    {"hub_locked", "saves", {"InfiniteRunCard"}},
+    {"picker_load", "saves", {"CampaignCard", "ContinueBtn"}},
+    {"picker_overwrite", "full", {"CampaignCard", "NewBtn"}},
+    {"picker_continue_or_new", "full", {"InfiniteRunCard", "BossGauntletCard"}},
+    {"records_fresh", "fresh", {"RecordsCard"}},
+    {"records_rich", "rich", {"RecordsCard"}},
+    {"records_achievements", "rich", {"RecordsCard", "AchievementsTabBtn"}},
+    {"settings", "fresh", {"SettingsCard"}},
+};
+
+std::string reference_path(const Shot& shot, double scale) {
+  return std::string(RIFTSQUAD_SOURCE_DIR) + eng::strprintf("/tests/menus/reference/%s_%.1f.png", shot.name, scale);
+}
+
+bool inside_scroll(const eng::Node* n) {
+  for (const eng::Node* p = n->get_parent(); p; p = p->get_parent())
+    if (dynamic_cast<const eng::ScrollContainer*>(p)) return true;
+  return false;
+}
+
+struct MenuShot : MenuFixture, ::testing::WithParamInterface<std::tuple<size_t, double>> {
+  const Shot& shot() const { return SHOTS[std::get<0>(GetParam())]; }
+  double scale() const { return std::get<1>(GetParam()); }
+  void SetUp() override {
+    if (!use_scale(scale())) GTEST_SKIP() << "style boxes were scaled by an earlier test of this process";
+    ASSERT_TRUE(menu_samples::prepare(shot().sample));
+    open_menu(scale());
+    press_all(shot().presses);
+    frames(3);
+  }
+};
+
+}  // namespace
+
+TEST_P(MenuShot, KeepsThePageOnScreen) {
+  const eng::Vec2 view = tree.get_viewport().get_size();
+  for (const eng::ControlInfo& c : eng::collect_controls(page())) {
+    if (!c.visible || c.rect.size.x <= 0) continue;
+    eng::Node* node = page()->get_node(c.path);
+    if (node && inside_scroll(node)) continue;  // lists scroll; their window is checked instead
+    EXPECT_GE(c.rect.position.x, -0.5) << c.path;
+    EXPECT_GE(c.rect.position.y, -0.5) << c.path;
+    EXPECT_LE(c.rect.end().x, view.x + 0.5) << c.path;
+    EXPECT_LE(c.rect.end().y, view.y + 0.5) << c.path;
+  }
+}
+
+TEST_P(MenuShot, MatchesItsReference) {
+  std::optional<eng::Image> frame = eng::render_tree_to_image(tree);
+  ASSERT_TRUE(frame);
+  const eng::Image small = eng::downscale_image(*frame, MenuPreview::REFERENCE_WIDTH / static_cast<double>(frame->width));
+  ASSERT_EQ(small.width, MenuPreview::REFERENCE_WIDTH);
+  const std::string ref = reference_path(shot(), scale());
+  if (std::getenv("RIFTSQUAD_WRITE_MENU_REFERENCES")) {
+    std::filesystem::create_directories(std::filesystem::path(ref).parent_path());
+    ASSERT_TRUE(eng::save_png(small, ref));
+    GTEST_SKIP() << "reference written: " << ref;
+  }
+  std::optional<eng::Image> expected = eng::load_png(ref);
+  ASSERT_TRUE(expected) << "no reference " << ref;
+  const double diff = eng::compare_images(small, *expected, CHANNEL_TOLERANCE);
+  if (diff > MAX_MEAN_DIFFERENCE) {
+    std::filesystem::path keep = std::filesystem::temp_directory_path() /
+                                 eng::strprintf("riftsquad_menu_%s_%.1f.png", shot().name, scale());
+    eng::save_png(small, keep.string());
+    ADD_FAILURE() << shot().name << " differs from its reference by " << diff << " (kept at " << keep << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, MenuShot,
+                         ::testing::Combine(::testing::Range<size_t>(0, std::size(SHOTS)), ::testing::Values(1.0, 1.4)),
+                         [](const auto& p) {
+                           return std::string(SHOTS[std::get<0>(p.param)].name) +
+                                  (std::get<1>(p.param) > 1.0 ? "_Phone" : "_Desktop");
+                         });
