@@ -1,5 +1,6 @@
 #include "devscenes/scene_registry.h"
 
+#include "devscenes/end_screens_preview.h"
 #include "devscenes/hud_preview.h"
 #include "devscenes/menu_preview.h"
 #include "devscenes/ui_gallery.h"
@@ -15,4 +16,5 @@ void register_dev_scenes() {
   register_widget_gallery_scene();
   register_hud_preview();
   register_menu_preview_scene();
+  register_end_screens_preview();
 }

@@ -1,0 +1,21 @@
+#include "ui/in_run/end/end_screens.h"
+
+#include "engine/screens.h"
+#include "ui/in_run/end/result_panel.h"
+#include "ui/in_run/end/unlock_pick_panel.h"
+#include "ui/in_run/end/wave_stats_panel.h"
+#include "ui/setup/detail/detail_screens.h"
+
+namespace {
+template <class T>
+void add(const char* path) {
+  if (!eng::ScreenRegistry::has(path)) eng::ScreenRegistry::add(path, [] { return std::make_unique<T>(); });
+}
+}  // namespace
+
+void register_end_screens() {
+  register_detail_panels();
+  add<WaveStatsPanel>(WaveStatsPanel::SCENE_PATH);
+  add<ResultPanel>(ResultPanel::SCENE_PATH);
+  add<UnlockPickPanel>(UnlockPickPanel::SCENE_PATH);
+}

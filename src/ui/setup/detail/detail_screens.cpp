@@ -1,0 +1,18 @@
+#include "ui/setup/detail/detail_screens.h"
+
+#include "engine/screens.h"
+#include "ui/setup/detail/rune_detail_panel.h"
+#include "ui/setup/detail/unit_detail_panel.h"
+
+namespace {
+template <class T>
+void add(const char* path) {
+  if (!eng::ScreenRegistry::has(path)) eng::ScreenRegistry::add(path, [] { return std::make_unique<T>(); });
+}
+}  // namespace
+
+void register_detail_panels() {
+  add<UnitDetailPanel>(UnitDetailPanel::SCENE_PATH);
+  add<SignatureChipEntry>(SignatureChipEntry::SCENE_PATH);
+  add<RuneDetailPanel>(RuneDetailPanel::SCENE_PATH);
+}
