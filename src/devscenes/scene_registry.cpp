@@ -3,6 +3,7 @@
 #include "devscenes/end_screens_preview.h"
 #include "devscenes/hud_preview.h"
 #include "devscenes/menu_preview.h"
+#include "devscenes/meta_screens_preview.h"
 #include "devscenes/ui_gallery.h"
 #include "devscenes/widget_gallery.h"
 
@@ -17,4 +18,5 @@ void register_dev_scenes() {
   register_hud_preview();
   register_menu_preview_scene();
   register_end_screens_preview();
+  register_meta_screens_preview();
 }
