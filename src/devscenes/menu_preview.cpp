@@ -304,9 +304,9 @@ void MenuPreview::_connect_signals() {
   plain(_menu->quit_requested, "quit_requested");
 }
 
-bool MenuPreview::_press(const std::string& spec) {
-  const bool dbl = spec.rfind("dbl:", 0) == 0;
-  const std::string name = dbl ? spec.substr(4) : spec;
+bool MenuPreview::_press(const std::string& what) {
+  const bool dbl = what.rfind("dbl:", 0) == 0;
+  const std::string name = dbl ? what.substr(4) : what;
   // The control of that name on the page shown (names repeat from page to page).
   eng::Control* target = nullptr;
   if (eng::Control* page = _menu->get_page(_menu->get_current_screen()))

@@ -70,7 +70,7 @@ class MenuPreview : public eng::Node {
   bool _enter_scratch_folder();
   void _leave_scratch_folder();
   void _connect_signals();
-  bool _press(const std::string& spec);
+  bool _press(const std::string& what);
   void _finish();
 
   MenuPreviewOptions _options;

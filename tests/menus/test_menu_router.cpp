@@ -48,6 +48,8 @@ TEST_F(MenuRouter, EachPressShowsItsPage) {
       {{"SettingsCard", "BackBtn"}, Screen::ROOT},
   };
   open_menu();
+  for (int i = 0; i < MainMenuPanel::SCREEN_COUNT; ++i)
+    EXPECT_EQ(menu->find_child(MainMenuPanel::PAGE_NAMES[i]), menu->get_page(static_cast<Screen>(i)));
   for (const Case& c : cases) {
     menu->reset_to_root();
     press_all(c.presses);

@@ -6,7 +6,6 @@
 
 #include "data/save_system.h"
 #include "ui/menus/main_menu_panel.h"
-#include "ui/menus/menu_widgets.h"
 #include "ui/menus/save_slot_picker.h"
 #include "ui/menus/settings_panel.h"
 
@@ -44,13 +43,6 @@ TEST(MenuTexts, PickerTitlesNameTheSaveMode) {
                                                        {"chaos", "CAMPAIGN"},
                                                        {"", "CAMPAIGN"}};
   for (const auto& [mode, word] : cases) EXPECT_EQ(SaveSlotPicker::title_word(mode), word) << mode;
-}
-
-TEST(MenuTexts, RunClockRoundsToSecondsAndAddsHoursFromAnHour) {
-  const std::pair<double, const char*> cases[] = {{1834.0, "30:34"}, {3725.0, "1:02:05"}, {754.0, "12:34"},
-                                                  {0.0, "0:00"},     {-3.0, "0:00"},      {59.5, "1:00"},
-                                                  {3599.4, "59:59"}, {3600.0, "1:00:00"}, {NAN, "0:00"}};
-  for (const auto& [seconds, text] : cases) EXPECT_EQ(menu_ui::run_clock(seconds), text) << seconds;
 }
 
 TEST(MenuTexts, ContinueLineCountsSavesAndNamesTheLatestWave) {

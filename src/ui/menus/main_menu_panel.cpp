@@ -334,3 +334,8 @@ void register_menu_scenes() {
   eng::ScreenRegistry::add(InfiniteRunHub::SCENE_PATH, [] { return std::make_unique<InfiniteRunHub>(); });
   eng::ScreenRegistry::add(RecordsScreen::SCENE_PATH, [] { return std::make_unique<RecordsScreen>(); });
 }
+
+namespace {
+// Registered at start wherever the menu is linked in, so a sweep of the registry finds its pages.
+[[maybe_unused]] const bool menu_scenes_registered = (register_menu_scenes(), true);
+}  // namespace

@@ -1,8 +1,5 @@
 #include "ui/menus/menu_widgets.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "audio/audio_director.h"
 #include "engine/container.h"
 #include "engine/log.h"
@@ -36,7 +33,7 @@ void MenuButton::_gui_input(const eng::InputEvent& ev) {
 }
 
 void MenuButton::_process(double) {
-  if (!is_visible()) _first_press_at = -1.0;
+  if (!is_visible_in_tree()) _first_press_at = -1.0;
   if (_dimmed == is_disabled()) return;
   _dimmed = is_disabled();
   if (auto* content = dynamic_cast<eng::Control*>(find_child("Content", false)))
@@ -111,13 +108,6 @@ void attach_sounds(eng::BaseButton* button) {
   if (!audio || !button) return;
   audio->attach_button_sfx(button);
   audio->attach_button_hover_sfx(button);
-}
-
-std::string run_clock(double seconds) {
-  if (!(seconds > 0.0)) seconds = 0.0;
-  const long long s = std::llround(std::min(seconds, 1.0e12));
-  if (s < 3600) return eng::strprintf("%lld:%02lld", s / 60, s % 60);
-  return eng::strprintf("%lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
 }
 
 }  // namespace menu_ui

@@ -51,9 +51,6 @@ eng::Label* add_status_label(eng::Node* parent, const std::string& name, int bas
 // The audio service's click and hover sounds on a button (nothing without the service).
 void attach_sounds(eng::BaseButton* button);
 
-// The run clock: whole seconds as "m:ss", from an hour on "h:mm:ss"; negative counts as 0.
-std::string run_clock(double seconds);
-
 // The first descendant of `root` with that name and type (nullptr when there is none).
 template <class T>
 T* find_unique(const eng::Node* root, const std::string& name) {

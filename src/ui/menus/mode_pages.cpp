@@ -4,6 +4,7 @@
 #include "data/save_system.h"
 #include "engine/label.h"
 #include "engine/log.h"
+#include "ui/in_run/combat_hud.h"
 #include "ui/menus/menu_widgets.h"
 #include "ui/style/ui_style.h"
 
@@ -66,7 +67,7 @@ CampaignPreset::CampaignPreset()
 
 void CampaignPreset::refresh_best_time(double seconds) {
   _best_label->set_visible(seconds > 0.0);
-  if (seconds > 0.0) _best_label->set_text("Best Clear: " + menu_ui::run_clock(seconds));
+  if (seconds > 0.0) _best_label->set_text("Best Clear: " + CombatHUD::fmt_run_clock(seconds));
 }
 
 InfinitePreset::InfinitePreset()

@@ -17,6 +17,7 @@
 #include "engine/scroll_container.h"
 #include "engine/style_box.h"
 #include "engine/viewport.h"
+#include "ui/in_run/combat_hud.h"
 #include "ui/menus/menu_widgets.h"
 #include "ui/style/scroll_fixes.h"
 #include "ui/style/ui_style.h"
@@ -306,7 +307,6 @@ void RecordsScreen::_size_host() {
     const double step = card + _achievements_flow->get_theme_constant("h_separation");
     _achievements_flow->set_columns(std::max(1, static_cast<int>(std::floor(content / step))));
   }
-  _host_sized = true;
 }
 
 void RecordsScreen::show_tab(int tab) {
@@ -327,7 +327,7 @@ void RecordsScreen::refresh_from_meta(const MetaProgress& meta) {
     if (l) l->set_text(text);
   };
   set(_campaign_clears_val, count_text(meta.campaign_clears));
-  set(_campaign_best_val, meta.best_campaign_seconds > 0.0 ? menu_ui::run_clock(meta.best_campaign_seconds) : UNSET);
+  set(_campaign_best_val, meta.best_campaign_seconds > 0.0 ? CombatHUD::fmt_run_clock(meta.best_campaign_seconds) : UNSET);
   int64_t best_ir = 0;
   for (const auto& [tier, wave] : meta.best_ir_wave_per_tier) best_ir = std::max(best_ir, wave);
   set(_ir_runs_val, count_text(meta.run_count));
@@ -343,7 +343,7 @@ void RecordsScreen::refresh_from_meta(const MetaProgress& meta) {
   const size_t unlockable = UnlockLibrary::all().size() + CampaignUnlockLibrary::all_campaign_unlock_ids().size();
   set(_unlocks_val, eng::strprintf("%zu / %zu", meta.unlocks.size(), unlockable));
   set(_chaos_runs_val, count_text(meta.chaos_run_count));
-  set(_chaos_best_time_val, meta.best_chaos_seconds > 0.0 ? menu_ui::run_clock(meta.best_chaos_seconds) : UNSET);
+  set(_chaos_best_time_val, meta.best_chaos_seconds > 0.0 ? CombatHUD::fmt_run_clock(meta.best_chaos_seconds) : UNSET);
   set(_chaos_best_kills_val,
       meta.best_chaos_enemies_defeated > 0 ? count_text(meta.best_chaos_enemies_defeated) : UNSET);
 

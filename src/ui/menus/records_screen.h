@@ -86,7 +86,6 @@ class RecordsScreen : public eng::VBoxContainer {
   void _fill_achievements(const MetaProgress& meta);
 
   int _tab = 0;
-  bool _host_sized = false;
   eng::Button* _stats_tab_btn = nullptr;
   eng::Button* _achievements_tab_btn = nullptr;
   MenuButton* _back_btn = nullptr;

@@ -18,8 +18,6 @@ class SettingsPanel : public eng::VBoxContainer {
  public:
   static constexpr double MIN_AUDIBLE_DB = -40.0;
   static constexpr double MUTE_DB = -80.0;
-  // Row keys in row order.
-  static constexpr const char* KEYS[4] = {"master", "music", "voice", "sfx"};
 
   SettingsPanel();
 
