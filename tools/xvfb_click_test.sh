@@ -29,12 +29,13 @@ trap cleanup EXIT
 # The server picks a free display number and writes it to fd 3.
 Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
+# The number is complete once its newline is written.
 for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
+  [ "$(wc -l <"$work/display")" -ge 1 ] && break
   kill -0 "$xvfb_pid" 2>/dev/null || break
   sleep 0.1
 done
-if [ ! -s "$work/display" ]; then
+if [ "$(wc -l <"$work/display")" -lt 1 ]; then
   echo "SKIP: Xvfb could not start here:"
   cat "$work/xvfb.log"
   exit $SKIP

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arena/arena.h"
-#include "arena/arena_backdrops.h"
-#include "arena/arena_presentation.h"
-#include "data/arena_themes.h"
 #include "data/chip_library.h"
 #include "data/unit_catalog.h"
 #include "devscenes/scene_registry.h"
 #include "devscenes/sim_common.h"
 #include "engine/app.h"
-#include "engine/camera.h"
 #include "engine/canvas_layer.h"
 #include "engine/container.h"
 #include "engine/gui.h"
@@ -20,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/os.h"
 #include "engine/scene_tree.h"
+#include "engine/texture_rect.h"
 #include "engine/viewport.h"
 #include "ui/in_run/end/end_screens.h"
 #include "ui/in_run/end/result_panel.h"
@@ -31,7 +27,8 @@
 
 namespace {
 
-constexpr const char* THEME_ID = "medieval";
+// A dusk-blue ground, so the screens' dark backdrops still read as laid over something.
+constexpr eng::Color GROUND{0.16f, 0.19f, 0.24f, 1.0f};
 
 bool is_number(const std::string& s, double& out) {
   if (s.empty()) return false;
@@ -238,14 +235,13 @@ void EndScreensPreview::_ready() {
 }
 
 void EndScreensPreview::_build_backdrop() {
-  ArenaBackdrops::install_scene_probe();
-  auto* arena = add_new<Arena>();
-  arena->set_name("Arena");
-  arena->set_presenter(std::make_unique<ArenaPresentation>());
-  arena->apply_theme(ArenaThemeLibrary::get_by_id(THEME_ID));
-  auto* camera = add_new<eng::Camera2D>("Camera");
-  camera->position = Arena::ARENA_CENTER;
-  camera->make_current();
+  // A plain ground instead of an arena, so the references follow the screens alone and not the
+  // scenery's art.
+  auto* ground = add_new<eng::CanvasLayer>("Ground");
+  ground->layer = 0;
+  auto* fill = ground->add_new<eng::ColorRect>("Fill", GROUND);
+  fill->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+  fill->mouse_filter = eng::MouseFilter::IGNORE;
   auto* ui = add_new<eng::CanvasLayer>("UI");
   ui->layer = 1;
   _ui = ui;

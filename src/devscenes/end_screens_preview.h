@@ -1,5 +1,5 @@
 // EndScreensPreview: one end-of-wave or end-of-run screen, filled from prepared snapshots, over
-// a quiet arena with time stopped (as the game shows them). For looking at the screens and for
+// a plain ground with time stopped (as the game shows them). For looking at the screens and for
 // their reference screenshots.
 //
 //   --scene=EndScreensPreview -- --screen=NAME [--ui-scale=1.4] [--shot=PATH] [--seconds=N]

@@ -34,10 +34,13 @@ class VirtualDisplay {
     }
     close(fds[1]);
     // Xvfb writes its display number when it is ready to take clients.
-    char buf[16] = {};
-    ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    // It may write the number and the newline apart: read up to the newline, or the server dies
+    // on a closed pipe.
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    if (n > 0) display_ = ":" + std::string(buf, static_cast<size_t>(n)).substr(0, std::string(buf).find('\n'));
+    if (!number.empty() && c == '\n') display_ = ":" + number;
   }
   ~VirtualDisplay() {
     if (pid_ > 0) {

@@ -19,3 +19,9 @@ void register_end_screens() {
   add<ResultPanel>(ResultPanel::SCENE_PATH);
   add<UnlockPickPanel>(UnlockPickPanel::SCENE_PATH);
 }
+
+namespace {
+// Registered at start wherever these screens are linked in, so a sweep of the registry finds
+// them before any was created.
+[[maybe_unused]] const bool registered_at_start = (register_end_screens(), true);
+}  // namespace

@@ -351,18 +351,12 @@ void WaveStatsPanel::_build_desktop(const Snapshot& snapshot, bool defeat, const
     add_squad_table(totals, *run);
   }
 
-  // The tab area is as tall as its tallest page (the skill cards scroll past the screen's room).
+  // The tab area is as tall as its tallest page; the skill cards scroll within it.
   tabs->set_current_tab(0);
   double tallest = TAB_MIN_HEIGHT;
-  for (int i = 0; i < tabs->get_tab_count(); ++i) {
-    eng::Control* page = tabs->get_tab_control(i);
-    eng::Control* measured = page;
-    if (auto* scroll = dynamic_cast<eng::ScrollContainer*>(page))
-      if (eng::Control* inner = scroll->get_content()) measured = inner;
-    tallest = std::max(tallest, measured->get_combined_minimum_size().y);
-  }
-  const double room = eng::current_viewport().get_visible_rect().size.y - 380.0;
-  tabs->set_custom_minimum_size({0, std::min(tallest + 60.0, std::max(TAB_MIN_HEIGHT, room))});
+  for (int i = 0; i < tabs->get_tab_count(); ++i)
+    tallest = std::max(tallest, tabs->get_tab_control(i)->get_combined_minimum_size().y);
+  tabs->set_custom_minimum_size({0, tallest});
 
   eng::Button* cont = overlay::add_button(col, "Continue", overlay::caption("Continue"), CONTINUE_FONT, 220, 48);
   UIStyle::apply_header_font(cont, CONTINUE_FONT);

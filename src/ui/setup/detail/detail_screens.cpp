@@ -16,3 +16,9 @@ void register_detail_panels() {
   add<SignatureChipEntry>(SignatureChipEntry::SCENE_PATH);
   add<RuneDetailPanel>(RuneDetailPanel::SCENE_PATH);
 }
+
+namespace {
+// Registered at start wherever these screens are linked in, so a sweep of the registry finds
+// them before any was created.
+[[maybe_unused]] const bool registered_at_start = (register_detail_panels(), true);
+}  // namespace
