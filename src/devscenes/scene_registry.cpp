@@ -4,6 +4,7 @@
 #include "devscenes/hud_preview.h"
 #include "devscenes/menu_preview.h"
 #include "devscenes/meta_screens_preview.h"
+#include "devscenes/setup_preview.h"
 #include "devscenes/ui_gallery.h"
 #include "devscenes/widget_gallery.h"
 
@@ -19,4 +20,5 @@ void register_dev_scenes() {
   register_menu_preview_scene();
   register_end_screens_preview();
   register_meta_screens_preview();
+  register_setup_preview();
 }

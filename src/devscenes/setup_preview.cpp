@@ -1,0 +1,285 @@
+#include "devscenes/setup_preview.h"
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "data/chip_library.h"
+#include "data/meta_progress.h"
+#include "data/save_system.h"
+#include "devscenes/sim_common.h"
+#include "engine/app.h"
+#include "engine/canvas_layer.h"
+#include "engine/fs.h"
+#include "engine/gui.h"
+#include "engine/image.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/os.h"
+#include "engine/rng.h"
+#include "engine/scene_tree.h"
+#include "engine/viewport.h"
+#include "ui/nudge_manager.h"
+#include "ui/setup/rune_selection.h"
+#include "ui/setup/setup_ui.h"
+#include "ui/style/ui_style.h"
+#include "ui/widgets/chip_widgets.h"
+#include "ui/widgets/unit_card.h"
+
+namespace stdfs = std::filesystem;
+
+namespace {
+
+constexpr uint64_t SEED = 20260611;
+
+bool read_number(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && std::isfinite(out);
+}
+
+LoadoutEntry hero(const char* id, std::initializer_list<Behavior> chips) {
+  LoadoutEntry e(id);
+  for (Behavior b : chips)
+    if (ChipRef c = ChipLibrary::find_by_behavior(b)) e.chips.push_back(c);
+  return e;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- options
+
+std::optional<SetupPreview::Options> SetupPreview::parse(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (const std::string& a : args) {
+    if (auto v = sim::option_value(a, "--step=")) {
+      if (*v != "squad" && *v != "skills") {
+        error = "--step wants squad or skills, got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.step = *v;
+    } else if (auto v = sim::option_value(a, "--ui-scale=")) {
+      double s = 0;
+      if (!read_number(*v, s) || s < 1.0 || s > 2.0) {
+        error = "--ui-scale wants a number from 1.0 to 2.0, got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.ui_scale = s;
+    } else if (auto v = sim::option_value(a, "--shot=")) {
+      if (v->size() < 5 || v->substr(v->size() - 4) != ".png") {
+        error = "--shot wants a .png path, got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.shot_path = *v;
+    } else if (auto v = sim::option_value(a, "--seconds=")) {
+      double s = 0;
+      if (!read_number(*v, s) || s < 0) {
+        error = "--seconds wants a number of seconds, got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.seconds = s;
+    } else if (a == "--hints") {
+      o.hints = true;
+    } else if (a == "--fresh") {
+      o.fresh = true;
+    } else {
+      eng::print_line("%s ignoring option '%s'", TAG, a.c_str());
+    }
+  }
+  return o;
+}
+
+// ---------------------------------------------------------------- scene
+
+SetupPreview::SetupPreview() : eng::Node("SetupPreview") {
+  std::string err;
+  if (std::optional<Options> o = parse(eng::os::user_args(), err)) {
+    _opt = *o;
+  } else {
+    _options_ok = false;
+    _options_error = err;
+  }
+}
+
+SetupPreview::SetupPreview(const Options& options) : eng::Node("SetupPreview"), _opt(options) {}
+
+SetupPreview::~SetupPreview() {
+  for (eng::Node* child : get_children()) remove_child(child).reset();
+  _leave_work_dir();
+}
+
+std::shared_ptr<MetaProgress> SetupPreview::prepared_meta() {
+  auto meta = std::make_shared<MetaProgress>();
+  for (const char* id : {"medieval_knight", "xeno_beamer", "chip_tank_buster", "chip_hit_and_run"}) meta->grant_unlock(id);
+  return meta;
+}
+
+std::vector<std::string> SetupPreview::describe(const Loadout& loadout) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < loadout.size(); ++i) {
+    std::string line = "slot " + std::to_string(i) + " " + (loadout[i].def_id.empty() ? "(empty)" : loadout[i].def_id) + ":";
+    for (size_t k = 0; k < loadout[i].chips.size(); ++k)
+      line += (k ? ", " : " ") + (loadout[i].chips[k] ? loadout[i].chips[k]->chip_name : std::string("-"));
+    out.push_back(line);
+  }
+  return out;
+}
+
+double SetupPreview::_wall() const {
+  eng::SceneTree* tree = get_tree();
+  return tree ? tree->get_wall_time() : 0.0;
+}
+
+void SetupPreview::_enter_work_dir() {
+  // The player's files as found, before anything could write them.
+  _snapshot.take(UserFileSnapshot::player_files());
+  _player_dir = eng::fs::user_dir();
+  std::string templ = (stdfs::temp_directory_path() / "riftsquad-setup-preview-XXXXXX").string();
+  if (mkdtemp(templ.data())) _work_dir = templ;
+  if (_work_dir.empty()) {
+    eng::log_warning("SetupPreview: no folder of its own could be made; the player's files are restored at the end");
+    return;
+  }
+  eng::fs::set_user_dir(_work_dir);
+  SaveSystem::reset_for_tests();  // drop any record read from the player's folder
+  SaveSystem::save_meta(prepared_meta());
+  NudgeManager::instance().reset_for_tests();
+  NudgeManager::instance().load();
+}
+
+void SetupPreview::_leave_work_dir() {
+  if (_left || !_snapshot.taken()) return;
+  _left = true;
+  NudgeManager::instance().dismiss_active();
+  if (!_work_dir.empty()) {
+    SaveSystem::reset_for_tests();
+    NudgeManager::instance().reset_for_tests();
+    eng::fs::set_user_dir(_player_dir);
+    std::error_code ec;
+    stdfs::remove_all(_work_dir, ec);
+  }
+  if (_snapshot.restore())
+    eng::print_line("%s the player's files left as found", TAG);
+  else
+    eng::log_warning("SetupPreview: could not put every player file back");
+}
+
+void SetupPreview::_ready() {
+  if (!_options_ok) {
+    eng::print_line("%s %s", TAG, _options_error.c_str());
+    eng::print_line("=== RESULT: %s ===", "BAD OPTIONS");
+    get_tree()->quit(1);
+    return;
+  }
+  _enter_work_dir();
+  UIStyle::apply_all_scales(_opt.ui_scale);
+  get_tree()->get_viewport().set_size({HudPreview::canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});
+  eng::global_rng().seed(SEED);
+
+  auto* ui = add_new<eng::CanvasLayer>("UI");
+  ui->layer = 1;
+  _ui = ui;
+  std::unique_ptr<SetupUI> made = SetupUI::create();
+  made->hide();
+  SetupUI* setup = ui->add_child(std::move(made));
+  _setup = setup;
+  setup->start_requested.connect(
+      [this](const Loadout& l) {
+        _started_loadouts.push_back(l);
+        eng::print_line("%s start_requested with %d hero%s", TAG, static_cast<int>(l.size()), l.size() == 1 ? "" : "es");
+        for (const std::string& line : describe(l)) eng::print_line("%s   %s", TAG, line.c_str());
+      },
+      this, "_on_start_requested");
+  setup->main_menu_requested.connect(
+      [this] {
+        eng::print_line("%s main_menu_requested", TAG);
+        _finish(0);
+      },
+      this, "_on_main_menu_requested");
+  get_tree()->get_gui().add_unhandled_input_handler(
+      [this](const eng::InputEvent& ev) {
+        if (ev.is_key_press(eng::KEY_ESCAPE)) _finish(0);
+      },
+      this);
+  _stage();
+  setup->show();
+  _start_wall = _wall();
+  eng::print_line("%s step=%s ui_scale=%.2f canvas=%.0fx%.0f folder=%s", TAG, _opt.step.c_str(), UIStyle::UI_SCALE,
+                  HudPreview::canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT, _work_dir.c_str());
+}
+
+void SetupPreview::_stage() {
+  SetupUI* setup = _setup.get();
+  setup->_suppress_nudges = !_opt.hints;
+  setup->reset_squad();
+  if (_opt.fresh) {
+    setup->set_tutorial_constraints(5, 3);
+  } else {
+    // The fourth tutorial wave's re-set-up: two heroes kept from before, two slots to fill, the
+    // fifth still closed, two skills each.
+    setup->set_tutorial_constraints(4, 2, 2);
+    setup->refresh_available_pickers();
+    setup->apply_loadout({hero("prehistoric_barbarian", {Behavior::LOWEST_HP_ENEMY}),
+                          hero("prehistoric_shaman", {Behavior::KEEP_DISTANCE})});
+    setup->_on_roster_picked("medieval_archer");
+  }
+  if (_opt.step == "skills") {
+    if (!_opt.fresh) setup->_on_roster_picked("medieval_knight");
+    else setup->_on_random_squad();
+    setup->_on_next_pressed();
+    if (!_opt.fresh) {
+      setup->_select_slot(2);
+      setup->_on_library_chip_pressed(ChipLibrary::find_by_behavior(Behavior::LOW_HP_FLEE));
+      if (!UIStyle::is_mobile()) {
+        // A click on Keep Distance shows it; equipping it again for the Shaman, who already
+        // keeps her distance, is refused and the reason shows in the detail panel. (On a phone
+        // the refusal would open the drawer over the screen.)
+        if (RuneSelection* runes = setup->rune_step()) {
+          runes->filter()->select_category(static_cast<int>(Category::MOVEMENT));
+          for (ChipLibraryCard* c : runes->grid()->get_cards())
+            if (c->chip && c->chip->behavior == Behavior::KEEP_DISTANCE) c->pressed.emit(c->chip);
+        }
+        setup->_on_slot_clicked(setup->card(1), 1);
+        setup->_on_library_chip_pressed(ChipLibrary::find_by_behavior(Behavior::KEEP_DISTANCE));
+      }
+      setup->_on_slot_clicked(setup->card(3), 0);
+    }
+  }
+}
+
+void SetupPreview::_process(double) {
+  if (_finished || !_setup) return;
+  const double t = _wall() - _start_wall;
+  if (!_opt.shot_path.empty() && !_shot_done && t >= SETTLE_SEC) {
+    _shot_done = true;
+    std::optional<eng::Image> img = HudPreview::capture(*get_tree());
+    const bool ok = img && eng::save_png(*img, _opt.shot_path);
+    if (ok)
+      eng::print_line("%s shot %dx%d -> %s", TAG, img->width, img->height, _opt.shot_path.c_str());
+    else
+      eng::log_warning("SetupPreview: could not write the shot to %s", _opt.shot_path.c_str());
+    _finish(ok ? 0 : 1);
+    return;
+  }
+  if (_opt.seconds >= 0 && t >= _opt.seconds) _finish(0);
+  else if (_opt.seconds < 0 && _opt.shot_path.empty() && eng::os::has_feature("headless") && t >= HEADLESS_QUIT_SEC)
+    _finish(0);
+}
+
+void SetupPreview::_finish(int code) {
+  if (_finished) return;
+  _finished = true;
+  _leave_work_dir();
+  eng::print_line("=== DONE ===");
+  if (eng::SceneTree* tree = get_tree()) tree->quit(code);
+}
+
+void SetupPreview::_exit_tree() { _leave_work_dir(); }
+
+void register_setup_preview() {
+  eng::SceneRegistry::add("SetupPreview",
+                          "the squad and rune set-up over a throwaway folder (-- --step=squad|skills --ui-scale=)",
+                          [] { return std::make_unique<SetupPreview>(); });
+}
