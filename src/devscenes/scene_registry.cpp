@@ -5,6 +5,7 @@
 #include "devscenes/menu_preview.h"
 #include "devscenes/meta_screens_preview.h"
 #include "devscenes/setup_preview.h"
+#include "devscenes/shop_preview.h"
 #include "devscenes/ui_gallery.h"
 #include "devscenes/widget_gallery.h"
 
@@ -21,4 +22,5 @@ void register_dev_scenes() {
   register_end_screens_preview();
   register_meta_screens_preview();
   register_setup_preview();
+  register_shop_preview();
 }
