@@ -33,6 +33,11 @@
 void Main::_on_battle_ended(bool victory) {
   _release_all_holds();
   get_tree()->time_scale = 0.0;
+  // Overlays of the battle that drew above the end screens have nothing left to stop.
+  _boss_intro->hide();
+  _evo_pick->hide();
+  _evo_applied_toast->hide();
+  _pause_panel->hide();
   const bool campaign = _pending_config && _pending_config->preset == Preset::CAMPAIGN;
   if (victory && campaign) {
     const auto& chapters = ChapterLibrary::all();
