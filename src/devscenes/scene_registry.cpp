@@ -4,8 +4,10 @@
 #include "devscenes/end_screens_preview.h"
 #include "devscenes/hud_preview.h"
 #include "devscenes/menu_preview.h"
+#include "devscenes/meta_screens_preview.h"
 #include "devscenes/preview_common.h"
 #include "devscenes/setup_preview.h"
+#include "devscenes/shop_preview.h"
 #include "devscenes/ui_gallery.h"
 #include "devscenes/widget_gallery.h"
 
@@ -24,4 +26,6 @@ void register_dev_scenes() {
   register_end_screens_preview();
   register_menu_preview_scene();
   register_preview_scenes();
+  register_meta_screens_preview();
+  register_shop_preview();
 }
