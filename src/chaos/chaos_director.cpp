@@ -73,7 +73,8 @@ void ChaosDirector::_ready() {
     setup->main_menu_requested.connect([this] { _return_to_menu(); }, this, "_return_to_menu");
   }
   if (eng::SceneTree* tree = get_tree()) {
-    _unhandled_handler = tree->get_gui().add_unhandled_input_handler(
+    // Tied to the director: the handler goes with it.
+    tree->get_gui().add_unhandled_input_handler(
         [this](const eng::InputEvent& e) { _unhandled_input(e); }, this);
     tree->process_frame_signal.connect([this, tree] { _frame_open_at = tree->get_process_frames(); }, this,
                                        "_on_frame_started");

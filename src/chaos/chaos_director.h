@@ -351,5 +351,4 @@ class ChaosDirector : public eng::Node2D {
   bool _welcome_hint_pending = false;
   int64_t _started_at_frame = 0;
   uint64_t _frame_open_at = UINT64_MAX;  // the frame counter when the running frame began
-  int _unhandled_handler = 0;
 };
