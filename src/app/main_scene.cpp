@@ -1,4 +1,9 @@
+// Start-up of the main scene: services, the arena and camera, the interface scale, the run
+// controller, every screen in its drawing order, the wiring, the menu music and the developer
+// quick starts.
 #include "app/main_scene.h"
+
+#include <algorithm>
 
 #include "arena/arena.h"
 #include "arena/arena_backdrops.h"
@@ -6,201 +11,385 @@
 #include "arena/chapter_intro_vfx.h"
 #include "arena/combat_sfx_router.h"
 #include "audio/audio_director.h"
+#include "chaos/chaos_director.h"
+#include "combat/unit.h"
 #include "combat/combat_achievements.h"
-#include "data/arena_themes.h"
-#include "data/campaign_unlock_library.h"
-#include "data/chip_library.h"
 #include "data/dev_flags.h"
-#include "data/run_config.h"
+#include "data/meta_progress.h"
 #include "data/save_system.h"
 #include "data/steam_manager.h"
-#include "data/unit_catalog.h"
+#include "engine/button.h"
 #include "engine/camera.h"
+#include "engine/canvas_layer.h"
+#include "engine/fs.h"
 #include "engine/gui.h"
+#include "engine/input.h"
 #include "engine/log.h"
-#include "engine/node2d.h"
 #include "engine/os.h"
 #include "engine/scene_tree.h"
+#include "engine/time_holds.h"
+#include "engine/ui_testing.h"
+#include "engine/viewport.h"
 #include "run/game_manager.h"
-#include "run/run_bot.h"
-#include "run/tutorial_config.h"
-#include "run/w30_test_squad.h"
+#include "ui/in_run/boss_intro_panel.h"
+#include "ui/in_run/combat_hud.h"
+#include "ui/in_run/demo_end_screen.h"
+#include "ui/in_run/end/end_screens.h"
+#include "ui/in_run/end/result_panel.h"
+#include "ui/in_run/end/unlock_pick_panel.h"
+#include "ui/in_run/end/wave_stats_panel.h"
+#include "ui/in_run/evo_panels.h"
+#include "ui/in_run/in_run_screens.h"
+#include "ui/in_run/pause_panel.h"
+#include "ui/in_run/shop/chip_shop_panel.h"
+#include "ui/in_run/shop/shop_screens.h"
+#include "ui/in_run/unlock_toast.h"
+#include "ui/menus/main_menu_panel.h"
+#include "ui/meta/ir_setup_panel.h"
+#include "ui/meta/story_screen.h"
+#include "ui/meta/talent_panel.h"
 #include "ui/nudge_manager.h"
+#include "ui/setup/setup_screens.h"
+#include "ui/setup/setup_ui.h"
 #include "ui/style/ui_style.h"
 
-namespace {
-
-constexpr int QUICKSTART_SLOT = 4;
-
-// The main scene root: the arena at the origin, the camera at its centre, the run controller
-// and the services, and the handlers that answer the run controller's signals.
-//
-// The menus and in-run screens are not part of this build yet, so the scene starts a campaign
-// that the squad plays by itself, with the shop, branch picks and tutorial set-ups answered by
-// the run bot; the developer quick starts start their own runs instead.
-class Main : public eng::Node2D {
- public:
-  Main() : eng::Node2D("Main") {}
-
-  void _ready() override {
-    AudioDirector::install(get_tree());
-    DevFlags::parse(eng::os::user_args());
-    SaveSystem::start();
-    SteamManager::start();
-    CombatAchievements::install();
-    NudgeManager::instance().load();
-    if (DevFlags::should_reset_tutorial()) {
-      auto meta = SaveSystem::ensure_meta();
-      meta->tutorial_complete = false;
-      SaveSystem::save_meta(meta);
-      eng::print_line("[Main] --dev-reset-tutorial: tutorial_complete reset to false");
-    }
-
-    ArenaBackdrops::install_scene_probe();
-    arena_ = add_new<Arena>();
-    arena_->set_name("Arena");
-    arena_->set_presenter(std::make_unique<ArenaPresentation>());
-    arena_->position = {0, 0};
-    camera_ = add_new<eng::Camera2D>("Camera");
-    camera_->position = Arena::ARENA_CENTER;
-    camera_->make_current();
-
-    // The scale goes on before the run controller makes the camera rig and before any screen.
-    double scale = UIStyle::auto_detect_scale();
-    eng::print_line("[Main] OS=%s  ui_scale=%.2f", eng::os::os_name().c_str(), scale);
-    UIStyle::apply_all_scales(scale);
-    if (auto theme = UIStyle::shared_theme()) get_tree()->get_gui().set_default_theme(theme);
-
-    gm_ = add_new<GameManager>();
-    gm_->set_name("GameManager");
-    gm_->bind(arena_, camera_);
-    gm_->phase_changed.connect([this](int p) { _on_phase_changed(p); }, this, "_on_phase_changed");
-    gm_->theme_changed.connect([this](const std::string& id) { _on_theme_changed(id); }, this,
-                               "_on_theme_changed");
-    gm_->battle_ended.connect([this](bool victory) { _on_battle_ended(victory); }, this,
-                              "_on_battle_ended");
-    gm_->unmaker_entrance_ready.connect([this](eng::Vec2 at) { _on_unmaker_entrance_ready(at); },
-                                        this, "_on_unmaker_entrance_ready");
-
-    add_new<CombatSfxRouter>()->wire_arena(arena_);
-    if (AudioDirector* audio = AudioDirector::instance()) audio->play_menu_music();
-
-    if (DevFlags::w30_quickstart_active()) {
-      get_tree()->call_deferred_on(this, [this] { _start_w30_quickstart(); });
-    } else if (DevFlags::ir_ondrith_active()) {
-      get_tree()->call_deferred_on(this, [this] { _start_ir_ondrith_quickstart(); });
-    } else {
-      get_tree()->call_deferred_on(this, [this] { _start_watched_campaign(); });
-    }
-  }
-
-  void _process(double) override { SteamManager::process(); }
-  const char* get_class() const override { return "Main"; }
-
- private:
-  void _on_phase_changed(int phase) {
-    auto p = static_cast<GameManager::Phase>(phase);
-    bool in_run = p == GameManager::Phase::BATTLE || p == GameManager::Phase::SHOP ||
-                  p == GameManager::Phase::TUTORIAL_SETUP;
-    if (AudioDirector* audio = AudioDirector::instance()) {
-      audio->set_in_battle(in_run);
-      audio->set_combat_ambient_active(p == GameManager::Phase::BATTLE);
-    }
-    gm_->set_camera_hud_bottom_inset(0.0);
-    gm_->set_camera_hud_left_inset(0.0);
-    arena_->set_runtime_left_inset(0.0);
-  }
-
-  void _on_theme_changed(const std::string& theme_id) {
-    ArenaThemeRef theme = ArenaThemeLibrary::get_by_id(theme_id);
-    if (!theme) return;
-    if (AudioDirector* audio = AudioDirector::instance()) {
-      audio->set_battle_music(theme->battle_music_path);
-      audio->set_active_arena(theme_id);
-    }
-    gm_->set_camera_for_theme(theme->camera_zoom, theme->camera_static);
-  }
-
-  void _on_battle_ended(bool victory) {
-    eng::print_line("[Main] Run ended: %s at wave %d", victory ? "victory" : "defeat",
-                    static_cast<int>(gm_->current_wave));
-    // With no result screen, a watched run starts over after a short pause.
-    auto timer = get_tree()->create_timer(4.0, false, true);
-    timer->timeout.connect([this] { _start_watched_campaign(); }, this, "_on_restart_timeout");
-  }
-
-  void _attach_bot() {
-    if (RunBot* old = bot_.get()) old->queue_free();
-    RunBot* bot = add_new<RunBot>(gm_);
-    bot_ = bot;
-    // The final boss enters through the main scene's entrance effect, not the bot.
-    gm_->unmaker_entrance_ready.disconnect_receiver(bot, "_on_unmaker_entrance_ready");
-  }
-
-  void _on_unmaker_entrance_ready(eng::Vec2 at) {
-    auto* vfx = arena_->add_new<ChapterIntroVFX>();
-    vfx->position = at;
-    vfx->play({});
-    eng::Handle<ChapterIntroVFX> h(vfx);
-    vfx->finished.connect(
-        [this, h, at] {
-          if (ChapterIntroVFX* v = h.get()) v->queue_free();
-          gm_->spawn_unmaker_at(at);
-        },
-        this, "_on_intro_vfx_finished");
-  }
-
-  void _start_watched_campaign() {
-    get_tree()->time_scale = 1.0;
-    arena_->clear_all();
-    _attach_bot();
-    RunConfigRef cfg = RunConfig::campaign();
-    gm_->run_seed = 0;
-    DevFlags::set_ir_session(false);
-    DevFlags::apply_to(cfg);
-    // The opening squad: the first starter kinds, as many as the first wave allows.
-    int first_wave = cfg->start_wave >= 2 ? static_cast<int>(cfg->start_wave) : -4;
-    auto meta = SaveSystem::ensure_meta();
-    int slots = std::max(1, TutorialConfig::squad_slots(first_wave, meta.get(), cfg.get()));
-    Loadout loadout;
-    for (const std::string& id : CampaignUnlockLibrary::STARTER_UNIT_IDS) {
-      if (static_cast<int>(loadout.size()) >= slots) break;
-      if (!UnitCatalog::get_by_id(id)) continue;
-      LoadoutEntry e;
-      e.def_id = id;
-      loadout.push_back(e);
-    }
-    gm_->start_run(cfg, loadout, 0);
-  }
-
-  void _start_w30_quickstart() {
-    _attach_bot();
-    RunConfigRef cfg = RunConfig::campaign();
-    cfg->start_wave = 30;
-    cfg->show_story = false;
-    gm_->run_seed = 0;
-    DevFlags::apply_to(cfg);
-    W30TestSquadBuild squad = W30TestSquad::build(DevFlags::w30_anchors(), 2, DevFlags::w30_formation());
-    eng::print_line("[Main] Wave-30 quick start: %s", squad.name.c_str());
-    gm_->start_run(cfg, squad.loadout, QUICKSTART_SLOT);
-  }
-
-  void _start_ir_ondrith_quickstart() {
-    _attach_bot();
-    RunConfigRef cfg = RunConfig::infinite_run("ondrith");
-    gm_->run_seed = 0;
-    DevFlags::set_ir_session(true);
-    DevFlags::apply_to(cfg);
-    W30TestSquadBuild squad = W30TestSquad::build(0, 2, false);
-    gm_->start_run(cfg, squad.loadout, QUICKSTART_SLOT);
-  }
-
-  Arena* arena_ = nullptr;
-  eng::Camera2D* camera_ = nullptr;
-  GameManager* gm_ = nullptr;
-  eng::Handle<RunBot> bot_;
+const std::vector<std::string> Main::BOSS_GAUNTLET_WELCOME_PAGES = {
+    "Welcome to the Boss Gauntlet! Face every boss from your journey back-to-back, capped off by an all-new final "
+    "threat.",
+    "10 waves, fixed order, no Ascension tier to pick. Most waves pair two bosses at once, trading raw toughness for "
+    "numbers -- field your strongest squad from the start.",
 };
 
-}  // namespace
+const std::vector<std::string> Main::IR_WELCOME_PAGES = {
+    "Welcome to Infinite Run! Your campaign efforts have earned you a place here. This mode has no fixed end. "
+    "Survive as long as you can.",
+    "Your units now gain XP each wave. +1 for surviving, +1 bonus for scoring kills. More XP means more Health, "
+    "Damage and Speed for the unit",
+    "Death is permanent here. A fallen hero doesn't come back, but their fall pays out gold - more for a "
+    "well-leveled veteran.",
+    "An empty slot can be refilled from the shop if you can afford it. Even losing your whole squad at once only "
+    "ends the run if you can't afford to recruit someone back, so keep some gold in reserve.",
+};
+
+Main::Main() : eng::Node2D("Main"), _pending_config(RunConfig::infinite_run()) {}
+
+Main::~Main() = default;
+
+bool Main::has_dev_flags(const std::vector<std::string>& user_args) {
+  return std::any_of(user_args.begin(), user_args.end(),
+                     [](const std::string& a) { return a.rfind("--dev-", 0) == 0; });
+}
+
+// ---------------------------------------------------------------- start-up
+
+void Main::_ready() {
+  // 1. The phone's back request reaches the unhandled-input handler below as an event; the
+  // platform layer never quits on it by itself.
+  const std::vector<std::string>& args = eng::os::user_args();
+  _log_buttons = std::find(args.begin(), args.end(), "--log-buttons") != args.end();
+
+  // 2. Developer flags, once per process; a session with any of them plays in a folder of its own.
+  DevFlags::parse(args);
+  _enter_dev_session_folder();
+  _start_services();
+
+  // 3. The tutorial reset, before any screen exists.
+  if (DevFlags::should_reset_tutorial()) {
+    MetaProgressRef meta = SaveSystem::ensure_meta();
+    meta->tutorial_complete = false;
+    SaveSystem::save_meta(meta);
+    eng::print_line("[Main] --dev-reset-tutorial: tutorial_complete reset to false");
+  }
+
+  // 4. The arena at the origin, the camera at its centre.
+  ArenaBackdrops::install_scene_probe();
+  arena = add_new<Arena>();
+  arena->set_name("Arena");
+  arena->set_presenter(std::make_unique<ArenaPresentation>());
+  arena->position = {0, 0};
+  camera = add_new<eng::Camera2D>("Camera");
+  camera->position = Arena::ARENA_SIZE * 0.5;
+  camera->make_current();
+
+  // 5. The interface scale, before any screen is built.
+  const double scale = UIStyle::auto_detect_scale();
+  eng::print_line("[Main] OS=%s  ui_scale=%.2f", eng::os::os_name().c_str(), scale);
+  UIStyle::apply_scale(scale);
+  UIStyle::apply_theme_type_scale(scale);
+  UIStyle::apply_stylebox_texture_scale(scale);
+  if (auto theme = UIStyle::shared_theme()) get_tree()->get_gui().set_default_theme(theme);
+
+  // 6. The run controller.
+  manager = add_new<GameManager>();
+  manager->set_name("GameManager");
+  manager->bind(arena, camera);
+
+  // 7.-10. Every screen, once, in its drawing order; the chaos scene beside the arena.
+  ui = add_new<eng::CanvasLayer>("UI");
+  _create_screens();
+  _add_screens_to_ui();
+
+  // 11.-12.
+  _chip_shop->bind_manager(manager);
+  _connect_signals();
+
+  // 13. Combat sounds.
+  _sfx_router = add_new<CombatSfxRouter>();
+  _sfx_router->wire_arena(arena);
+
+  // 14. Menu music.
+  if (AudioDirector* audio = AudioDirector::instance()) audio->play_menu_music();
+
+  // 15. Developer quick starts.
+  _schedule_quick_starts();
+}
+
+void Main::_enter_dev_session_folder() {
+  _player_user_dir = eng::fs::user_dir();
+  if (!has_dev_flags(eng::os::user_args()) && !DevFlags::DEV_SHOP_PREVIEW) return;
+  const std::string dir = _player_user_dir + "/" + DEV_SESSION_DIR;
+  if (!eng::fs::make_dirs(dir)) {
+    eng::log_warning("Main: cannot make the developer folder %s; developer flags ignored", dir.c_str());
+    DevFlags::reset_for_tests();
+    DevFlags::parse({});
+    return;
+  }
+  // A fresh copy of the player's files each session: the session sees the player's progress and
+  // writes only its copies.
+  for (const std::string& name : eng::fs::list_files(_player_user_dir)) {
+    if (!eng::fs::copy_file(_player_user_dir + "/" + name, dir + "/" + name))
+      eng::log_warning("Main: could not copy %s into the developer folder", name.c_str());
+  }
+  _dev_session_dir = dir;
+  eng::fs::set_user_dir(dir);
+  eng::print_line("[Main] developer flags given: playing in %s (the saves and settings in %s are not written)",
+                  dir.c_str(), _player_user_dir.c_str());
+}
+
+void Main::_start_services() {
+  AudioDirector::install(get_tree());
+  SaveSystem::start();
+  SteamManager::start();
+  CombatAchievements::install();
+  NudgeManager::instance().load();
+}
+
+void Main::_create_screens() {
+  register_in_run_screens();
+  register_end_screens();
+  register_shop_screens();
+  register_setup_screens();
+  register_menu_scenes();
+  register_meta_screens();
+
+  auto menu = MainMenuPanel::create();
+  auto setup = SetupUI::create();
+  auto hud = CombatHUD::create();
+  auto result = ResultPanel::create();
+  auto stats = WaveStatsPanel::create();
+  auto toast = UnlockToast::create();
+  auto shop = ChipShopPanel::create();
+  auto evo_pick = EvoPickPanel::create();
+  auto unlock_pick = UnlockPickPanel::create();
+  unlock_pick->set_time_mode(eng::TimeMode::WALL);  // runs while the game stands still
+  auto evo_toast = EvoAppliedToast::create();
+  auto pause = PausePanel::create();
+  auto boss = BossIntroPanel::create();
+  auto talents = TalentPanel::create();
+  auto ir_setup = IRSetupPanel::create();
+  ir_setup->hide();
+  auto demo_end = DemoEndScreen::create();
+
+  std::unique_ptr<ChaosDirector> chaos = ChaosDirector::instantiate();
+  chaos->_auto_start_on_ready = false;
+  chaos->visible = false;
+
+  setup->hide();
+  result->hide();
+  hud->hide();
+
+  _main_menu = menu.get();
+  _setup_ui = setup.get();
+  _combat_hud = hud.get();
+  _result_panel = result.get();
+  _wave_stats_panel = stats.get();
+  _unlock_toast = toast.get();
+  _chip_shop = shop.get();
+  _evo_pick = evo_pick.get();
+  _unlock_pick = unlock_pick.get();
+  _evo_applied_toast = evo_toast.get();
+  _pause_panel = pause.get();
+  _boss_intro = boss.get();
+  _talent_panel = talents.get();
+  _ir_setup_panel = ir_setup.get();
+  _demo_end_screen = demo_end.get();
+
+  // Kept until they are added, in the order they draw.
+  ui->add_child(std::move(menu));
+  ui->add_child(std::move(setup));
+  ui->add_child(std::move(hud));
+  ui->add_child(std::move(result));
+  ui->add_child(std::move(stats));
+  ui->add_child(std::move(toast));
+  ui->add_child(std::move(shop));
+  ui->add_child(std::move(evo_pick));
+  ui->add_child(std::move(unlock_pick));
+  ui->add_child(std::move(evo_toast));
+  ui->add_child(std::move(boss));
+  ui->add_child(std::move(pause));
+  ui->add_child(std::move(talents));
+  ui->add_child(std::move(ir_setup));
+  ui->add_child(std::move(demo_end));
+  _chaos_mode = add_child(std::move(chaos));
+}
+
+void Main::_add_screens_to_ui() {
+  // The screens went onto the layer as they were made; the pause screen must draw above every
+  // in-run overlay and below the menu-level screens, whatever a screen did on entering.
+  for (eng::Control* c : std::vector<eng::Control*>{_main_menu, _setup_ui, _combat_hud, _result_panel,
+                                                    _wave_stats_panel, _unlock_toast, _chip_shop, _evo_pick,
+                                                    _unlock_pick, _evo_applied_toast, _boss_intro, _pause_panel,
+                                                    _talent_panel, _ir_setup_panel, _demo_end_screen})
+    ui->move_child(c, ui->get_child_count() - 1);
+}
+
+void Main::_connect_signals() {
+  // Screens first, in the order of the handler table; then the run controller.
+  _main_menu->start_run_requested.connect([this](RunConfigRef c, int s) { _on_start_run_requested(c, s); }, this,
+                                          "_on_start_run_requested");
+  _main_menu->continue_requested.connect([this](SaveDataRef d, int s) { _on_continue_requested(d, s); }, this,
+                                         "_on_continue_requested");
+  _main_menu->talents_requested.connect([this] { _on_talents_requested(); }, this, "_on_talents_requested");
+  _main_menu->ir_setup_requested.connect([this] { _on_ir_setup_requested(); }, this, "_on_ir_setup_requested");
+  _main_menu->quit_requested.connect([this] { _on_quit(); }, this, "_on_quit");
+  _main_menu->chaos_mode_requested.connect([this] { _on_chaos_mode_requested(); }, this, "_on_chaos_mode_requested");
+  _chaos_mode->return_to_menu_requested.connect([this] { _on_chaos_return_to_menu(); }, this,
+                                                "_on_chaos_return_to_menu");
+  _talent_panel->back_requested.connect([this] { _on_talent_panel_back(); }, this, "_on_talent_panel_back");
+  _ir_setup_panel->start_requested.connect([this](int tier) { _on_ir_setup_start_requested(tier); }, this,
+                                           "_on_ir_setup_start_requested");
+  _ir_setup_panel->back_requested.connect([this] { _on_ir_setup_back(); }, this, "_on_ir_setup_back");
+  _setup_ui->start_requested.connect([this](const Loadout& l) { _on_start_requested(l); }, this,
+                                     "_on_start_requested");
+  _setup_ui->loadout_changed.connect([this](const Loadout& l) { _on_setup_loadout_changed(l); }, this,
+                                     "_on_setup_loadout_changed");
+  _setup_ui->main_menu_requested.connect([this] { _on_setup_back_to_menu(); }, this, "_on_setup_back_to_menu");
+  _combat_hud->speed_changed.connect([this](double f) { _on_speed_changed(f); }, this, "_on_speed_changed");
+  _combat_hud->zoom_step_requested.connect([this](int d) { _on_zoom_step_requested(d); }, this,
+                                           "_on_zoom_step_requested");
+  _result_panel->return_requested.connect([this] { _on_return_to_menu(); }, this, "_on_return_to_menu");
+  _result_panel->retry_requested.connect([this] { _on_retry(); }, this, "_on_retry");
+  _result_panel->retry_last_wave_requested.connect([this] { _on_retry_last_wave(); }, this, "_on_retry_last_wave");
+  _result_panel->ir_early_unlock_requested.connect([this] { _on_ir_early_unlock_requested(); }, this,
+                                                   "_on_ir_early_unlock_requested");
+  _demo_end_screen->return_requested.connect([this] { _on_demo_end_return_to_menu(); }, this,
+                                             "_on_demo_end_return_to_menu");
+  _chip_shop->done.connect([this] { _on_shop_done(); }, this, "_on_shop_done");
+  _chip_shop->pause_requested.connect([this] { _open_pause(); }, this, "_open_pause");
+  _wave_stats_panel->done.connect([this] { _on_wave_stats_done(); }, this, "_on_wave_stats_done");
+  _unlock_toast->dismissed.connect([this] { _on_unlock_toast_dismissed(); }, this, "_on_unlock_toast_dismissed");
+  _evo_pick->branch_picked.connect([this](const std::string& b) { _on_evo_branch_picked(b); }, this,
+                                   "_on_evo_branch_picked");
+  _unlock_pick->picks_confirmed.connect([this](const std::vector<std::string>& ids) { _on_unlock_picks_confirmed(ids); },
+                                        this, "_on_unlock_picks_confirmed");
+  _evo_applied_toast->dismissed.connect([this] { _on_evo_applied_toast_dismissed(); }, this,
+                                        "_on_evo_applied_toast_dismissed");
+  _pause_panel->continue_requested.connect([this] { _on_pause_continue(); }, this, "_on_pause_continue");
+  _pause_panel->quit_to_menu_requested.connect([this] { _on_pause_quit_to_menu(); }, this, "_on_pause_quit_to_menu");
+  _boss_intro->continue_requested.connect([this] { _on_boss_intro_continue(); }, this, "_on_boss_intro_continue");
+
+  GameManager* gm = manager;
+  CombatHUD* hud = _combat_hud;
+  gm->wave_started.connect([hud](int w, int t) { hud->set_wave(w, t); }, hud, "set_wave");
+  gm->wave_started.connect([this](int w, int t) { _on_wave_started_check_boss_intro(w, t); }, this,
+                           "_on_wave_started_check_boss_intro");
+  gm->wave_started.connect([this](int w, int t) { _on_wave_started_refresh_party(w, t); }, this,
+                           "_on_wave_started_refresh_party");
+  gm->wave_started.connect([this](int w, int t) { _on_wave_started_banner(w, t); }, this, "_on_wave_started_banner");
+  gm->evolution_applied.connect([this](const std::string& t, const std::string& b) { _on_evolution_applied(t, b); },
+                                this, "_on_evolution_applied");
+  gm->battle_ended.connect([this](bool v) { _on_battle_ended(v); }, this, "_on_battle_ended");
+  gm->phase_changed.connect([this](int p) { _on_phase_changed(p); }, this, "_on_phase_changed");
+  gm->shop_opened.connect([this](int w, const std::vector<ChipRef>& o) { _on_shop_opened(w, o); }, this,
+                          "_on_shop_opened");
+  gm->evolution_pick_required.connect([this](const std::vector<std::string>& b) { _on_evolution_pick_required(b); },
+                                      this, "_on_evolution_pick_required");
+  gm->gold_changed.connect([hud](int g) { hud->set_gold(g); }, hud, "set_gold");
+  gm->fatigue_changed.connect([hud](bool a) { hud->set_fatigue_active(a); }, hud, "set_fatigue_active");
+  gm->wave_timer_tick.connect([hud](double e, double t, bool a) { hud->set_wave_timer(e, t, a); }, hud,
+                              "set_wave_timer");
+  gm->run_timer_tick.connect([hud](double s) { hud->set_run_timer(s); }, hud, "set_run_timer");
+  gm->vet_rank_up.connect([hud](const std::string& n, const std::string& t) { hud->show_rank_up_banner(n, t); }, hud,
+                          "show_rank_up_banner");
+  gm->theme_changed.connect([this](const std::string& id) { _on_theme_changed(id); }, this, "_on_theme_changed");
+  gm->unmaker_entrance_ready.connect([this](eng::Vec2 at) { _on_unmaker_entrance_ready(at); }, this,
+                                     "_on_unmaker_entrance_ready");
+
+  get_tree()->get_gui().add_unhandled_input_handler([this](const eng::InputEvent& ev) { _on_unhandled_input(ev); },
+                                                    this);
+}
+
+void Main::_schedule_quick_starts() {
+  eng::SceneTree* tree = get_tree();
+  if (DevFlags::DEV_SHOP_PREVIEW) tree->call_deferred_on(this, [this] { _dev_shop_preview(); });
+  if (DevFlags::w30_quickstart_active()) tree->call_deferred_on(this, [this] { _dev_w30_quickstart(); });
+  if (DevFlags::ir_ondrith_active()) tree->call_deferred_on(this, [this] { _dev_ir_ondrith_quickstart(); });
+}
+
+// ---------------------------------------------------------------- per frame
+
+void Main::_process(double) {
+  SteamManager::process();
+  if (_log_buttons) _log_buttons_if_changed();
+}
+
+// With "--log-buttons" (for tests that click a real window): every time the set of buttons that
+// can be pressed changes, one line per button with its centre on the canvas.
+void Main::_log_buttons_if_changed() {
+  if (--_button_log_countdown > 0) return;
+  _button_log_countdown = 6;
+  eng::SceneTree* tree = get_tree();
+  std::string text;
+  std::vector<eng::ControlInfo> found;
+  for (const eng::ControlInfo& c : eng::collect_controls(ui)) {
+    if (!c.visible || c.disabled || c.rect.size.x <= 0) continue;
+    eng::Node* n = ui->get_node(c.path);
+    if (!dynamic_cast<eng::BaseButton*>(n)) continue;
+    // Only what is on top at its centre can be pressed.
+    eng::Control* hit = tree->get_gui().hit_test(c.rect.center());
+    if (!hit || (hit != n && !n->is_ancestor_of(hit))) continue;
+    found.push_back(c);
+    text += c.path + "@" + std::to_string(static_cast<int>(c.rect.center().x)) + "," +
+            std::to_string(static_cast<int>(c.rect.center().y)) + ";";
+  }
+  if (text == _last_button_log) return;
+  _last_button_log = text;
+  const eng::Vec2 view = tree->get_viewport().get_size();
+  eng::print_line("[Main] buttons changed");
+  for (const eng::ControlInfo& c : found) {
+    const std::string name = c.path.substr(c.path.rfind('/') + 1);
+    eng::print_line("[Main] button %s at %d,%d of %d x %d", name.c_str(), static_cast<int>(c.rect.center().x),
+                    static_cast<int>(c.rect.center().y), static_cast<int>(view.x), static_cast<int>(view.y));
+  }
+}
+
+// ---------------------------------------------------------------- helpers
+
+void Main::_release_hold(int& token) {
+  if (token != 0) eng::time_holds::release(*get_tree(), token);
+  token = 0;
+}
+
+void Main::_release_all_holds() {
+  eng::time_holds::clear(*get_tree());
+  _shop_hold = _evo_hold = _pause_hold = _boss_intro_hold = 0;
+}
+
+std::vector<Unit*> Main::_units_of(const std::vector<eng::Handle<Unit>>& squad) const {
+  std::vector<Unit*> out;
+  for (const auto& h : squad)
+    if (Unit* u = h.get()) out.push_back(u);
+  return out;
+}
 
 std::unique_ptr<eng::Node> make_main_scene() { return std::make_unique<Main>(); }

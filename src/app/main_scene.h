@@ -1,7 +1,257 @@
-// The main scene root of the program.
+// The main scene root: the program starts here. It owns the arena, the battle camera, the run
+// controller and the interface layer, creates every screen once at start-up and conducts every
+// change of screen for the rest of the process. It holds no game rules of its own: it listens to
+// the screens and to the run controller and calls them.
+//
+// Code layout: main_scene.cpp (start-up, screens, wiring, developer session folder),
+// main_runs.cpp (menu-level screens, starting and continuing runs, story sequences, the battle
+// view), main_between_waves.cpp (the shop sequence and the wave-start overlays), main_run_end.cpp
+// (the end of a run, the result and retries, the return to the menu), main_input.cpp (pause,
+// tutorial re-set-up, developer quick starts, phase and theme reactions, battle input).
+//
+// The game clock: every overlay that stops the battle takes a hold on the time scale
+// (eng::time_holds) and releases it when it closes, so overlays nest: the scale comes back only
+// when the last one closes, and to the value the first one found.
+//
+// Screens live as long as the scene (plain pointers to children of the interface layer); the
+// story screen and the final boss's entrance effect come and go and are held by handle.
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "engine/node.h"
+#include "data/chip.h"
+#include "data/loadout.h"
+#include "data/run_config.h"
+#include "data/save_data.h"
+#include "engine/node2d.h"
+#include "engine/object.h"
+#include "run/combat_telemetry.h"
+
+class Arena;
+class BossIntroPanel;
+class ChapterIntroVFX;
+class ChaosDirector;
+class ChipShopPanel;
+class CombatHUD;
+class CombatSfxRouter;
+class DemoEndScreen;
+class EvoAppliedToast;
+class EvoPickPanel;
+class GameManager;
+class IRSetupPanel;
+class MainMenuPanel;
+class PausePanel;
+class ResultPanel;
+class SetupUI;
+class StoryScreen;
+class TalentPanel;
+class Unit;
+class UnlockPickPanel;
+class UnlockToast;
+class WaveStatsPanel;
+struct CampaignUnlockOffer;
+
+namespace eng {
+class Camera2D;
+class CanvasLayer;
+class Control;
+struct InputEvent;
+}  // namespace eng
+
+class Main : public eng::Node2D {
+ public:
+  using Action = std::function<void()>;
+  using Snapshot = CombatTelemetry::Snapshot;
+
+  static constexpr int QUICKSTART_SLOT = 4;
+  static constexpr double SHOP_PREVIEW_DELAY_SEC = 0.4;
+  // Folder inside the user folder where a session with developer flags plays.
+  static constexpr const char* DEV_SESSION_DIR = "dev_session";
+  static constexpr const char* ZOOM_HINT_KEY = "battle_zoom";
+  static constexpr const char* ZOOM_HINT_TEXT =
+      "Battle feels too far out? Use the − and + ZOOM buttons up top to bring it in closer.";
+  static constexpr const char* BOSS_GAUNTLET_WELCOME_KEY = "boss_gauntlet_welcome";
+  static constexpr const char* IR_WELCOME_KEY = "ir_welcome";
+  static const std::vector<std::string> BOSS_GAUNTLET_WELCOME_PAGES;
+  static const std::vector<std::string> IR_WELCOME_PAGES;
+  // Chaos mode draws no screens of its own in this build: the menu's way in is refused (with a
+  // warning) rather than leaving the player on a screenless arena. Tests switch it on.
+  static inline bool chaos_screens_available = false;
+
+  Main();
+  ~Main() override;
+
+  // ---- children (Part of the scene for its whole life) ----
+  Arena* arena = nullptr;
+  eng::Camera2D* camera = nullptr;
+  GameManager* manager = nullptr;
+  eng::CanvasLayer* ui = nullptr;
+
+  // ---- screens, in drawing order ----
+  MainMenuPanel* _main_menu = nullptr;
+  SetupUI* _setup_ui = nullptr;
+  CombatHUD* _combat_hud = nullptr;
+  ResultPanel* _result_panel = nullptr;
+  WaveStatsPanel* _wave_stats_panel = nullptr;
+  UnlockToast* _unlock_toast = nullptr;
+  ChipShopPanel* _chip_shop = nullptr;
+  EvoPickPanel* _evo_pick = nullptr;
+  UnlockPickPanel* _unlock_pick = nullptr;
+  EvoAppliedToast* _evo_applied_toast = nullptr;
+  BossIntroPanel* _boss_intro = nullptr;
+  PausePanel* _pause_panel = nullptr;
+  TalentPanel* _talent_panel = nullptr;
+  IRSetupPanel* _ir_setup_panel = nullptr;
+  DemoEndScreen* _demo_end_screen = nullptr;
+  ChaosDirector* _chaos_mode = nullptr;
+  CombatSfxRouter* _sfx_router = nullptr;
+  eng::Handle<StoryScreen> _story_screen;
+  eng::Handle<ChapterIntroVFX> _unmaker_entrance_vfx;
+
+  // ---- flow state ----
+  // The run being set up, played or last played, as the player chose it (never changed by the
+  // run): every start hands the run controller a fresh copy of it.
+  RunConfigRef _pending_config;
+  int _pending_slot_index = 0;
+  Loadout _last_loadout;
+  Loadout _tutorial_loadout;
+  bool _tutorial_reentry = false;
+  std::vector<std::string> _pending_stories;
+  Action _post_story_callback;
+  Action _post_stats_callback;
+  Action _pending_post_toast;
+  bool _pending_result_victory = false;
+  struct ShopArgs {
+    int wave = 0;
+    std::vector<ChipRef> offer;
+    std::vector<eng::Handle<Unit>> squad;
+  };
+  std::optional<ShopArgs> _pending_shop_args;
+  std::string _pending_unlock_chapter_id;
+  // Holds on the time scale (0: none), one per overlay that stops the battle.
+  int _shop_hold = 0;
+  int _evo_hold = 0;
+  int _pause_hold = 0;
+  int _boss_intro_hold = 0;
+  int _pan_touch_index = -1;
+  bool _pan_mouse_dragging = false;
+  // Where the player's own files are, and where this session plays when it is a developer one.
+  std::string _player_user_dir;
+  std::string _dev_session_dir;
+
+  // ---- start-up (main_scene.cpp) ----
+  void _ready() override;
+  void _process(double delta) override;
+  const char* get_class() const override { return "Main"; }
+  // Any user argument that is a developer flag ("--dev-...").
+  static bool has_dev_flags(const std::vector<std::string>& user_args);
+
+  // ---- menu-level screens, runs and stories (main_runs.cpp) ----
+  void _on_start_run_requested(const RunConfigRef& config, int slot_index);
+  void _on_continue_requested(const SaveDataRef& save, int slot_index);
+  void _on_talents_requested();
+  void _on_talent_panel_back();
+  void _on_ir_setup_requested();
+  void _on_ir_setup_back();
+  void _on_ir_setup_start_requested(int tier);
+  void _on_chaos_mode_requested();
+  void _on_chaos_return_to_menu();
+  void _on_quit();
+  void _on_start_requested(const Loadout& loadout);
+  void _on_setup_loadout_changed(const Loadout& loadout);
+  void _on_setup_back_to_menu();
+  void _queue_campaign_intro();
+  void _start_story_sequence(const std::vector<std::string>& keys, Action on_end);
+  void _show_next_story();
+  void _open_story_screen();
+  void _close_story_screen();
+  void _on_story_continue();
+  void _on_story_skip_all();
+  void _enter_battle_view();
+  bool _should_track_tutorial_loadout() const;
+  static Loadout _snapshot_loadout(const Loadout& loadout);
+  // The configuration a saved run was chosen with: its fields, its tier not yet applied.
+  static RunConfigRef _chosen_config_of(const SaveData& save);
+
+  // ---- between waves and wave starts (main_between_waves.cpp) ----
+  void _on_shop_opened(int wave_finished, const std::vector<ChipRef>& offered);
+  void _resume_shop_flow(int wave, const std::vector<ChipRef>& offer, const std::vector<eng::Handle<Unit>>& squad);
+  static bool _snapshot_has_activity(const Snapshot& snapshot);
+  void _maybe_present_unlock_pick(int wave, const std::vector<ChipRef>& offer,
+                                  const std::vector<eng::Handle<Unit>>& squad);
+  void _present_unlock_reveal(const std::vector<CampaignUnlockOffer>& offers, ShopArgs args);
+  void _on_unlock_picks_confirmed(const std::vector<std::string>& selected_ids);
+  void _narrate_then_shop(int wave, const std::vector<ChipRef>& offer, const std::vector<eng::Handle<Unit>>& squad);
+  void _show_demo_end_screen();
+  void _present_chip_shop(int wave, const std::vector<ChipRef>& offer, const std::vector<eng::Handle<Unit>>& squad);
+  void _on_shop_done();
+  void _on_wave_stats_done();
+  void _on_unlock_toast_dismissed();
+  void _on_evolution_pick_required(const std::vector<std::string>& branches);
+  void _on_evo_branch_picked(const std::string& branch);
+  void _on_evolution_applied(const std::string& tier_id, const std::string& branch);
+  void _on_evo_applied_toast_dismissed();
+  void _on_wave_started_check_boss_intro(int wave, int total);
+  void _on_boss_intro_continue();
+  void _on_unmaker_entrance_ready(eng::Vec2 altar_position);
+  void _on_unmaker_entrance_vfx_finished(eng::Vec2 altar_position);
+
+  // ---- run end (main_run_end.cpp) ----
+  void _on_battle_ended(bool victory);
+  void _route_to_result(bool victory);
+  void _show_defeat_or_victory_result(bool victory);
+  void _show_victory_result();
+  bool _should_offer_ir_early_unlock() const;
+  void _on_ir_early_unlock_requested();
+  void _on_retry();
+  void _on_retry_last_wave();
+  void _on_demo_end_return_to_menu();
+  void _on_return_to_menu();
+
+  // ---- pause, tutorial, quick starts, phases and input (main_input.cpp) ----
+  bool _is_pause_eligible() const;
+  void _open_pause();
+  void _on_pause_continue();
+  void _on_pause_quit_to_menu();
+  void _on_unhandled_input(const eng::InputEvent& event);
+  void _on_go_back_requested();
+  void _handle_battle_pan_input(const eng::InputEvent& event);
+  void _on_zoom_step_requested(int direction);
+  void _on_speed_changed(double factor);
+  void _refresh_zoom_buttons();
+  void _on_phase_changed(int new_phase);
+  void _on_wave_started_refresh_party(int wave, int total);
+  void _on_wave_started_banner(int wave, int total);
+  void _on_theme_changed(const std::string& theme_id);
+  void _apply_tutorial_setup(int wave, int filled_before = 0);
+  void _tutorial_reopen_setup(int next_wave);
+  void _dev_shop_preview();
+  void _dev_w30_quickstart();
+  void _dev_ir_ondrith_quickstart();
+  // What the quick starts share: slot 4, a fresh seed, the screens out of the way, the battle
+  // view, and the pending configuration and slot set to the run they start.
+  void _start_quick_run(const RunConfigRef& config, const Loadout& loadout);
+  static Loadout _first_eligible_squad();
+
+ private:
+  void _enter_dev_session_folder();
+  void _start_services();
+  void _create_screens();
+  void _add_screens_to_ui();
+  void _connect_signals();
+  void _schedule_quick_starts();
+  void _release_hold(int& token);
+  void _release_all_holds();
+  std::vector<Unit*> _units_of(const std::vector<eng::Handle<Unit>>& squad) const;
+  std::vector<eng::Handle<Unit>> _living_squad_handles() const;
+  void _log_buttons_if_changed();
+
+  bool _log_buttons = false;
+  std::string _last_button_log;
+  int _button_log_countdown = 0;
+};
 
 std::unique_ptr<eng::Node> make_main_scene();

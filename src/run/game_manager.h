@@ -265,6 +265,9 @@ class GameManager : public eng::Node {
   // carry on (a wipe-recovery shop with nothing affordable to recruit, or a headless driver
   // that stops). Does nothing unless the phase is BATTLE, SHOP or TUTORIAL_SETUP.
   void abandon_run();
+  // Opens the shop of the wave in progress at once, as a cleared wave would (the developer's
+  // shop preview).
+  void dev_open_shop() { _open_shop(); }
 
   // ---- Retries ----
   int retry_count() const { return _retry_count; }

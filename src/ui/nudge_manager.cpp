@@ -1,6 +1,8 @@
 // Seen-hint keys in settings.cfg, and the paged tip drawn above every screen.
 #include "ui/nudge_manager.h"
 
+#include "engine/time_holds.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -129,8 +131,10 @@ void NudgeManager::show_nudge_pages(const std::string& key, eng::Control* target
   }
   if (!_key.empty()) dismiss_active();
   if (freeze && !_nudge_frozen) {
+    // A hold, not a plain store: an overlay opened while the tip shows keeps the game stopped
+    // after the tip closes, and gets back the scale the tip found.
     _prev_time_scale = tree->time_scale;
-    tree->time_scale = 0.0;
+    _freeze_hold = eng::time_holds::hold(*tree);
     _nudge_frozen = true;
   }
   _key = key;
@@ -252,7 +256,8 @@ void NudgeManager::dismiss_active() {
   _hint_label.reset();
   mark_seen(key);
   if (_nudge_frozen) {
-    if (tree) tree->time_scale = _prev_time_scale;
+    if (tree) eng::time_holds::release(*tree, _freeze_hold);
+    _freeze_hold = 0;
     _nudge_frozen = false;
   }
   if (layer) _fade_out_and_free(layer);
@@ -295,5 +300,6 @@ void NudgeManager::reset_for_tests() {
   _hint_label.reset();
   _hook_id = 0;
   _nudge_frozen = false;
+  _freeze_hold = 0;
   _prev_time_scale = 1.0;
 }

@@ -77,6 +77,7 @@ class NudgeManager {
   int _page_idx = 0;
   bool _nudge_frozen = false;
   double _prev_time_scale = 1.0;
+  int _freeze_hold = 0;  // the tip's hold on the time scale (engine/time_holds.h)
 
  private:
   NudgeManager() = default;

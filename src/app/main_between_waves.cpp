@@ -1,0 +1,306 @@
+// Between waves: unlock notices, the tutorial's skipped shop, the wave statistics, the chapter-end
+// unlocks, the chapter narration, the demo end or the chip shop, and the way back to battle. Also
+// the wave-start overlays that stop the battle: the evolution pick and toast, the boss intro and
+// the final boss's entrance.
+#include "app/main_scene.h"
+
+#include "arena/arena.h"
+#include "arena/chapter_intro_vfx.h"
+#include "audio/audio_director.h"
+#include "audio/sound_library.h"
+#include "combat/unit.h"
+#include "data/campaign_chapters.h"
+#include "data/campaign_unlock_library.h"
+#include "data/campaign_waves.h"
+#include "data/dev_flags.h"
+#include "data/evolution_ladder.h"
+#include "data/meta_progress.h"
+#include "data/save_system.h"
+#include "data/story_library.h"
+#include "data/unit_catalog.h"
+#include "engine/log.h"
+#include "engine/scene_tree.h"
+#include "engine/time_holds.h"
+#include "run/combat_telemetry.h"
+#include "run/game_manager.h"
+#include "run/tutorial_config.h"
+#include "run/wave_queue.h"
+#include "ui/in_run/boss_intro_panel.h"
+#include "ui/in_run/combat_hud.h"
+#include "ui/in_run/demo_end_screen.h"
+#include "ui/in_run/end/unlock_pick_panel.h"
+#include "ui/in_run/end/wave_stats_panel.h"
+#include "ui/in_run/evo_panels.h"
+#include "ui/in_run/shop/chip_shop_panel.h"
+#include "ui/in_run/unlock_toast.h"
+
+namespace {
+
+std::string joined(const std::vector<std::string>& ids) {
+  std::string out = "[";
+  for (size_t i = 0; i < ids.size(); ++i) out += (i ? ", " : "") + ids[i];
+  return out + "]";
+}
+
+bool is_campaign(const RunConfigRef& c) { return c && c->preset == Preset::CAMPAIGN; }
+
+}  // namespace
+
+std::vector<eng::Handle<Unit>> Main::_living_squad_handles() const {
+  std::vector<eng::Handle<Unit>> out;
+  for (const auto& h : arena->player_units) {
+    Unit* u = h.get();
+    if (u && u->is_alive() && !u->is_summoned() && !u->is_queued_for_deletion()) out.emplace_back(u);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- the shop sequence
+
+void Main::_on_shop_opened(int wave_finished, const std::vector<ChipRef>& offered) {
+  if (_shop_hold == 0) _shop_hold = eng::time_holds::hold(*get_tree());
+  std::vector<eng::Handle<Unit>> squad = _living_squad_handles();
+  if (!manager->last_unlocks_awarded.empty()) {
+    std::vector<UnlockDef> rows = std::move(manager->last_unlocks_awarded);
+    manager->last_unlocks_awarded.clear();
+    std::vector<ChipRef> offer = offered;
+    _pending_post_toast = [this, wave_finished, offer, squad] { _resume_shop_flow(wave_finished, offer, squad); };
+    _combat_hud->hide();
+    _unlock_toast->present(rows);
+    return;
+  }
+  _resume_shop_flow(wave_finished, offered, squad);
+}
+
+bool Main::_snapshot_has_activity(const Snapshot& snapshot) {
+  for (const auto& row : snapshot.rows) {
+    if (!row) continue;
+    if (row->dmg_dealt > 0 || row->dmg_taken > 0 || row->heals_received > 0 || row->dmg_dealt_via_summons > 0 ||
+        row->kills > 0 || row->kills_via_summons > 0)
+      return true;
+  }
+  return false;
+}
+
+void Main::_resume_shop_flow(int wave, const std::vector<ChipRef>& offer, const std::vector<eng::Handle<Unit>>& squad) {
+  MetaProgressRef meta = SaveSystem::ensure_meta();
+  const RunConfig* cfg = _pending_config.get();
+  if (TutorialConfig::skip_shop(wave, meta.get(), cfg)) {
+    for (Unit* u : _units_of(squad))
+      if (u->is_alive()) u->hp = u->max_hp;
+    _tutorial_reopen_setup(wave + 1);
+    return;
+  }
+  const Snapshot wave_snapshot = manager->telemetry->snapshot();
+  const Snapshot run_snapshot = manager->run_stats->snapshot();
+  if (!TutorialConfig::skip_stats(wave, meta.get(), cfg) && _snapshot_has_activity(wave_snapshot)) {
+    _post_stats_callback = [this, wave, offer, squad] { _maybe_present_unlock_pick(wave, offer, squad); };
+    _combat_hud->hide();
+    _wave_stats_panel->present(wave_snapshot, manager->shop_is_wipe_recovery, run_snapshot);
+    return;
+  }
+  _maybe_present_unlock_pick(wave, offer, squad);
+}
+
+void Main::_on_wave_stats_done() {
+  Action next = std::move(_post_stats_callback);
+  _post_stats_callback = nullptr;
+  if (next) next();
+}
+
+void Main::_on_unlock_toast_dismissed() {
+  Action next = std::move(_pending_post_toast);
+  _pending_post_toast = nullptr;
+  if (next) {
+    next();
+    return;
+  }
+  _show_defeat_or_victory_result(_pending_result_victory);
+}
+
+void Main::_present_unlock_reveal(const std::vector<CampaignUnlockOffer>& offers, ShopArgs args) {
+  MetaProgressRef meta = SaveSystem::ensure_meta();
+  for (const CampaignUnlockOffer& o : offers) meta->grant_unlock(o.unlock_id);
+  SaveSystem::save_meta(meta);
+  _pending_shop_args = std::move(args);
+  _unlock_pick->present_reveal(offers);
+}
+
+void Main::_maybe_present_unlock_pick(int wave, const std::vector<ChipRef>& offer,
+                                      const std::vector<eng::Handle<Unit>>& squad) {
+  const CampaignChapter& chapter = ChapterLibrary::for_wave(wave);
+  if (!is_campaign(_pending_config) || chapter.id.empty() || chapter.wave_range.last != wave) {
+    _present_chip_shop(wave, offer, squad);
+    return;
+  }
+  MetaProgressRef meta = SaveSystem::ensure_meta();
+  const std::string& id = chapter.id;
+  ShopArgs args{wave, offer, squad};
+  if (CampaignUnlockLibrary::is_grant_all_remaining(id)) {
+    std::vector<CampaignUnlockOffer> pending = CampaignUnlockLibrary::pending_grant_all_offers(meta.get());
+    if (!pending.empty()) {
+      eng::print_line("[Main] Grant-all-remaining unlocks: %s",
+                      joined(CampaignUnlockLibrary::unlock_ids_of(pending)).c_str());
+      _present_unlock_reveal(pending, std::move(args));
+      return;
+    }
+  } else if (!CampaignUnlockLibrary::all_offers(id).empty()) {
+    std::vector<CampaignUnlockOffer> available = CampaignUnlockLibrary::available_offers(id, meta.get());
+    if (CampaignUnlockLibrary::is_auto_grant(id)) {
+      if (!available.empty()) {
+        eng::print_line("[Main] Auto-granted unlocks: %s", joined(CampaignUnlockLibrary::unlock_ids_of(available)).c_str());
+        _present_unlock_reveal(available, std::move(args));
+        return;
+      }
+    } else if (!meta->has_resolved_gate(id)) {
+      const int units = std::min(CampaignUnlockLibrary::unit_picks(id),
+                                 static_cast<int>(CampaignUnlockLibrary::unit_offers(available).size()));
+      const int chips = std::min(CampaignUnlockLibrary::chip_picks(id),
+                                 static_cast<int>(CampaignUnlockLibrary::chip_offers(available).size()));
+      if (units + chips > 0) {
+        _pending_unlock_chapter_id = id;
+        _pending_shop_args = std::move(args);
+        _unlock_pick->present(available, units, chips);
+        return;
+      }
+    }
+  }
+  _narrate_then_shop(wave, offer, squad);
+}
+
+void Main::_on_unlock_picks_confirmed(const std::vector<std::string>& selected_ids) {
+  MetaProgressRef meta = SaveSystem::ensure_meta();
+  for (const std::string& id : selected_ids) meta->grant_unlock(id);
+  if (!_pending_unlock_chapter_id.empty()) {
+    meta->mark_gate_resolved(_pending_unlock_chapter_id);
+    _pending_unlock_chapter_id.clear();
+  }
+  SaveSystem::save_meta(meta);
+  eng::print_line("[Main] Campaign unlocks granted: %s", joined(selected_ids).c_str());
+  if (_pending_shop_args) {
+    ShopArgs args = std::move(*_pending_shop_args);
+    _pending_shop_args.reset();
+    _narrate_then_shop(args.wave, args.offer, args.squad);
+  }
+}
+
+void Main::_narrate_then_shop(int wave, const std::vector<ChipRef>& offer, const std::vector<eng::Handle<Unit>>& squad) {
+  const bool demo_cut = DemoBuild::is_demo_cutoff_wave(wave);
+  if (is_campaign(_pending_config) && !DevFlags::should_skip_story()) {
+    const CampaignChapter& chapter = ChapterLibrary::for_wave(wave);
+    const std::string& id = chapter.id;
+    if (id.empty() || !manager->has_shown_transition_narration(id)) {
+      std::vector<std::string> keys;
+      if (!id.empty() && chapter.wave_range.last == wave) {
+        const auto& chapters = ChapterLibrary::all();
+        const CampaignChapter* next = nullptr;
+        for (size_t i = 0; i + 1 < chapters.size(); ++i)
+          if (chapters[i].id == id) next = &chapters[i + 1];
+        if (next) {
+          if (!chapter.outro_key.empty() && StoryLibrary::has_key(chapter.outro_key)) keys.push_back(chapter.outro_key);
+          if (!next->intro_key.empty() && StoryLibrary::has_key(next->intro_key)) keys.push_back(next->intro_key);
+        }
+      }
+      if (!keys.empty()) {
+        if (!id.empty()) manager->mark_transition_narration_shown(id);
+        _combat_hud->hide();
+        Action end;
+        if (demo_cut)
+          end = [this] { _show_demo_end_screen(); };
+        else
+          end = [this, wave, offer, squad] { _present_chip_shop(wave, offer, squad); };
+        if (AudioDirector* audio = AudioDirector::instance()) audio->play_transition_music();
+        _start_story_sequence(keys, std::move(end));
+        return;
+      }
+    }
+  }
+  if (demo_cut)
+    _show_demo_end_screen();
+  else
+    _present_chip_shop(wave, offer, squad);
+}
+
+void Main::_show_demo_end_screen() {
+  const std::string slot = _pending_config ? _pending_config->slot_name() : std::string();
+  if (!slot.empty()) SaveSystem::clear_run(slot, _pending_slot_index);
+  arena->clear_all();
+  _combat_hud->hide();
+  _demo_end_screen->present();
+}
+
+void Main::_present_chip_shop(int wave, const std::vector<ChipRef>& offer, const std::vector<eng::Handle<Unit>>& squad) {
+  _chip_shop->present(wave, offer, _units_of(squad), manager->shop_is_wipe_recovery);
+}
+
+void Main::_on_shop_done() {
+  if (AudioDirector* audio = AudioDirector::instance()) audio->stop_transition_music();
+  _release_hold(_shop_hold);
+  MetaProgressRef meta = SaveSystem::ensure_meta();
+  const int wave = manager->current_wave;
+  const RunConfig* cfg = _pending_config.get();
+  if (TutorialConfig::is_graduation_wave(wave, meta.get(), cfg)) {
+    meta->tutorial_complete = true;
+    SaveSystem::save_meta(meta);
+    _tutorial_loadout.clear();
+  }
+  if (TutorialConfig::is_active(wave + 1, meta.get(), cfg) &&
+      TutorialConfig::squad_slots(wave + 1, meta.get(), cfg) > TutorialConfig::squad_slots(wave, meta.get(), cfg)) {
+    _tutorial_reopen_setup(wave + 1);
+    return;
+  }
+  manager->resume_after_shop();
+}
+
+// ---------------------------------------------------------------- wave-start overlays
+
+void Main::_on_evolution_pick_required(const std::vector<std::string>&) {
+  if (_evo_hold == 0) _evo_hold = eng::time_holds::hold(*get_tree());
+  _evo_pick->present();
+}
+
+void Main::_on_evo_branch_picked(const std::string& branch) {
+  _release_hold(_evo_hold);
+  manager->pick_evolution(branch);
+}
+
+void Main::_on_evolution_applied(const std::string& tier_id, const std::string& branch) {
+  if (tier_id == EvolutionLadder::TIER_EVO_2A || tier_id == EvolutionLadder::TIER_EVO_2B) return;
+  if (manager->phase != GameManager::Phase::BATTLE) return;
+  if (_evo_hold == 0) _evo_hold = eng::time_holds::hold(*get_tree());
+  _evo_applied_toast->present(tier_id, branch);
+}
+
+void Main::_on_evo_applied_toast_dismissed() { _release_hold(_evo_hold); }
+
+void Main::_on_wave_started_check_boss_intro(int wave, int) {
+  if (manager->phase != GameManager::Phase::BATTLE || !is_campaign(_pending_config)) return;
+  if (std::find(std::begin(WaveQueue::CAMPAIGN_BOSS_WAVES), std::end(WaveQueue::CAMPAIGN_BOSS_WAVES), wave) ==
+      std::end(WaveQueue::CAMPAIGN_BOSS_WAVES))
+    return;
+  if (!CampaignWaves::has(wave)) return;
+  const CampaignWaveSpec& spec = CampaignWaves::get_spec(wave);
+  if (spec.boss_tag_key.empty() || !StoryLibrary::has_key(spec.boss_tag_key)) return;
+  UnitDefRef boss = spec.boss_id.empty() ? nullptr : UnitCatalog::get_by_id(spec.boss_id);
+  if (_boss_intro_hold == 0) _boss_intro_hold = eng::time_holds::hold(*get_tree());
+  if (AudioDirector* audio = AudioDirector::instance()) audio->play_sfx(SfxLibrary::resolve_boss_intro(spec.boss_tag_key));
+  StoryEntryRef entry = StoryLibrary::get_entry(spec.boss_tag_key);
+  _boss_intro->present(boss, entry.get(), spec.boss_portrait_path);
+}
+
+void Main::_on_boss_intro_continue() { _release_hold(_boss_intro_hold); }
+
+void Main::_on_unmaker_entrance_ready(eng::Vec2 altar_position) {
+  auto* vfx = arena->add_new<ChapterIntroVFX>();
+  vfx->position = altar_position;
+  vfx->finished.connect([this, altar_position] { _on_unmaker_entrance_vfx_finished(altar_position); }, this,
+                        "_on_unmaker_entrance_vfx_finished");
+  _unmaker_entrance_vfx = vfx;
+  vfx->play({});
+}
+
+void Main::_on_unmaker_entrance_vfx_finished(eng::Vec2 altar_position) {
+  if (ChapterIntroVFX* vfx = _unmaker_entrance_vfx.get()) vfx->queue_free();
+  _unmaker_entrance_vfx.reset();
+  manager->spawn_unmaker_at(altar_position);
+}

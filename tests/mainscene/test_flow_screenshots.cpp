@@ -1,0 +1,106 @@
+// The game's screens as a new campaign meets them, headless and seeded: the menu at start, the
+// story, the set-up, the battle with its HUD, the wave statistics, the shop and the result, each
+// compared with its downscaled reference. Write them anew (then look at every one):
+//   RIFTSQUAD_WRITE_FLOW_REFERENCES=1 ctest --test-dir build -R FlowScreens
+#include <cstdlib>
+#include <filesystem>
+
+#include "devscenes/meta_screens_preview.h"
+#include "engine/image.h"
+#include "engine/rng.h"
+#include "main_fixture.h"
+
+using namespace main_test;
+
+namespace {
+
+constexpr int CHANNEL_TOLERANCE = 12;
+constexpr double MAX_MEAN_DIFFERENCE = 1.5;
+
+class FlowScreens : public MainFixture {
+ protected:
+  std::vector<std::string> failures;
+
+  // The battle's busy ground is kept at 640 px wide so its picture stays small; the rest at 960.
+  void shot(const std::string& name, int width = MetaScreensPreview::REFERENCE_WIDTH) {
+    tree.process_frame(0.0);
+    std::optional<eng::Image> frame = eng::render_tree_to_image(tree);
+    ASSERT_TRUE(frame);
+    const eng::Image small =
+        eng::downscale_image(*frame, width / static_cast<double>(frame->width));
+    const std::string ref = std::string(RIFTSQUAD_SOURCE_DIR) + "/tests/mainscene/reference/flow_" + name + ".png";
+    if (std::getenv("RIFTSQUAD_WRITE_FLOW_REFERENCES")) {
+      ASSERT_TRUE(eng::save_png(small, ref));
+      return;
+    }
+    std::optional<eng::Image> expected = eng::load_png(ref);
+    ASSERT_TRUE(expected) << "no reference " << ref;
+    const double diff = eng::compare_images(small, *expected, CHANNEL_TOLERANCE);
+    if (diff > MAX_MEAN_DIFFERENCE) {
+      const std::filesystem::path keep = std::filesystem::temp_directory_path() / ("riftsquad_flow_" + name + ".png");
+      eng::save_png(small, keep.string());
+      failures.push_back(name + " differs from its reference by " + std::to_string(diff) + " (kept at " +
+                         keep.string() + ")");
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(FlowScreens, ANewCampaignLooksAsItsReferencesShowIt) {
+  eng::global_rng().seed(20240611);
+  eng::make_entropy_repeatable(20240611);
+  edit_meta([](MetaProgress& m) { m.tutorial_complete = true; });
+  start();
+  seconds(0.5);
+  shot("menu");
+
+  press_menu("CampaignCard");
+  press_menu("NewBtn");
+  ASSERT_TRUE(story());
+  click(story()->skip_button());  // shown whole
+  seconds(1.0);
+  shot("story");
+
+  click(story()->skip_button());
+  ASSERT_TRUE(main->_setup_ui->is_visible());
+  SetupUI* s = main->_setup_ui;
+  click(s->action_bar()->random_squad_btn);
+  seconds(0.5);
+  shot("setup");
+
+  click(s->action_bar()->next_btn);
+  click(s->action_bar()->randomise_chips_btn);
+  click(s->action_bar()->start_btn);
+  end_guides();
+  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  gm()->seed_rng(99);
+  run_until([] { return false; }, 4.0);
+  shot("battle", 640);
+
+  make_squad_overwhelming();
+  ASSERT_TRUE(run_until([this] { return gm()->phase != Phase::BATTLE; }));
+  seconds(1.0);
+  ASSERT_TRUE(main->_wave_stats_panel->is_visible());
+  shot("wave_stats");
+
+  click(main->_wave_stats_panel->continue_button());
+  ASSERT_TRUE(main->_chip_shop->is_visible());
+  end_guides();
+  seconds(1.0);
+  shot("shop");
+
+  click(main->_chip_shop->button("ReadyBtn"));
+  end_guides();
+  gm()->abandon_run();
+  frames(2);
+  for (int i = 0; i < 10 && !main->_result_panel->is_visible(); ++i) {
+    if (main->_wave_stats_panel->is_visible()) click(main->_wave_stats_panel->continue_button());
+    frames(1);
+  }
+  ASSERT_TRUE(main->_result_panel->is_visible());
+  seconds(4.0);
+  shot("result");
+
+  for (const std::string& f : failures) ADD_FAILURE() << f;
+}

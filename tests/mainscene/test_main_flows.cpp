@@ -1,0 +1,510 @@
+// The game as a player meets it, through clicks and keys: start-up, a new campaign through its
+// story and set-up into battle, the shop and the next wave; the tutorial's re-set-ups; continuing
+// a saved run; pause and quitting to the menu; the end of a run and its retries; the developer
+// quick starts.
+#include <cmath>
+
+#include "audio/audio_director.h"
+#include "chaos/chaos_director.h"
+#include "data/run_config.h"
+#include "data/unit_catalog.h"
+#include "engine/input.h"
+#include "main_fixture.h"
+
+using namespace main_test;
+
+namespace {
+
+double hud_factor(const CombatHUD* hud) { return CombatHUD::_speeds[hud->speed_idx()]; }
+
+class Flows : public MainFixture {
+ protected:
+  // From the menu into the first battle of a campaign (tutorial done unless told otherwise).
+  void new_campaign_to_battle(bool tutorial_done = true) {
+    if (tutorial_done) edit_meta([](MetaProgress& m) { m.tutorial_complete = true; });
+    start();
+    press_menu("CampaignCard");
+    press_menu("NewBtn");
+    ASSERT_TRUE(story());
+    skip_story();
+    ASSERT_FALSE(story());
+    setup_random_and_start();
+    ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  }
+  // Dismisses the one-time zoom hint of the first battle a player sees.
+  void dismiss_hint() { end_guides(); }
+  void win_wave_to_shop() {
+    dismiss_hint();
+    make_squad_overwhelming();
+    ASSERT_TRUE(run_until([this] { return gm()->phase != Phase::BATTLE; }));
+    ASSERT_EQ(gm()->phase, Phase::SHOP);
+  }
+  // From the shop sequence's first screen to the chip shop.
+  void through_to_chip_shop() {
+    for (int i = 0; i < 10 && !main->_chip_shop->is_visible(); ++i) {
+      if (main->_wave_stats_panel->is_visible()) {
+        click(main->_wave_stats_panel->continue_button());
+      } else if (main->_unlock_toast->is_visible()) {
+        click(main->_unlock_toast->continue_button());
+      } else {
+        frames(1);
+      }
+    }
+    ASSERT_TRUE(main->_chip_shop->is_visible());
+    end_guides();
+  }
+  void quit_to_menu_from_shop() {
+    click(main->_chip_shop->button("MainMenuBtn"));
+    ASSERT_TRUE(main->_pause_panel->is_visible());
+    click(main->_pause_panel->button("Quit"));
+    click(main->_pause_panel->button("Confirm"));
+  }
+  void wait_for_result() {
+    for (int i = 0; i < 30 && !main->_result_panel->is_visible(); ++i) {
+      end_guides();
+      if (main->_wave_stats_panel->is_visible()) click(main->_wave_stats_panel->continue_button());
+      if (main->_unlock_toast->is_visible()) click(main->_unlock_toast->continue_button());
+      frames(1);
+    }
+    ASSERT_TRUE(main->_result_panel->is_visible());
+    end_guides();
+    seconds(3.0);  // its rows and buttons fade in on the wall clock
+  }
+  std::vector<std::string> visible_run_screens() const {
+    std::vector<std::string> out;
+    const std::vector<std::pair<const char*, eng::Control*>> screens = {
+        {"setup", main->_setup_ui},         {"hud", main->_combat_hud},
+        {"result", main->_result_panel},    {"stats", main->_wave_stats_panel},
+        {"unlock_toast", main->_unlock_toast}, {"shop", main->_chip_shop},
+        {"evo_pick", main->_evo_pick},      {"unlock_pick", main->_unlock_pick},
+        {"evo_toast", main->_evo_applied_toast}, {"boss", main->_boss_intro},
+        {"pause", main->_pause_panel},      {"talents", main->_talent_panel},
+        {"ir_setup", main->_ir_setup_panel}, {"demo_end", main->_demo_end_screen}};
+    for (const auto& [name, c] : screens)
+      if (c->is_visible()) out.push_back(name);
+    if (story()) out.push_back("story");
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(Flows, StartUpOpensOnTheMenuWithTheScreensInDrawingOrderAndNoRun) {
+  start();
+  EXPECT_TRUE(logged("[Main] OS=Linux  ui_scale=1.00"));
+  EXPECT_TRUE(main->_main_menu->is_visible());
+  EXPECT_TRUE(visible_run_screens().empty());
+  const std::vector<eng::Node*> drawn = main->ui->get_children();
+  const std::vector<eng::Node*> order = {main->_main_menu,    main->_setup_ui,      main->_combat_hud,
+                                         main->_result_panel, main->_wave_stats_panel, main->_unlock_toast,
+                                         main->_chip_shop,    main->_evo_pick,      main->_unlock_pick,
+                                         main->_evo_applied_toast, main->_boss_intro, main->_pause_panel,
+                                         main->_talent_panel, main->_ir_setup_panel, main->_demo_end_screen};
+  EXPECT_EQ(drawn, order);
+  EXPECT_EQ(main->_chaos_mode->get_parent(), main);
+  EXPECT_FALSE(main->_chaos_mode->visible);
+  EXPECT_FALSE(main->_chaos_mode->_running);
+  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_TRUE(main->arena->player_units.empty());
+  EXPECT_TRUE(AudioDirector::instance()->is_menu_music_wanted());
+}
+
+TEST_F(Flows, NewCampaignGoesThroughStorySetUpBattleAndShopToTheNextWave) {
+  edit_meta([](MetaProgress& m) { m.tutorial_complete = true; });
+  start();
+  press_menu("CampaignCard");
+  press_menu("NewBtn");
+  ASSERT_TRUE(story());
+  EXPECT_FALSE(main->_main_menu->is_visible());
+  EXPECT_FALSE(main->_setup_ui->is_visible());
+  click(story()->continue_button());  // disabled until the entry is shown: nothing happens
+  ASSERT_TRUE(story());
+  skip_story();
+  ASSERT_FALSE(story());
+  ASSERT_TRUE(main->_setup_ui->is_visible());
+  EXPECT_EQ(main->_setup_ui->active_count(), 5);
+
+  setup_random_and_start();
+  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  EXPECT_TRUE(main->_combat_hud->is_visible());
+  EXPECT_EQ(gm()->current_wave, 1);
+  EXPECT_EQ(main->_last_loadout.size(), 5u);
+  // The first battle wave shows the zoom hint once, with the clock stopped.
+  EXPECT_TRUE(NudgeManager::instance().is_showing());
+  EXPECT_EQ(tree.time_scale, 0.0);
+  dismiss_hint();
+  EXPECT_EQ(tree.time_scale, hud_factor(main->_combat_hud));
+
+  win_wave_to_shop();
+  EXPECT_EQ(tree.time_scale, 0.0);
+  EXPECT_FALSE(main->_combat_hud->is_visible());
+  through_to_chip_shop();
+  EXPECT_EQ(tree.time_scale, 0.0);
+  click(main->_chip_shop->button("ReadyBtn"));
+  EXPECT_EQ(gm()->phase, Phase::BATTLE);
+  EXPECT_EQ(gm()->current_wave, 2);
+  EXPECT_EQ(tree.time_scale, hud_factor(main->_combat_hud));
+  EXPECT_TRUE(main->_combat_hud->is_visible());
+  EXPECT_FALSE(NudgeManager::instance().is_showing());  // once per player
+}
+
+TEST_F(Flows, TutorialWavesReopenTheSetUpWithOneMoreSlotAndTheOldSquad) {
+  new_campaign_to_battle(/*tutorial_done=*/false);
+  EXPECT_EQ(gm()->current_wave, -4);
+  EXPECT_EQ(main->_setup_ui->active_count(), 1);
+  const std::string first = gm()->player_loadout[0].def_id;
+  dismiss_hint();
+  make_squad_overwhelming();
+  ASSERT_TRUE(run_until([this] { return gm()->phase == Phase::TUTORIAL_SETUP; }));
+  EXPECT_TRUE(main->_setup_ui->is_visible());
+  EXPECT_FALSE(main->_combat_hud->is_visible());
+  EXPECT_EQ(tree.time_scale, 0.0);
+  EXPECT_EQ(main->_setup_ui->active_count(), 2);
+  EXPECT_EQ(main->_setup_ui->card(0)->def_id, first);
+
+  setup_random_and_start();
+  EXPECT_EQ(gm()->phase, Phase::BATTLE);
+  EXPECT_EQ(gm()->current_wave, -3);
+  ASSERT_EQ(gm()->player_loadout.size(), 2u);
+  EXPECT_EQ(gm()->player_loadout[0].def_id, first);
+  EXPECT_FALSE(main->_tutorial_reentry);
+  EXPECT_GT(tree.time_scale, 0.0);
+}
+
+TEST_F(Flows, ContinueResumesTheSavedRunInItsShopAtTheSavedSpeed) {
+  new_campaign_to_battle();
+  main->_combat_hud->select_speed(2);
+  win_wave_to_shop();
+  through_to_chip_shop();
+  quit_to_menu_from_shop();
+  ASSERT_TRUE(main->_main_menu->is_visible());
+  EXPECT_TRUE(main->_main_menu->is_at_root());
+  EXPECT_EQ(tree.time_scale, 1.0);
+
+  press_menu("CampaignCard");
+  press_menu("ContinueBtn");
+  press_menu("Slot1");
+  EXPECT_EQ(gm()->phase, Phase::SHOP);
+  EXPECT_FALSE(main->_main_menu->is_visible());
+  through_to_chip_shop();
+  EXPECT_EQ(tree.time_scale, 0.0);
+  EXPECT_EQ(main->_combat_hud->speed_idx(), 2);
+  click(main->_chip_shop->button("ReadyBtn"));
+  EXPECT_EQ(gm()->current_wave, 2);
+  EXPECT_EQ(tree.time_scale, 3.0);
+}
+
+TEST_F(Flows, AContinueWithoutASaveIsIgnoredWithAWarning) {
+  start();
+  main->_on_continue_requested(nullptr, 0);
+  auto empty = std::make_shared<SaveData>();
+  main->_on_continue_requested(empty, 1);
+  EXPECT_TRUE(main->_main_menu->is_visible());
+  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Main: _on_continue_requested got empty/null save; ignoring"), 2);
+}
+
+TEST_F(Flows, PauseStopsTheClockAndGivesBackTheExactSpeedButNotUnderTheShop) {
+  new_campaign_to_battle();
+  dismiss_hint();
+  main->_combat_hud->select_speed(2);
+  ASSERT_EQ(tree.time_scale, 3.0);
+  key(eng::KEY_ESCAPE);
+  EXPECT_TRUE(main->_pause_panel->is_visible());
+  EXPECT_EQ(tree.time_scale, 0.0);
+  key(eng::KEY_ESCAPE);
+  EXPECT_FALSE(main->_pause_panel->is_visible());
+  EXPECT_EQ(tree.time_scale, 3.0);
+
+  win_wave_to_shop();
+  through_to_chip_shop();
+  click(main->_chip_shop->button("MainMenuBtn"));
+  ASSERT_TRUE(main->_pause_panel->is_visible());
+  click(main->_pause_panel->button("Continue"));
+  EXPECT_EQ(tree.time_scale, 0.0);
+  EXPECT_TRUE(main->_chip_shop->is_visible());
+}
+
+TEST_F(Flows, AHintClosedUnderThePauseLeavesTheBattleRunningAfterContinue) {
+  new_campaign_to_battle();
+  ASSERT_TRUE(NudgeManager::instance().is_showing());
+  const double speed = hud_factor(main->_combat_hud);
+  key(eng::KEY_ESCAPE);
+  ASSERT_TRUE(main->_pause_panel->is_visible());
+  NudgeManager::instance().dismiss_active();
+  frames(2);
+  EXPECT_EQ(tree.time_scale, 0.0) << "the pause still shows";
+  click(main->_pause_panel->button("Continue"));
+  EXPECT_EQ(tree.time_scale, speed);
+}
+
+TEST_F(Flows, QuittingToTheMenuLeavesNothingOfTheRunBehind) {
+  new_campaign_to_battle();
+  win_wave_to_shop();
+  // Mid-sequence: the statistics are up and a deferred step waits behind them.
+  ASSERT_TRUE(main->_wave_stats_panel->is_visible());
+  ASSERT_TRUE(main->_post_stats_callback);
+  AudioDirector::instance()->play_transition_music();
+  key(eng::KEY_ESCAPE);  // not over the statistics
+  EXPECT_FALSE(main->_pause_panel->is_visible());
+  main->_on_pause_quit_to_menu();
+  frames(2);
+  EXPECT_TRUE(visible_run_screens().empty()) << testing::PrintToString(visible_run_screens());
+  EXPECT_TRUE(main->_main_menu->is_visible());
+  EXPECT_FALSE(main->_post_stats_callback);
+  EXPECT_FALSE(main->_pending_post_toast);
+  EXPECT_FALSE(main->_post_story_callback);
+  EXPECT_FALSE(AudioDirector::instance()->is_transition_active());
+  EXPECT_FALSE(DevFlags::is_ir_session());
+  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_EQ(tree.time_scale, 1.0);
+  EXPECT_EQ(eng::time_holds::count(tree), 0);
+  EXPECT_TRUE(main->arena->player_units.empty());
+}
+
+TEST_F(Flows, TheCancelKeyAndTheBackRequestNeverOpenAPauseUnderTheDemoEnd) {
+  new_campaign_to_battle();
+  win_wave_to_shop();
+  through_to_chip_shop();
+  main->_chip_shop->hide();
+  main->_show_demo_end_screen();
+  ASSERT_TRUE(main->_demo_end_screen->is_visible());
+  key(eng::KEY_ESCAPE);
+  input.back();
+  frames(2);
+  EXPECT_FALSE(main->_pause_panel->is_visible());
+  click(main->_demo_end_screen->menu_button());
+  EXPECT_TRUE(main->_main_menu->is_visible());
+  EXPECT_FALSE(main->_demo_end_screen->is_visible());
+}
+
+TEST_F(Flows, TheBackRequestOnTheMenuGoesToTheRootThenQuits) {
+  start();
+  press_menu("RecordsCard");
+  ASSERT_FALSE(main->_main_menu->is_at_root());
+  input.back();
+  frames(2);
+  EXPECT_TRUE(main->_main_menu->is_at_root());
+  EXPECT_FALSE(tree.quit_requested());
+  input.back();
+  frames(1);
+  EXPECT_TRUE(tree.quit_requested());
+}
+
+TEST_F(Flows, ARunLostGoesToTheResultWhereRetryAndRetryLastWaveStartAgain) {
+  new_campaign_to_battle();
+  win_wave_to_shop();
+  through_to_chip_shop();
+  click(main->_chip_shop->button("ReadyBtn"));
+  ASSERT_EQ(gm()->current_wave, 2);
+  const int saved_gold = static_cast<int>(SaveSystem::load_run("campaign", 0)->gold);
+
+  gm()->abandon_run();
+  frames(2);
+  wait_for_result();
+  EXPECT_EQ(tree.time_scale, 0.0);
+  ASSERT_TRUE(main->_result_panel->retry_last_wave_button()->is_visible());
+  click(main->_result_panel->retry_button());
+  EXPECT_FALSE(main->_result_panel->is_visible());
+  EXPECT_EQ(gm()->phase, Phase::BATTLE);
+  EXPECT_EQ(gm()->current_wave, 1);
+  EXPECT_EQ(tree.time_scale, hud_factor(main->_combat_hud));
+
+  // Lost again after the first shop: Retry Last Wave pays half the saved gold.
+  win_wave_to_shop();
+  through_to_chip_shop();
+  click(main->_chip_shop->button("ReadyBtn"));
+  gm()->abandon_run();
+  frames(2);
+  wait_for_result();
+  SaveDataRef lost = SaveSystem::load_run("campaign", 0);
+  ASSERT_TRUE(lost);
+  const int cost = GameManager::retry_cost_for_save(lost);
+  EXPECT_EQ(cost, static_cast<int>(lost->gold) / 2);
+  click(main->_result_panel->retry_last_wave_button());
+  EXPECT_EQ(gm()->phase, Phase::SHOP);
+  EXPECT_EQ(gm()->gold, static_cast<int>(lost->gold) - cost + gm()->last_retry_bonus_gold);
+  EXPECT_EQ(SaveSystem::load_run("campaign", 0)->gold, gm()->gold);
+  (void)saved_gold;
+}
+
+TEST_F(Flows, RetryAfterAQuickStartGoesBackToTheMenu) {
+  start();
+  main->_dev_w30_quickstart();
+  frames(2);
+  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  EXPECT_TRUE(main->_last_loadout.empty());
+  gm()->abandon_run();
+  frames(2);
+  wait_for_result();
+  click(main->_result_panel->retry_button());
+  EXPECT_TRUE(main->_main_menu->is_visible());
+  EXPECT_EQ(gm()->phase, Phase::SETUP);
+}
+
+TEST_F(Flows, RetryingAnAscensionRunNeverCompoundsItsTier) {
+  edit_meta([](MetaProgress& m) {
+    m.tutorial_complete = true;
+    m.highest_ascension_cleared = 9;
+  });
+  start();
+  main->_on_start_run_requested(RunConfig::infinite_run("prehistoric", "mixed", 5, true, false), 2);
+  frames(2);
+  dismiss_hint();
+  setup_random_and_start();
+  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  const RunConfig first = *gm()->config;
+  EXPECT_EQ(main->_pending_config->selected_ascension_tier, 5);
+  for (int i = 0; i < 2; ++i) {
+    gm()->abandon_run();
+    frames(2);
+    wait_for_result();
+    click(main->_result_panel->retry_button());
+    ASSERT_EQ(gm()->phase, Phase::BATTLE);
+    EXPECT_EQ(*gm()->config, first) << "retry " << i + 1;
+  }
+}
+
+// ---------------------------------------------------------------- developer sessions
+
+namespace {
+
+struct QuickStart {
+  const char* flag;
+  const char* slot_name;
+  int start_wave;
+  const char* theme;
+};
+
+class QuickStarts : public Flows, public ::testing::WithParamInterface<QuickStart> {};
+
+}  // namespace
+
+TEST_P(QuickStarts, PlayInAFolderOfTheirOwnAndNameTheRunTheyStart) {
+  const QuickStart& q = GetParam();
+  edit_meta([](MetaProgress& m) {
+    m.essence = 77;
+    m.tutorial_complete = true;
+  });
+  const std::string player_meta = SaveSystem::_meta_path();
+  const std::string before = file_bytes(player_meta);
+  start({q.flag, "--dev-reset-tutorial"});
+  frames(3);
+  EXPECT_TRUE(logged("[Main] developer flags given: playing in " + user.path() + "/dev_session"));
+  EXPECT_TRUE(logged("[Main] --dev-reset-tutorial: tutorial_complete reset to false"));
+  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  EXPECT_EQ(main->_pending_slot_index, Main::QUICKSTART_SLOT);
+  EXPECT_EQ(main->_pending_config->slot_name(), q.slot_name);
+  EXPECT_EQ(gm()->active_theme_id, q.theme);
+  if (q.start_wave > 0) {
+    EXPECT_EQ(gm()->current_wave, q.start_wave);
+  }
+  EXPECT_FALSE(main->_main_menu->is_visible());
+  EXPECT_TRUE(main->_combat_hud->is_visible());
+
+  // Play on into a shop (written to the run slot) and quit, then look at the player's folder.
+  gm()->abandon_run();
+  frames(2);
+  main->_on_return_to_menu();
+  frames(2);
+  EXPECT_EQ(file_bytes(player_meta), before);
+  EXPECT_FALSE(std::filesystem::exists(user.path() + "/run_save_" + std::string(q.slot_name) + "_4.json"));
+  EXPECT_TRUE(std::filesystem::exists(user.path() + "/dev_session/meta.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, QuickStarts,
+                         ::testing::Values(QuickStart{"--dev-w30-quickstart", "campaign", 30, "ondrith"},
+                                           QuickStart{"--dev-ir-ondrith", "squad_run", 0, "ondrith"}),
+                         [](const auto& p) { return std::string(p.param.start_wave ? "Wave30" : "FinalEraInfinite"); });
+
+TEST_F(Flows, TheFinalEraQuickStartFieldsTheFirstFiveEligibleUnitsWithoutChips) {
+  start({"--dev-ir-ondrith"});
+  frames(3);
+  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  const RunConfig& c = *main->_pending_config;
+  EXPECT_EQ(c.preset, Preset::INFINITE_RUN);
+  EXPECT_EQ(c.arena_theme_id, "ondrith");
+  EXPECT_EQ(c.arena_mode, "fixed");
+  EXPECT_EQ(c.selected_ascension_tier, 0);
+  EXPECT_FALSE(c.progressive_squad);
+  EXPECT_TRUE(c.standalone_squad_run);
+  EXPECT_TRUE(DevFlags::is_ir_session());
+  const std::vector<std::string> ids = UnitCatalog::player_eligible_ids();
+  ASSERT_EQ(gm()->player_loadout.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(gm()->player_loadout[i].def_id, ids[i]);
+    EXPECT_TRUE(gm()->player_loadout[i].chips.empty());
+  }
+}
+
+TEST_F(Flows, WithoutDeveloperFlagsNoRunStartsAndThePlayerFolderIsUsed) {
+  start();
+  frames(5);
+  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_TRUE(main->_dev_session_dir.empty());
+  EXPECT_EQ(eng::fs::user_dir(), user.path());
+  EXPECT_FALSE(logged("developer flags given"));
+}
+
+// ---------------------------------------------------------------- menu-level screens
+
+TEST_F(Flows, TalentsAndTheAscensionSetUpOpenFromTheMenuAndLeadBackOrIntoARun) {
+  edit_meta([](MetaProgress& m) {
+    m.tutorial_complete = true;
+    m.campaign_clears = 1;
+    m.best_campaign_seconds = 1000;
+    m.essence = 30;
+  });
+  start();
+  main->_on_talents_requested();
+  frames(2);
+  EXPECT_TRUE(main->_talent_panel->is_visible());
+  EXPECT_FALSE(main->_main_menu->is_visible());
+  click(main->_talent_panel->back_button());
+  EXPECT_TRUE(main->_main_menu->is_visible());
+
+  main->_on_ir_setup_requested();
+  frames(2);
+  EXPECT_TRUE(DevFlags::is_ir_session());
+  ASSERT_TRUE(main->_ir_setup_panel->is_visible());
+  click(main->_ir_setup_panel->back_button());
+  EXPECT_FALSE(DevFlags::is_ir_session());
+  EXPECT_TRUE(main->_main_menu->is_visible());
+
+  main->_on_ir_setup_requested();
+  frames(2);
+  click(main->_ir_setup_panel->start_button());
+  // The menu takes it from here: a free slot means the set-up at once, with the welcome pages.
+  EXPECT_FALSE(main->_ir_setup_panel->is_visible());
+  EXPECT_TRUE(main->_setup_ui->is_visible());
+  EXPECT_EQ(main->_pending_config->preset, Preset::INFINITE_RUN);
+  EXPECT_EQ(main->_pending_config->arena_mode, "mixed");
+  EXPECT_TRUE(NudgeManager::instance().is_showing());
+  EXPECT_EQ(NudgeManager::instance().active_key(), Main::IR_WELCOME_KEY);
+  EXPECT_EQ(NudgeManager::instance().pages().size(), 4u);
+  EXPECT_TRUE(main->_setup_ui->_suppress_nudges);
+}
+
+TEST_F(Flows, ChaosModeIsEnteredAndLeftThroughItsScene) {
+  Main::chaos_screens_available = true;
+  start();
+  main->_on_chaos_mode_requested();
+  frames(2);
+  EXPECT_TRUE(main->_chaos_mode->visible);
+  EXPECT_FALSE(main->arena->visible);
+  EXPECT_FALSE(main->_main_menu->is_visible());
+  main->_chaos_mode->_return_to_menu();
+  frames(2);
+  EXPECT_FALSE(main->_chaos_mode->visible);
+  EXPECT_TRUE(main->arena->visible);
+  EXPECT_TRUE(main->_main_menu->is_visible());
+  EXPECT_TRUE(main->_main_menu->is_at_root());
+}
+
+TEST_F(Flows, WithoutChaosScreensTheMenuStaysUp) {
+  start();
+  main->_on_chaos_mode_requested();
+  frames(2);
+  EXPECT_FALSE(main->_chaos_mode->visible);
+  EXPECT_TRUE(main->_main_menu->is_visible());
+}
