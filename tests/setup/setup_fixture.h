@@ -47,6 +47,8 @@ struct SetupFixture : ::testing::Test {
   std::vector<Loadout> changed;
   std::vector<Loadout> started;
   int menu_requests = 0;
+  // The set-up's one-time hints; off unless a test is about them, so no tip covers a gesture.
+  bool hints = false;
 
   SetupFixture() {
     test_state::enter(user.path());
@@ -73,6 +75,7 @@ struct SetupFixture : ::testing::Test {
       tree.get_viewport().set_size({2340, 1080});
     }
     std::unique_ptr<SetupUI> made = SetupUI::create();
+    made->_suppress_nudges = !hints;
     if (!visible) made->hide();
     setup = layer->add_child(std::move(made));
     setup->loadout_changed.connect([this](const Loadout& l) { changed.push_back(l); });

@@ -11,6 +11,7 @@
 #include "engine/screens.h"
 #include "engine/label.h"
 #include "engine/texture_rect.h"
+#include "run/tutorial_config.h"
 #include "ui/setup/rune_selection.h"
 #include "ui/setup/setup_bars.h"
 #include "ui/setup/setup_screens.h"
@@ -369,3 +370,39 @@ void SetupUI::_record_active_slots() {
 }
 
 void SetupUI::_emit_changed() { loadout_changed.emit(canonical_loadout(active_count())); }
+
+// ---------------------------------------------------------------- owners' helpers
+
+SetupUI::Limits SetupUI::limits_for_wave(int wave, const MetaProgress* meta, const RunConfig* config) {
+  return {TutorialConfig::squad_slots(wave, meta, config), TutorialConfig::rune_cap(wave, meta, config)};
+}
+
+int SetupUI::setup_wave_for(const RunConfig& config) {
+  return config.start_wave >= 2 ? static_cast<int>(config.start_wave) : TutorialConfig::FIRST_TUTORIAL_WAVE;
+}
+
+void SetupUI::prepare_new_run(const RunConfig& config, const MetaProgress* meta) {
+  reset_squad();
+  _suppress_nudges = config.preset == Preset::INFINITE_RUN;
+  const Limits l = limits_for_wave(setup_wave_for(config), meta, &config);
+  set_tutorial_constraints(l.slots, l.rune_cap);
+}
+
+void SetupUI::prepare_tutorial_reentry(int next_wave, const RunConfig& config, const MetaProgress* meta,
+                                       const Loadout& last) {
+  const int before = limits_for_wave(next_wave - 1, meta, &config).slots;
+  const Limits l = limits_for_wave(next_wave, meta, &config);
+  set_tutorial_constraints(l.slots, l.rune_cap, before);
+  refresh_available_pickers();
+  apply_loadout(last);
+}
+
+void SetupUI::prepare_for_chaos() {
+  _suppress_nudges = true;
+  reset_squad();
+}
+
+void SetupUI::present() {
+  if (is_visible()) _start_step_hint();
+  else show();
+}

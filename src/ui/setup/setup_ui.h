@@ -8,12 +8,12 @@
 // contents in their desktop or phone variant, action bar) only show and report.
 //
 // Owner's use:
-//   setup->reset_squad(); setup->_suppress_nudges = preset_is_infinite;
-//   setup->set_tutorial_constraints(slots, cap);    // or (slots, cap, previous slots)
-//   setup->show();                                  // hints, if any, 0.5 s later
+//   setup->prepare_new_run(*config, meta.get());    // reset, hints, the first wave's limits
+//   setup->present();                               // hints, if any, 0.5 s later
 //   setup->start_requested.connect(...);            // one entry per active slot
-// A re-set-up: set_tutorial_constraints(slots, cap, prev); refresh_available_pickers();
-// apply_loadout(last); show().
+// Between tutorial waves: prepare_tutorial_reentry(next_wave, *config, meta, last); present().
+// Chaos mode: prepare_for_chaos(); present(). The same by hand: reset_squad, _suppress_nudges,
+// set_tutorial_constraints(slots, cap[, previous slots]), refresh_available_pickers, apply_loadout.
 #pragma once
 #include <memory>
 #include <string>
@@ -22,6 +22,7 @@
 #include "data/chip.h"
 #include "data/loadout.h"
 #include "data/meta_progress.h"
+#include "data/run_config.h"
 #include "engine/control.h"
 #include "engine/object.h"
 #include "engine/signal.h"
@@ -75,6 +76,28 @@ class SetupUI : public eng::Control {
   Loadout current_loadout(int limit = -1) const;
   // The recorded loadout, whole or its first `limit` entries, as copies with gaps closed.
   Loadout canonical_loadout(int limit = -1) const;
+
+  // ---- owners' helpers (the main scene's and chaos mode's sequences, in one place) ----
+  struct Limits {
+    int slots = SQUAD_SIZE;
+    int rune_cap = MAX_PLAYER_CHIPS;
+  };
+  // The tutorial's limits of a wave for a run (5 slots and 3 skills outside the tutorial, 1 slot
+  // for a growing squad).
+  static Limits limits_for_wave(int wave, const MetaProgress* meta, const RunConfig* config);
+  // The wave a new run is set up for: its developer start wave from 2 on, else the tutorial's first.
+  static int setup_wave_for(const RunConfig& config);
+  // A new run: empty squad, hints silenced for infinite-run presets, the limits of its first
+  // wave (which may place the tutorial hero). Left hidden; present() shows it.
+  void prepare_new_run(const RunConfig& config, const MetaProgress* meta);
+  // Between tutorial waves: the slots of the wave before `next_wave` stay fixed, the pickers
+  // re-list what is unlocked now and the squad last arranged is laid out again.
+  void prepare_tutorial_reentry(int next_wave, const RunConfig& config, const MetaProgress* meta,
+                                const Loadout& last);
+  // Chaos mode's own instance: no hints, an empty squad of five open slots.
+  void prepare_for_chaos();
+  // Shows the screen; its step hint follows half a second later (also when already shown).
+  void present();
 
   // ---- reached by the main scene, chaos mode and developer scenes ----
   Step _step = Step::SQUAD;

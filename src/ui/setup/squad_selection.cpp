@@ -189,8 +189,6 @@ SquadSelectionMobile::SquadSelectionMobile() : SquadSelection(true) {
   }
 }
 
-void SquadSelectionMobile::_ready() { SquadSelection::_ready(); }
-
 void SquadSelectionMobile::_on_unit_selected(const std::string& id, bool user_initiated) {
   if (user_initiated && UnitCatalog::is_available_id(id, _meta)) add_to_squad.emit(id);
 }

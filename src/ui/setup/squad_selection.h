@@ -102,7 +102,6 @@ class SquadSelectionMobile : public SquadSelection {
 
   DetailDrawer _detail_overlay;
   void close_drawer() override { _detail_overlay.close(); }
-  void _ready() override;
   const char* get_class() const override { return "SquadSelectionMobile"; }
 
  protected:
