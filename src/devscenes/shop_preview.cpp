@@ -41,7 +41,7 @@ Loadout preview_squad() {
     int vet_level;
     std::vector<Behavior> chips;
   } heroes[] = {
-      {"medieval_knight", 24, {Behavior::TAUNT, Behavior::EMERGENCY_SHIELD, Behavior::IRON_SKIN}},
+      {"medieval_knight", 24, {Behavior::LOWEST_HP_ENEMY, Behavior::EMERGENCY_SHIELD, Behavior::IRON_SKIN}},
       {"medieval_archer", 12, {Behavior::LOWEST_HP_ENEMY, Behavior::KEEP_DISTANCE}},
       {"prehistoric_shaman", 3, {Behavior::CLEANSE_PULSE}},
       {"modern_marksman", 35, {Behavior::HIGHEST_HP_ENEMY, Behavior::EXECUTE}},
@@ -283,7 +283,7 @@ void ShopPreview::_on_shop_opened(int wave, const std::vector<ChipRef>&) {
   shop->present(wave, gm->current_shop_offer(), squad, gm->shop_is_wipe_recovery);
   _presented = true;
   _present_wall = _wall();
-  eng::print_line("%s shop of wave %d open: gold=%d offer=%d heroes=%d", TAG, wave, gm->gold,
+  eng::print_line("%s shop of wave %d open after %.1f s: gold=%d offer=%d heroes=%d", TAG, wave, _present_wall, gm->gold,
                   static_cast<int>(gm->current_shop_offer().size()), static_cast<int>(squad.size()));
 }
 

@@ -98,8 +98,9 @@ void ChipShopPanel::_build() {
 
   auto* body = quiet(margins->add_new<eng::VBoxContainer>("Body"));
   body->add_theme_constant_override("separation", sep(14));
-  body->resized.connect([this] { _fit_screen(); }, this, "_on_body_resized");
   _body = body;
+  // Once the margins have placed the content, it is scaled to the screen (phones).
+  margins->sort_children.connect([this] { _fit_screen(); }, this, "_on_margins_sorted");
 
   _build_top_bar(body);
   auto* main_row = quiet(body->add_new<eng::HBoxContainer>("MainRow"));
@@ -702,11 +703,16 @@ void ChipShopPanel::_process(double) {
     }
     for (Pending& p : due) p.fn();
   }
+  if (_tooltip_wait > 0)
+    --_tooltip_wait;
+  else
+    _place_tooltip();
+  _place_hint_panel();
   if (_flash_until >= 0.0) {
     eng::SceneTree* tree = get_tree();
     if (tree && tree->get_wall_time() >= _flash_until) {
       _flash_until = -1.0;
-      if (eng::Label* h = _hint.get(); h && S::is_mobile()) h->hide();
+      if (eng::Control* h = _hint_host.get(); h && S::is_mobile()) h->hide();
     }
   }
 }
@@ -727,7 +733,7 @@ const ChipShopPanel::UndoEntry* ChipShopPanel::undo_entry(int i) const {
 }
 
 bool ChipShopPanel::hint_flash_visible() const {
-  eng::Label* h = _hint.get();
+  eng::Control* h = S::is_mobile() ? _hint_host.get() : _hint.get();
   return h && h->is_visible();
 }
 

@@ -167,6 +167,9 @@ class ChipShopPanel : public eng::Control {
   eng::Label* tooltip_label() const;
   const std::vector<EnemyLine>& enemy_lines() const { return _enemy_lines; }
   int enemy_focus() const { return _enemy_idx; }
+  // Fills the enemy carousel and focuses the first enemy (the briefing does it at present;
+  // developer scenes and tests may show lines of their own).
+  void _fill_carousel(const std::vector<EnemyLine>& lines);
   // Enemy indices whose thumbnails show now, in order.
   std::vector<int> shown_thumb_indices() const;
   eng::Control* part(const std::string& name) const;  // a named part (found recursively)
@@ -242,7 +245,6 @@ class ChipShopPanel : public eng::Control {
 
   // ---- scouting (chip_shop_scouting.cpp) ----
   void _refresh_briefing();
-  void _fill_carousel(const std::vector<EnemyLine>& lines);
   void _focus_enemy(int index);
   void _step_enemy(int delta);
   void _rebuild_thumbs();
@@ -253,6 +255,8 @@ class ChipShopPanel : public eng::Control {
   void _on_skill_hover(eng::Control* tile, const std::string& text);
   void _on_skill_unhover();
   void _hide_tooltip();
+  void _place_tooltip();
+  void _place_hint_panel();
   void _maybe_start_tour();
   void _apply_mobile_layout();
   void _fit_screen();
@@ -286,6 +290,7 @@ class ChipShopPanel : public eng::Control {
   std::vector<Pending> _pending;
   double _flash_until = -1.0;
   eng::Handle<eng::Control> _tooltip_tile;
+  int _tooltip_wait = 0;
 
   // Parts.
   eng::Handle<eng::MarginContainer> _margins;
@@ -301,6 +306,7 @@ class ChipShopPanel : public eng::Control {
   eng::Handle<eng::HBoxContainer> _unit_row;
   eng::Handle<eng::Control> _placeholder;
   eng::Handle<eng::Label> _hint;
+  eng::Handle<eng::Control> _hint_host;  // what a phone flash shows: the floating hint panel
   eng::Handle<eng::Button> _reroll;
   eng::Handle<eng::Button> _undo;
   eng::Handle<eng::Button> _ready_btn;

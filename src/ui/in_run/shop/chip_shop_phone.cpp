@@ -15,6 +15,7 @@
 #include "ui/in_run/shop/shop_offer_card.h"
 #include "ui/nudge_manager.h"
 #include "ui/style/ui_style.h"
+#include "ui/widgets/recruit_overlay.h"
 
 namespace {
 
@@ -42,21 +43,26 @@ void ChipShopPanel::_on_skill_hover(eng::Control* tile, const std::string& text)
   label->set_text(text);
   tip->show();
   _tooltip_tile = tile;
-  // One frame later the panel has its size for the new text, and the tile its place.
-  const eng::Handle<eng::Control> want = tile;
-  _after_frames(1, [this, want] {
-    eng::Control* t = want.get();
-    eng::PanelContainer* p = _tooltip.get();
-    if (!p || !t || t->is_queued_for_deletion() || !(_tooltip_tile == want)) return;
-    const eng::Vec2 size = p->get_combined_minimum_size();
-    const eng::Rect2 r = t->get_global_rect();
-    const eng::Rect2 me = get_global_rect();
-    double x = r.position.x + r.size.x * 0.5 - size.x * 0.5 - me.position.x;
-    const double y = r.position.y - 4.0 - size.y - me.position.y;
-    x = std::clamp(x, 0.0, std::max(0.0, get_size().x - size.x));  // never off the screen's sides
-    p->set_position({std::round(x), std::round(std::max(0.0, y))});
-    p->set_size(size);
-  });
+  _tooltip_wait = 1;  // placed from the next frame on, once the panel has its size for the text
+}
+
+void ChipShopPanel::_place_tooltip() {
+  eng::PanelContainer* p = _tooltip.get();
+  eng::Control* t = _tooltip_tile.get();
+  if (!p || !p->is_visible()) return;
+  if (!t || t->is_queued_for_deletion() || !t->is_visible()) {
+    _hide_tooltip();
+    return;
+  }
+  const eng::Vec2 min = p->get_combined_minimum_size();
+  const eng::Vec2 size{std::max(min.x, 1.0), std::max(min.y, 1.0)};
+  const eng::Rect2 r = t->get_global_rect();
+  const eng::Rect2 me = get_global_rect();
+  double x = r.position.x + r.size.x * 0.5 - size.x * 0.5 - me.position.x;
+  const double y = r.position.y - 4.0 - size.y - me.position.y;
+  x = std::clamp(x, 0.0, std::max(0.0, get_size().x - size.x));  // never off the screen's sides
+  p->set_position({std::round(x), std::round(std::max(0.0, y))});
+  p->set_size(size);
 }
 
 // ---------------------------------------------------------------- tour
@@ -111,8 +117,27 @@ void ChipShopPanel::_apply_mobile_layout() {
   eng::Control* placed = main_row->add_child(std::move(col));
   main_row->move_child(placed, index);
 
-  // 3. Routine hints stay hidden; a refusal shows the line for a while.
-  if (eng::Label* h = _hint.get()) h->hide();
+  // 3. Routine hints stay hidden; a refusal shows the line for a while, floating over the
+  // squad's caption row, near the tap, so nothing moves.
+  if (eng::Label* h = _hint.get()) {
+    std::unique_ptr<eng::Node> label = h->get_parent()->remove_child(h);
+    auto* panel = add_new<eng::PanelContainer>("HintPanel");
+    panel->mouse_filter = eng::MouseFilter::IGNORE;
+    auto box = std::make_shared<eng::StyleBoxFlat>();
+    box->bg_color = TOOLTIP_BG;
+    box->border_color = S::TEXT_WARN;
+    box->set_border_width_all(2);
+    box->set_corner_radius_all(8);
+    box->content_margin[eng::SIDE_LEFT] = box->content_margin[eng::SIDE_RIGHT] = S::px(18);
+    box->content_margin[eng::SIDE_TOP] = box->content_margin[eng::SIDE_BOTTOM] = S::px(8);
+    panel->add_theme_stylebox_override("panel", box);
+    panel->add_child(std::move(label));
+    h->set_custom_minimum_size({S::px(700), 0});
+    panel->hide();
+    _hint_host = panel;
+    // Above the screen's content, below the recruit overlay and the tooltip.
+    if (eng::Control* overlay = _overlay.get()) move_child(panel, overlay->get_index());
+  }
 
   // 4. The margins leave the display's unsafe bands free.
   if (eng::MarginContainer* m = _margins.get()) {
@@ -121,6 +146,21 @@ void ChipShopPanel::_apply_mobile_layout() {
     m->add_theme_constant_override("margin_bottom",
                                    static_cast<int>(S::px(20) + S::mobile_safe_area_bottom_inset()));
   }
+}
+
+void ChipShopPanel::_place_hint_panel() {
+  eng::Control* p = _hint_host.get();
+  eng::Control* row = part("SquadHeaderRow");
+  eng::Control* squad = part("SquadPanel");
+  if (!p || !p->is_visible() || !row || !squad) return;
+  const eng::Vec2 size = p->get_combined_minimum_size();
+  const eng::Rect2 r = row->get_global_rect();
+  const eng::Rect2 sq = squad->get_global_rect();
+  const eng::Rect2 me = get_global_rect();
+  const double x = std::clamp(sq.center().x - size.x * 0.5 - me.position.x, 0.0, std::max(0.0, get_size().x - size.x));
+  const double y = std::max(0.0, r.center().y - size.y * 0.5 - me.position.y);
+  p->set_position({std::round(x), std::round(y)});
+  p->set_size(size);
 }
 
 void ChipShopPanel::_fit_screen() {
@@ -139,8 +179,9 @@ void ChipShopPanel::_fit_screen() {
     body->pivot_offset = {};
     return;
   }
-  // About the centre of the area the content has: the scaled content sits in the middle.
-  const eng::Vec2 c = margins->get_size() * 0.5;
+  // About the screen's centre (the margins grow past the screen with content this wide): the
+  // scaled content sits in the middle of what shows.
+  const eng::Vec2 c = get_size() * 0.5 - margins->get_position();
   const eng::Vec2 p = body->get_position();
   const eng::Vec2 size = body->get_size();
   body->pivot_offset = {(c.x - p.x - size.x * s * 0.5) / (1.0 - s), (c.y - p.y - size.y * s * 0.5) / (1.0 - s)};
@@ -157,8 +198,6 @@ void ChipShopPanel::_fit_offer_texts() {
   // The height the offer panel may take: what the column leaves beside the squad.
   const double col_sep = center->get_theme_constant("separation");
   double panel_h = center->get_size().y - squad->get_combined_minimum_size().y - col_sep;
-  if (eng::Control* hint = _hint.get(); hint && hint->is_visible())
-    panel_h -= hint->get_combined_minimum_size().y + col_sep;
   if (eng::Control* panel = part("OfferPanel")) {
     eng::StyleBoxRef box = panel->get_theme_stylebox("panel");
     if (box) panel_h -= box->get_margin(eng::SIDE_TOP) + box->get_margin(eng::SIDE_BOTTOM);

@@ -32,7 +32,7 @@ void ChipShopPanel::_flash(const std::string& text) {
   play_ui_sound(SfxLibrary::SFX_UI_DENIED);
   _set_hint(text);
   if (!UIStyle::is_mobile()) return;
-  if (eng::Label* h = _hint.get()) h->show();
+  if (eng::Control* h = _hint_host.get()) h->show();
   eng::SceneTree* tree = get_tree();
   _flash_until = (tree ? tree->get_wall_time() : 0.0) + MOBILE_FLASH_SEC;
   ++_flash_generation;

@@ -54,9 +54,18 @@ std::unique_ptr<ShopUnitCard> ShopUnitCard::create() {
 }
 
 void ShopUnitCard::_build() {
-  add_theme_stylebox_override("panel", S::card_unit(false, false));
+  // The frame draws on the whole card and its margins go to the body, so the corner badges
+  // can sit over the frame, measured from the card's own edges.
+  eng::StyleBoxRef frame_box = S::card_unit(false, false);
+  eng::StyleBoxRef own = frame_box->duplicate();
+  own->set_content_margin_all(0);
+  add_theme_stylebox_override("panel", own);
+  auto* body = add_new<eng::MarginContainer>("Body");
+  body->mouse_filter = eng::MouseFilter::IGNORE;
+  body->set_margins(frame_box->get_margin(eng::SIDE_LEFT), frame_box->get_margin(eng::SIDE_TOP),
+                    frame_box->get_margin(eng::SIDE_RIGHT), frame_box->get_margin(eng::SIDE_BOTTOM));
 
-  auto* col = add_new<eng::VBoxContainer>("Column");
+  auto* col = body->add_new<eng::VBoxContainer>("Column");
   col->mouse_filter = eng::MouseFilter::IGNORE;
   col->add_theme_constant_override("separation", static_cast<int>(S::px(6)));
 
@@ -264,28 +273,8 @@ void ShopUnitCard::_refresh_portrait(Unit* u) {
 }
 
 eng::Control* ShopUnitCard::_overlay_place(eng::Control* c, bool right) {
-  // The overlay fills the card's content area; the corner inset counts from the card's edge.
-  eng::StyleBoxRef box = get_theme_stylebox("panel");
-  const double ml = box ? box->get_margin(eng::SIDE_LEFT) : 0.0;
-  const double mt = box ? box->get_margin(eng::SIDE_TOP) : 0.0;
-  const double mr = box ? box->get_margin(eng::SIDE_RIGHT) : 0.0;
-  const eng::Vec2 size = c->get_custom_minimum_size();
-  const double top = CORNER_INSET - mt;
-  if (right) {
-    c->set_anchor(eng::SIDE_LEFT, 1.0);
-    c->set_anchor(eng::SIDE_RIGHT, 1.0);
-    c->set_offset(eng::SIDE_RIGHT, mr - CORNER_INSET);
-    c->set_offset(eng::SIDE_LEFT, mr - CORNER_INSET - size.x);
-  } else {
-    c->set_anchor(eng::SIDE_LEFT, 0.0);
-    c->set_anchor(eng::SIDE_RIGHT, 0.0);
-    c->set_offset(eng::SIDE_LEFT, CORNER_INSET - ml);
-    c->set_offset(eng::SIDE_RIGHT, CORNER_INSET - ml + size.x);
-  }
-  c->set_anchor(eng::SIDE_TOP, 0.0);
-  c->set_anchor(eng::SIDE_BOTTOM, 0.0);
-  c->set_offset(eng::SIDE_TOP, top);
-  c->set_offset(eng::SIDE_BOTTOM, top + size.y);
+  c->set_anchors_and_offsets_preset(right ? eng::LayoutPreset::TOP_RIGHT : eng::LayoutPreset::TOP_LEFT, CORNER_INSET);
+  if (right) c->set_h_grow_direction(eng::GrowDirection::BEGIN);
   return c;
 }
 

@@ -1,0 +1,89 @@
+// The shop laid out full on a desktop and on a phone: nothing leaves the screen or spills out of
+// the control that holds it, and every button shown has room to be pressed.
+#include <functional>
+
+#include "shop_fixture.h"
+
+using namespace shop_test;
+
+namespace {
+
+bool inside(const eng::Rect2& inner, const eng::Rect2& outer) {
+  constexpr double slack = 1.0;
+  return inner.position.x >= outer.position.x - slack && inner.position.y >= outer.position.y - slack &&
+         inner.end().x <= outer.end().x + slack && inner.end().y <= outer.end().y + slack;
+}
+
+template <class Base>
+class Layout : public Base {
+ protected:
+  void check_full_shop() {
+    this->open_endless_shop({"medieval_knight", "medieval_archer", "prehistoric_shaman", "modern_marksman", "undead_warrior"},
+                            {Behavior::POISON, Behavior::IRON_SKIN, Behavior::EXECUTE}, 98765);
+    GameManager* gm = this->gm;
+    gm->last_retry_bonus_gold = 45;
+    gm->resilience_active = true;
+    gm->resilience_mult = 1.3;
+    gm->last_death_gold_bonus = 120;
+    for (Unit* u : gm->live_squad()) {
+      u->vet_active = true;
+      u->vet_level = 49;
+      u->hp = u->max_hp * 0.5;
+    }
+    ChipShopPanel* shop = this->shop;
+    shop->present(gm->current_wave, gm->current_shop_offer(), gm->live_squad());
+    this->offer_at(0, Behavior::ON_HIT_LIFESTEAL);
+    this->click(shop->offer_card(0));  // selected: bright tiles and "+" in empty places
+    this->settle();
+    this->settle();
+
+    const eng::Rect2 view = this->tree.get_viewport().get_visible_rect();
+    for (const eng::ControlInfo& c : eng::collect_controls(shop)) {
+      if (!c.visible) continue;
+      EXPECT_TRUE(inside(c.rect, view)) << c.path << " leaves the screen";
+      if (c.cls == "Button") {
+        EXPECT_GT(c.rect.size.x * c.rect.size.y, 0.0) << c.path;
+      }
+    }
+    std::function<void(eng::Control*)> walk = [&](eng::Control* parent) {
+      for (eng::Node* n : parent->get_children()) {
+        eng::Control* c = n->as_control();
+        if (!c || !c->is_visible() || c->is_queued_for_deletion()) continue;
+        // The tooltip floats over the screen, placed by hand.
+        if (c == shop->tooltip()) continue;
+        if (!parent->is_clipping_contents()) {
+          EXPECT_TRUE(inside(c->get_global_rect(), parent->get_global_rect()))
+              << c->get_path() << " spills out of " << parent->get_name();
+        }
+        walk(c);
+      }
+    };
+    walk(shop);
+  }
+};
+
+using DesktopLayout = Layout<ShopTest>;
+using PhoneLayout = Layout<PhoneShopTest>;
+
+}  // namespace
+
+TEST_F(DesktopLayout, AFullShopStaysOnScreen) { check_full_shop(); }
+TEST_F(PhoneLayout, AFullShopStaysOnScreen) { check_full_shop(); }
+
+TEST_F(PhoneShopTest, ContentWiderThanTheScreenIsScaledDownAboutItsCentre) {
+  tree.get_viewport().set_size({1500.0, 1080.0});
+  open_endless_shop({"medieval_knight", "medieval_archer", "prehistoric_shaman", "modern_marksman", "undead_warrior"});
+  settle();
+  eng::Control* body = shop->part("Body");
+  const double min_w = body->get_combined_minimum_size().x;
+  ASSERT_GT(min_w, 1500.0 - ChipShopPanel::SCREEN_FIT_SIDE_ROOM);
+  EXPECT_NEAR(shop->content_scale(), (1500.0 - ChipShopPanel::SCREEN_FIT_SIDE_ROOM) / min_w, 1e-6);
+  const eng::Rect2 drawn = body->get_global_rect();
+  EXPECT_GE(drawn.position.x, 0.0);
+  EXPECT_LE(drawn.end().x, 1500.0);
+  EXPECT_NEAR(drawn.center().x, 750.0, 1.0);
+  // A tap still lands on what is drawn under the finger.
+  const ChipRef toxin = offer_at(0, Behavior::POISON);
+  tap(shop->offer_card(0));
+  EXPECT_EQ(shop->selected_chip(), toxin);
+}

@@ -1,0 +1,131 @@
+// The ShopPreview scene: its options, the player's files left exactly as found, and the shop it
+// shows on a desktop and on a phone compared with the committed references.
+// RIFTSQUAD_WRITE_SHOP_REFERENCES=1 writes the references anew (then look at every one of them).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "devscenes/shop_preview.h"
+#include "engine/image.h"
+#include "support/scene_process.h"
+#include "support/temp_dir.h"
+
+namespace stdfs = std::filesystem;
+
+namespace {
+
+std::map<std::string, std::string> files_in(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : stdfs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) out[stdfs::relative(e.path(), dir).string()] = read_text(e.path());
+  return out;
+}
+
+// Noise allowed per channel before a pixel counts as different, and the mean difference a whole
+// frame may show: a shade of drift in the art passes, a lost card or label does not.
+constexpr int CHANNEL_TOLERANCE = 12;
+constexpr double MAX_MEAN_DIFFERENCE = 1.5;
+
+}  // namespace
+
+TEST(ShopPreviewOptions, ReadsAndRefuses) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    std::string mode;
+    int wave, gold;
+    bool tour;
+  } cases[] = {
+      {{}, true, "endless", 12, 120, false},
+      {{"--mode=campaign", "--wave=5", "--gold=0", "--tour"}, true, "campaign", 5, 0, true},
+      {{"--mode=chaos"}, false, "", 0, 0, false},
+      {{"--wave=0"}, false, "", 0, 0, false},
+      {{"--wave=abc"}, false, "", 0, 0, false},
+      {{"--mode=campaign", "--wave=30"}, false, "", 0, 0, false},
+      {{"--gold=-5"}, false, "", 0, 0, false},
+      {{"--ui-scale=3"}, false, "", 0, 0, false},
+      {{"--shot=out.jpg"}, false, "", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    std::optional<ShopPreview::Options> o = ShopPreview::parse(c.args, err);
+    ASSERT_EQ(o.has_value(), c.ok) << (c.args.empty() ? "" : c.args[0]);
+    if (!o) {
+      EXPECT_FALSE(err.empty());
+      continue;
+    }
+    EXPECT_EQ(o->mode, c.mode);
+    EXPECT_EQ(o->wave, c.wave);
+    EXPECT_EQ(o->gold, c.gold);
+    EXPECT_EQ(o->tour, c.tour);
+  }
+  TempDir user;
+  SceneRun bad = run_scene("ShopPreview", user.path(), "--mode=chaos");
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_TRUE(bad.has("--mode wants campaign or endless"));
+}
+
+TEST(ShopPreviewScene, LeavesThePlayersFilesExactlyAsFound) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::string args;
+  } cases[] = {
+      {"empty folder, the tour shown and ended", {}, "--tour --mode=campaign --wave=3"},
+      {"a player's folder",
+       {{"meta.json", "{ not a record"},  // unreadable: the game would set it aside
+        {"run_save_infinite_4.json", "{\"version\": 3, \"current_wave\": 7}"},
+        {"run_save_campaign_0.json", "saved campaign"},
+        {"preferences.cfg", "[battle]\nspeed_idx=3\nzoom_idx=2\n"},
+        {"settings.cfg", "[audio]\nmaster=-6\n\n[nudges]\nseen=true\n"}},
+       "--gold=999"},
+  };
+  for (const Case& c : cases) {
+    TempDir user, out;
+    for (const auto& [name, bytes] : c.files) write_text(stdfs::path(user.path()) / name, bytes);
+    const std::string shot = out.path() + "/shot.png";
+    SceneRun r = run_scene("ShopPreview", user.path(), c.args + " --shot=" + shot);
+    EXPECT_EQ(r.exit_code, 0) << c.name << "\n" << r.output;
+    EXPECT_TRUE(r.has("=== DONE ===")) << c.name;
+    EXPECT_TRUE(r.has("shop of wave")) << c.name << "\n" << r.output;
+    EXPECT_TRUE(stdfs::exists(shot)) << c.name;
+    EXPECT_EQ(files_in(user.path()), c.files) << c.name << "\n" << r.output;
+  }
+}
+
+class ShopPreviewShot : public ::testing::TestWithParam<double> {};
+
+TEST_P(ShopPreviewShot, MatchesItsReference) {
+  const double scale = GetParam();
+  const std::string name = std::string("shop_") + (scale > 1.0 ? "phone" : "desktop");
+  const std::string reference = std::string(RIFTSQUAD_SOURCE_DIR) + "/tests/shop/reference/" + name + ".png";
+  TempDir user, out;
+  const std::string shot = out.path() + "/" + name + ".png";
+  std::string args = "--shot=" + shot;
+  if (scale > 1.0) args += " --ui-scale=1.4";
+  SceneRun r = run_scene("ShopPreview", user.path(), args, "--seed=7");
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  std::optional<eng::Image> img = eng::load_png(shot);
+  ASSERT_TRUE(img);
+  EXPECT_LE(img->width, 960);
+
+  if (std::getenv("RIFTSQUAD_WRITE_SHOP_REFERENCES")) {
+    stdfs::create_directories(stdfs::path(reference).parent_path());
+    stdfs::copy_file(shot, reference, stdfs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "reference written: " << reference;
+  }
+  const double diff = eng::compare_png(shot, reference, CHANNEL_TOLERANCE);
+  if (diff > MAX_MEAN_DIFFERENCE) {
+    stdfs::path keep = stdfs::temp_directory_path() / ("riftsquad_" + name + ".png");
+    stdfs::copy_file(shot, keep, stdfs::copy_options::overwrite_existing);
+    ADD_FAILURE() << name << " differs from its reference by " << diff << " (kept at " << keep << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ShopPreviewShot, ::testing::Values(1.0, 1.4),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return info.param > 1.0 ? std::string("phone") : std::string("desktop");
+                         });
