@@ -1,10 +1,13 @@
-// A whole headless campaign played by the run bot at time scale 1 on a 60 fps virtual clock.
-// Reports game seconds simulated per wall-clock second and the process's peak memory.
+// A whole headless campaign played by the run bot at time scale 1 on a 60 fps virtual clock,
+// as the simulations play it: the units wear their generated looks and the saves are held in
+// memory. Reports game seconds simulated per wall-clock second and per second of CPU time (the
+// machine may be shared), and the process's peak memory.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "arena/arena.h"
@@ -21,10 +24,27 @@
 
 namespace {
 
+// The generated art lives in the build folder, one or two levels above this program.
+std::string find_asset_root() {
+  namespace stdfs = std::filesystem;
+  std::error_code ec;
+  stdfs::path dir = stdfs::canonical("/proc/self/exe", ec).parent_path();
+  for (int i = 0; i < 3 && !dir.empty(); ++i, dir = dir.parent_path())
+    if (stdfs::is_directory(dir / "assets" / "characters", ec)) return dir.string();
+  return ".";
+}
+
+double cpu_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 void BM_CampaignRun(benchmark::State& state) {
   namespace stdfs = std::filesystem;
   std::string dir = (stdfs::temp_directory_path() / "riftsquad-bench-campaign").string();
-  double game_seconds = 0.0, wall_seconds = 0.0;
+  eng::fs::set_asset_root(find_asset_root());
+  double game_seconds = 0.0, wall_seconds = 0.0, cpu_total = 0.0;
   int waves = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -33,11 +53,12 @@ void BM_CampaignRun(benchmark::State& state) {
     SaveSystem::reset_for_tests();
     DevFlags::reset_for_tests();
     eng::set_log_quiet(true);
-    eng::fs::set_sync_writes(false);
+    SaveSystem::hold_writes();
     eng::global_rng().seed(20240611);
     state.ResumeTiming();
 
     auto t0 = std::chrono::steady_clock::now();
+    const double c0 = cpu_seconds();
     {
       eng::SceneTree tree;
       eng::SceneTree::set_current(&tree);
@@ -68,11 +89,16 @@ void BM_CampaignRun(benchmark::State& state) {
       eng::SceneTree::set_current(nullptr);
     }
     wall_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu_total += cpu_seconds() - c0;
+    state.PauseTiming();
+    SaveSystem::release_writes();
     eng::set_log_quiet(false);
+    state.ResumeTiming();
   }
   struct rusage ru {};
   getrusage(RUSAGE_SELF, &ru);
   state.counters["game_s_per_wall_s"] = wall_seconds > 0 ? game_seconds / wall_seconds : 0.0;
+  state.counters["game_s_per_cpu_s"] = cpu_total > 0 ? game_seconds / cpu_total : 0.0;
   state.counters["game_s_per_run"] = game_seconds / static_cast<double>(state.iterations());
   state.counters["highest_wave"] = static_cast<double>(waves) / static_cast<double>(state.iterations());
   state.counters["peak_rss_MiB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;

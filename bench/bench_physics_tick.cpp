@@ -1,6 +1,9 @@
 // One fixed-rate physics tick of a battle: every unit's decision step, movement and collision,
 // for two even teams facing each other. Units are too tough to die, so every tick measures the
-// same crowd.
+// same crowd. Every size has the same formation, only longer: each side a block of the same
+// depth and spacing, as many rows as its units need, centred on the arena's safe rectangle
+// (2000 units fill it). So the cost per unit shows how the tick scales with the crowd, not how
+// deep or packed the crowd is.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,25 +15,40 @@
 
 namespace {
 
+constexpr double SPACING = 26.0;
+constexpr double RADIUS = 12.0;  // leaves a gap between neighbours at that spacing
+constexpr int DEPTH = 28;        // columns per side; 1000 units then take 36 rows
+constexpr double FRONT_GAP = 40.0;
+// Ticks before timing (10 s): the fronts meet and the crowd settles into its fight.
+constexpr int WARMUP_TICKS = 600;
+// Every size and every run times the same stretch of the fight (5 s of it).
+constexpr int TIMED_TICKS = 300;
+
 void BM_PhysicsTick(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   eng::SceneTree tree;
   eng::SceneTree::set_current(&tree);
   eng::global_rng().seed(1);
   Arena* arena = tree.get_root()->add_new<Arena>();
-  const int cols = 10;
+  const eng::Rect2 safe = arena->safe_rect();
+  const eng::Vec2 middle = safe.center();
+  const int rows = (n / 2 + DEPTH - 1) / DEPTH;
+  const double top = middle.y - SPACING * (rows - 1) * 0.5;
   for (int i = 0; i < n; ++i) {
     const bool player = i % 2 == 0;
     const int k = i / 2;
+    const int row = k / DEPTH;
+    const int col = k % DEPTH;
     auto u = std::make_unique<Unit>();
     u->max_hp = 1e12;
     u->attack_damage = 1.0;
-    const double x0 = player ? 350.0 : 1150.0;
-    u->position = {x0 + 40.0 * (k % cols), 100.0 + 40.0 * (k / cols)};
+    u->body_radius = RADIUS;
+    const double dx = FRONT_GAP * 0.5 + SPACING * col;
+    u->position = {player ? middle.x - dx : middle.x + dx, top + SPACING * row};
     u->setup(arena, player ? Unit::Team::PLAYER : Unit::Team::ENEMY, {});
     arena->register_unit(std::move(u));
   }
-  tree.process_frame(eng::PHYSICS_TICK);  // units act from the tick after they joined
+  for (int i = 0; i < WARMUP_TICKS; ++i) tree.process_frame(eng::PHYSICS_TICK);
   for (auto _ : state) tree.process_frame(eng::PHYSICS_TICK);
   state.SetItemsProcessed(state.iterations() * n);
   eng::SceneTree::set_current(nullptr);
@@ -38,6 +56,6 @@ void BM_PhysicsTick(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PhysicsTick)->Arg(20)->Arg(100)->Arg(400);
+BENCHMARK(BM_PhysicsTick)->Arg(20)->Arg(100)->Arg(400)->Arg(1000)->Arg(2000)->Iterations(TIMED_TICKS);
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "arena/era_obelisk.h"
+#include "arena/unit_grid.h"
 #include "combat/unit.h"
 #include "engine/canvas.h"
 #include "engine/log.h"
@@ -24,8 +25,30 @@ void erase_handle(std::vector<eng::Handle<Unit>>& list, eng::ObjectId id) {
 
 }  // namespace
 
+// ---- Shared lists ----------------------------------------------------------------------------
+
+namespace {
+// Lets go of a list: freed now, or by the last view still reading it.
+void release_buffer(UnitList::Buffer*& buf) {
+  if (!buf) return;
+  if (buf->views > 0)
+    buf->orphaned = true;
+  else
+    delete buf;
+  buf = nullptr;
+}
+
+uint64_t next_grid_serial() {
+  static uint64_t next = 0;
+  return ++next;
+}
+}  // namespace
+
 Arena::Arena() : eng::Node2D("Arena") {}
-Arena::~Arena() = default;
+Arena::~Arena() {
+  release_buffer(_player_cache.resolved);
+  release_buffer(_enemy_cache.resolved);
+}
 
 Unit* Arena::register_unit(std::unique_ptr<Unit> unit) {
   if (!unit) {
@@ -51,40 +74,121 @@ Unit* Arena::register_unit(std::unique_ptr<Unit> unit) {
   return u;
 }
 
-std::vector<Unit*> Arena::_resolve(const std::vector<eng::Handle<Unit>>& list) {
-  std::vector<Unit*> out;
-  out.reserve(list.size());
-  // A unit freed since the rebuild is never handed out, whatever the cache says.
-  for (const auto& h : list)
-    if (Unit* u = h.get()) out.push_back(u);
-  return out;
-}
-
 void Arena::_refresh_alive_caches() {
   eng::SceneTree* tree = get_tree();
   // Outside a tree there is no tick to key on: rebuild on every query.
   int64_t frame = tree ? static_cast<int64_t>(tree->get_physics_frames()) : -1;
   if (frame >= 0 && frame == _alive_cache_frame) return;
   _alive_cache_frame = frame;
-  auto rebuild = [](const std::vector<eng::Handle<Unit>>& src, std::vector<eng::Handle<Unit>>& dst) {
-    dst.clear();
+  auto rebuild = [](const std::vector<eng::Handle<Unit>>& src, TeamCache& dst) {
+    dst.alive.clear();
     for (const auto& h : src) {
       Unit* u = h.get();
-      if (u && u->hp > 0.0) dst.push_back(h);
+      if (u && u->hp > 0.0) dst.alive.push_back(h);
     }
+    dst.resolved_stale = true;
   };
-  rebuild(player_units, _alive_player_cache);
-  rebuild(enemy_units, _alive_enemy_cache);
+  rebuild(player_units, _player_cache);
+  rebuild(enemy_units, _enemy_cache);
+}
+
+Arena::TeamCache& Arena::_cache_for(int team, bool opponents) {
+  _refresh_alive_caches();
+  return is_player_team(team) != opponents ? _player_cache : _enemy_cache;
+}
+
+UnitList::Buffer* Arena::_resolved(TeamCache& cache) {
+  const uint64_t released = eng::objects_released();
+  if (cache.resolved && !cache.resolved_stale && cache.resolved_at_release == released)
+    return cache.resolved;
+  // A list someone is still reading stays as it was; the new one goes into fresh storage.
+  if (cache.resolved && cache.resolved->views > 0) release_buffer(cache.resolved);
+  if (!cache.resolved) cache.resolved = new UnitList::Buffer();
+  std::vector<Unit*>& out = cache.resolved->units;
+  out.clear();
+  // A unit freed since the rebuild is never handed out, whatever the cache says.
+  for (const auto& h : cache.alive)
+    if (Unit* u = h.get()) out.push_back(u);
+  cache.resolved_stale = false;
+  cache.resolved_at_release = released;
+  ++cache.resolve_serial;
+  return cache.resolved;
 }
 
 std::vector<Unit*> Arena::get_opponents_of(int team) {
-  _refresh_alive_caches();
-  return _resolve(is_player_team(team) ? _alive_enemy_cache : _alive_player_cache);
+  return _resolved(_cache_for(team, true))->units;
 }
 
 std::vector<Unit*> Arena::get_allies_of(int team) {
+  return _resolved(_cache_for(team, false))->units;
+}
+
+UnitList Arena::opponents_view(int team) { return UnitList(_resolved(_cache_for(team, true))); }
+
+UnitList Arena::allies_view(int team) { return UnitList(_resolved(_cache_for(team, false))); }
+
+const UnitGrid* Arena::_grid(TeamCache& cache) {
+  UnitList::Buffer* list = _resolved(cache);
+  eng::SceneTree* tree = get_tree();
+  // Between ticks anyone may move a unit; within one, only the unit itself does, and says so.
+  if (!_grid_enabled || !tree || !tree->is_in_physics_tick() || list->units.size() < GRID_MIN_UNITS)
+    return nullptr;
+  const uint64_t frame = tree->get_physics_frames();
+  if (!cache.grid) {
+    cache.grid = std::make_unique<UnitGrid>();
+    cache.grid->set_verify(_verify_grids);
+  }
+  const bool current = cache.grid_built && cache.grid_frame == frame &&
+                       cache.grid_resolve_serial == cache.resolve_serial;
+  if (!current || cache.grid->needs_rebuild()) {
+    cache.grid_built = true;
+    cache.grid_frame = frame;
+    cache.grid_resolve_serial = cache.resolve_serial;
+    cache.grid_serial = next_grid_serial();
+    if (cache.grid->build(list->units)) {
+      for (size_t i = 0; i < list->units.size(); ++i) {
+        list->units[i]->_grid_slot = static_cast<uint32_t>(i);
+        list->units[i]->_grid_serial = cache.grid_serial;
+      }
+    }
+  }
+  return cache.grid->usable() ? cache.grid.get() : nullptr;
+}
+
+void Arena::set_verify_grids(bool on) {
+  _verify_grids = on;
+  for (TeamCache* cache : {&_player_cache, &_enemy_cache})
+    if (cache->grid) cache->grid->set_verify(on);
+}
+
+uint64_t Arena::grid_mismatches() const {
+  uint64_t n = 0;
+  for (const TeamCache* cache : {&_player_cache, &_enemy_cache})
+    if (cache->grid) n += cache->grid->mismatches();
+  return n;
+}
+
+const UnitGrid* Arena::grid_of(const UnitList& list) {
+  if (list.empty()) return nullptr;
   _refresh_alive_caches();
-  return _resolve(is_player_team(team) ? _alive_player_cache : _alive_enemy_cache);
+  for (TeamCache* cache : {&_player_cache, &_enemy_cache}) {
+    if (!cache->resolved || !list.same_list(cache->resolved)) continue;
+    // Resolving again (a unit freed meanwhile) leaves the caller's list behind: walk it.
+    _resolved(*cache);
+    if (!list.same_list(cache->resolved)) return nullptr;
+    return _grid(*cache);
+  }
+  return nullptr;
+}
+
+void Arena::note_unit_moved(const Unit* unit) {
+  if (!unit || unit->_grid_serial == 0) return;
+  for (TeamCache* cache : {&_player_cache, &_enemy_cache}) {
+    if (cache->grid && cache->grid_built && cache->grid_serial == unit->_grid_serial) {
+      cache->grid->moved(unit->_grid_slot, unit);
+      return;
+    }
+  }
 }
 
 void Arena::_on_unit_died(Unit* unit) {

@@ -3,8 +3,10 @@
 // achievements read, the two clearing operations, and the arena's geometry: safe rectangles and
 // the spawn points offered by the backdrop's portals, obelisks and altar.
 //
-// Units are referred to by handle across frames; every query returns a fresh vector of raw
-// pointers that is valid for the current call only (callers may sort or trim it). Cosmetic work
+// Units are referred to by handle across frames. The get_ queries return a fresh vector of raw
+// pointers that is valid for the current call only (callers may sort or trim it); the combat
+// code reads the same lists as shared, read-only views (UnitList) and asks its neighbourhood
+// questions through a grid per side (unit_queries.h). Cosmetic work
 // (backdrop, numbers, callouts, projectiles, effects) goes through an ArenaPresenter; with none
 // set the arena is a silent headless battlefield.
 #pragma once
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "arena/damage_number.h"
+#include "arena/unit_list.h"
 #include "data/arena_themes.h"
 #include "engine/math.h"
 #include "engine/node2d.h"
@@ -25,6 +28,7 @@
 
 class Unit;
 class Arena;
+class UnitGrid;
 struct Chip;
 using ChipRef = std::shared_ptr<Chip>;
 
@@ -88,6 +92,33 @@ class Arena : public eng::Node2D {
   // Living units of the other side / the same side (the asker included). Fresh copies.
   std::vector<Unit*> get_opponents_of(int team);
   std::vector<Unit*> get_allies_of(int team);
+  // The same lists as shared views.
+  UnitList opponents_view(int team);
+  UnitList allies_view(int team);
+  // The neighbourhood grid over exactly the units of `list` (a view from this arena), or
+  // nullptr when the list is best walked whole: few units, outside a physics tick, positions
+  // a grid cannot hold, or a list that is no longer the side's current one. Valid for this call.
+  const UnitGrid* grid_of(const UnitList& list);
+  // A unit reports that its own tick moved it, so the grids keep it in the right cell.
+  void note_unit_moved(const Unit* unit);
+  // Off: every question walks the whole side (the grid is only ever a shortcut to the same
+  // answer; tests compare the two).
+  void set_spatial_grid_enabled(bool on) { _grid_enabled = on; }
+  // Tests: the grids compare every position and radius they remember with the unit's own.
+  void set_verify_grids(bool on);
+  uint64_t grid_mismatches() const;
+  // Tests: every question the grid answers is answered by the full walk too, and the walk's
+  // answer is the one used; the counts tell how many were compared and how many differed.
+  void set_check_grid_answers(bool on) { _check_answers = on; }
+  bool checking_grid_answers() const { return _check_answers; }
+  void count_grid_answer(bool same) {
+    ++_answers_checked;
+    if (!same) ++_answers_differed;
+  }
+  uint64_t grid_answers_checked() const { return _answers_checked; }
+  uint64_t grid_answers_differed() const { return _answers_differed; }
+  // Sides smaller than this are walked whole.
+  static constexpr size_t GRID_MIN_UNITS = 24;
 
   // Newest logged death position first; Vec2::inf() when the log is empty.
   eng::Vec2 consume_recent_death_position();
@@ -187,12 +218,34 @@ class Arena : public eng::Node2D {
   void _mark_caches_stale() { _alive_cache_frame = -1; }
   void _on_unit_died(Unit* unit);
   void _on_unit_chip_fired(const ChipRef& chip, eng::Handle<Unit> unit);
-  static std::vector<Unit*> _resolve(const std::vector<eng::Handle<Unit>>& list);
   bool _is_kept_floor_or_backdrop(const eng::Node* child) const;
 
-  std::vector<eng::Handle<Unit>> _alive_player_cache;
-  std::vector<eng::Handle<Unit>> _alive_enemy_cache;
+  // One side's living units of the tick: the handles, the units they resolved to (shared with
+  // the views handed out) and the side's grid.
+  struct TeamCache {
+    std::vector<eng::Handle<Unit>> alive;
+    UnitList::Buffer* resolved = nullptr;
+    bool resolved_stale = true;
+    uint64_t resolved_at_release = 0;  // eng::objects_released() when resolved
+    uint64_t resolve_serial = 0;       // counts resolutions
+    std::unique_ptr<UnitGrid> grid;
+    bool grid_built = false;
+    uint64_t grid_frame = 0;
+    uint64_t grid_resolve_serial = 0;
+    uint64_t grid_serial = 0;  // tells a unit's remembered grid slot from an older grid's
+  };
+  TeamCache& _cache_for(int team, bool opponents);
+  UnitList::Buffer* _resolved(TeamCache& cache);
+  const UnitGrid* _grid(TeamCache& cache);
+
+  TeamCache _player_cache;
+  TeamCache _enemy_cache;
   int64_t _alive_cache_frame = -1;
+  bool _grid_enabled = true;
+  bool _verify_grids = false;
+  bool _check_answers = false;
+  uint64_t _answers_checked = 0;
+  uint64_t _answers_differed = 0;
   std::vector<eng::Vec2> _recent_death_positions;
 
   double _runtime_left_inset = -1.0;

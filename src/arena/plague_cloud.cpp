@@ -41,7 +41,7 @@ void PlagueCloud::_poison_pass() {
   if (!arena) return;
   const double rate = PLAGUE_CLOUD_POISON_DAMAGE / Unit::POISON_DURATION;
   const double r2 = _radius * _radius;
-  for (Unit* u : arena->get_opponents_of(_team)) {
+  for (Unit* u : arena->opponents_view(_team)) {
     if (u->hp <= 0.0 || u->position.distance_squared_to(position) > r2) continue;
     u->_apply_poison(nullptr, rate, Unit::POISON_DURATION);
   }

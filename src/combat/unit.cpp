@@ -33,6 +33,7 @@ void Unit::_build_chip_list(const std::vector<ChipRef>& player_chips) {
   list.insert(list.end(), player_chips.begin(), player_chips.end());
   list.insert(list.end(), signature_chips.begin(), signature_chips.end());
   chips = std::move(list);
+  _mask_valid = false;
 }
 
 // Each periodic effect first acts one full interval after set-up; absent behaviours keep
@@ -77,6 +78,7 @@ bool Unit::add_player_chip(const ChipRef& chip) {
   int n = player_chip_count();
   if (n >= MAX_PLAYER_CHIPS) return false;
   chips.insert(chips.begin() + n, chip);
+  _mask_valid = false;
   return true;
 }
 
@@ -84,6 +86,7 @@ bool Unit::replace_player_chip(int index, const ChipRef& chip) {
   if (!chip) return false;
   if (index < 0 || index >= player_chip_count()) return false;
   chips[static_cast<size_t>(index)] = chip;
+  _mask_valid = false;
   return true;
 }
 
@@ -97,19 +100,42 @@ bool Unit::has_tag(const std::string& tag) const {
   return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
+static_assert(BEHAVIOR_COUNT <= 64, "one mask bit per behaviour");
+
+namespace {
+// False only when the unit's tick mask is in force and lacks the behaviour.
+bool may_have(bool valid, uint64_t mask, Behavior b) {
+  const int bit = behavior_index(b);
+  return !valid || bit < 0 || bit >= 64 || ((mask >> bit) & 1) != 0;
+}
+}  // namespace
+
+void Unit::_take_behavior_mask() {
+  uint64_t mask = 0;
+  for (const ChipRef& c : chips) {
+    const int bit = c ? behavior_index(c->behavior) : -1;
+    if (bit >= 0 && bit < 64) mask |= uint64_t{1} << bit;
+  }
+  _tick_behaviors = mask;
+  _mask_valid = true;
+}
+
 bool Unit::_has_behavior(Behavior b) const {
+  if (!may_have(_mask_valid, _tick_behaviors, b)) return false;
   for (const ChipRef& c : chips)
     if (c && c->behavior == b) return true;
   return false;
 }
 
 ChipRef Unit::_chip_with_behavior(Behavior b) const {
+  if (!may_have(_mask_valid, _tick_behaviors, b)) return nullptr;
   for (const ChipRef& c : chips)
     if (c && c->behavior == b) return c;
   return nullptr;
 }
 
 double Unit::_param_of(Behavior b, double fallback) const {
+  if (!may_have(_mask_valid, _tick_behaviors, b)) return fallback;
   for (const ChipRef& c : chips)
     if (c && c->behavior == b) return c->effective_param();
   return fallback;

@@ -10,12 +10,15 @@
 // files (unit_visual, unit_pulses, unit_hit_effects, unit_blink, unit_poison, unit_death,
 // unit_summons) behind the member functions declared below.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "arena/damage_number.h"
+#include "arena/unit_list.h"
 #include "data/chip.h"
 #include "engine/body.h"
 #include "engine/math.h"
@@ -26,6 +29,7 @@ class Arena;
 namespace eng {
 class AnimatedSprite2D;
 class Canvas;
+class SpriteFrames;
 }  // namespace eng
 
 // Separation of allies from each other; a build-time switch and its tuning.
@@ -216,6 +220,11 @@ class Unit : public eng::CircleBody {
   // ---- Live state ----
   double hp = 100.0;
   std::vector<ChipRef> chips;  // player chips in slot order, then the signature chips
+  // One bit per behaviour the chips carry, taken at the start of the unit's own tick: the tick
+  // asks a score of times which chips there are. Only used while `_mask_valid` (the tick runs
+  // and no chip operation has changed the list since).
+  uint64_t _tick_behaviors = 0;
+  bool _mask_valid = false;
   ChipRef current_targeting_chip;
   ChipRef current_movement_chip;
 
@@ -234,13 +243,25 @@ class Unit : public eng::CircleBody {
   int64_t _ai_stagger_phase = -1;
   eng::Vec2 _cached_separation_offset;
   eng::Handle<eng::Node2D> _anim;  // the sprite child, when one was built
+  eng::ObjectId _built_sprite_id = 0;  // the AnimatedSprite2D _build_sprite made
   int64_t _facing_dir = 2;
+  // The last vector turned into a facing (none yet: never equal to any), and that facing.
+  eng::Vec2 _facing_seen{std::numeric_limits<double>::quiet_NaN(), 0.0};
+  int64_t _facing_seen_dir = 2;
   std::string _anim_state = "idle";
   double _anim_override_timer = 0.0;
+  static constexpr int16_t ANIM_NOT_LOOKED_UP = -2;
+  static constexpr int ANIM_LOOKUP_SIZE = 5 * 8;  // sheet states x facings
+  mutable const eng::SpriteFrames* _anim_lookup_set = nullptr;
+  mutable uint64_t _anim_lookup_version = 0;
+  mutable std::array<int16_t, ANIM_LOOKUP_SIZE> _anim_lookup{};
   bool _has_custom_visual = false;
   eng::Handle<Unit> _last_damage_source;
   eng::Vec2 _last_valid_pos;
   double _attack_pause_timer = 0.0;
+  // This unit's entry in its side's neighbourhood grid (Arena::grid_of), and which grid.
+  uint32_t _grid_slot = 0;
+  uint64_t _grid_serial = 0;
 
   // ---- Chip effect state ----
   TeleportPhase _teleport_phase = TeleportPhase::NONE;
@@ -318,8 +339,11 @@ class Unit : public eng::CircleBody {
   bool has_tag(const std::string& tag) const;
 
   bool _has_behavior(Behavior b) const;
+  // Takes the tick's behaviour mask (see _tick_behaviors).
+  void _take_behavior_mask();
   ChipRef _chip_with_behavior(Behavior b) const;
   double _param_of(Behavior b, double fallback) const;
+
 
   // The arena given to setup, while it exists.
   Arena* arena() const;
@@ -336,12 +360,14 @@ class Unit : public eng::CircleBody {
 
   // ---- The tick, targeting, separation, clamp (unit_tick.cpp) ----
   void _physics_process(double delta) override;
+  // The tick itself; _physics_process runs it and tells the arena where the unit ended up.
+  void _physics_step(double delta);
   Unit* _pick_target();
-  std::vector<Unit*> _list_opponents() const;
-  std::vector<Unit*> _list_allies() const;
+  UnitList _list_opponents() const;
+  UnitList _list_allies() const;
   std::vector<Unit*> _list_allies_wounded() const;
-  Unit* _closest_enemy_with_tag(const std::vector<Unit*>& units, const std::string& tag) const;
-  Unit* _closest_support_enemy(const std::vector<Unit*>& units) const;
+  Unit* _closest_enemy_with_tag(const UnitList& units, const std::string& tag) const;
+  Unit* _closest_support_enemy(const UnitList& units) const;
   eng::Vec2 _separation_offset() const;
   Unit* _pack_follow_anchor(eng::Vec2 target_pos) const;
   void _clamp_to_arena();
@@ -373,6 +399,8 @@ class Unit : public eng::CircleBody {
   void _face_toward(eng::Vec2 world_pos);
   void _play_anim(const std::string& state);
   void _apply_anim(const std::string& state, int64_t dir);
+  // Index of "<state>_<dir>" in the frame set, or -1; looked up once per unit and set.
+  int _anim_index(const eng::SpriteFrames& frames, const std::string& state, int64_t dir) const;
   eng::AnimatedSprite2D* _sprite() const;
   // What the sprite is tinted with now (hit flash, reanimation glow); white when dying.
   eng::Color _sprite_tint() const;

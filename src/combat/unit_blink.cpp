@@ -102,6 +102,8 @@ void Unit::_set_collidable(bool on) {
     _saved_collision_mask = collision_mask;
     collision_layer = 0;
     collision_mask = 0;
+    // Often inside another unit's tick (a death): the others' slides must see it at once.
+    sync_broad_phase();
     return;
   }
   if (_saved_collision_layer < 0) return;
@@ -109,4 +111,5 @@ void Unit::_set_collidable(bool on) {
   collision_mask = static_cast<uint32_t>(_saved_collision_mask);
   _saved_collision_layer = -1;
   _saved_collision_mask = -1;
+  sync_broad_phase();
 }

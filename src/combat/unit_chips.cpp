@@ -7,6 +7,7 @@
 
 #include "arena/arena.h"
 #include "combat/unit.h"
+#include "combat/unit_queries.h"
 #include "engine/scene_tree.h"
 
 namespace {
@@ -28,19 +29,25 @@ double Unit::_reach_to(const Unit* target) const {
 Unit* Unit::_closest_opponent_in_attack_reach() const {
   // Runs every tick while the target is out of reach: the range is looked up once.
   const double range = _effective_range();
-  Unit* best = nullptr;
-  double best_d2 = 0.0;
-  for (Unit* u : _list_opponents()) {
-    double d2 = position.distance_squared_to(u->position);
-    double reach = std::max(range + std::max(0.0, u->body_radius - body_radius),
-                            body_radius + u->body_radius + ATTACK_REACH_EPSILON);
-    if (d2 > reach * reach) continue;
-    if (!best || d2 < best_d2) {
-      best = u;
-      best_d2 = d2;
-    }
+  auto reach_to = [&](double other_radius) {
+    return std::max(range + std::max(0.0, other_radius - body_radius),
+                    body_radius + other_radius + ATTACK_REACH_EPSILON);
+  };
+  const UnitList opponents = _list_opponents();
+  Arena* a = arena();
+  // No reach is longer than the one to the largest body on that side.
+  double max_d2 = INFINITY;
+  if (const UnitGrid* grid = unit_queries::use_grid(a, opponents, position)) {
+    const double widest = reach_to(grid->max_radius()) + 1.0;
+    max_d2 = widest * widest;
   }
-  return best;
+  return unit_queries::nearest(
+      a, opponents, position,
+      [&](const Unit* u, double d2) {
+        const double reach = reach_to(u->body_radius);
+        return !(d2 > reach * reach);
+      },
+      max_d2);
 }
 
 bool Unit::_should_flee() {

@@ -2,7 +2,8 @@
 // single door for every kind of damage and heal the single door for every kind of healing, so
 // reductions, absorptions and threshold reactions apply the same way to attacks, chip effects,
 // poison and fatigue. Deaths happen synchronously inside these calls: every list walked here is
-// a fresh copy from the arena, fetched again for each on-hit effect.
+// the arena's view of the moment, fetched again for each on-hit effect, and a death does not
+// change a view already in hand.
 #include <algorithm>
 #include <cmath>
 
@@ -80,7 +81,7 @@ double Unit::_damage_multiplier(const Unit* victim) const {
 double Unit::_apply_aegis_reduction(double amount) const {
   Arena* a = arena();
   if (!a) return amount;
-  for (Unit* ally : a->get_allies_of(static_cast<int>(team))) {
+  for (Unit* ally : a->allies_view(static_cast<int>(team))) {
     if (ally == this) continue;
     ChipRef aegis = ally->_chip_with_behavior(Behavior::AEGIS);
     if (!aegis) continue;

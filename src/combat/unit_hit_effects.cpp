@@ -49,7 +49,7 @@ void Unit::_fire_chain(Unit* primary, double primary_damage, int jumps) {
            hit.begin() + static_cast<std::ptrdiff_t>(hit_count);
   };
 
-  const std::vector<Unit*> opponents = _list_opponents();
+  const UnitList opponents = _list_opponents();
   eng::Vec2 from = primary->position;
   double damage = primary_damage;
   bool landed = false;

@@ -2,7 +2,7 @@
 // damage aura, the heal aura, the poison cleanse and the explosion on death. Each hits every
 // living unit of one side whose centre lies in a circle around the carrier; damage goes through
 // the victim's intake with the carrier as source, so reductions apply and kills are credited.
-// Victims are read from the arena's fresh copy, and checked for health again because a death
+// Victims are read from the arena's view of the moment, and checked for health again because a death
 // earlier in the same loop can cascade.
 #include <algorithm>
 
@@ -22,7 +22,7 @@ bool within(const Unit* a, const Unit* b, double radius) {
 }
 
 // Every living unit of `units` within `radius` of `center` takes `damage` from `source`.
-bool damage_in_circle(const std::vector<Unit*>& units, const Unit* center, double radius,
+bool damage_in_circle(const UnitList& units, const Unit* center, double radius,
                       double damage, Unit* source) {
   bool any = false;
   for (Unit* u : units) {
@@ -66,7 +66,7 @@ void Unit::_fire_periodic_pulse() {
   _last_attack_color = PULSE_LINE_COLOR;
 
   const double damage = PULSE_DAMAGE_FLAT + PULSE_DAMAGE_SCALE * max_hp;
-  std::vector<Unit*> in_range = _list_opponents();
+  std::vector<Unit*> in_range = _list_opponents().to_vector();
   std::erase_if(in_range, [this](const Unit* u) { return u->hp <= 0.0 || !within(this, u, PULSE_RADIUS); });
   const eng::Vec2 from = position;
   std::stable_sort(in_range.begin(), in_range.end(), [from](const Unit* a, const Unit* b) {

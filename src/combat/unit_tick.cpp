@@ -1,7 +1,11 @@
 // The unit's fixed-rate tick: timers, the decision step, periodic chips, the movement steps
 // and the clamp to the arena; plus the target choice, the separation push and the formation
-// anchor the decision step calls. Lists of other units are the arena's fresh copies, valid for
-// this call only; a death inside the tick (synchronous signals) cannot invalidate them.
+// anchor the decision step calls. Lists of other units are the arena's shared views, valid for
+// this call only; a death inside the tick (synchronous signals) cannot change a view in hand.
+// Neighbourhood questions go through the side's grid when the arena offers one, and give the
+// answer the walk over the whole list gives, ties included.
+#include "combat/unit_queries.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,25 +27,18 @@ double clamp_inside(double v, double lo, double hi) {
   return std::clamp(v, lo, hi);
 }
 
-// Nearest by squared distance from `from`; the first of equals wins.
-template <class Pred>
-Unit* nearest_of(const std::vector<Unit*>& units, eng::Vec2 from, Pred pred) {
-  Unit* best = nullptr;
-  double best_d2 = 0.0;
-  for (Unit* u : units) {
-    if (!u || !pred(u)) continue;
-    double d2 = from.distance_squared_to(u->position);
-    if (!best || d2 < best_d2) {
-      best = u;
-      best_d2 = d2;
-    }
-  }
-  return best;
-}
-
 }  // namespace
 
 void Unit::_physics_process(double delta) {
+  _take_behavior_mask();
+  _physics_step(delta);
+  _mask_valid = false;
+  // Whatever the step did to the position (slide, clamp, teleport), the grids follow it.
+  sync_broad_phase();
+  if (Arena* a = arena()) a->note_unit_moved(this);
+}
+
+void Unit::_physics_step(double delta) {
   if (is_queued_for_deletion()) return;
 
   if (_reanimate_phase != 0) {
@@ -128,16 +125,16 @@ void Unit::_physics_process(double delta) {
   queue_redraw();
 }
 
-std::vector<Unit*> Unit::_list_opponents() const {
+UnitList Unit::_list_opponents() const {
   Arena* a = arena();
   if (!a) return {};
-  return a->get_opponents_of(static_cast<int>(team));
+  return a->opponents_view(static_cast<int>(team));
 }
 
-std::vector<Unit*> Unit::_list_allies() const {
+UnitList Unit::_list_allies() const {
   Arena* a = arena();
   if (!a) return {};
-  return a->get_allies_of(static_cast<int>(team));
+  return a->allies_view(static_cast<int>(team));
 }
 
 std::vector<Unit*> Unit::_list_allies_wounded() const {
@@ -152,18 +149,21 @@ std::vector<Unit*> Unit::_list_allies_wounded() const {
   return out;
 }
 
-Unit* Unit::_closest_enemy_with_tag(const std::vector<Unit*>& units, const std::string& tag) const {
-  return nearest_of(units, position, [&tag](const Unit* u) { return u->has_tag(tag); });
+Unit* Unit::_closest_enemy_with_tag(const UnitList& units, const std::string& tag) const {
+  return unit_queries::nearest(arena(), units, position,
+                               [&tag](const Unit* u, double) { return u->has_tag(tag); });
 }
 
-Unit* Unit::_closest_support_enemy(const std::vector<Unit*>& units) const {
-  return nearest_of(units, position,
-                    [](const Unit* u) { return u->is_healer || u->has_tag("support"); });
+Unit* Unit::_closest_support_enemy(const UnitList& units) const {
+  static const std::string SUPPORT = "support";
+  return unit_queries::nearest(arena(), units, position, [](const Unit* u, double) {
+    return u->is_healer || u->has_tag(SUPPORT);
+  });
 }
 
 Unit* Unit::_pick_target() {
   current_targeting_chip = nullptr;
-  std::vector<Unit*> opponents = _list_opponents();
+  const UnitList opponents = _list_opponents();
   if (opponents.empty()) return nullptr;
 
   if (!is_healer && _taunt_timer > 0.0) {
@@ -235,26 +235,26 @@ Unit* Unit::_pick_target() {
   if (team == Team::PLAYER) {
     double range = _effective_range();
     double range2 = range * range;
-    Unit* healer = nearest_of(opponents, position, [this, range2](const Unit* u) {
-      return u->is_healer && position.distance_squared_to(u->position) <= range2;
-    });
+    Unit* healer = unit_queries::nearest(
+        arena(), opponents, position,
+        [range2](const Unit* u, double d2) { return u->is_healer && d2 <= range2; }, range2);
     if (healer) return healer;
   }
 
   current_targeting_chip = _chip_with_behavior(Behavior::CLOSEST_ENEMY);
-  return nearest_of(opponents, position, [](const Unit*) { return true; });
+  return unit_queries::nearest(arena(), opponents, position, [](const Unit*, double) { return true; });
 }
 
 eng::Vec2 Unit::_separation_offset() const {
   const double mult =
       team == Team::ENEMY ? SeparationConfig::ENEMY_RADIUS_MULT : SeparationConfig::PLAYER_RADIUS_MULT;
   eng::Vec2 sum;
-  for (Unit* ally : _list_allies()) {
-    if (ally == this) continue;
-    double r = (body_radius + ally->body_radius) * mult;
-    eng::Vec2 diff = position - ally->position;
+  auto push_from = [&](const Unit* ally, eng::Vec2 at, double radius) {
+    if (ally == this) return;
+    double r = (body_radius + radius) * mult;
+    eng::Vec2 diff = position - at;
     double d2 = diff.length_squared();
-    if (d2 >= r * r) continue;
+    if (d2 >= r * r) return;
     eng::Vec2 dir;
     double d = 0.0;
     if (d2 < 0.0001) {
@@ -267,17 +267,28 @@ eng::Vec2 Unit::_separation_offset() const {
     }
     double k = 1.0 - d / r;
     sum += dir * (k * k);
-  }
+  };
+  const UnitList allies = _list_allies();
+  // The sum is taken in list order either way, so it comes out the same to the last bit.
+  unit_queries::for_each_within(
+      arena(), allies, position, [&](double max_radius) { return (body_radius + max_radius) * mult; },
+      [&](const Unit* ally, eng::Vec2 at, double radius) {
+        if (ally == this) return false;
+        const double r = (body_radius + radius) * mult;
+        return (position - at).length_squared() < r * r;
+      },
+      push_from);
   return sum;
 }
 
 Unit* Unit::_pack_follow_anchor(eng::Vec2 target_pos) const {
-  std::vector<Unit*> allies = _list_allies();
-  auto not_self = [this](const Unit* u) { return u != this; };
-  Unit* front = nearest_of(allies, target_pos,
-                           [&](const Unit* u) { return not_self(u) && !u->is_healer; });
+  const UnitList allies = _list_allies();
+  Unit* front = unit_queries::nearest(arena(), allies, target_pos, [this](const Unit* u, double) {
+    return u != this && !u->is_healer;
+  });
   if (front) return front;
-  return nearest_of(allies, target_pos, not_self);
+  return unit_queries::nearest(arena(), allies, target_pos,
+                               [this](const Unit* u, double) { return u != this; });
 }
 
 void Unit::_clamp_to_arena() {
@@ -289,7 +300,8 @@ void Unit::_clamp_to_arena() {
     p = fallback;
     velocity = eng::Vec2{};
   }
-  if (has_tag("rift_anchor")) {
+  static const std::string RIFT_ANCHOR = "rift_anchor";
+  if (has_tag(RIFT_ANCHOR)) {
     position = p;
     _last_valid_pos = p;
     return;
@@ -298,7 +310,7 @@ void Unit::_clamp_to_arena() {
   eng::Rect2 rect{eng::Vec2{}, Arena::ARENA_SIZE};
   if (a) {
     Unit* target = _target.get();
-    rect = (target && target->has_tag("rift_anchor")) ? a->anchor_chase_rect() : a->safe_rect();
+    rect = (target && target->has_tag(RIFT_ANCHOR)) ? a->anchor_chase_rect() : a->safe_rect();
   }
   double m = body_radius + 2.0;
   p.x = clamp_inside(p.x, rect.position.x + m, rect.position.x + rect.size.x - m);

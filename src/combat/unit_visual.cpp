@@ -34,7 +34,13 @@ constexpr float PULSE_DISC_ALPHA = 0.18f;
 
 }  // namespace
 
-eng::AnimatedSprite2D* Unit::_sprite() const { return dynamic_cast<eng::AnimatedSprite2D*>(_anim.get()); }
+eng::AnimatedSprite2D* Unit::_sprite() const {
+  eng::Node2D* node = _anim.get();
+  if (!node) return nullptr;
+  // The sprite this unit built is known to be one (asked several times a tick).
+  if (_anim.id() == _built_sprite_id) return static_cast<eng::AnimatedSprite2D*>(node);
+  return dynamic_cast<eng::AnimatedSprite2D*>(node);
+}
 
 bool Unit::has_sprite() const { return _anim.get() != nullptr; }
 
@@ -68,22 +74,41 @@ void Unit::_build_sprite() {
   // neighbour's; still above the floor and the props.
   sprite->z_index = SPRITE_Z_OFFSET;
   _anim = eng::Handle<eng::Node2D>(add_child(std::move(sprite)));
+  _built_sprite_id = _anim.id();
   _anim_state = "idle";
   _apply_anim(_anim_state, _facing_dir);
+}
+
+static_assert(UnitAnimationLoader::STATE_COUNT * UnitAnimationLoader::DIR_COUNT == Unit::ANIM_LOOKUP_SIZE);
+
+int Unit::_anim_index(const eng::SpriteFrames& frames, const std::string& state, int64_t dir) const {
+  const int s = UnitAnimationLoader::state_index(state);
+  if (s < 0 || s >= UnitAnimationLoader::STATE_COUNT || dir < 0 || dir >= UnitAnimationLoader::DIR_COUNT)
+    return frames.find_animation(UnitAnimationLoader::anim_name(state, dir));
+  if (&frames != _anim_lookup_set || frames.layout_version() != _anim_lookup_version) {
+    _anim_lookup_set = &frames;
+    _anim_lookup_version = frames.layout_version();
+    _anim_lookup.fill(ANIM_NOT_LOOKED_UP);
+  }
+  int16_t& slot = _anim_lookup[static_cast<size_t>(s * UnitAnimationLoader::DIR_COUNT + dir)];
+  if (slot == ANIM_NOT_LOOKED_UP)
+    slot = static_cast<int16_t>(frames.find_animation(UnitAnimationLoader::anim_name(state, dir)));
+  return slot;
 }
 
 void Unit::_apply_anim(const std::string& state, int64_t dir) {
   eng::AnimatedSprite2D* sprite = _sprite();
   if (!sprite || !sprite->sprite_frames) return;
-  const std::string name = UnitAnimationLoader::anim_name(state, dir);
   const eng::SpriteFrames& frames = *sprite->sprite_frames;
-  if (!frames.has_animation(name)) return;
-  if (sprite->get_animation() == name) {
+  const int anim = _anim_index(frames, state, dir);
+  if (anim < 0) return;
+  if (sprite->get_animation_index() == anim) {
     if (sprite->is_playing()) return;
     // A one-shot that ran out early (a fast playback factor) holds its last frame.
-    const int last = frames.get_frame_count(name) - 1;
-    if (!frames.get_animation_loop(name) && sprite->get_frame() >= last) return;
+    const int last = frames.frame_count_at(anim) - 1;
+    if (!frames.loop_at(anim) && sprite->get_frame() >= last) return;
   }
+  const std::string& name = frames.name_at(anim);
   sprite->set_animation(name);
   sprite->set_frame(0);
   sprite->play(name);
@@ -107,7 +132,14 @@ void Unit::_update_animation(double delta) {
   eng::Vec2 facing;
   if (Unit* target = _target.get()) facing = target->position - position;
   else if (velocity.length_squared() >= 1.0) facing = velocity;
-  if (facing.length_squared() >= 1.0) _facing_dir = UnitAnimationLoader::dir_index(facing);
+  if (facing.length_squared() >= 1.0) {
+    // A unit standing at its target faces the same way tick after tick: keep the last answer.
+    if (!(facing.x == _facing_seen.x && facing.y == _facing_seen.y)) {
+      _facing_seen = facing;
+      _facing_seen_dir = UnitAnimationLoader::dir_index(facing);
+    }
+    _facing_dir = _facing_seen_dir;
+  }
 
   if (_anim_override_timer > 0.0) {
     _apply_anim(_anim_state, _facing_dir);
@@ -123,11 +155,12 @@ void Unit::_play_one_shot(const std::string& state) {
   }
   eng::AnimatedSprite2D* sprite = _sprite();
   if (!sprite || !sprite->sprite_frames) return;
-  const std::string name = UnitAnimationLoader::anim_name(state, _facing_dir);
   const eng::SpriteFrames& frames = *sprite->sprite_frames;
-  if (!frames.has_animation(name)) return;
-  const int count = frames.get_frame_count(name);
-  const double fps = frames.get_animation_speed(name);
+  const int anim = _anim_index(frames, state, _facing_dir);
+  if (anim < 0) return;
+  const std::string& name = frames.name_at(anim);
+  const int count = frames.frame_count_at(anim);
+  const double fps = frames.speed_at(anim);
   if (count <= 0 || !(fps > 0.0)) return;
   _anim_state = state;
   // The animation's own rate, not the sprite's playback factor: a faster sprite holds its
@@ -141,9 +174,9 @@ void Unit::_play_one_shot(const std::string& state) {
 double Unit::_die_anim_duration() const {
   eng::AnimatedSprite2D* sprite = _sprite();
   if (!sprite || !sprite->sprite_frames) return 0.0;
-  const std::string name = UnitAnimationLoader::anim_name("die", _facing_dir);
-  const int count = sprite->sprite_frames->get_frame_count(name);
-  const double fps = sprite->sprite_frames->get_animation_speed(name);
+  const int anim = _anim_index(*sprite->sprite_frames, "die", _facing_dir);
+  const int count = sprite->sprite_frames->frame_count_at(anim);
+  const double fps = sprite->sprite_frames->speed_at(anim);
   if (count <= 0 || !(fps > 0.0)) return 0.0;
   return static_cast<double>(count) / fps;
 }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <map>
 #include <optional>
 
 #include "data/dev_flags.h"
@@ -23,6 +24,68 @@ std::optional<bool>& demo_override() {
   return demo;
 }
 
+// ---- Held writes: the files of this service, in memory while a simulation holds them ----
+// A held file: the record, turned into the text the disk would get only when that text is
+// needed (a read, or the write-out), since most held saves are replaced before either.
+struct HeldFile {
+  bool deleted = false;
+  eng::Json record;
+  std::optional<std::string> text;
+  const std::string& contents() {
+    // The very text write_json_file would put on disk.
+    if (!text) text = record.dump(2, ' ', false, eng::Json::error_handler_t::replace);
+    return *text;
+  }
+};
+struct HeldFiles {
+  bool on = false;
+  std::map<std::string, HeldFile> files;
+};
+HeldFiles& held() {
+  static HeldFiles h;
+  return h;
+}
+HeldFile* held_file(const std::string& path) {
+  if (!held().on) return nullptr;
+  auto it = held().files.find(path);
+  return it == held().files.end() ? nullptr : &it->second;
+}
+
+bool file_exists(const std::string& path) {
+  if (HeldFile* f = held_file(path)) return !f->deleted;
+  return eng::fs::exists(path);
+}
+std::optional<eng::Json> read_json(const std::string& path) {
+  // Read back through the text, so a held record reads exactly as the file would.
+  if (HeldFile* f = held_file(path)) return f->deleted ? std::nullopt : eng::parse_json(f->contents());
+  return eng::read_json_file(path);
+}
+bool write_json(const std::string& path, eng::Json json) {
+  if (!held().on) return eng::write_json_file(path, json);
+  held().files[path] = HeldFile{false, std::move(json), std::nullopt};
+  return true;
+}
+bool remove_file(const std::string& path) {
+  if (!held().on) return eng::fs::remove_file(path);
+  held().files[path] = HeldFile{true, {}, std::nullopt};
+  return true;
+}
+bool rename_file(const std::string& from, const std::string& to) {
+  if (!held().on) return eng::fs::rename_file(from, to);
+  HeldFile moved;
+  if (HeldFile* f = held_file(from)) {
+    if (f->deleted) return false;
+    moved = std::move(*f);
+  } else {
+    auto text = eng::fs::read_file(from);
+    if (!text) return false;
+    moved.text = std::move(text);
+  }
+  held().files[to] = std::move(moved);
+  held().files[from] = HeldFile{true, {}, std::nullopt};
+  return true;
+}
+
 bool valid_slot(const std::string& mode, int index) {
   return !mode.empty() && index >= 0 && index < SaveSystem::SLOTS_PER_MODE;
 }
@@ -36,7 +99,7 @@ int64_t now_unix() {
 void move_aside(const std::string& path) {
   const std::string target = path + SaveSystem::CORRUPT_SUFFIX;
   errno = 0;
-  if (eng::fs::rename_file(path, target)) {
+  if (rename_file(path, target)) {
     eng::log_warning("SaveSystem: moved unreadable save aside to %s", target.c_str());
   } else {
     eng::log_warning("SaveSystem: could not move unreadable save %s aside err=%d", path.c_str(),
@@ -47,7 +110,7 @@ void move_aside(const std::string& path) {
 // Reads a record file as a JSON object with an integer "version". Empty when the file cannot
 // be read, is not JSON, or has another shape.
 std::optional<eng::Json> read_versioned(const std::string& path, int64_t& version) {
-  auto json = eng::read_json_file(path);
+  auto json = read_json(path);
   if (!json || !json->is_object()) return std::nullopt;
   auto it = json->find("version");
   if (it == json->end() || !it->is_number_integer()) return std::nullopt;
@@ -57,9 +120,9 @@ std::optional<eng::Json> read_versioned(const std::string& path, int64_t& versio
   return json;
 }
 
-bool write_record(const std::string& path, const eng::Json& json, int& err) {
+bool write_record(const std::string& path, eng::Json json, int& err) {
   errno = 0;
-  if (eng::write_json_file(path, json)) return true;
+  if (write_json(path, std::move(json))) return true;
   err = errno;
   return false;
 }
@@ -106,15 +169,15 @@ void SaveSystem::migrate_legacy_saves() {
   if (!eng::fs::is_dir(eng::fs::user_dir())) return;
   for (const char* mode : {"campaign", "infinite"}) {
     const std::string legacy = legacy_path(mode);
-    if (!eng::fs::exists(legacy)) continue;
+    if (!file_exists(legacy)) continue;
     const std::string slot0 = slot_path(mode, 0);
-    if (eng::fs::exists(slot0)) {
-      eng::fs::remove_file(legacy);
+    if (file_exists(slot0)) {
+      remove_file(legacy);
       eng::print_line("[SaveSystem] legacy slot dropped (slot 0 newer): %s", legacy.c_str());
       continue;
     }
     errno = 0;
-    if (!eng::fs::rename_file(legacy, slot0)) {
+    if (!rename_file(legacy, slot0)) {
       eng::log_warning("SaveSystem: legacy migration rename failed mode=%s err=%d", mode, errno);
     } else {
       eng::print_line("[SaveSystem] migrated legacy %s -> slot 0", legacy.c_str());
@@ -146,7 +209,7 @@ bool SaveSystem::save_run(const std::string& mode, int index, const SaveData& da
 SaveDataRef SaveSystem::load_run(const std::string& mode, int index) {
   if (!valid_slot(mode, index)) return nullptr;
   const std::string path = slot_path(mode, index);
-  if (!eng::fs::exists(path)) return nullptr;
+  if (!file_exists(path)) return nullptr;
   int64_t version = 0;
   auto json = read_versioned(path, version);
   SaveDataRef data;
@@ -199,7 +262,7 @@ bool SaveSystem::patch_essence_run_state(const std::string& mode, int index, int
 }
 
 bool SaveSystem::has_run(const std::string& mode, int index) {
-  return valid_slot(mode, index) && eng::fs::exists(slot_path(mode, index));
+  return valid_slot(mode, index) && file_exists(slot_path(mode, index));
 }
 
 void SaveSystem::clear_run(const std::string& mode, int index) {
@@ -209,7 +272,7 @@ void SaveSystem::clear_run(const std::string& mode, int index) {
     return;
   }
   errno = 0;
-  if (!eng::fs::remove_file(slot_path(mode, index))) {
+  if (!remove_file(slot_path(mode, index))) {
     eng::log_warning("SaveSystem: clear_run remove failed mode=%s index=%d err=%d", mode.c_str(),
                      index, errno);
     return;
@@ -262,7 +325,7 @@ MetaProgressRef SaveSystem::ensure_meta() {
 
 MetaProgressRef SaveSystem::load_meta() {
   const std::string path = _meta_path();
-  if (!eng::fs::exists(path)) return nullptr;
+  if (!file_exists(path)) return nullptr;
   if (MetaProgressRef live = shared_meta().lock()) return live;
   int64_t version = 0;
   auto json = read_versioned(path, version);
@@ -301,7 +364,36 @@ bool SaveSystem::save_meta(const MetaProgress& meta) {
   return true;
 }
 
+void SaveSystem::hold_writes() { held().on = true; }
+
+bool SaveSystem::writes_held() { return held().on; }
+
+bool SaveSystem::flush_held_writes() {
+  bool ok = true;
+  for (auto& [path, file] : held().files) {
+    errno = 0;
+    if (!file.deleted) {
+      if (eng::fs::write_file_atomic(path, file.contents())) continue;
+      eng::log_warning("SaveSystem: writing held %s failed err=%d", path.c_str(), errno);
+      ok = false;
+    } else if (eng::fs::exists(path) && !eng::fs::remove_file(path)) {
+      eng::log_warning("SaveSystem: removing held %s failed err=%d", path.c_str(), errno);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+bool SaveSystem::release_writes() {
+  if (!held().on) return true;
+  const bool ok = flush_held_writes();
+  held().on = false;
+  held().files.clear();
+  return ok;
+}
+
 void SaveSystem::reset_for_tests() {
+  held() = {};
   shared_meta().reset();
   demo_override().reset();
 }

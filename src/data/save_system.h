@@ -3,6 +3,12 @@
 // short, empty, wrong shape, bad index, other version) is treated as absent with a warning and
 // moved aside to "<name>.corrupt" so the player's progress can still be recovered by hand.
 // Main thread only; every call completes its file work before returning.
+//
+// Developer simulations write a slot at every shop action and the meta record at every grant,
+// hundreds of durable writes per batch. They hold writes: until the hold ends, this service's
+// files live in memory (saves, patches, clears and loads all see the held copies) and nothing
+// reaches the disk; ending the hold writes the held files out the usual durable way. The game
+// itself never holds, so every save of a player's slot or meta record is durable at once.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -73,7 +79,17 @@ class SaveSystem {
   static std::string legacy_path(const std::string& mode);
   static std::string file_prefix();
 
-  // Drops the shared meta record and any test override, so tests start clean.
+  // Starts holding writes (see above); a no-op while already holding.
+  static void hold_writes();
+  // Writes every held file out (durably; deletions too) and keeps holding. For a batch that
+  // hands the user folder to child processes.
+  static bool flush_held_writes();
+  // Writes the held files out and stops holding. False when a file could not be written.
+  static bool release_writes();
+  static bool writes_held();
+
+  // Drops the shared meta record, any held files (unwritten) and any test override, so tests
+  // start clean.
   static void reset_for_tests();
   // Lets tests exercise the demo edition's file names in a full build.
   static void set_demo_edition_for_tests(bool demo);

@@ -47,12 +47,36 @@ const std::vector<UnitAnimationLoader::StateSheets>& UnitAnimationLoader::states
   return table;
 }
 
+int UnitAnimationLoader::state_index(const std::string& state) {
+  const std::vector<StateSheets>& table = states();
+  // The states start with different letters: one character rules out all but one.
+  const char first = state.empty() ? '\0' : state[0];
+  for (size_t i = 0; i < table.size(); ++i)
+    if (first == table[i].state[0] && state == table[i].state) return static_cast<int>(i);
+  return -1;
+}
+
 std::string UnitAnimationLoader::anim_name(const std::string& state, int64_t dir) {
   return state + "_" + std::to_string(dir);
 }
 
 int UnitAnimationLoader::dir_index(eng::Vec2 v) {
   if (v.length_squared() < 0.0001) return 2;
+  // Clearly inside a facing's sector (not within a hair of a sector's edge) the sector follows
+  // from the vector's slope alone; the angle below is worked out only near an edge, so both
+  // ways give the same facing.
+  constexpr double TAN_1 = 0.41421356237309503;  // tan(22.5 degrees)
+  constexpr double TAN_3 = 2.4142135623730949;   // tan(67.5 degrees)
+  constexpr double HAIR = 1e-6;
+  const double ax = std::abs(v.x), ay = std::abs(v.y);
+  if (std::isfinite(ax) && std::isfinite(ay)) {
+    if (ay < ax * (TAN_1 * (1.0 - HAIR))) return v.x > 0.0 ? 0 : 4;
+    if (ay > ax * (TAN_3 * (1.0 + HAIR))) return v.y > 0.0 ? 2 : 6;
+    if (ay > ax * (TAN_1 * (1.0 + HAIR)) && ay < ax * (TAN_3 * (1.0 - HAIR))) {
+      if (v.x > 0.0) return v.y > 0.0 ? 1 : 7;
+      return v.y > 0.0 ? 3 : 5;
+    }
+  }
   double a = std::fmod(std::atan2(v.y, v.x) + eng::TAU / 16.0, eng::TAU);
   if (a < 0.0) a += eng::TAU;
   return static_cast<int>(std::floor(a / (eng::TAU / 8.0))) % DIR_COUNT;

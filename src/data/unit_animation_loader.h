@@ -30,6 +30,9 @@ class UnitAnimationLoader {
   };
   // idle, walk, attack, hurt, die, in that order.
   static const std::vector<StateSheets>& states();
+  static constexpr int STATE_COUNT = 5;
+  // Position of a state in states(), or -1 for a name that is not one of them.
+  static int state_index(const std::string& state);
 
   // The frame set of a folder under a row order (any length but 8 means the default), or
   // nullptr when the folder holds no usable sheet (then nothing is cached and the next call

@@ -105,6 +105,7 @@ void CampaignSimulation::_ready() {
   _run_limit = _child.active ? std::min(_child.end, total_runs) : total_runs;
 
   if (!_is_child()) _backup_meta();
+  hold_saves();
   bind_manager();
   if (_is_child()) gm()->run_seed = _child.seed;
   _player_tutorial_complete = SaveSystem::ensure_meta()->tutorial_complete;

@@ -157,6 +157,7 @@ void FinalWaveSim::_ready() {
     return;
   }
   if (!_child.active) _backup_meta();
+  hold_saves();
   bind_manager();
   if (_child.active) gm()->run_seed = _child.seed;
   _stall.set_limit(wave_limit);

@@ -110,7 +110,6 @@ void GauntletSimBase::_ready() {
   jobs = sim::read_jobs(_user_args);
   _child = sim::read_child_role(_user_args);
   DevFlags::parse(_user_args);
-  eng::fs::set_sync_writes(false);
   bind_manager();
   GameManager* g = gm();
   g->wave_started.connect(this, &GauntletSimBase::_on_wave_started_signal, "_on_wave_started");
@@ -122,6 +121,7 @@ void GauntletSimBase::_ready() {
                                                    eng::fs::user_path(_backup_name), "batch");
     _meta_guard->backup_meta();
   }
+  hold_saves();
   _on_begin();
   if (_is_child()) {
     _rep = std::min(_child.first, reps);

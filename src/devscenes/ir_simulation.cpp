@@ -122,8 +122,6 @@ void IRSimulation::_ready() {
   }
   DevFlags::parse(_user_args);
   DevFlags::set_ir_session(true);
-  // Every shop writes the run slot; the rename stays atomic, only the flush is skipped.
-  eng::fs::set_sync_writes(false);
   bind_manager();
   _bot = std::make_unique<IRShopBot>(gm(), arena());
   _child = sim::read_child_role(_user_args);
@@ -132,6 +130,10 @@ void IRSimulation::_ready() {
     _meta_guard = std::make_unique<sim::FileGuard>(TAG, SaveSystem::_meta_path(),
                                                    eng::fs::user_path(META_BACKUP_NAME), "batch");
     _meta_guard->backup_meta();
+  }
+  // Every shop writes the run slot: the batch keeps its saves in memory.
+  hold_saves();
+  if (!_is_child()) {
     if (fresh_meta) {
       eng::print_line("%s --fresh-meta: the batch starts from a blank meta record", TAG);
       sim::replace_saved_meta(MetaProgress{});

@@ -138,6 +138,7 @@ void MonoBuildSweep::_ready() {
   if (!_child.active) {
     _saves.backup(TAG, SIM_SLOT_INDEX, META_BACKUP_NAME, SLOT_BACKUP_NAME, "sweep");
   }
+  hold_saves();
   bind_manager();
   if (_child.active) gm()->run_seed = _child.seed;
   _player_tutorial_complete = SaveSystem::ensure_meta()->tutorial_complete;

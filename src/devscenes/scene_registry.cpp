@@ -6,6 +6,7 @@
 #include "devscenes/meta_screens_preview.h"
 #include "devscenes/setup_preview.h"
 #include "devscenes/shop_preview.h"
+#include "devscenes/preview_common.h"
 #include "devscenes/ui_gallery.h"
 #include "devscenes/widget_gallery.h"
 
@@ -14,6 +15,7 @@ void register_dev_scenes() {
   register_run_sims();
   register_verify_scenes();
   register_chaos_verify_scenes();
+  register_chaos_sim_scenes();
   register_dev_tools();
   register_ui_scenes();
   register_widget_gallery_scene();
@@ -22,5 +24,6 @@ void register_dev_scenes() {
   register_end_screens_preview();
   register_meta_screens_preview();
   register_setup_preview();
+  register_preview_scenes();
   register_shop_preview();
 }

@@ -8,4 +8,5 @@ void register_campaign_sims();  // campaign_sim_scenes.cpp
 void register_run_sims();       // run_sim_scenes.cpp
 void register_verify_scenes();  // verify_scenes.cpp
 void register_chaos_verify_scenes();  // chaos_verify_registry.cpp
+void register_chaos_sim_scenes();  // chaos_sim_registry.cpp
 void register_dev_tools();      // dev_tool_scenes.cpp

@@ -239,6 +239,7 @@ void FileGuard::backup_meta() {
 }
 
 void FileGuard::restore_meta() {
+  SaveSystem::release_writes();
   if (!_has_backup) return;
   int err = 0;
   if (_copy_back(err)) {
@@ -263,6 +264,7 @@ void FileGuard::backup_slot(const std::string& label) {
 }
 
 void FileGuard::restore_slot(const std::string& label) {
+  SaveSystem::release_writes();
   if (!_has_backup) return;
   int err = 0;
   if (_copy_back(err)) {
@@ -357,7 +359,10 @@ void RunSimScene::deferred(std::function<void()> fn) {
   if (eng::SceneTree* t = get_tree()) t->call_deferred_on(this, std::move(fn));
 }
 
+void RunSimScene::hold_saves() { SaveSystem::hold_writes(); }
+
 void RunSimScene::quit(int code) {
+  SaveSystem::release_writes();
   set_time_scale(1.0);
   if (eng::SceneTree* t = get_tree()) t->quit(code);
 }

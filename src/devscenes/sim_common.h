@@ -82,6 +82,7 @@ class FileGuard {
 
   // Meta-file wording: success line, warning on failure, note when there is nothing to copy.
   void backup_meta();
+  // Held saves are written out first, so the backup put back has the last word.
   void restore_meta();
   // Run-slot wording: silent when the slot is empty.
   void backup_slot(const std::string& label);
@@ -178,6 +179,10 @@ class RunSimScene : public eng::Node {
   // no entrance effect to answer it, and without an answer wave 30 stalls until fatigue.
   void let_final_boss_enter();
   void set_time_scale(double scale);
+  // From here to the end of the batch the saves stay in memory (SaveSystem::hold_writes): a
+  // batch writes hundreds of them. Call it once the player's files are copied aside; they are
+  // written out when a backup is put back or the scene quits.
+  void hold_saves();
   // `fn` after `seconds` of game time (a one-shot tree timer), skipped when the scene is gone.
   void after(double seconds, std::function<void()> fn);
   // `fn` at the end of the current frame, skipped when the scene is gone.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "data/save_system.h"
 #include "devscenes/sim_common.h"
 #include "engine/fs.h"
 #include "engine/log.h"
@@ -194,6 +195,8 @@ bool child_ok(const Child& c) { return WIFEXITED(c.status) && WEXITSTATUS(c.stat
 // range order.
 JobsOutcome run_ranges(const std::string& scene, const std::vector<std::string>& user_args,
                        const std::vector<Range>& ranges, int max_alive, int64_t seed) {
+  // The children copy the user folder from disk: it must hold what the batch has saved so far.
+  SaveSystem::flush_held_writes();
   JobsOutcome outcome;
   std::error_code ec;
   const stdfs::path exe = stdfs::read_symlink("/proc/self/exe", ec);

@@ -203,6 +203,7 @@ int run_app(int argc, char** argv, SceneFactory main_scene) {
   os::set_headless(opts->headless);
   fs::set_user_dir(opts->user_dir.empty() ? default_user_dir() : opts->user_dir);
   fs::set_asset_root(opts->asset_root.empty() ? default_asset_root(argv[0]) : opts->asset_root);
+  fs::set_asset_root_chosen(!opts->asset_root.empty());
   if (opts->seed) {
     global_rng().seed(*opts->seed);
     make_entropy_repeatable(*opts->seed);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/scene_tree.h"
 
@@ -18,6 +19,7 @@ constexpr double MARGIN = 0.01;
 
 void CollisionObject2D::set_collision_layer_value(int layer, bool on) {
   collision_layer = with_bit(collision_layer, layer, on);
+  if (auto* body = dynamic_cast<CircleBody*>(this)) body->sync_broad_phase();
 }
 void CollisionObject2D::set_collision_mask_value(int layer, bool on) {
   collision_mask = with_bit(collision_mask, layer, on);
@@ -59,6 +61,10 @@ bool CircleBody::move_and_slide_delta(double delta) {
   return world_->slide(this, delta);
 }
 
+void CircleBody::sync_broad_phase() {
+  if (world_) world_->sync(this);
+}
+
 StaticBody2D::~StaticBody2D() {
   if (world_) world_->remove(this);
 }
@@ -72,10 +78,14 @@ void StaticBody2D::_exit_tree() {
 }
 
 void PhysicsWorld::add(CircleBody* b) {
+  b->broad_phase_slot_ = -1;
+  const Node2D* par = parent_2d(b);
+  b->flat_parent_ = par && !parent_2d(par) ? par : nullptr;
   bodies_.push_back(b);
   grid_dirty_ = true;
 }
 void PhysicsWorld::remove(CircleBody* b) {
+  b->broad_phase_slot_ = -1;
   auto it = std::find(bodies_.begin(), bodies_.end(), b);
   if (it != bodies_.end()) bodies_.erase(it);
   grid_dirty_ = true;
@@ -86,17 +96,53 @@ void PhysicsWorld::remove(StaticBody2D* b) {
   if (it != statics_.end()) statics_.erase(it);
 }
 
+inline Vec2 PhysicsWorld::global_position_of(const Entry& e) {
+  const CircleBody* b = e.body;
+  const Node2D* par = e.flat_parent;
+  if (__builtin_expect(!par || b->top_level, 0)) return b->get_global_position();
+  // Node2D::to_global of a parent with no 2D parent of its own, step for step.
+  Vec2 p = b->position * par->scale;
+  if (par->rotation != 0.0) p = p.rotated(par->rotation);
+  p += par->position;
+  return p;
+}
+
+void PhysicsWorld::remember(Entry& e) {
+  e.pos = global_position_of(e);
+  e.radius = e.body->get_shape_radius();
+  e.layer = e.body->collision_layer;
+}
+
+void PhysicsWorld::sync(CircleBody* b) {
+  // A dirty grid is rebuilt from the bodies themselves before it is used again.
+  if (grid_dirty_ || b->broad_phase_slot_ < 0) return;
+  const size_t i = static_cast<size_t>(b->broad_phase_slot_);
+  if (i < cell_bodies_.size() && cell_bodies_[i].body == b) remember(cell_bodies_[i]);
+}
+
+void PhysicsWorld::verify(const Entry& e) {
+  Entry live = e;
+  remember(live);
+  // Bit for bit: the remembered values must be the very numbers the body gives.
+  if (std::memcmp(&live.pos, &e.pos, sizeof(Vec2)) != 0 ||
+      std::memcmp(&live.radius, &e.radius, sizeof(double)) != 0 || live.layer != e.layer)
+    ++remembered_mismatches_;
+}
+
 void PhysicsWorld::rebuild_grid() {
   grid_dirty_ = false;
   max_radius_ = 0.0;
   scratch_cells_.clear();
+  entries_.clear();
   int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
   bool any = false;
   for (CircleBody* b : bodies_) {
+    b->broad_phase_slot_ = -1;
+    Entry& e = entries_.emplace_back(Entry{b, b->flat_parent_, {}, 0.0, 0});
     if (!b->has_shape()) continue;
-    Vec2 p = b->get_global_position();
-    int cx = static_cast<int>(std::floor(p.x / CELL));
-    int cy = static_cast<int>(std::floor(p.y / CELL));
+    remember(e);
+    int cx = static_cast<int>(std::floor(e.pos.x / CELL));
+    int cy = static_cast<int>(std::floor(e.pos.y / CELL));
     if (!any) {
       x0 = x1 = cx;
       y0 = y1 = cy;
@@ -105,7 +151,7 @@ void PhysicsWorld::rebuild_grid() {
       x0 = std::min(x0, cx); x1 = std::max(x1, cx);
       y0 = std::min(y0, cy); y1 = std::max(y1, cy);
     }
-    max_radius_ = std::max(max_radius_, b->get_shape_radius());
+    max_radius_ = std::max(max_radius_, e.radius);
   }
   // Far-flung bodies (a unit knocked to the end of the world) must not blow the grid up.
   constexpr int MAX_SPAN = 512;
@@ -119,18 +165,14 @@ void PhysicsWorld::rebuild_grid() {
   cell_start_.assign(ncell + 1, 0);
   cell_bodies_.clear();
   if (!any) return;
-  auto cell_of = [&](CircleBody* b) {
-    Vec2 p = b->get_global_position();
-    int cx = std::clamp(static_cast<int>(std::floor(p.x / CELL)) - grid_x0_, 0, grid_w_ - 1);
-    int cy = std::clamp(static_cast<int>(std::floor(p.y / CELL)) - grid_y0_, 0, grid_h_ - 1);
-    return cy * grid_w_ + cx;
-  };
-  for (CircleBody* b : bodies_) {
-    if (!b->has_shape()) {
+  for (const Entry& e : entries_) {
+    if (!e.body->has_shape()) {
       scratch_cells_.push_back(-1);
       continue;
     }
-    int c = cell_of(b);
+    int cx = std::clamp(static_cast<int>(std::floor(e.pos.x / CELL)) - grid_x0_, 0, grid_w_ - 1);
+    int cy = std::clamp(static_cast<int>(std::floor(e.pos.y / CELL)) - grid_y0_, 0, grid_h_ - 1);
+    int c = cy * grid_w_ + cx;
     scratch_cells_.push_back(c);
     ++cell_start_[static_cast<size_t>(c) + 1];
   }
@@ -138,10 +180,12 @@ void PhysicsWorld::rebuild_grid() {
   cell_bodies_.resize(static_cast<size_t>(cell_start_[ncell]));
   fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
   std::vector<int>& fill = fill_;
-  for (size_t i = 0; i < bodies_.size(); ++i) {
+  for (size_t i = 0; i < entries_.size(); ++i) {
     int c = scratch_cells_[i];
     if (c < 0) continue;
-    cell_bodies_[static_cast<size_t>(fill[static_cast<size_t>(c)]++)] = bodies_[i];
+    const int slot = fill[static_cast<size_t>(c)]++;
+    cell_bodies_[static_cast<size_t>(slot)] = entries_[i];
+    entries_[i].body->broad_phase_slot_ = slot;
   }
 }
 
@@ -161,19 +205,22 @@ void PhysicsWorld::for_each_near(Vec2 lo, Vec2 hi, F&& f) {
   y0 = std::clamp(y0, 0, grid_h_ - 1);
   y1 = std::clamp(y1, 0, grid_h_ - 1);
   for (int cy = y0; cy <= y1; ++cy) {
-    for (int cx = x0; cx <= x1; ++cx) {
-      size_t c = static_cast<size_t>(cy * grid_w_ + cx);
-      for (int i = cell_start_[c]; i < cell_start_[c + 1]; ++i) f(cell_bodies_[static_cast<size_t>(i)]);
-    }
+    const size_t row = static_cast<size_t>(cy * grid_w_);
+    // A row's cells are contiguous in cell_bodies_: walk them as one run.
+    const int from = cell_start_[row + static_cast<size_t>(x0)];
+    const int to = cell_start_[row + static_cast<size_t>(x1) + 1];
+    for (int i = from; i < to; ++i) f(cell_bodies_[static_cast<size_t>(i)]);
   }
 }
 
 std::vector<CircleBody*> PhysicsWorld::query_circle(Vec2 center, double radius, uint32_t mask) {
   std::vector<CircleBody*> out;
-  for_each_near(center - Vec2{radius, radius}, center + Vec2{radius, radius}, [&](CircleBody* b) {
-    if (!(b->collision_layer & mask)) return;
-    double rr = radius + b->get_shape_radius();
-    if (b->get_global_position().distance_squared_to(center) < rr * rr) out.push_back(b);
+  for_each_near(center - Vec2{radius, radius}, center + Vec2{radius, radius}, [&](const Entry& e) {
+    Entry now = e;
+    if (!in_tick_) remember(now);
+    if (!(now.layer & mask)) return;
+    double rr = radius + now.radius;
+    if (now.pos.distance_squared_to(center) < rr * rr) out.push_back(e.body);
   });
   return out;
 }
@@ -209,7 +256,14 @@ Vec2 closest_on_rect(const Rect2& r, Vec2 p) { return r.clamp_point(p); }
 
 bool PhysicsWorld::slide(CircleBody* body, double delta) {
   Node2D* parent = parent_2d(body);
-  Vec2 pos = body->get_global_position();
+  // Our own entry, when the grid has one: its flat parent spares the transform walks.
+  if (grid_dirty_) rebuild_grid();
+  const Entry* own = nullptr;
+  if (body->broad_phase_slot_ >= 0 && static_cast<size_t>(body->broad_phase_slot_) < cell_bodies_.size() &&
+      cell_bodies_[static_cast<size_t>(body->broad_phase_slot_)].body == body)
+    own = &cell_bodies_[static_cast<size_t>(body->broad_phase_slot_)];
+  const Node2D* flat_parent = own && !body->top_level ? own->flat_parent : nullptr;
+  Vec2 pos = own ? global_position_of(*own) : body->get_global_position();
   const double r = body->get_shape_radius();
   Vec2 motion = body->velocity * delta;
   const Vec2 start = pos;
@@ -222,12 +276,29 @@ bool PhysicsWorld::slide(CircleBody* body, double delta) {
   Vec2 lo{std::min(pos.x, pos.x + motion.x) - r, std::min(pos.y, pos.y + motion.y) - r};
   Vec2 hi{std::max(pos.x, pos.x + motion.x) + r, std::max(pos.y, pos.y + motion.y) + r};
   const double reach = r + motion.length() + 1.0;
-  for_each_near(lo, hi, [&](CircleBody* o) {
-    if (o == body || !(o->collision_layer & mask)) return;
-    Vec2 c = o->get_global_position();
-    double rr = reach + o->get_shape_radius();
+  // Within a tick the grid's remembered values are the bodies' own (see sync); outside one the
+  // bodies are read afresh.
+  const bool remembered = in_tick_;
+  for_each_near(lo, hi, [&](const Entry& e) {
+    CircleBody* o = e.body;
+    if (o == body) return;
+    uint32_t layer;
+    Vec2 c;
+    double radius;
+    if (remembered) {
+      if (verify_remembered_) verify(e);
+      layer = e.layer;
+      c = e.pos;
+      radius = e.radius;
+    } else {
+      layer = o->collision_layer;
+      c = global_position_of(e);
+      radius = o->get_shape_radius();
+    }
+    if (!(layer & mask)) return;
+    double rr = reach + radius;
     if (c.distance_squared_to(pos) > rr * rr) return;  // cannot touch us this step
-    obs.push_back({Obstacle::CIRCLE, c, o->get_shape_radius(), {}, o->get_instance_id()});
+    obs.push_back({Obstacle::CIRCLE, c, radius, {}, o->get_instance_id()});
   });
   for (StaticBody2D* s : statics_) {
     if (!(s->collision_layer & mask)) continue;
@@ -328,10 +399,18 @@ bool PhysicsWorld::slide(CircleBody* body, double delta) {
 
   body->velocity = vel;
   body->last_motion_ = pos - start;
-  if (parent && !body->top_level)
+  if (flat_parent) {
+    // Node2D::to_local of a parent with no 2D parent of its own, step for step.
+    Vec2 d = pos - flat_parent->position;
+    if (flat_parent->rotation != 0.0) d = d.rotated(-flat_parent->rotation);
+    const Vec2 sc = flat_parent->scale;
+    body->position = {sc.x != 0 ? d.x / sc.x : 0.0, sc.y != 0 ? d.y / sc.y : 0.0};
+  } else if (parent && !body->top_level) {
     body->position = parent->to_local(pos);
-  else
+  } else {
     body->position = pos;
+  }
+  sync(body);
   return !cols.empty();
 }
 

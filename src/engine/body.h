@@ -49,6 +49,10 @@ class CircleBody : public CollisionObject2D {
   bool move_and_slide_delta(double delta);
   const std::vector<SlideCollision>& get_slide_collisions() const { return collisions_; }
   Vec2 get_last_motion() const { return last_motion_; }
+  // During a physics tick the world remembers where each body is (move_and_slide keeps that up
+  // to date). A body's own tick that moves it by other means (a clamp, a teleport) or switches
+  // its layer calls this before the tick moves on to the next body.
+  void sync_broad_phase();
 
   void _enter_tree() override;
   void _exit_tree() override;
@@ -57,6 +61,10 @@ class CircleBody : public CollisionObject2D {
  private:
   friend class PhysicsWorld;
   double shape_radius_ = 0.0;
+  int broad_phase_slot_ = -1;  // this body's entry in the world's grid, when it has one
+  // Its parent when that parent sits directly under the root, taken when the body joins the
+  // world (a change of parents takes it out of the world and back in).
+  const Node2D* flat_parent_ = nullptr;
   std::vector<SlideCollision> collisions_;
   Vec2 last_motion_;
   PhysicsWorld* world_ = nullptr;
@@ -85,6 +93,14 @@ class PhysicsWorld {
   void add(StaticBody2D* b);
   void remove(StaticBody2D* b);
   void begin_tick() { grid_dirty_ = true; }
+  // Set by the tree around the bodies' physics calls: only then may the grid's remembered
+  // positions stand for the bodies' own (outside a tick anyone may move a body).
+  void set_in_tick(bool on) { in_tick_ = on; }
+  void sync(CircleBody* b);
+  // Tests: compares every remembered position, layer and radius with the body's own as it is
+  // used, and counts the differences (there should never be any).
+  void set_verify_remembered(bool on) { verify_remembered_ = on; }
+  uint64_t remembered_mismatches() const { return remembered_mismatches_; }
 
   // Kinematic bodies whose circle overlaps the given circle and whose layer meets `mask`.
   std::vector<CircleBody*> query_circle(Vec2 center, double radius, uint32_t mask);
@@ -97,6 +113,20 @@ class PhysicsWorld {
   template <class F>
   void for_each_near(Vec2 lo, Vec2 hi, F&& f);
 
+  // A body in the grid with what its global position is taken from: the parent when that parent
+  // sits directly under the root (the usual arena), else nothing and the full transform walk.
+  struct Entry {
+    CircleBody* body;
+    const Node2D* flat_parent;
+    // Remembered for the tick: global position, shape radius and layer.
+    Vec2 pos;
+    double radius;
+    uint32_t layer;
+  };
+  static Vec2 global_position_of(const Entry& e);
+  static void remember(Entry& e);
+  void verify(const Entry& e);
+
   static constexpr double CELL = 96.0;
   std::vector<CircleBody*> bodies_;
   std::vector<StaticBody2D*> statics_;
@@ -104,11 +134,15 @@ class PhysicsWorld {
   // indexes cell_bodies_.
   int grid_x0_ = 0, grid_y0_ = 0, grid_w_ = 0, grid_h_ = 0;
   std::vector<int> cell_start_;
-  std::vector<CircleBody*> cell_bodies_;
+  std::vector<Entry> cell_bodies_;
+  std::vector<Entry> entries_;  // per body, in bodies_ order, while the grid is built
   std::vector<int> scratch_cells_;
   std::vector<int> fill_;
   double max_radius_ = 0.0;
   bool grid_dirty_ = true;
+  bool in_tick_ = false;
+  bool verify_remembered_ = false;
+  uint64_t remembered_mismatches_ = 0;
 };
 
 }  // namespace eng

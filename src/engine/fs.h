@@ -14,6 +14,9 @@ const std::string& user_dir();
 // Root folder of the generated assets (holds "assets/..." as relative paths).
 void set_asset_root(const std::string& dir);
 const std::string& asset_root();
+// Whether the asset root was named on the command line (tools that write assets need one).
+void set_asset_root_chosen(bool chosen);
+bool asset_root_chosen();
 
 // "user://x" -> <user_dir>/x; "res://x" or relative "x" -> <asset_root>/x; absolute stays.
 std::string globalize(const std::string& path);

@@ -12,6 +12,7 @@ namespace {
 // id never names two objects and a lookup is an array index plus one comparison.
 using detail::g_object_slots;
 std::vector<uint32_t> g_free;
+uint64_t g_released = 0;
 
 ObjectId acquire(Object* obj) {
   uint32_t index;
@@ -33,6 +34,7 @@ void release(ObjectId id) {
   if (index >= g_object_slots.size()) return;
   detail::ObjectSlot& s = g_object_slots[index];
   s.obj = nullptr;
+  ++g_released;
   // A slot whose generation is exhausted is retired instead of wrapping around.
   if (s.generation != 0xffffffffu) g_free.push_back(index);
 }
@@ -40,6 +42,8 @@ void release(ObjectId id) {
 
 Object::Object() : id_(acquire(this)) {}
 Object::~Object() { release(id_); }
+
+uint64_t objects_released() { return g_released; }
 
 
 }  // namespace eng

@@ -38,6 +38,9 @@ inline Object* instance_from_id(ObjectId id) {
   return (s.generation == static_cast<uint32_t>(id >> 32)) ? s.obj : nullptr;
 }
 inline bool is_instance_valid(ObjectId id) { return instance_from_id(id) != nullptr; }
+// Counts objects gone so far: a cache of resolved pointers whose count still matches holds no
+// pointer to a freed object.
+uint64_t objects_released();
 inline bool is_instance_valid(const Object* o) = delete;  // ask by id: addresses are reused
 
 // A typed weak reference by id.

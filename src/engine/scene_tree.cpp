@@ -123,16 +123,36 @@ Camera2D* SceneTree::get_current_camera() const {
 }
 void SceneTree::set_current_camera(Camera2D* cam) { current_camera_ = cam ? cam->get_instance_id() : 0; }
 
+// Walks a snapshot of the tree order: nodes added during the walk act from the next one. The
+// snapshot's storage is reused; a walk started from inside another (a nested process_frame)
+// takes a copy of its own.
+template <class Fn>
+void SceneTree::walk_order(Fn&& visit) {
+  rebuild_order();
+  std::vector<OrderEntry> nested;
+  std::vector<OrderEntry>& snapshot = walk_depth_ == 0 ? walk_ : nested;
+  snapshot.assign(order_.begin(), order_.end());
+  ++walk_depth_;
+  for (auto& [n, id, wall] : snapshot) {
+    if (!instance_from_id(id) || n->tree_ != this) continue;
+    visit(n, wall);
+  }
+  --walk_depth_;
+}
+
 void SceneTree::physics_tick() {
   physics_step_ = PHYSICS_TICK * time_scale;
   physics_frame_signal.emit();
   physics_->begin_tick();
-  rebuild_order();
-  // Snapshot: nodes added during this tick act from the next one.
-  std::vector<OrderEntry> snapshot = order_;
-  for (auto& [n, id, wall] : snapshot) {
-    if (!instance_from_id(id) || n->tree_ != this) continue;
+  const bool outer = !in_physics_tick_;
+  in_physics_tick_ = true;
+  physics_->set_in_tick(true);
+  walk_order([this](Node* n, bool wall) {
     if (n->physics_process_) n->_physics_process(wall ? PHYSICS_TICK : physics_step_);
+  });
+  if (outer) {
+    in_physics_tick_ = false;
+    physics_->set_in_tick(false);
   }
   step_tweens(this, TweenProcessMode::PHYSICS, physics_step_, PHYSICS_TICK);
   update_timers(physics_step_, PHYSICS_TICK, true);
@@ -140,12 +160,9 @@ void SceneTree::physics_tick() {
 }
 
 void SceneTree::run_process(double delta) {
-  rebuild_order();
-  std::vector<OrderEntry> snapshot = order_;
-  for (auto& [n, id, wall] : snapshot) {
-    if (!instance_from_id(id) || n->tree_ != this) continue;
+  walk_order([this, delta](Node* n, bool wall) {
     if (n->process_) n->_process(wall ? frame_wall_delta_ : delta);
-  }
+  });
 }
 
 void SceneTree::update_timers(double game_delta, double wall_delta, bool physics) {

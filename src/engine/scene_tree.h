@@ -61,6 +61,8 @@ class SceneTree {
   // Step of the tick being run (1/60 * time_scale), for move_and_slide and friends.
   double get_physics_step() const { return physics_step_; }
   uint64_t get_physics_frames() const { return physics_frames_; }
+  // True while the nodes' _physics_process calls of a tick run (not its timers or signal).
+  bool is_in_physics_tick() const { return in_physics_tick_; }
   uint64_t get_process_frames() const { return process_frames_; }
   // Seconds of wall-clock (or virtual) frame time since the tree started: for screens, fades
   // and anything that must move while time is stopped.
@@ -116,6 +118,8 @@ class SceneTree {
   void update_timers(double game_delta, double wall_delta, bool physics);
   void flush_end_of_frame();
   void rebuild_order();
+  template <class Fn>
+  void walk_order(Fn&& visit);
 
   std::unique_ptr<Viewport> viewport_;
   std::unique_ptr<Node> root_;
@@ -129,6 +133,7 @@ class SceneTree {
   uint64_t physics_frames_ = 0;
   uint64_t process_frames_ = 0;
   bool quit_requested_ = false;
+  bool in_physics_tick_ = false;
   int exit_code_ = 0;
   ObjectId current_camera_ = 0;
 
@@ -149,6 +154,9 @@ class SceneTree {
     bool wall;  // runs on wall-clock time
   };
   std::vector<OrderEntry> order_;  // tree order snapshot
+  // The copy a tick or a process pass walks, kept so its storage is reused frame after frame.
+  std::vector<OrderEntry> walk_;
+  int walk_depth_ = 0;
   std::unordered_map<std::string, std::vector<ObjectId>> group_cache_;
 };
 

@@ -9,6 +9,64 @@ namespace eng {
 
 // ---- SpriteFrames ----------------------------------------------------------------------------
 
+namespace {
+// Shared by every set, so a version never repeats even for a set built at a freed one's address.
+uint64_t next_layout_version() {
+  static uint64_t next = 0;
+  return ++next;
+}
+const std::string& empty_name() {
+  static const std::string empty;
+  return empty;
+}
+const TextureRef& null_texture() {
+  static const TextureRef none;
+  return none;
+}
+}  // namespace
+
+SpriteFrames::SpriteFrames() : version_(next_layout_version()) {}
+
+void SpriteFrames::layout_changed() { version_ = next_layout_version(); }
+
+int SpriteFrames::find_animation(const std::string& name) const {
+  for (size_t i = 0; i < anims_.size(); ++i)
+    if (anims_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+const std::string& SpriteFrames::name_at(int anim) const {
+  const Anim* a = at(anim);
+  return a ? a->name : empty_name();
+}
+int SpriteFrames::frame_count_at(int anim) const {
+  const Anim* a = at(anim);
+  return a ? static_cast<int>(a->frames.size()) : 0;
+}
+double SpriteFrames::speed_at(int anim) const {
+  const Anim* a = at(anim);
+  return a ? a->fps : 0.0;
+}
+bool SpriteFrames::loop_at(int anim) const {
+  const Anim* a = at(anim);
+  return a && a->loop;
+}
+double SpriteFrames::frame_duration_at(int anim, int index) const {
+  const Anim* a = at(anim);
+  if (!a || index < 0 || index >= static_cast<int>(a->frames.size())) return 1.0;
+  return a->frames[static_cast<size_t>(index)].duration;
+}
+const TextureRef& SpriteFrames::frame_texture_at(int anim, int index) const {
+  const Anim* a = at(anim);
+  if (!a || index < 0 || index >= static_cast<int>(a->frames.size())) return null_texture();
+  return a->frames[static_cast<size_t>(index)].texture;
+}
+
+void SpriteFrames::clear_all() {
+  anims_.clear();
+  layout_changed();
+}
+
 SpriteFrames::Anim* SpriteFrames::find(const std::string& name) {
   for (Anim& a : anims_)
     if (a.name == name) return &a;
@@ -27,6 +85,7 @@ void SpriteFrames::add_animation(const std::string& name, double fps, bool loop)
     return;
   }
   anims_.push_back({name, fps, loop, {}});
+  layout_changed();
 }
 
 bool SpriteFrames::has_animation(const std::string& name) const { return find(name) != nullptr; }
@@ -34,11 +93,15 @@ bool SpriteFrames::has_animation(const std::string& name) const { return find(na
 void SpriteFrames::remove_animation(const std::string& name) {
   anims_.erase(std::remove_if(anims_.begin(), anims_.end(), [&](const Anim& a) { return a.name == name; }),
                anims_.end());
+  layout_changed();
 }
 
 void SpriteFrames::rename_animation(const std::string& from, const std::string& to) {
   if (from == to || find(to)) return;
-  if (Anim* a = find(from)) a->name = to;
+  if (Anim* a = find(from)) {
+    a->name = to;
+    layout_changed();
+  }
 }
 
 std::vector<std::string> SpriteFrames::get_animation_names() const {
@@ -140,9 +203,21 @@ void Sprite2D::_draw(Canvas& canvas) {
 
 // ---- AnimatedSprite2D ------------------------------------------------------------------------
 
+int AnimatedSprite2D::get_animation_index() const {
+  const SpriteFrames* set = sprite_frames.get();
+  if (!set) return -1;
+  if (set != resolved_set_ || set->layout_version() != resolved_version_) {
+    resolved_set_ = set;
+    resolved_version_ = set->layout_version();
+    resolved_index_ = set->find_animation(animation_);
+  }
+  return resolved_index_;
+}
+
 void AnimatedSprite2D::set_animation(const std::string& name) {
   if (name == animation_) return;
   animation_ = name;
+  resolved_set_ = nullptr;
   frame_ = 0;
   progress_ = 0.0;
   animation_changed.emit();
@@ -156,7 +231,7 @@ void AnimatedSprite2D::play(const std::string& name, double custom_speed) {
   if (n != animation_) {
     set_animation(n);
   } else if (!playing_) {
-    int last = sprite_frames->get_frame_count(n) - 1;
+    int last = sprite_frames->frame_count_at(get_animation_index()) - 1;
     bool backwards = get_playing_speed() < 0.0 || custom_speed < 0.0;
     // A one-shot that has run out starts over.
     if (!backwards && frame_ >= last && progress_ >= 1.0) {
@@ -183,7 +258,7 @@ void AnimatedSprite2D::stop() {
 }
 
 void AnimatedSprite2D::set_frame(int frame) {
-  int count = sprite_frames ? sprite_frames->get_frame_count(animation_) : 0;
+  int count = sprite_frames ? sprite_frames->frame_count_at(get_animation_index()) : 0;
   int f = std::clamp(frame, 0, std::max(0, count - 1));
   progress_ = 0.0;
   if (f != frame_) {
@@ -195,7 +270,7 @@ void AnimatedSprite2D::set_frame(int frame) {
 double AnimatedSprite2D::get_playing_speed() const { return playing_ ? speed_scale * custom_speed_ : 0.0; }
 
 TextureRef AnimatedSprite2D::get_current_texture() const {
-  return sprite_frames ? sprite_frames->get_frame_texture(animation_, frame_) : nullptr;
+  return sprite_frames ? sprite_frames->frame_texture_at(get_animation_index(), frame_) : nullptr;
 }
 
 void AnimatedSprite2D::advance(double delta) {
@@ -205,10 +280,12 @@ void AnimatedSprite2D::advance(double delta) {
   // huge delta on a zero-duration frame from spinning forever.
   for (int guard = 0; guard < 100000 && playing_; ++guard) {
     if (!sprite_frames) return;  // a signal handler may have taken the set away
-    const int count = sprite_frames->get_frame_count(animation_);
+    const SpriteFrames& set = *sprite_frames;
+    const int anim = get_animation_index();
+    const int count = set.frame_count_at(anim);
     if (count == 0) return;
-    double dur = sprite_frames->get_frame_duration(animation_, frame_);
-    double rate = sprite_frames->get_animation_speed(animation_) * speed_scale * custom_speed_ / (dur > 0 ? dur : 1.0);
+    double dur = set.frame_duration_at(anim, frame_);
+    double rate = set.speed_at(anim) * speed_scale * custom_speed_ / (dur > 0 ? dur : 1.0);
     if (rate == 0.0 || !std::isfinite(rate)) return;
     const bool fwd = rate > 0.0;
     rate = std::abs(rate);
@@ -219,7 +296,7 @@ void AnimatedSprite2D::advance(double delta) {
     }
     remaining = std::max(0.0, remaining - need);
     const int last = count - 1;
-    const bool loop = sprite_frames->get_animation_loop(animation_);
+    const bool loop = set.loop_at(anim);
     if (fwd) {
       if (frame_ >= last) {
         if (!loop) {
@@ -257,7 +334,8 @@ void AnimatedSprite2D::advance(double delta) {
 }
 
 void AnimatedSprite2D::_draw(Canvas& canvas) {
-  TextureRef tex = get_current_texture();
+  if (!sprite_frames) return;
+  const TextureRef& tex = sprite_frames->frame_texture_at(get_animation_index(), frame_);
   if (!tex) return;
   Vec2 size = tex->get_size();
   Vec2 pos = offset - (centered ? size * 0.5 : Vec2());

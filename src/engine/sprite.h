@@ -4,6 +4,7 @@
 // clock: game time (the scaled frame delta, frozen while the time scale is 0) unless the node or
 // an ancestor runs on wall-clock time (Node::set_time_mode).
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +16,11 @@
 namespace eng {
 
 // Named animations, each with its frames, frames per second and loop flag. Starts empty.
+// Sprites find their animation by name once and then use its index; `layout_version` changes
+// whenever an index could come to mean another animation (added, removed, renamed, cleared).
 class SpriteFrames {
  public:
+  SpriteFrames();
   struct Frame {
     TextureRef texture;
     double duration = 1.0;  // relative: shown for duration / fps seconds
@@ -40,12 +44,24 @@ class SpriteFrames {
   void set_frame(const std::string& name, int index, TextureRef texture, double duration = 1.0);
   void remove_frame(const std::string& name, int index);
   void clear(const std::string& name);
-  void clear_all() { anims_.clear(); }
+  void clear_all();
   int get_frame_count(const std::string& name) const;  // 0 for a missing animation
   TextureRef get_frame_texture(const std::string& name, int index) const;
   double get_frame_duration(const std::string& name, int index) const;
   // Seconds one play takes at speed 1 (sum of durations / fps); 0 when it cannot play.
   double get_animation_length(const std::string& name) const;
+
+  // Index of the animation in adding order, or -1.
+  int find_animation(const std::string& name) const;
+  // Unique to this set and its current animation list (never repeats, across sets too).
+  uint64_t layout_version() const { return version_; }
+  // The same reads by index; an index out of range reads as a missing animation.
+  const std::string& name_at(int anim) const;
+  int frame_count_at(int anim) const;
+  double speed_at(int anim) const;
+  bool loop_at(int anim) const;
+  double frame_duration_at(int anim, int index) const;
+  const TextureRef& frame_texture_at(int anim, int index) const;
 
  private:
   struct Anim {
@@ -56,7 +72,12 @@ class SpriteFrames {
   };
   Anim* find(const std::string& name);
   const Anim* find(const std::string& name) const;
+  const Anim* at(int anim) const {
+    return anim >= 0 && anim < static_cast<int>(anims_.size()) ? &anims_[static_cast<size_t>(anim)] : nullptr;
+  }
+  void layout_changed();
   std::vector<Anim> anims_;
+  uint64_t version_ = 0;
 };
 using SpriteFramesRef = std::shared_ptr<SpriteFrames>;
 
@@ -105,6 +126,8 @@ class AnimatedSprite2D : public Node2D {
   const std::string& get_animation() const { return animation_; }
   // Selects an animation without playing it (frame 0).
   void set_animation(const std::string& name);
+  // Index of the current animation in the frame set, or -1 when the set lacks it.
+  int get_animation_index() const;
   int get_frame() const { return frame_; }
   void set_frame(int frame);  // clamped; restarts the frame's time
   double get_frame_progress() const { return progress_; }
@@ -125,6 +148,10 @@ class AnimatedSprite2D : public Node2D {
 
  private:
   std::string animation_;
+  // The current animation's index, looked up again only when the set or its list changed.
+  mutable const SpriteFrames* resolved_set_ = nullptr;
+  mutable uint64_t resolved_version_ = 0;
+  mutable int resolved_index_ = -1;
   int frame_ = 0;
   double progress_ = 0.0;  // 0..1 within the current frame
   bool playing_ = false;

@@ -1,0 +1,88 @@
+#include "devscenes/preview_common.h"
+
+#include <algorithm>
+
+#include "devscenes/end_screens_preview.h"
+#include "devscenes/sim_common.h"
+#include "engine/fs.h"
+#include "engine/gui.h"
+#include "engine/image.h"
+#include "engine/input.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/os.h"
+#include "engine/scene_tree.h"
+
+namespace preview {
+
+std::string shot_folder(const std::vector<std::string>& args) {
+  std::string dir = "user://screenshots";
+  for (const std::string& a : args)
+    if (auto v = sim::option_value(a, "--shots=")) dir = *v;
+  const std::string path = eng::fs::globalize(dir);
+  if (!eng::fs::make_dirs(path)) {
+    eng::log_warning("cannot create the screenshot folder %s", path.c_str());
+    return "";
+  }
+  return path;
+}
+
+bool save_shot(eng::SceneTree& tree, const std::string& path) {
+  std::optional<eng::Image> img = EndScreensPreview::capture(tree);
+  return img && eng::save_png(*img, path);
+}
+
+PreviewScene::PreviewScene(const std::string& name, std::string usage, bool interactive)
+    : eng::Control(name), _usage(std::move(usage)), _interactive(interactive) {}
+
+void PreviewScene::_ready() {
+  const std::vector<std::string>& args = eng::os::user_args();
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    eng::print_line("%s", _usage.c_str());
+    finish(0);
+    return;
+  }
+  set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+  if (_interactive) {
+    get_tree()->get_gui().add_input_hook(
+        [this](const eng::InputEvent& ev) {
+          if (!ev.is_key() || !ev.pressed || ev.echo || _finished) return false;
+          if (ev.keycode == eng::KEY_ESCAPE) finish(0);
+          else on_key(ev.keycode);
+          return true;
+        },
+        this);
+  }
+  if (_interactive) {
+    auto* hint = add_new<eng::Label>("Hint");
+    hint->set_position({16, 8});
+    hint->add_theme_font_size_override("font_size", 14);
+    hint->mouse_filter = eng::MouseFilter::IGNORE;
+    _hint = hint;
+  }
+  start();
+  // Drawn over the screen under test.
+  if (eng::Label* l = _hint.get()) move_child(l, get_child_count() - 1);
+}
+
+void PreviewScene::set_hint(const std::string& text) {
+  if (eng::Label* l = _hint.get()) l->set_text(text);
+}
+
+void PreviewScene::presented() {
+  if (_first_present < 0 && get_tree()) _first_present = get_tree()->get_wall_time();
+}
+
+void PreviewScene::_process(double) {
+  if (_finished || !_interactive || _first_present < 0) return;
+  if (eng::os::has_feature("headless") && get_tree()->get_wall_time() - _first_present >= HEADLESS_QUIT_SECONDS)
+    finish(0);
+}
+
+void PreviewScene::finish(int code) {
+  if (_finished) return;
+  _finished = true;
+  if (eng::SceneTree* tree = get_tree()) tree->quit(code);
+}
+
+}  // namespace preview

@@ -1,0 +1,62 @@
+// The frame the one-screen previews and checks share: --help answered with the usage alone,
+// Escape (not a repeat) quits with 0, other key presses go to on_key, a hint label at the top
+// left, and without a display an interactive preview quits 0.5 s after its first presentation.
+// Screenshots go into --shots=DIR (default "screenshots" in the user folder).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "data/campaign_unlock_library.h"
+#include "engine/control.h"
+#include "engine/object.h"
+#include "run/combat_telemetry.h"
+
+namespace eng {
+class Label;
+class SceneTree;
+}  // namespace eng
+
+namespace preview {
+
+// The screenshot folder the user arguments name, created with its parents; "" when it cannot be.
+std::string shot_folder(const std::vector<std::string>& args);
+// The frame (downscaled to at most 960 px wide) saved as PNG; false when it could not be.
+bool save_shot(eng::SceneTree& tree, const std::string& path);
+
+// The wave statistics preview's fake wave (mode 1 small: two rows, two chip names; mode 2
+// stress: up to five rows, six chip names, summons on slot 0) and its run of three such waves.
+CombatTelemetry::Snapshot wave_stats_snapshot(int mode);
+CombatTelemetry::Snapshot wave_stats_run_snapshot(int mode);
+// The unlock pick preview's offers of a gate; the last gate shows the other three gates' offers.
+std::vector<CampaignUnlockOffer> unlock_pick_offers(const std::string& gate);
+
+class PreviewScene : public eng::Control {
+ public:
+  static constexpr double HEADLESS_QUIT_SECONDS = 0.5;
+
+  PreviewScene(const std::string& name, std::string usage, bool interactive);
+  void _ready() override;
+  void _process(double delta) override;
+
+ protected:
+  virtual void start() = 0;
+  virtual void on_key(int /*keycode*/) {}
+  // Marks the first presentation (the headless timer counts from it).
+  void presented();
+  void set_hint(const std::string& text);
+  void finish(int code);
+  bool finished() const { return _finished; }
+
+ private:
+  std::string _usage;
+  bool _interactive;
+  bool _finished = false;
+  double _first_present = -1.0;
+  eng::Handle<eng::Label> _hint;
+};
+
+}  // namespace preview
+
+void register_preview_scenes();  // preview_in_run.cpp
+void register_check_sims();      // style_check_sims.cpp
+void register_menu_check_scenes();  // preview_menus.cpp

@@ -1,0 +1,181 @@
+// The one-screen previews and checks, run as the program runs them: their closing lines, exit
+// codes and files, and that none leaves anything behind in the user folder but its screenshots.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/image.h"
+#include "support/scene_process.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SceneCase {
+  std::string scene;
+  std::string user_args;
+  std::string engine_args;
+  int exit_code;
+  std::vector<std::string> lines;  // each must appear as a whole output line
+};
+
+bool has_line(const SceneRun& r, const std::string& line) {
+  for (const std::string& l : r.lines)
+    if (l == line) return true;
+  return false;
+}
+
+// Files left in the user folder, screenshots aside.
+std::vector<std::string> leftovers(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file() && e.path().string().find("/screenshots/") == std::string::npos)
+      out.push_back(e.path().string());
+  return out;
+}
+
+class PreviewScenes : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(PreviewScenes, ClosingLinesExitCodeAndNothingStored) {
+  const SceneCase& c = GetParam();
+  TempDir user;
+  const SceneRun r = run_scene(c.scene, user.path(), c.user_args, c.engine_args);
+  EXPECT_EQ(r.exit_code, c.exit_code) << r.output;
+  for (const std::string& line : c.lines) EXPECT_TRUE(has_line(r, line)) << "missing: " << line << "\n" << r.output;
+  EXPECT_EQ(leftovers(user.path()), std::vector<std::string>{}) << r.output;
+}
+
+const std::string G = "[UIStyleScaleGuardVerify] ";
+const std::string N = "[NudgeDedupeVerify] ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, PreviewScenes,
+    ::testing::Values(
+        SceneCase{"UIStyleScaleGuardVerifySim", "", "", 0,
+                  {G + "base SIZE_MENU_CARD=(280, 160) FONT_UNIT_NAME=20 UI_SCALE=1.00",
+                   G + "after 1st apply_scale(1.4): SIZE_MENU_CARD=(392, 224) FONT_UNIT_NAME=28 UI_SCALE=1.40 "
+                       "(expect base*1.4)",
+                   G + "after 2nd apply_scale(1.4): SIZE_MENU_CARD=(392, 224) FONT_UNIT_NAME=28 (expect UNCHANGED "
+                       "from 1st call, NOT squared to base*1.96)",
+                   G + "PASS=true", G + "=== DONE ==="}},
+        SceneCase{"NudgeManagerTouchDedupeVerifySim", "", "", 0,
+                  {N + "after show: page_idx=0 (expect 0)",
+                   N + "after ONE physical tap (touch + synthesized mouse): page_idx=1 (expect 1, was jumping to 2 "
+                       "before the fix)",
+                   N + "after second physical tap: page_idx=2 (expect 2, the 3rd/last page)",
+                   N + "desktop real mouse click still advances: page_idx=1 (expect 1)", N + "=== DONE ==="}},
+        SceneCase{"WaveStatsPanelPreview", "", "", 0, {}},
+        SceneCase{"UnlockPickPanelPreview", "", "", 0, {}},
+        SceneCase{"RecordsScreenPreview", "", "", 0, {}},
+        SceneCase{"ScrollCascadeRepro", "", "--quit-after=1", 0, {}},
+        SceneCase{"RecruitCrashTest", "", "--quit-after=2", 0,
+                  {"[RecruitCrashTest] === Phase 1: SetupUI SquadSelectionMobile, Unlocked tab ===",
+                   "[RecruitCrashTest] === Phase 2: ChipShopPanel's RecruitOverlay, Unlocked tab ===",
+                   "[RecruitCrashTest] RecruitOverlay: selected Unlocked faction, no crash yet",
+                   "[RecruitCrashTest] === Done. No crash if you see this line. ==="}},
+        SceneCase{"DevSetupThemeTypeVariations", "", "", 1,
+                  {"[DevSetupThemeTypeVariations] save result: 1 (OK=false)"}}),
+    [](const auto& info) { return info.param.scene; });
+
+// The scroll position the release put to 0 comes back on the next frame, to where the drag left it.
+TEST(RecruitCrashTest, ScrollComesBackAfterTheRelease) {
+  TempDir user;
+  const SceneRun r = run_scene("RecruitCrashTest", user.path(), "", "--quit-after=2");
+  int mid = -1, after = -2, expected = -3, released = -1;
+  for (const std::string& l : r.lines) {
+    int a = 0, b = 0;
+    if (std::sscanf(l.c_str(), "[RecruitCrashTest] mid-drag: scroll_vertical=%d captured _last_scroll_v=%d", &a, &b) == 2) {
+      mid = b;
+      EXPECT_EQ(a, b) << l;
+    }
+    std::sscanf(l.c_str(), "[RecruitCrashTest] immediately after release (pre-deferred): scroll_vertical=%d", &released);
+    std::sscanf(l.c_str(), "[RecruitCrashTest] after one frame (post-deferred restore): scroll_vertical=%d (expected %d)",
+                &after, &expected);
+  }
+  ASSERT_GT(mid, 0) << r.output;
+  EXPECT_EQ(released, 0);
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(after, mid);
+}
+
+// Screenshots land in the folder the option names (by default inside the user folder); a folder
+// that cannot be made fails the scene.
+TEST(ScreenshotScenes, WriteTheirFilesWhereTheOptionSays) {
+  struct Shot {
+    std::string scene;
+    std::vector<std::string> files;
+  };
+  for (const Shot& s : {Shot{"UnlockToastScreenshotSim", {"00_xeno_assassin.png", "01_chip_teleport.png"}},
+                        Shot{"CinzelEmojiCheckSim", {"cinzel_emoji_check.png"}}}) {
+    TempDir user;
+    const SceneRun def = run_scene(s.scene, user.path());
+    EXPECT_EQ(def.exit_code, 0) << def.output;
+    for (const std::string& f : s.files) {
+      const fs::path p = fs::path(user.path()) / "screenshots" / f;
+      EXPECT_TRUE(fs::exists(p) && fs::file_size(p) > 1000) << p;
+      EXPECT_TRUE(def.has(" saved " + p.string())) << def.output;
+    }
+    TempDir other;
+    const SceneRun opt = run_scene(s.scene, user.path(), "--shots=" + other.path() + "/x");
+    EXPECT_EQ(opt.exit_code, 0) << opt.output;
+    for (const std::string& f : s.files) EXPECT_TRUE(fs::exists(fs::path(other.path()) / "x" / f)) << f;
+    // A file where the folder should be.
+    write_text(fs::path(other.path()) / "blocked", "");
+    const SceneRun bad = run_scene(s.scene, user.path(), "--shots=" + other.path() + "/blocked/x");
+    EXPECT_EQ(bad.exit_code, 1) << bad.output;
+  }
+}
+
+// Every symbol of the header font's rows draws as a glyph (none as an empty box): the picture
+// keeps to its reference, which was looked at.
+TEST(ScreenshotScenes, HeaderFontSymbolsMatchTheirReference) {
+  TempDir user;
+  const SceneRun r = run_scene("CinzelEmojiCheckSim", user.path());
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  const std::optional<eng::Image> got = eng::load_png(user.path() + "/screenshots/cinzel_emoji_check.png");
+  const std::optional<eng::Image> want =
+      eng::load_png(std::string(RIFTSQUAD_SOURCE_DIR) + "/tests/previews/reference/cinzel_emoji_check.png");
+  ASSERT_TRUE(got && want);
+  ASSERT_EQ(got->width, 960);
+  EXPECT_LE(eng::compare_images(*got, *want, 12), 1.5);
+}
+
+TEST(ThemeTool, WritesTheEightTiersIntoTheAssetFolderOnly) {
+  TempDir assets, user;
+  const SceneRun r = run_scene("DevSetupThemeTypeVariations", user.path(), "", "'--asset-dir=" + assets.path() + "'");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_TRUE(r.has("[DevSetupThemeTypeVariations] save result: 0 (OK=true)")) << r.output;
+  const std::string theme = read_text(fs::path(assets.path()) / "assets/themes/default_theme.json");
+  for (const char* tier : {"DisplayLabel", "TitleLabel", "SubtitleLabel", "BodyLabel", "CaptionLabel", "TitleButton",
+                           "SubtitleButton", "CompactButton"})
+    EXPECT_NE(theme.find(std::string("\"") + tier + "\""), std::string::npos) << tier << "\n" << theme;
+  EXPECT_NE(theme.find("56"), std::string::npos);
+  EXPECT_EQ(leftovers(user.path()), std::vector<std::string>{});
+}
+
+// --help prints the usage and does nothing else; every scene is listed.
+TEST(PreviewScenesHelp, AnswersWithUsageAndDoesNothing) {
+  const std::vector<std::string> scenes = {
+      "WaveStatsPanelPreview", "UnlockPickPanelPreview", "UnlockToastScreenshotSim", "RecruitCrashTest",
+      "CinzelEmojiCheckSim", "NudgeManagerTouchDedupeVerifySim", "RecordsScreenPreview", "UIStyleScaleGuardVerifySim",
+      "ScrollCascadeRepro", "DevSetupThemeTypeVariations"};
+  TempDir user;
+  for (const std::string& s : scenes) {
+    const SceneRun r = run_scene(s, user.path(), "--help", "--quit-after=5");
+    EXPECT_EQ(r.exit_code, 0) << s << "\n" << r.output;
+    EXPECT_TRUE(r.has("Usage: riftsquad")) << s << "\n" << r.output;
+    EXPECT_FALSE(r.has("===")) << s << "\n" << r.output;
+  }
+  EXPECT_TRUE(fs::is_empty(user.path()));
+  const std::string out = (fs::path(user.path()) / "list.txt").string();
+  ASSERT_EQ(std::system((std::string("'") + RIFTSQUAD_BIN + "' --list-scenes > '" + out + "' 2>&1").c_str()), 0);
+  const std::string list = read_text(out);
+  for (const std::string& s : scenes) EXPECT_NE(list.find(s), std::string::npos) << s;
+}
+
+}  // namespace

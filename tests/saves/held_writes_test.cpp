@@ -1,0 +1,80 @@
+// Held writes: while a simulation holds them, saves, patches, clears and loads work on memory
+// and the disk is untouched; a flush or the release writes out exactly what a direct save
+// writes, deletions included.
+#include "data/save_system.h"
+#include "engine/record.h"
+#include "saves/saves_fixture.h"
+
+namespace {
+
+SaveData run_record(int64_t gold) {
+  SaveData d;
+  d.current_wave = 12;
+  d.gold = gold;
+  d.active_theme_id = "undead";
+  d.loadout = {LoadoutEntry("medieval_knight")};
+  return d;
+}
+
+// A record file's JSON without the moment it was written.
+std::string without_time(const std::string& path) {
+  auto json = eng::read_json_file(path);
+  if (!json) return "<unreadable>";
+  json->erase("saved_at_unix");
+  return json->dump();
+}
+
+}  // namespace
+
+TEST_F(SavesTest, HeldWritesStayInMemoryUntilReleased) {
+  ASSERT_TRUE(SaveSystem::save_run("campaign", 1, run_record(1)));  // on disk before the hold
+  SaveSystem::hold_writes();
+  EXPECT_TRUE(SaveSystem::writes_held());
+
+  ASSERT_TRUE(SaveSystem::save_run("campaign", 4, run_record(40)));
+  EXPECT_TRUE(printed("[SaveSystem] saved mode=campaign index=4 wave=12 gold=40 theme=undead"));
+  ASSERT_TRUE(SaveSystem::patch_run_gold("campaign", 4, 41));
+  MetaProgress meta;
+  meta.essence = 77;
+  ASSERT_TRUE(SaveSystem::save_meta(meta));
+  SaveSystem::clear_run("campaign", 1);
+
+  // Everything reads as saved, nothing has reached the disk.
+  ASSERT_TRUE(SaveSystem::load_run("campaign", 4));
+  EXPECT_EQ(SaveSystem::load_run("campaign", 4)->gold, 41);
+  EXPECT_FALSE(SaveSystem::has_run("campaign", 1));
+  ASSERT_TRUE(SaveSystem::load_meta());
+  EXPECT_EQ(SaveSystem::load_meta()->essence, 77);
+  EXPECT_FALSE(std::filesystem::exists(SaveSystem::slot_path("campaign", 4)));
+  EXPECT_FALSE(std::filesystem::exists(SaveSystem::_meta_path()));
+  EXPECT_TRUE(std::filesystem::exists(SaveSystem::slot_path("campaign", 1)));
+
+  // A flush writes it all out and keeps holding.
+  EXPECT_TRUE(SaveSystem::flush_held_writes());
+  EXPECT_TRUE(SaveSystem::writes_held());
+  EXPECT_TRUE(std::filesystem::exists(SaveSystem::slot_path("campaign", 4)));
+  EXPECT_TRUE(std::filesystem::exists(SaveSystem::_meta_path()));
+  EXPECT_FALSE(std::filesystem::exists(SaveSystem::slot_path("campaign", 1)));
+
+  ASSERT_TRUE(SaveSystem::save_run("campaign", 2, run_record(20)));
+  EXPECT_FALSE(std::filesystem::exists(SaveSystem::slot_path("campaign", 2)));
+  EXPECT_TRUE(SaveSystem::release_writes());
+  EXPECT_FALSE(SaveSystem::writes_held());
+  ASSERT_TRUE(SaveSystem::load_run("campaign", 2));
+  EXPECT_EQ(SaveSystem::load_run("campaign", 2)->gold, 20);
+  EXPECT_EQ(SaveSystem::load_run("campaign", 4)->gold, 41);
+
+  // What a held save puts on disk is what a direct save writes.
+  const std::string held_text = without_time(SaveSystem::slot_path("campaign", 4));
+  ASSERT_TRUE(SaveSystem::save_run("campaign", 4, *SaveSystem::load_run("campaign", 4)));
+  EXPECT_EQ(without_time(SaveSystem::slot_path("campaign", 4)), held_text);
+}
+
+TEST_F(SavesTest, ResettingDropsHeldWritesUnwritten) {
+  SaveSystem::hold_writes();
+  ASSERT_TRUE(SaveSystem::save_run("campaign", 0, run_record(5)));
+  SaveSystem::reset_for_tests();
+  EXPECT_FALSE(SaveSystem::writes_held());
+  EXPECT_FALSE(SaveSystem::has_run("campaign", 0));
+  EXPECT_FALSE(std::filesystem::exists(SaveSystem::slot_path("campaign", 0)));
+}
