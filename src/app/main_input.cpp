@@ -175,6 +175,11 @@ void Main::_on_phase_changed(int new_phase) {
   manager->set_camera_hud_bottom_inset(0.0);
   manager->set_camera_hud_left_inset(0.0);
   arena->set_runtime_left_inset(0.0);
+  // A pan held when the battle ends is over, even if no further event reaches the battle view.
+  if (p != GameManager::Phase::BATTLE) {
+    _pan_touch_index = -1;
+    _pan_mouse_dragging = false;
+  }
 }
 
 void Main::_on_wave_started_refresh_party(int, int) {

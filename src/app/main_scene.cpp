@@ -48,6 +48,7 @@
 #include "ui/meta/ir_setup_panel.h"
 #include "ui/meta/story_screen.h"
 #include "ui/meta/talent_panel.h"
+#include "ui/guided_tour_manager.h"
 #include "ui/nudge_manager.h"
 #include "ui/setup/setup_screens.h"
 #include "ui/setup/setup_ui.h"
@@ -362,9 +363,15 @@ void Main::_log_buttons_if_changed() {
     text += c.path + "@" + std::to_string(static_cast<int>(c.rect.center().x)) + "," +
             std::to_string(static_cast<int>(c.rect.center().y)) + ";";
   }
+  const bool guide = NudgeManager::instance().is_showing() || GuidedTourManager::instance().is_active();
+  if (guide) text = "guide";
   if (text == _last_button_log) return;
   _last_button_log = text;
   const eng::Vec2 view = tree->get_viewport().get_size();
+  if (guide) {
+    eng::print_line("[Main] buttons changed: a hint covers the screen");
+    return;
+  }
   eng::print_line("[Main] buttons changed");
   for (const eng::ControlInfo& c : found) {
     const std::string name = c.path.substr(c.path.rfind('/') + 1);

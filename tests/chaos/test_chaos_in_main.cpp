@@ -21,7 +21,6 @@ class ChaosInMain : public MainFixture {
 };
 
 TEST_F(ChaosInMain, APlayerSetsUpPausesAndQuitsBackToTheMenuWithNothingRecorded) {
-  Main::chaos_screens_available = true;
   start();
   enter_chaos();
   ASSERT_TRUE(chaos()->is_visible_in_tree());

@@ -6,6 +6,7 @@
 
 #include "audio/audio_director.h"
 #include "chaos/chaos_director.h"
+#include "engine/camera.h"
 #include "data/run_config.h"
 #include "data/unit_catalog.h"
 #include "engine/input.h"
@@ -328,6 +329,71 @@ TEST_F(Flows, ARunLostGoesToTheResultWhereRetryAndRetryLastWaveStartAgain) {
   (void)saved_gold;
 }
 
+TEST_F(Flows, AfterTheFourthRetryOfOneWaveTheResultOffersTheEarlyInfiniteRunUnlock) {
+  new_campaign_to_battle();
+  win_wave_to_shop();
+  through_to_chip_shop();
+  click(main->_chip_shop->button("ReadyBtn"));
+  bool offered = false;
+  for (int defeat = 1; defeat <= 6 && !offered; ++defeat) {
+    gm()->abandon_run();
+    frames(2);
+    wait_for_result();
+    offered = main->_result_panel->ir_prompt_button()->is_visible_in_tree();
+    EXPECT_EQ(offered, gm()->retry_count() >= GameManager::IR_EARLY_UNLOCK_RETRY_THRESHOLD) << "defeat " << defeat;
+    if (offered) break;
+    click(main->_result_panel->retry_last_wave_button());
+    through_to_chip_shop();
+    click(main->_chip_shop->button("ReadyBtn"));
+  }
+  ASSERT_TRUE(offered);
+  click(main->_result_panel->ir_prompt_button());
+  click(main->_result_panel->ir_confirm_button());
+  MetaProgressRef meta = SaveSystem::ensure_meta();
+  EXPECT_TRUE(meta->ir_early_unlocked);
+  EXPECT_TRUE(meta->has_steam_achievement("into_the_rift"));
+  std::optional<eng::Json> disk = eng::read_json_file(SaveSystem::_meta_path());
+  ASSERT_TRUE(disk);
+  EXPECT_TRUE(MetaProgress::from_json(*disk)->ir_early_unlocked);
+  // A campaign already cleared or unlocked early is never offered it again.
+  EXPECT_FALSE(main->_should_offer_ir_early_unlock());
+}
+
+TEST_F(Flows, ZoomStepsTheCameraAndOnlyTheFirstFingerOrTheMousePansTheBattle) {
+  new_campaign_to_battle();
+  dismiss_hint();
+  auto* zoom_in = dynamic_cast<eng::BaseButton*>(main->_combat_hud->find_child("ZoomIn", true));
+  ASSERT_TRUE(zoom_in);
+  const double before_zoom = main->camera->zoom.x;
+  if (gm()->can_battle_zoom_in()) {
+    click(zoom_in);
+    EXPECT_GT(main->camera->zoom.x + 1e-9, before_zoom);
+  }
+  ASSERT_TRUE(gm()->can_battle_pan());
+  // With the clock stopped the camera only moves when it is dragged.
+  const int hold = eng::time_holds::hold(tree);
+  frames(2);
+  const eng::Vec2 still = main->camera->get_global_position();
+  input.touch_down({900, 600}, 0);
+  input.touch_down({1200, 600}, 1);
+  tree.push_input(eng::InputEvent::touch_drag({1100, 600}, {-100, 0}, 1));
+  frames(2);
+  EXPECT_EQ(main->camera->get_global_position(), still) << "a second finger does not pan";
+  tree.push_input(eng::InputEvent::touch_drag({800, 600}, {-100, 0}, 0));
+  frames(2);
+  EXPECT_NE(main->camera->get_global_position(), still);
+  input.touch_up({800, 600}, 0);
+  input.touch_up({1100, 600}, 1);
+  EXPECT_EQ(main->_pan_touch_index, -1);
+
+  // Leaving battle forgets a pan at once.
+  input.press({700, 700});
+  EXPECT_TRUE(main->_pan_mouse_dragging);
+  eng::time_holds::release(tree, hold);
+  main->_on_pause_quit_to_menu();
+  EXPECT_FALSE(main->_pan_mouse_dragging);
+}
+
 TEST_F(Flows, RetryAfterAQuickStartGoesBackToTheMenu) {
   start();
   main->_dev_w30_quickstart();
@@ -486,7 +552,6 @@ TEST_F(Flows, TalentsAndTheAscensionSetUpOpenFromTheMenuAndLeadBackOrIntoARun) {
 }
 
 TEST_F(Flows, ChaosModeIsEnteredAndLeftThroughItsScene) {
-  Main::chaos_screens_available = true;
   start();
   main->_on_chaos_mode_requested();
   frames(2);
@@ -501,10 +566,3 @@ TEST_F(Flows, ChaosModeIsEnteredAndLeftThroughItsScene) {
   EXPECT_TRUE(main->_main_menu->is_at_root());
 }
 
-TEST_F(Flows, WithoutChaosScreensTheMenuStaysUp) {
-  start();
-  main->_on_chaos_mode_requested();
-  frames(2);
-  EXPECT_FALSE(main->_chaos_mode->visible);
-  EXPECT_TRUE(main->_main_menu->is_visible());
-}
