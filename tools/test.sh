@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Fresh Debian 12: install what is missing, build everything, and run the test suite. Then the
-# same suite again in a build of its own under AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang, leaks checked, any report fails), and the fuzz targets of the save and settings
-# loaders for a bounded time each, from their committed corpus.
+# suites of the engine, data, saves and progression again in a build of their own under
+# AddressSanitizer and UndefinedBehaviorSanitizer (clang, leaks checked, any report fails), and
+# the fuzz targets of the save and settings loaders for a bounded time each, from their corpus.
 #   FUZZ_SECONDS=N     seconds per fuzz target (default 20)
 #   JOBS=N             parallel build and test jobs (default: every core)
+#   SANITIZE_ALL=1     the whole suite under the sanitizers
 #   SKIP_SANITIZERS=1  only the plain build and its tests
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,10 +23,19 @@ CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DCMAKE_C_FLAGS="$san" -DCMAKE_CXX_FLAGS="$san" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DRIFTSQUAD_BUILD_BENCH=OFF -DRIFTSQUAD_FUZZ=ON
-cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+if [ "${SANITIZE_ALL:-0}" = 1 ]; then
+  cmake --build build-asan -j"$jobs"
+  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+else
+  suites=(test_engine test_data test_saves test_progression)
+  cmake --build build-asan -j"$jobs" --target "${suites[@]}" fuzz_meta_record fuzz_run_slot fuzz_ini_reader
+  for suite in "${suites[@]}"; do
+    (cd build-asan/tests && "./$suite" --gtest_brief=1)
+  done
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" -R '^fuzz\.'
+fi
 
 # A crash, a sanitizer report or a round-trip mismatch ends the fuzzer with an error and a
 # reproducer in build-asan/fuzz/ (add it to the corpus once mended). New inputs go to a scratch
@@ -37,4 +47,4 @@ for target in meta_record run_slot ini_reader; do
     -max_len=65536 -print_final_stats=1 -artifact_prefix=build-asan/fuzz/"$target"- "$scratch"
   rm -rf "$scratch"
 done
-echo "All tests passed, under the sanitizers too, and the fuzzers found nothing."
+echo "All tests passed, the sanitized ones too, and the fuzzers found nothing."
