@@ -60,11 +60,6 @@ void Main::_on_ir_setup_start_requested(int tier) {
 }
 
 void Main::_on_chaos_mode_requested() {
-  if (!chaos_screens_available) {
-    eng::log_warning("Main: chaos mode has no screens in this build; staying on the menu");
-    _main_menu->show();
-    return;
-  }
   _main_menu->hide();
   arena->visible = false;
   _chaos_mode->visible = true;

@@ -77,9 +77,6 @@ class Main : public eng::Node2D {
   static constexpr const char* IR_WELCOME_KEY = "ir_welcome";
   static const std::vector<std::string> BOSS_GAUNTLET_WELCOME_PAGES;
   static const std::vector<std::string> IR_WELCOME_PAGES;
-  // Chaos mode draws no screens of its own in this build: the menu's way in is refused (with a
-  // warning) rather than leaving the player on a screenless arena. Tests switch it on.
-  static inline bool chaos_screens_available = false;
 
   Main();
   ~Main() override;

@@ -129,10 +129,15 @@ std::string AudioDirector::settings_file() { return eng::fs::user_path(SETTINGS_
 void AudioDirector::_load_settings() {
   eng::ConfigFile cfg;
   if (!cfg.load(settings_file())) return;
-  // A value that is not a finite number (a hand-edited "nan") keeps the current volume.
+  // A value that is not a finite number (a hand-edited "nan") keeps the current volume; any
+  // other is held to the range a setter would store, so a hand edit cannot deafen.
   auto read = [&](const char* key, double& slot) {
     double v = cfg.get_real(SETTINGS_SECTION, key, slot);
-    if (std::isfinite(v)) slot = v;
+    if (!std::isfinite(v)) return;
+    slot = clamp_volume_db(v);
+    if (slot != v)
+      eng::log_warning("AudioDirector: %s=%g in %s is outside %g to 0 dB; using %g", key, v,
+                       SETTINGS_PATH, MIN_AUDIBLE_DB, slot);
   };
   read("master_db", _master_db);
   read("music_db", _music_db);

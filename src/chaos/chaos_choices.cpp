@@ -41,7 +41,7 @@ int whole_pct(double fraction) { return static_cast<int>(std::floor(fraction * 1
 void ChaosDirector::_open_choice_pause() {
   _running = false;
   _set_time_scale(0.0);
-  _choice_box.cards.clear();
+  _clear_choice_cards();
 
   std::vector<ChoiceCategory> used;
   std::vector<std::string> spawn_ids;
@@ -72,6 +72,7 @@ void ChaosDirector::_open_choice_pause() {
     return;
   }
   _choice_panel.visible = true;
+  _sync_screens();
   choice_pause_opened.emit();
 }
 
@@ -80,6 +81,7 @@ void ChaosDirector::_close_choice_pause() {
   // Back to the chosen battle speed, not whatever the scale was before.
   _set_time_scale(SPEEDS[std::clamp(_speed_idx, 0, SPEED_COUNT - 1)]);
   _running = true;
+  _sync_screens();
   choice_pause_closed.emit();
 }
 
@@ -92,7 +94,10 @@ bool ChaosDirector::pick_choice(int index) {
   return true;
 }
 
-void ChaosDirector::_add_choice_card(const ChaosOffer& offer) { _choice_box.cards.push_back(offer); }
+void ChaosDirector::_add_choice_card(const ChaosOffer& offer) {
+  _choice_box.cards.push_back(offer);
+  _add_card_control(offer, static_cast<int>(_choice_box.cards.size()) - 1);
+}
 
 // ---- Offers ----
 

@@ -1,9 +1,14 @@
 // Chaos director: what the player controls during a run besides the cards — battle speed, the
-// camera's zoom steps, and the pause screen opened by the cancel action or the back request.
+// camera's zoom steps, panning by mouse or finger, and the pause screen opened by the cancel
+// action or the back request.
 #include <algorithm>
 
 #include "chaos/chaos_director.h"
+#include "engine/gui.h"
+#include "engine/input.h"
+#include "engine/scene_tree.h"
 #include "run/camera_rig.h"
+#include "ui/in_run/combat_hud.h"
 
 void ChaosDirector::_on_hud_speed_changed(double factor) {
   const double* end = SPEEDS + SPEED_COUNT;
@@ -21,17 +26,25 @@ void ChaosDirector::_on_hud_zoom_step_requested(int direction) {
     _cam_rig->zoom_in();
   else
     _cam_rig->zoom_out();
+  _refresh_zoom_buttons();
+}
+
+void ChaosDirector::_refresh_zoom_buttons() {
+  if (CombatHUD* hud = _combat_hud.get(); hud && _cam_rig)
+    hud->set_zoom_buttons_state(_cam_rig->can_zoom_in(), _cam_rig->can_zoom_out());
 }
 
 bool ChaosDirector::_is_pause_eligible() const {
   // A choice pause does not prevent it: the pause screen opens over the cards.
-  return !_pause_panel.visible && !_end_panel.visible && !_setup_ui.visible;
+  const ChaosSetupScreen* setup = _setup_ui.get();
+  return !_pause_panel.visible && !_end_panel.visible && !(setup && setup->is_visible());
 }
 
 void ChaosDirector::_open_pause() {
   _pre_pause_time_scale = _time_scale();
   _set_time_scale(0.0);
   _pause_panel.visible = true;
+  _sync_screens();
   pause_changed.emit(true);
 }
 
@@ -39,6 +52,7 @@ void ChaosDirector::_on_pause_continue() {
   _pause_panel.visible = false;
   // Opened over a choice pause, this is 0 again: the cards still wait.
   _set_time_scale(_pre_pause_time_scale);
+  _sync_screens();
   pause_changed.emit(false);
 }
 
@@ -51,4 +65,49 @@ bool ChaosDirector::_on_cancel_or_back() {
   if (!_is_pause_eligible()) return false;
   _open_pause();
   return true;
+}
+
+void ChaosDirector::_handle_pan_input(const eng::InputEvent& event) {
+  if (!_running || !_cam_rig || !_cam_rig->can_pan()) {
+    _pan_touch_index = -1;
+    _pan_mouse_dragging = false;
+    return;
+  }
+  eng::SceneTree* tree = get_tree();
+  auto handled = [tree] {
+    if (tree) tree->get_gui().set_input_as_handled();
+  };
+  if (event.is_touch()) {
+    if (event.pressed && _pan_touch_index < 0)
+      _pan_touch_index = event.finger;
+    else if (!event.pressed && event.finger == _pan_touch_index)
+      _pan_touch_index = -1;
+    return;
+  }
+  if (event.is_touch_drag()) {
+    if (event.finger != _pan_touch_index) return;
+    _cam_rig->pan_by(event.relative);
+    handled();
+    return;
+  }
+  // The mouse copies the control layer makes of a touch would pan the camera a second time.
+  if (event.from_touch) return;
+  if (event.is_mouse_button() && event.button_index == eng::MOUSE_BUTTON_LEFT) {
+    _pan_mouse_dragging = event.pressed;
+    return;
+  }
+  if (event.is_mouse_motion() && _pan_mouse_dragging) {
+    _cam_rig->pan_by(event.relative);
+    handled();
+  }
+}
+
+void ChaosDirector::_unhandled_input(const eng::InputEvent& event) {
+  if (!is_visible_in_tree()) return;
+  _handle_pan_input(event);
+  eng::SceneTree* tree = get_tree();
+  if (tree && tree->get_gui().is_input_handled()) return;
+  // The cancel action holds Escape and the phone's back request alike.
+  const bool cancel = event.is_action_pressed("ui_cancel") || event.type == eng::InputType::BACK;
+  if (cancel && _on_cancel_or_back() && tree) tree->get_gui().set_input_as_handled();
 }

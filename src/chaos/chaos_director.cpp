@@ -16,8 +16,21 @@
 #include "data/save_system.h"
 #include "data/user_prefs.h"
 #include "engine/camera.h"
+#include "engine/gui.h"
 #include "engine/scene_tree.h"
+#include "engine/screens.h"
 #include "run/camera_rig.h"
+#include "ui/in_run/combat_hud.h"
+
+namespace {
+// The main scene asks for the chaos scene by its path; the builder stands ready from the start.
+[[maybe_unused]] const bool chaos_scene_registered = (ChaosDirector::register_scene(), true);
+}  // namespace
+
+void ChaosDirector::register_scene() {
+  if (!eng::ScreenRegistry::has(SCENE_PATH))
+    eng::ScreenRegistry::add(SCENE_PATH, [] { return std::unique_ptr<eng::Node>(ChaosDirector::instantiate()); });
+}
 
 ChaosDirector::ChaosDirector() : eng::Node2D("ChaosMode") {
   arena = add_new<Arena>();
@@ -53,22 +66,20 @@ void ChaosDirector::_set_time_scale(double scale) {
 void ChaosDirector::_ready() {
   _ensure_rig();
   _build_ui();
-  _setup_ui._suppress_nudges = true;
-  _setup_ui.start_requested.connect([this](const Loadout& l) { _on_setup_start_requested(l); }, this,
-                                    "_on_setup_start_requested");
-  _setup_ui.main_menu_requested.connect([this] { _return_to_menu(); }, this, "_return_to_menu");
+  if (ChaosSetupScreen* setup = _setup_ui.get()) {
+    setup->_suppress_nudges = true;
+    setup->start_requested.connect([this](const Loadout& l) { _on_setup_start_requested(l); }, this,
+                                   "_on_setup_start_requested");
+    setup->main_menu_requested.connect([this] { _return_to_menu(); }, this, "_return_to_menu");
+  }
+  if (eng::SceneTree* tree = get_tree()) {
+    // Tied to the director: the handler goes with it.
+    tree->get_gui().add_unhandled_input_handler(
+        [this](const eng::InputEvent& e) { _unhandled_input(e); }, this);
+    tree->process_frame_signal.connect([this, tree] { _frame_open_at = tree->get_process_frames(); }, this,
+                                       "_on_frame_started");
+  }
   if (_auto_start_on_ready) start();
-}
-
-void ChaosDirector::_build_ui() {
-  _setup_ui.visible = false;
-  _choice_panel.visible = false;
-  _choice_box.cards.clear();
-  _end_panel.visible = false;
-  _end_label.text.clear();
-  _end_best_label = {"", false};
-  _end_stats_box.rows.clear();
-  _pause_panel.visible = false;
 }
 
 void ChaosDirector::start() {
@@ -107,21 +118,31 @@ void ChaosDirector::start() {
 
   _speed_idx = std::clamp(UserPrefs::get_battle_speed_idx(), 0, SPEED_COUNT - 1);
   _set_time_scale(SPEEDS[_speed_idx]);
+  _refresh_zoom_buttons();
 
-  _setup_ui.reset_squad();
-  _setup_ui.visible = true;
+  if (ChaosSetupScreen* setup = _setup_ui.get()) {
+    setup->prepare_for_chaos();
+    setup->present();
+  }
   _choice_panel.visible = false;
   _end_panel.visible = false;
   _end_best_label.visible = false;
   _pause_panel.visible = false;
+  _sync_screens();
 
   _welcome_hint_pending = true;
-  _started_at_frame = get_tree() ? get_tree()->get_process_frames() : 0;
+  // The frame after this one: a start between frames (a press handled before the frame runs)
+  // counts the coming frame as the next.
+  if (eng::SceneTree* tree = get_tree()) {
+    const uint64_t now = tree->get_process_frames();
+    const bool in_frame = _frame_open_at == now;
+    _started_at_frame = static_cast<int64_t>(now) - (in_frame ? 0 : 1);
+  }
   setup_shown.emit();
 }
 
 void ChaosDirector::_on_setup_start_requested(const Loadout& loadout) {
-  _setup_ui.visible = false;
+  if (ChaosSetupScreen* setup = _setup_ui.get()) setup->hide();
   if (AudioDirector* audio = AudioDirector::instance()) {
     if (_arena_theme) {
       audio->set_battle_music(_arena_theme->battle_music_path);
@@ -137,6 +158,7 @@ void ChaosDirector::_on_setup_start_requested(const Loadout& loadout) {
     _spawn_player_with_chips(entry.def_id, chips);
   }
   _running = true;
+  _sync_screens();
   fight_started.emit();
 }
 
@@ -173,9 +195,13 @@ std::vector<ChipRef> ChaosDirector::_resolve_chips(const std::vector<Behavior>& 
 }
 
 void ChaosDirector::_process(double delta) {
+  // First, also while hidden: a hidden chaos scene neither shows its screens nor catches clicks.
+  _sync_screens();
   if (!is_visible_in_tree()) return;
-  if (_welcome_hint_pending && get_tree() && get_tree()->get_process_frames() > _started_at_frame) {
+  if (_welcome_hint_pending && get_tree() &&
+      static_cast<int64_t>(get_tree()->get_process_frames()) > _started_at_frame) {
     _welcome_hint_pending = false;
+    _show_welcome_hint();
     welcome_hint_due.emit();
   }
   if (!_running) return;
@@ -203,7 +229,10 @@ void ChaosDirector::_process(double delta) {
   _refresh_hud();
 }
 
-void ChaosDirector::_refresh_hud() { run_clock_changed.emit(_elapsed); }
+void ChaosDirector::_refresh_hud() {
+  if (CombatHUD* hud = _combat_hud.get()) hud->set_run_timer(_elapsed);
+  run_clock_changed.emit(_elapsed);
+}
 
 // ---- Pacing ----
 

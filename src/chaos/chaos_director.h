@@ -3,14 +3,16 @@
 // the escalating enemy batches, a free pick-one-of-three every twelve seconds of fight, the run
 // end with its essence and records, and the way back to the menu.
 //
-// The screens are not drawn here. The director keeps what they show as plain state under the
-// names its screens use (the set-up port, the choice panel and its cards, the end panel, its
-// labels and rows, the pause screen) and announces every change through a signal, so a screen
-// layer can draw it and call back in; with no screen layer the director runs headless.
+// What its screens show the director keeps as plain state under the names the screens use (the
+// choice panel and its cards, the end panel, its labels and rows, the pause screen); the screens
+// follow that state and call back in, and every change is also announced through a signal.
+// Entering the scene builds the screen layer: the battle HUD as the top bar, the set-up screen,
+// the choice and end panels and the pause screen (chaos_screens.cpp).
 //
 // Code layout: chaos_director.cpp (scene, start, fielding, the per-frame step, pacing, enemies),
 // chaos_choices.cpp (choice pauses, offers and their actions), chaos_run_end.cpp (run end,
-// essence, records, leaving), chaos_controls.cpp (battle speed, zoom, pause).
+// essence, records, leaving), chaos_controls.cpp (battle speed, zoom, pause, panning),
+// chaos_screens.cpp (building the screens and keeping them in step).
 //
 // Units are held by handle; raw Unit pointers returned here are valid for the current call.
 // Members named with a leading underscore are the mode's internals; developer scenes call them.
@@ -31,13 +33,22 @@
 #include "engine/object.h"
 #include "engine/rng.h"
 #include "engine/signal.h"
+#include "chaos/chaos_setup_screen.h"
 
 class Arena;
 class CameraRig;
+class CombatHUD;
+class PausePanel;
 class Unit;
 namespace eng {
 class Camera2D;
-}
+class CanvasLayer;
+class Control;
+class HBoxContainer;
+class Label;
+class VBoxContainer;
+struct InputEvent;
+}  // namespace eng
 
 enum class ChoiceCategory : int { RECRUIT = 0, REINFORCE, UPGRADE, HEAL, BOOST_HP, BOOST_DMG, BOOST_SPEED };
 
@@ -60,16 +71,20 @@ struct ChaosUpgradeTarget {
   bool empty() const { return !chip; }
 };
 
-// What a screen shows. The director sets these; the screen layer draws them.
+// What a screen shows. The director sets these and its screens follow them (_sync_screens);
+// each also names the control that draws it.
 struct ChaosPanelState {
   bool visible = false;
+  eng::Handle<eng::Control> node;
 };
 struct ChaosLabelState {
   std::string text;
   bool visible = true;
+  eng::Handle<eng::Label> node;
 };
 struct ChaosCardRow {
   std::vector<ChaosOffer> cards;  // in the order dealt
+  eng::Handle<eng::HBoxContainer> node;  // the row of card controls, one per offer
 };
 struct ChaosStatRow {
   std::string name;
@@ -77,17 +92,7 @@ struct ChaosStatRow {
 };
 struct ChaosStatRows {
   std::vector<ChaosStatRow> rows;
-};
-
-// The squad set-up screen as the director uses it: the screen emits start_requested with the
-// squad (one entry per slot, chips already copies) or main_menu_requested.
-struct ChaosSetupPort {
-  eng::Signal<const Loadout&> start_requested;
-  eng::Signal<> main_menu_requested;
-  bool visible = false;
-  bool _suppress_nudges = false;
-  int reset_count = 0;  // calls of reset_squad, so a screen can tell a fresh set-up
-  void reset_squad() { ++reset_count; }
+  eng::Handle<eng::VBoxContainer> node;
 };
 
 class ChaosDirector : public eng::Node2D {
@@ -217,21 +222,28 @@ class ChaosDirector : public eng::Node2D {
   int _pan_touch_index = -1;
   bool _pan_mouse_dragging = false;
 
+  // Screens, built when the scene is entered.
+  eng::Handle<eng::CanvasLayer> _ui_layer;  // above the arena; follows the director's visibility
+  eng::Handle<eng::Control> _ui_root;       // full screen, lets the pointer through
+  eng::Handle<CombatHUD> _combat_hud;
+  eng::Handle<ChaosSetupScreen> _setup_ui;
+  eng::Handle<PausePanel> _pause_screen;
   // Screen state.
-  ChaosSetupPort _setup_ui;
   ChaosPanelState _choice_panel;
   ChaosCardRow _choice_box;
   ChaosPanelState _end_panel;
   ChaosLabelState _end_label;
-  ChaosLabelState _end_best_label{"", false};
+  ChaosLabelState _end_best_label{"", false, {}};
   ChaosStatRows _end_stats_box;
-  ChaosPanelState _pause_panel;
+  ChaosPanelState _pause_panel;  // its node is _pause_screen
 
   ChaosDirector();
   ~ChaosDirector() override;
 
   // A new chaos scene: the director with its arena (era backdrops, portals) and its camera.
+  // The same is built for SCENE_PATH by the screen registry (registered at start).
   static std::unique_ptr<ChaosDirector> instantiate();
+  static void register_scene();
 
   void _ready() override;
   void _process(double delta) override;
@@ -261,6 +273,22 @@ class ChaosDirector : public eng::Node2D {
   eng::Vec2 _clamp_to_safe_rect(eng::Vec2 pos) const;
   static double _rand_range(double from, double to);
   void _refresh_hud();
+
+  // ---- Screens (chaos_screens.cpp) ----
+  // A full-screen dark backdrop named `name` under `parent` that stops the pointer.
+  eng::Control* _build_panel(eng::Control* parent, const std::string& name);
+  // Centres `control` on its parent, reaching `half_w` and `half_h` out on each side.
+  static void _anchor_centered(eng::Control* control, double half_w, double half_h);
+  static std::unique_ptr<eng::Label> _make_label(const std::string& text);
+  // The "CHAOS MODE" title, alone in the HUD's party row.
+  void _build_chaos_title(eng::Control* party_row);
+  // The screens to the state above: visibility, texts, and the layer to the director.
+  void _sync_screens();
+  // The card controls of the open pause, in the order dealt (empty when none is built).
+  std::vector<eng::Control*> _card_controls() const;
+  void _clear_choice_cards();
+  void _clear_stat_rows();
+  void _refresh_zoom_buttons();
 
   // ---- Choice pauses (chaos_choices.cpp) ----
   void _open_choice_pause();
@@ -308,11 +336,19 @@ class ChaosDirector : public eng::Node2D {
   // The cancel action or the platform's back request: continue from the pause screen, else open
   // it when allowed. True when handled.
   bool _on_cancel_or_back();
+  // Unhandled input while the director is visible: a drag pans the camera once it is zoomed in.
+  void _handle_pan_input(const eng::InputEvent& event);
+  // Every unhandled event: panning, then the cancel action and the back request.
+  void _unhandled_input(const eng::InputEvent& event);
 
  private:
   void _set_time_scale(double scale);
   double _time_scale() const;
   void _ensure_rig();
+  void _show_welcome_hint();
+  eng::Control* _add_card_control(const ChaosOffer& offer, int index);
+  eng::Control* _add_stat_row_control(const ChaosStatRow& row);
   bool _welcome_hint_pending = false;
-  uint64_t _started_at_frame = 0;
+  int64_t _started_at_frame = 0;
+  uint64_t _frame_open_at = UINT64_MAX;  // the frame counter when the running frame began
 };

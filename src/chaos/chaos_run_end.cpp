@@ -19,7 +19,7 @@ void ChaosDirector::_end_run() {
 
   const int earned = _persist_chaos_record();
 
-  _end_stats_box.rows.clear();
+  _clear_stat_rows();
   _add_stat_row("Enemies Defeated", std::to_string(_enemies_killed));
   _add_stat_row("Bosses Defeated", std::to_string(_bosses_killed));
   _add_stat_row("Peak Squad Size", std::to_string(_peak_squad_size));
@@ -28,6 +28,7 @@ void ChaosDirector::_end_run() {
 
   eng::print_line("[ChaosMode] wiped -- survived %.1fs, killed %d (%d bosses), peak squad %d, %d picks", _elapsed,
                   _enemies_killed, _bosses_killed, _peak_squad_size, _choices_made());
+  _sync_screens();
   run_ended.emit(earned);
 }
 
@@ -52,6 +53,7 @@ int ChaosDirector::_persist_chaos_record() {
 
   _end_best_label.text = new_best ? "New Best Survival Time!" : "";
   _end_best_label.visible = new_best;
+  _sync_screens();
   return earned;
 }
 
@@ -76,6 +78,7 @@ std::string ChaosDirector::_fmt_time(double seconds) {
 
 void ChaosDirector::_add_stat_row(const std::string& name, const std::string& value) {
   _end_stats_box.rows.push_back({name, value});
+  _add_stat_row_control(_end_stats_box.rows.back());
 }
 
 int ChaosDirector::_choices_made() const {
@@ -86,11 +89,14 @@ void ChaosDirector::_return_to_menu() {
   // A run left before its wipe must not reach the run end on a later frame, whether or not the
   // scene is hidden in time.
   _running = false;
+  // Left from the pause screen: it closed itself, and the run it paused is over.
+  _pause_panel.visible = false;
   _set_time_scale(1.0);
   if (AudioDirector* audio = AudioDirector::instance()) {
     audio->set_combat_ambient_active(false);
     audio->set_in_battle(false);
   }
   arena->clear_all();
+  _sync_screens();
   return_to_menu_requested.emit();
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
+#include "data/loadout.h"
 #include "engine/fs.h"
 #include "engine/log.h"
 
@@ -314,6 +316,34 @@ ChipRef Chip::from_json(const eng::Json& j) {
   c->max_level = std::max(0, clamp_to_int(max_level));
   c->level = std::clamp(clamp_to_int(level), 0, c->max_level);
   c->summon_max = clamp_to_int(summon_max);
+  // Numbers from a file the player can edit stay within what combat can use: a huge or
+  // non-finite parameter would overflow the unit's movement and damage sums.
+  using namespace save_fields;
+  auto finite_within = [](const char* key, double& v, double fallback, double lo, double hi) {
+    if (!std::isfinite(v)) {
+      eng::log_warning("Chip: field '%s' is not a finite number; using %g", key, fallback);
+      v = fallback;
+    }
+    clamp_field("Chip", key, v, lo, hi);
+  };
+  finite_within("param", c->param, 0.0, -MAX_PARAM, MAX_PARAM);
+  finite_within("param_step", c->param_step, 0.0, -MAX_PARAM, MAX_PARAM);
+  finite_within("hp_unlock_frac", c->hp_unlock_frac, 1.0, 0.0, 1.0);
+  auto within = [](const char* key, int& v, int64_t lo, int64_t hi) {
+    int64_t wide = v;
+    clamp_field("Chip", key, wide, lo, hi);
+    v = static_cast<int>(wide);
+  };
+  within("cost", c->cost, 0, MAX_COUNT);
+  within("max_level", c->max_level, 0, MAX_LEVEL);
+  c->level = std::clamp(c->level, 0, c->max_level);
+  within("summon_max", c->summon_max, 0, MAX_SUMMONS);
+  for (int& price : c->upgrade_costs) within("upgrade_costs", price, 0, MAX_COUNT);
+  for (float* channel : {&c->color.r, &c->color.g, &c->color.b, &c->color.a}) {
+    double v = *channel;
+    finite_within("color", v, 1.0, 0.0, MAX_COLOR);
+    *channel = static_cast<float>(v);
+  }
   // The icon path comes from a file the player can edit: keep it inside the asset folder.
   if (!c->icon_path.empty() && !eng::fs::is_safe_asset_path(c->icon_path)) {
     eng::log_warning("Chip: from_json dropped unsafe icon_path '%s'", c->icon_path.c_str());

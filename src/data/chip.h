@@ -3,6 +3,7 @@
 // on it. Chips are values: every holder keeps its own copy (see duplicate()).
 // The Category and Behavior indices are stored in run saves; never reorder or insert.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,12 @@ struct ChipDescriptionParts {
 };
 
 struct Chip {
+  // The widest values a stored chip may carry; library chips sit far inside them.
+  static constexpr double MAX_PARAM = 1e6;
+  static constexpr int64_t MAX_LEVEL = 1000;
+  static constexpr int64_t MAX_SUMMONS = 1000;
+  static constexpr double MAX_COLOR = 16.0;
+
   std::string chip_name;
   std::string description;
   Category category = Category::TARGETING;

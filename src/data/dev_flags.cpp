@@ -60,24 +60,41 @@ std::optional<int> read_number(const std::string& arg, size_t prefix_len) {
   return value;
 }
 
+// A value the game cannot use as given is held to what it can, and said so.
+int held_within(const std::string& arg, int n, int lo, int hi, const char* what) {
+  const int held = std::clamp(n, lo, hi);
+  if (held != n)
+    eng::log_warning("DevFlags: '%s' is outside %d to %d (%s); using %d", arg.c_str(), lo, hi, what,
+                     held);
+  return held;
+}
+
 void match_argument(FlagState& s, const std::string& arg) {
   static const std::string WAVE = "--dev-wave=", CHAPTER = "--dev-chapter=",
                            BRANCH = "--dev-branch=", GOLD = "--dev-gold=",
                            ANCHORS = "--dev-w30-anchors=";
   if (starts_with(arg, WAVE.c_str())) {
     int n = read_number(arg, WAVE.size()).value_or(0);
-    s.start_wave = std::max(s.start_wave, std::max(0, n));
+    n = held_within(arg, n, 0, DevFlags::MAX_START_WAVE, "the start waves the game can play");
+    s.start_wave = std::max(s.start_wave, n);
   } else if (starts_with(arg, CHAPTER.c_str())) {
-    int n = read_number(arg, CHAPTER.size()).value_or(0);
+    auto n = read_number(arg, CHAPTER.size());
     const auto& chapters = ChapterLibrary::all();
-    if (n >= 1 && n <= static_cast<int>(chapters.size()))
-      s.start_wave = std::max(s.start_wave, chapters[static_cast<size_t>(n - 1)].wave_range.first);
+    const int count = static_cast<int>(chapters.size());
+    if (n && *n >= 1 && *n <= count)
+      s.start_wave = std::max(s.start_wave, chapters[static_cast<size_t>(*n - 1)].wave_range.first);
+    else if (n)
+      eng::log_warning("DevFlags: '%s' names no chapter (1 to %d); flag ignored", arg.c_str(), count);
   } else if (starts_with(arg, BRANCH.c_str())) {
     std::string rest = arg.substr(BRANCH.size());
-    if (rest == EvolutionLadder::BRANCH_A || rest == EvolutionLadder::BRANCH_B) s.start_branch = rest;
+    if (rest == EvolutionLadder::BRANCH_A || rest == EvolutionLadder::BRANCH_B)
+      s.start_branch = rest;
+    else
+      eng::log_warning("DevFlags: '%s' names no branch (%s or %s); flag ignored", arg.c_str(),
+                       EvolutionLadder::BRANCH_A.c_str(), EvolutionLadder::BRANCH_B.c_str());
   } else if (starts_with(arg, GOLD.c_str())) {
     auto n = read_number(arg, GOLD.size());
-    s.start_gold = n ? std::max(0, *n) : -1;
+    s.start_gold = n ? held_within(arg, *n, 0, DevFlags::MAX_START_GOLD, "start gold") : -1;
   } else if (arg == "--dev-skip-story") {
     s.skip_story = true;
   } else if (arg == "--dev-reset-tutorial") {
@@ -100,12 +117,16 @@ void match_argument(FlagState& s, const std::string& arg) {
     s.w30_quickstart = true;
   } else if (starts_with(arg, ANCHORS.c_str())) {
     auto n = read_number(arg, ANCHORS.size());
-    s.w30_anchors = n ? std::clamp(*n, DevFlags::W30_ANCHORS_MIN, DevFlags::W30_ANCHORS_MAX)
+    s.w30_anchors = n ? held_within(arg, *n, DevFlags::W30_ANCHORS_MIN, DevFlags::W30_ANCHORS_MAX,
+                                    "anchors")
                       : DevFlags::W30_ANCHORS_DEFAULT;
   } else if (arg == "--dev-w30-formation") {
     s.w30_formation = true;
   } else if (arg == "--dev-ir-ondrith") {
     s.ir_ondrith = true;
+  } else if (starts_with(arg, "--dev-")) {
+    // A mistyped flag would otherwise leave a developer wondering why nothing happened.
+    eng::log_warning("DevFlags: unknown developer flag '%s'; ignored", arg.c_str());
   }
 }
 

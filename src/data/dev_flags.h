@@ -28,13 +28,20 @@ class DevFlags {
   static constexpr bool DEV_FORCE_XENO_UNLOCKED = false;
   static constexpr int DEV_FORCE_ASCENSION_TIER = -1;
 
+  // The furthest a jump start may go: the gold of every wave before it must still fit the
+  // run's purse, and an endless run plays there like any other wave.
+  static constexpr int MAX_START_WAVE = 10000;
+  static constexpr int MAX_START_GOLD = 1'000'000'000;
+
   static constexpr int W30_ANCHORS_DEFAULT = 3;
   static constexpr int W30_ANCHORS_MIN = 2;
   static constexpr int W30_ANCHORS_MAX = 5;
 
   // Reads the developer flags from the user arguments (those after a lone "--"). Only the
   // first call in a process reads anything. A value that is not a whole number, or does not
-  // fit one, is warned about and read as the flag's neutral value.
+  // fit one, is warned about and read as the flag's neutral value; a number outside what the
+  // game can play is held to it, and an unknown "--dev-" flag, chapter or branch is ignored,
+  // each with a warning.
   static void parse(const std::vector<std::string>& user_args);
   static bool is_parsed();
   // Forgets every parsed value and the session flag, so the next parse reads again.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "engine/log.h"
 
@@ -79,16 +80,62 @@ void Reader::real(const char* key, double& out) {
   fail(key);
 }
 
+void Reader::i64(const char* key, int64_t& out, int64_t lo, int64_t hi) {
+  const char* before = bad_;
+  i64(key, out);
+  if (bad_ == before) clamp_field(record_, key, out, lo, hi);
+}
+
+void Reader::i32(const char* key, int& out, int lo, int hi) {
+  int64_t wide = out;
+  const char* before = bad_;
+  i64(key, wide);
+  if (bad_ != before) return;
+  clamp_field(record_, key, wide, lo, hi);
+  out = static_cast<int>(wide);
+}
+
+void Reader::real(const char* key, double& out, double lo, double hi) {
+  const double fallback = out;
+  const char* before = bad_;
+  real(key, out);
+  if (bad_ != before) return;
+  if (!std::isfinite(out)) {
+    eng::log_warning("%s: field '%s' is not a finite number; using %g", record_, key, fallback);
+    out = fallback;
+    return;
+  }
+  clamp_field(record_, key, out, lo, hi);
+}
+
 void Reader::str_list(const char* key, std::vector<std::string>& out) {
   const eng::Json* v = find(key);
   if (!v) return;
   if (!v->is_array()) return fail(key);
+  // A set beside the list keeps a long list's load linear.
   std::vector<std::string> list;
+  std::unordered_set<std::string> seen;
   for (const auto& item : *v) {
     if (!item.is_string()) return fail(key);
-    add_unique(list, item.get<std::string>());
+    const std::string& text = item.get_ref<const std::string&>();
+    if (seen.insert(text).second) list.push_back(text);
   }
   out = std::move(list);
+}
+
+void clamp_field(const char* record, const char* key, int64_t& value, int64_t lo, int64_t hi) {
+  if (value >= lo && value <= hi) return;
+  const int64_t held = value < lo ? lo : hi;
+  eng::log_warning("%s: field '%s' value %lld is out of range; using %lld", record, key,
+                   static_cast<long long>(value), static_cast<long long>(held));
+  value = held;
+}
+
+void clamp_field(const char* record, const char* key, double& value, double lo, double hi) {
+  if (value >= lo && value <= hi) return;
+  const double held = value < lo ? lo : hi;
+  eng::log_warning("%s: field '%s' value %g is out of range; using %g", record, key, value, held);
+  value = held;
 }
 
 eng::Json real_value(double v) {
@@ -135,14 +182,15 @@ std::optional<LoadoutEntry> LoadoutEntry::from_json(const eng::Json& json) {
     eng::log_warning("LoadoutEntry: from_json expected an object, got %s", json.type_name());
     return std::nullopt;
   }
+  using namespace save_fields;
   LoadoutEntry e;
-  save_fields::Reader r(json);
+  Reader r(json, "LoadoutEntry");
   r.str("def_id", e.def_id);
-  r.real("hp", e.hp);
-  r.i32("vet_level", e.vet_level);
-  r.i32("vet_xp", e.vet_xp);
+  r.real("hp", e.hp, -1.0, MAX_HEALTH);
+  r.i32("vet_level", e.vet_level, 1, static_cast<int>(MAX_VET_LEVEL));
+  r.i32("vet_xp", e.vet_xp, 0, static_cast<int>(MAX_COUNT));
   e.vet_peak_level = e.vet_level;
-  r.i32("vet_peak_level", e.vet_peak_level);
+  r.i32("vet_peak_level", e.vet_peak_level, 1, static_cast<int>(MAX_VET_LEVEL));
   r.flag("vet_permadead", e.vet_permadead);
   if (const eng::Json* chips = r.find("chips"); chips && r.ok()) {
     if (!chips->is_array()) {

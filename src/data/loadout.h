@@ -48,9 +48,27 @@ Loadout duplicate_loadout(const Loadout& loadout);
 // marks the record bad, and `bad()` names the first such key.
 namespace save_fields {
 
+// What the game can use of a number read from a save. Tallies stay far below the 64-bit limit
+// and counts below the 32-bit one, so nothing a run adds to them can wrap; the run engine keeps
+// waves, gold and counts as 32-bit numbers.
+constexpr int64_t MAX_WAVE = 1'000'000;
+constexpr int64_t MAX_GOLD = 2'147'483'647;
+constexpr int64_t MAX_COUNT = 1'000'000'000;
+constexpr int64_t MAX_TALLY = 1'000'000'000'000'000;
+constexpr int64_t MAX_VET_LEVEL = 1000;
+constexpr double MAX_SECONDS = 1e12;
+constexpr double MAX_HEALTH = 1e12;
+
+// Holds a value read from a save to [lo, hi], warning "<record>: field '<key>' value ... is out
+// of range; using ..." when it was outside.
+void clamp_field(const char* record, const char* key, int64_t& value, int64_t lo, int64_t hi);
+void clamp_field(const char* record, const char* key, double& value, double lo, double hi);
+
 class Reader {
  public:
-  explicit Reader(const eng::Json& object) : obj_(object) {}
+  // `record` names the record in the range warnings ("SaveData", "MetaProgress").
+  explicit Reader(const eng::Json& object, const char* record = "Record")
+      : obj_(object), record_(record) {}
 
   void str(const char* key, std::string& out);
   void flag(const char* key, bool& out);
@@ -59,6 +77,11 @@ class Reader {
   void u64(const char* key, uint64_t& out);
   // Reals accept any number, plus the texts "nan", "inf", "-inf" that real_value() writes.
   void real(const char* key, double& out);
+  // The same reads held to a range: a number outside it is clamped to the nearer end, and a
+  // real that is not finite keeps the field's default, each with a warning.
+  void i64(const char* key, int64_t& out, int64_t lo, int64_t hi);
+  void i32(const char* key, int& out, int lo, int hi);
+  void real(const char* key, double& out, double lo, double hi);
   // A list of texts, each kept once in first-seen order.
   void str_list(const char* key, std::vector<std::string>& out);
   // The raw value for keys the caller checks itself; null when missing.
@@ -72,6 +95,7 @@ class Reader {
 
  private:
   const eng::Json& obj_;
+  const char* record_;
   const char* bad_ = nullptr;
 };
 

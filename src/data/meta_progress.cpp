@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "data/ascension_library.h"
+#include "data/talent_library.h"
 #include "engine/log.h"
 
 using save_fields::add_unique;
@@ -132,10 +134,12 @@ std::shared_ptr<MetaProgress> MetaProgress::from_json(const eng::Json& json) {
     eng::log_warning("MetaProgress: from_json expected an object, got %s", json.type_name());
     return nullptr;
   }
+  using namespace save_fields;
+  const int64_t top_tier = AscensionLibrary::top_tier();
   auto m = std::make_shared<MetaProgress>();
-  save_fields::Reader r(json);
+  Reader r(json, "MetaProgress");
   r.i64("version", m->version);
-  r.i64("essence", m->essence);
+  r.i64("essence", m->essence, 0, MAX_TALLY);
   if (const eng::Json* talents = r.find("unlocked_talents")) {
     if (!talents->is_object()) {
       r.fail("unlocked_talents");
@@ -146,19 +150,21 @@ std::shared_ptr<MetaProgress> MetaProgress::from_json(const eng::Json& json) {
           r.fail("unlocked_talents");
           break;
         }
-        m->unlocked_talents[id] = rank.get<int64_t>();
+        int64_t owned = rank.get<int64_t>();
+        clamp_field("MetaProgress", "unlocked_talents", owned, 0, TalentLibrary::UNCAPPED_RANK_LIMIT);
+        m->unlocked_talents[id] = owned;
       }
     }
   }
   r.str_list("unlocks", m->unlocks);
-  r.i64("highest_ascension_cleared", m->highest_ascension_cleared);
-  r.i64("selected_ascension_tier", m->selected_ascension_tier);
-  r.i64("run_count", m->run_count);
-  r.i64("highest_wave_reached", m->highest_wave_reached);
+  r.i64("highest_ascension_cleared", m->highest_ascension_cleared, -1, top_tier);
+  r.i64("selected_ascension_tier", m->selected_ascension_tier, 0, top_tier);
+  r.i64("run_count", m->run_count, 0, MAX_TALLY);
+  r.i64("highest_wave_reached", m->highest_wave_reached, 0, MAX_WAVE);
   r.flag("boss_gauntlet_cleared", m->boss_gauntlet_cleared);
-  r.real("best_campaign_seconds", m->best_campaign_seconds);
+  r.real("best_campaign_seconds", m->best_campaign_seconds, 0.0, MAX_SECONDS);
   read_loadout(r, "best_campaign_squad", m->best_campaign_squad);
-  r.i64("campaign_clears", m->campaign_clears);
+  r.i64("campaign_clears", m->campaign_clears, 0, MAX_TALLY);
   if (const eng::Json* per_tier = r.find("best_ir_wave_per_tier")) {
     if (!per_tier->is_object()) {
       r.fail("best_ir_wave_per_tier");
@@ -170,16 +176,18 @@ std::shared_ptr<MetaProgress> MetaProgress::from_json(const eng::Json& json) {
           r.fail("best_ir_wave_per_tier");
           break;
         }
-        m->best_ir_wave_per_tier[tier] = waves.get<int64_t>();
+        int64_t best = waves.get<int64_t>();
+        clamp_field("MetaProgress", "best_ir_wave_per_tier", best, 0, MAX_WAVE);
+        m->best_ir_wave_per_tier[tier] = best;
       }
     }
   }
-  r.i64("best_squad_run_wave", m->best_squad_run_wave);
-  r.i64("squad_run_count", m->squad_run_count);
+  r.i64("best_squad_run_wave", m->best_squad_run_wave, 0, MAX_WAVE);
+  r.i64("squad_run_count", m->squad_run_count, 0, MAX_TALLY);
   read_loadout(r, "best_squad_run_squad", m->best_squad_run_squad);
-  r.real("best_chaos_seconds", m->best_chaos_seconds);
-  r.i64("best_chaos_enemies_defeated", m->best_chaos_enemies_defeated);
-  r.i64("chaos_run_count", m->chaos_run_count);
+  r.real("best_chaos_seconds", m->best_chaos_seconds, 0.0, MAX_SECONDS);
+  r.i64("best_chaos_enemies_defeated", m->best_chaos_enemies_defeated, 0, MAX_TALLY);
+  r.i64("chaos_run_count", m->chaos_run_count, 0, MAX_TALLY);
   if (const eng::Json* squad = r.find("best_chaos_squad")) {
     if (!squad->is_array()) {
       r.fail("best_chaos_squad");
@@ -194,7 +202,7 @@ std::shared_ptr<MetaProgress> MetaProgress::from_json(const eng::Json& json) {
       }
     }
   }
-  r.i64("total_essence_earned", m->total_essence_earned);
+  r.i64("total_essence_earned", m->total_essence_earned, 0, MAX_TALLY);
   r.flag("tutorial_complete", m->tutorial_complete);
   r.flag("ir_early_unlocked", m->ir_early_unlocked);
   r.flag("ondrith_arena_seen", m->ondrith_arena_seen);

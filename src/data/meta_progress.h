@@ -76,7 +76,9 @@ struct MetaProgress {
   eng::Json to_json() const;
   // Null (with a "MetaProgress: from_json ..." warning) when the record has the wrong shape:
   // not an object, a field of the wrong type, or a loadout entry that does not read back.
-  // Missing fields take their defaults. The version is read, not checked.
+  // Missing fields take their defaults. The version is read, not checked. Numbers are held to
+  // what the game can use (tallies far below the 64-bit limit, tiers within the tier table,
+  // finite times), with a warning for each value that had to change.
   static std::shared_ptr<MetaProgress> from_json(const eng::Json& json);
 
   bool operator==(const MetaProgress& other) const;

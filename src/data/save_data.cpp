@@ -1,7 +1,10 @@
 // Run slot record: its stored form and the configuration rebuilt from it on continue.
 #include "data/save_data.h"
 
+#include <algorithm>
+
 #include "data/ascension_library.h"
+#include "data/campaign_waves.h"
 #include "engine/log.h"
 
 void SaveData::copy_config_fields(const RunConfig& c) {
@@ -93,29 +96,44 @@ SaveDataRef SaveData::from_json(const eng::Json& json) {
     eng::log_warning("SaveData: from_json expected an object, got %s", json.type_name());
     return nullptr;
   }
+  using namespace save_fields;
   auto d = std::make_shared<SaveData>();
-  save_fields::Reader r(json);
+  Reader r(json, "SaveData");
   r.i64("version", d->version);
   int preset_index = static_cast<int>(d->preset);
   r.i32("preset", preset_index);
   if (r.ok() && (preset_index < 0 || preset_index >= PRESET_COUNT)) r.fail("preset");
   d->preset = static_cast<Preset>(preset_index);
   r.i64("total_waves", d->total_waves);
+  // A count below one wave stands for the endless run it most likely was.
+  if (d->total_waves < 1 && d->total_waves != -1)
+    clamp_field("SaveData", "total_waves", d->total_waves, -1, -1);
+  if (d->total_waves > 0) clamp_field("SaveData", "total_waves", d->total_waves, 1, MAX_WAVE);
   r.flag("show_story", d->show_story);
   r.flag("apply_meta", d->apply_meta);
   r.i64("run_seed", d->run_seed);
   r.str("arena_theme_id", d->arena_theme_id);
   r.str("arena_mode", d->arena_mode);
-  r.i64("pulse_size", d->pulse_size);
-  r.real("pulse_gap", d->pulse_gap);
-  r.i64("selected_ascension_tier", d->selected_ascension_tier);
+  r.i64("pulse_size", d->pulse_size, 1, MAX_PULSE_SIZE);
+  r.real("pulse_gap", d->pulse_gap, 0.0, MAX_PULSE_GAP);
+  r.i64("selected_ascension_tier", d->selected_ascension_tier, 0, AscensionLibrary::top_tier());
   r.flag("progressive_squad", d->progressive_squad);
   r.flag("standalone_squad_run", d->standalone_squad_run);
   r.flag("standalone_boss_gauntlet", d->standalone_boss_gauntlet);
   r.i64("current_wave", d->current_wave);
+  {
+    // The run resumes in the shop before wave current_wave + 1, which must exist: within the
+    // campaign's table (tutorial waves included), a finite run's length, or the longest
+    // endless run the engine's numbers carry.
+    const bool campaign = d->preset == Preset::CAMPAIGN;
+    const int64_t lo = campaign ? CampaignWaves::FIRST_WAVE - 1 : 0;
+    int64_t hi = campaign ? CampaignWaves::LAST_WAVE - 1 : MAX_WAVE;
+    if (d->total_waves > 0) hi = std::max(lo, std::min(hi, d->total_waves - 1));
+    clamp_field("SaveData", "current_wave", d->current_wave, lo, hi);
+  }
   r.str("active_theme_id", d->active_theme_id);
   r.u64("theme_rng_state", d->theme_rng_state);
-  r.i64("gold", d->gold);
+  r.i64("gold", d->gold, 0, MAX_GOLD);
   if (const eng::Json* v = r.find("loadout"); v && r.ok()) {
     auto loadout = loadout_from_json(*v);
     if (loadout) d->loadout = std::move(*loadout);
@@ -141,8 +159,8 @@ SaveDataRef SaveData::from_json(const eng::Json& json) {
   }
   r.str("evo_branch", d->evo_branch);
   r.str("current_evo_tier", d->current_evo_tier);
-  r.i64("essence_banked_this_run", d->essence_banked_this_run);
-  r.i64("essence_lifetime_credited_this_run", d->essence_lifetime_credited_this_run);
+  r.i64("essence_banked_this_run", d->essence_banked_this_run, 0, MAX_TALLY);
+  r.i64("essence_lifetime_credited_this_run", d->essence_lifetime_credited_this_run, 0, MAX_TALLY);
   if (const eng::Json* v = r.find("run_stats_slots")) {
     if (!v->is_array()) {
       r.fail("run_stats_slots");
@@ -156,20 +174,20 @@ SaveDataRef SaveData::from_json(const eng::Json& json) {
       }
     }
   }
-  r.i64("run_stats_waves_aggregated", d->run_stats_waves_aggregated);
-  r.i64("retry_count", d->retry_count);
-  r.i64("last_failed_wave", d->last_failed_wave);
+  r.i64("run_stats_waves_aggregated", d->run_stats_waves_aggregated, 0, MAX_WAVE);
+  r.i64("retry_count", d->retry_count, 0, MAX_COUNT);
+  r.i64("last_failed_wave", d->last_failed_wave, NO_FAILED_WAVE, MAX_WAVE);
   r.flag("retry_bonus_applied", d->retry_bonus_applied);
   r.flag("retry_revive_applied", d->retry_revive_applied);
   r.flag("shop_is_wipe_recovery", d->shop_is_wipe_recovery);
   r.flag("shop_counters_saved", d->shop_counters_saved);
-  r.i64("upgrades_this_shop", d->upgrades_this_shop);
-  r.i64("rerolls_this_shop", d->rerolls_this_shop);
-  r.i64("heals_this_shop", d->heals_this_shop);
-  r.i64("bonus_upgrades_this_shop", d->bonus_upgrades_this_shop);
-  r.i64("bonus_heals_this_shop", d->bonus_heals_this_shop);
-  r.real("run_seconds", d->run_seconds);
-  r.real("run_seconds_total", d->run_seconds_total);
+  r.i64("upgrades_this_shop", d->upgrades_this_shop, 0, MAX_COUNT);
+  r.i64("rerolls_this_shop", d->rerolls_this_shop, 0, MAX_COUNT);
+  r.i64("heals_this_shop", d->heals_this_shop, 0, MAX_COUNT);
+  r.i64("bonus_upgrades_this_shop", d->bonus_upgrades_this_shop, 0, MAX_COUNT);
+  r.i64("bonus_heals_this_shop", d->bonus_heals_this_shop, 0, MAX_COUNT);
+  r.real("run_seconds", d->run_seconds, 0.0, MAX_SECONDS);
+  r.real("run_seconds_total", d->run_seconds_total, 0.0, MAX_SECONDS);
   r.i64("saved_at_unix", d->saved_at_unix);
   r.str_list("shown_transition_narrations", d->shown_transition_narrations);
   if (!r.ok()) {

@@ -18,6 +18,10 @@ using SaveDataRef = std::shared_ptr<SaveData>;
 struct SaveData {
   // Stored records of any other version are discarded, never migrated.
   static constexpr int64_t CURRENT_VERSION = 3;
+  static constexpr int64_t NO_FAILED_WAVE = -99;
+  // The largest spawn pulses and pauses a stored run may ask for.
+  static constexpr int64_t MAX_PULSE_SIZE = 1000;
+  static constexpr double MAX_PULSE_GAP = 3600.0;
 
   int64_t version = CURRENT_VERSION;
   // From the run configuration.
@@ -76,7 +80,9 @@ struct SaveData {
   // Null (with a "SaveData: from_json ..." warning) for a record of the wrong shape: not an
   // object, a field of the wrong type, a preset or chip index out of range, a chip or loadout
   // entry that does not read back. Missing fields take the defaults above. The version is read,
-  // not checked.
+  // not checked. Numbers are held to what the run engine can play (a campaign wave within the
+  // campaign, gold and counts within 32 bits, finite clocks), with a warning for each value
+  // that had to change.
   static SaveDataRef from_json(const eng::Json& json);
 
   // Deep copy (chips duplicated).

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "data/dev_flags.h"
+#include "data/save_guards.h"
 #include "engine/fs.h"
 #include "engine/log.h"
 
@@ -95,16 +97,56 @@ int64_t now_unix() {
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// Keeps an unreadable save for manual recovery instead of deleting it.
-void move_aside(const std::string& path) {
-  const std::string target = path + SaveSystem::CORRUPT_SUFFIX;
+// Unreadable files that could not be moved aside. They are never written over: their record
+// is played on in memory only, until the file is gone, readable again or can be moved.
+std::set<std::string>& held_files() {
+  static std::set<std::string> held;
+  return held;
+}
+
+// Keeps an unreadable save for manual recovery instead of deleting it, under a name of its
+// own, so that a second damaged file never replaces the first one's copy.
+bool move_aside(const std::string& path) {
   errno = 0;
-  if (rename_file(path, target)) {
-    eng::log_warning("SaveSystem: moved unreadable save aside to %s", target.c_str());
-  } else {
-    eng::log_warning("SaveSystem: could not move unreadable save %s aside err=%d", path.c_str(),
-                     errno);
+  if (held().on) {
+    // Held by a simulation: the copy is kept in memory like every other file it touches.
+    const std::string target = path + SaveSystem::CORRUPT_SUFFIX;
+    if (rename_file(path, target)) {
+      eng::log_warning("SaveSystem: moved unreadable save aside to %s", target.c_str());
+      return true;
+    }
   }
+  int err = 0;
+  for (int n = 1; n <= SaveSystem::QUARANTINE_LIMIT; ++n) {
+    std::string target = path + SaveSystem::CORRUPT_SUFFIX;
+    if (n > 1) target += "." + std::to_string(n);
+    if (eng::fs::move_no_replace(path, target)) {
+      eng::log_warning("SaveSystem: moved unreadable save aside to %s", target.c_str());
+      held_files().erase(path);
+      return true;
+    }
+    err = errno;
+    if (!eng::fs::exists(path)) {
+      held_files().erase(path);
+      return true;  // gone meanwhile: nothing left to protect
+    }
+    if (err != EEXIST && err != ENOTEMPTY && err != EISDIR && err != ENOTDIR) break;
+  }
+  if (held_files().insert(path).second)
+    eng::log_warning("SaveSystem: could not move unreadable save %s aside err=%d -- it is left "
+                     "untouched and this record is not saved until it is moved or mended",
+                     path.c_str(), err);
+  return false;
+}
+
+// False while `path` is an unreadable file that could not be moved aside (tried once more).
+bool may_write(const std::string& path) {
+  if (!held_files().count(path)) return true;
+  if (!eng::fs::exists(path)) {
+    held_files().erase(path);
+    return true;
+  }
+  return move_aside(path);
 }
 
 // Reads a record file as a JSON object with an integer "version". Empty when the file cannot
@@ -135,6 +177,7 @@ bool patch_slot(const char* op, const std::string& mode, int index, Fn&& change)
   if (!data) return false;
   change(*data);
   data->saved_at_unix = now_unix();
+  if (!may_write(SaveSystem::slot_path(mode, index))) return false;
   int err = 0;
   if (!write_record(SaveSystem::slot_path(mode, index), data->to_json(), err)) {
     eng::log_warning("SaveSystem: %s failed mode=%s index=%d err=%d", op, mode.c_str(), index, err);
@@ -161,8 +204,24 @@ std::string SaveSystem::legacy_path(const std::string& mode) {
 }
 
 void SaveSystem::start() {
+  check_user_folder();
+  tidy_user_folder("[SaveSystem]");
   migrate_legacy_saves();
   ensure_meta();
+}
+
+bool SaveSystem::check_user_folder() {
+  std::string why;
+  if (eng::fs::probe_writable(eng::fs::user_dir(), why)) return true;
+  eng::log_warning("SaveSystem: cannot save in %s (%s) -- nothing played now will be kept",
+                   eng::fs::user_dir().c_str(), why.c_str());
+  return false;
+}
+
+void SaveSystem::tidy_user_folder(const std::string& tag) {
+  if (!eng::fs::is_dir(eng::fs::user_dir())) return;
+  SaveGuards::recover(tag);
+  eng::fs::remove_stale_temps(eng::fs::user_dir());
 }
 
 void SaveSystem::migrate_legacy_saves() {
@@ -194,6 +253,7 @@ bool SaveSystem::save_run(const std::string& mode, int index, const SaveData& da
   SaveData record = data;
   record.version = SaveData::CURRENT_VERSION;
   record.saved_at_unix = now_unix();
+  if (!may_write(slot_path(mode, index))) return false;
   int err = 0;
   if (!write_record(slot_path(mode, index), record.to_json(), err)) {
     eng::log_warning("SaveSystem: save_run failed mode=%s index=%d err=%d", mode.c_str(), index,
@@ -210,6 +270,8 @@ SaveDataRef SaveSystem::load_run(const std::string& mode, int index) {
   if (!valid_slot(mode, index)) return nullptr;
   const std::string path = slot_path(mode, index);
   if (!file_exists(path)) return nullptr;
+  // Already found unreadable and stuck in place: not read (nor warned about) again.
+  if (!may_write(path) || !file_exists(path)) return nullptr;
   int64_t version = 0;
   auto json = read_versioned(path, version);
   SaveDataRef data;
@@ -227,6 +289,7 @@ SaveDataRef SaveSystem::load_run(const std::string& mode, int index) {
     move_aside(path);
     return nullptr;
   }
+  held_files().erase(path);
   return data;
 }
 
@@ -306,12 +369,16 @@ std::vector<SlotSummary> SaveSystem::list_slots(const std::string& mode) {
 int SaveSystem::pick_new_run_slot(const std::string& mode) {
   if (mode.empty()) return -1;
   auto slots = list_slots(mode);
+  // A slot whose unreadable file stays in place cannot be saved: pick it only as a last resort.
+  auto usable = [&](const SlotSummary& s) { return !held_files().count(slot_path(mode, s.index)); };
   for (const auto& s : slots)
-    if (!s.exists) return s.index;
-  int best = 0;
-  for (const auto& s : slots)
-    if (s.saved_at_unix < slots[static_cast<size_t>(best)].saved_at_unix) best = s.index;
-  return best;
+    if (!s.exists && usable(s)) return s.index;
+  int best = -1;
+  for (const auto& s : slots) {
+    if (!s.exists || !usable(s)) continue;
+    if (best < 0 || s.saved_at_unix < slots[static_cast<size_t>(best)].saved_at_unix) best = s.index;
+  }
+  return best < 0 ? 0 : best;
 }
 
 MetaProgressRef SaveSystem::ensure_meta() {
@@ -327,6 +394,7 @@ MetaProgressRef SaveSystem::load_meta() {
   const std::string path = _meta_path();
   if (!file_exists(path)) return nullptr;
   if (MetaProgressRef live = shared_meta().lock()) return live;
+  if (!may_write(path) || !file_exists(path)) return nullptr;
   int64_t version = 0;
   auto json = read_versioned(path, version);
   MetaProgressRef meta;
@@ -343,6 +411,7 @@ MetaProgressRef SaveSystem::load_meta() {
     move_aside(path);
     return nullptr;
   }
+  held_files().erase(path);
   shared_meta() = meta;
   return meta;
 }
@@ -353,6 +422,7 @@ bool SaveSystem::save_meta(const MetaProgressRef& meta) {
 }
 
 bool SaveSystem::save_meta(const MetaProgress& meta) {
+  if (!may_write(_meta_path())) return false;
   int err = 0;
   if (!write_record(_meta_path(), meta.to_json(), err)) {
     eng::log_warning("SaveSystem: save_meta failed err=%d", err);
@@ -395,6 +465,7 @@ bool SaveSystem::release_writes() {
 void SaveSystem::reset_for_tests() {
   held() = {};
   shared_meta().reset();
+  held_files().clear();
   demo_override().reset();
 }
 

@@ -1,7 +1,9 @@
 // Every save file of the game: five run slots per save mode and the meta file, as JSON record
 // files in the user folder, written atomically. A file that cannot be read as its record (cut
 // short, empty, wrong shape, bad index, other version) is treated as absent with a warning and
-// moved aside to "<name>.corrupt" so the player's progress can still be recovered by hand.
+// moved aside to "<name>.corrupt" (".corrupt.2" and on for later ones) so the player's progress
+// can still be recovered by hand. One that cannot be moved aside is never written over: its
+// record is played in memory only, and saving it reports false.
 // Main thread only; every call completes its file work before returning.
 //
 // Developer simulations write a slot at every shop action and the meta record at every grant,
@@ -35,10 +37,18 @@ class SaveSystem {
   static constexpr const char* LEGACY_FILE_TEMPLATE = "run_save_%s.json";  // mode
   static constexpr const char* META_FILE = "meta.json";
   static constexpr const char* CORRUPT_SUFFIX = ".corrupt";
+  // Unreadable copies kept per file: "<name>.corrupt", then "<name>.corrupt.2" and so on.
+  static constexpr int QUARANTINE_LIMIT = 100;
 
-  // Start-up: moves old one-slot run saves of "campaign" and "infinite" into slot 0, then makes
-  // sure a valid meta file exists.
+  // Start-up: says once when the user folder cannot take a save, puts back what a stopped
+  // developer scene left guarded, removes temporaries of killed writers, moves old one-slot
+  // run saves of "campaign" and "infinite" into slot 0, then makes sure a valid meta file exists.
   static void start();
+  // False (with one warning naming the reason) when no save can be written to the user folder.
+  static bool check_user_folder();
+  // Puts back what a stopped developer scene left guarded and removes temporaries of writers
+  // that no longer run; lines go out under `tag`. Developer scenes call it before they guard.
+  static void tidy_user_folder(const std::string& tag);
   static void migrate_legacy_saves();
 
   // Writes `data` to the slot with version 3 and the current time as saved_at_unix.

@@ -70,21 +70,23 @@ std::string CampaignSimulation::help_text() {
 }
 
 bool CampaignSimulation::_read_user_args(const std::vector<std::string>& args) {
+  sim::clear_refused_options();
   for (const std::string& a : args) {
     if (a == "--help") return true;
     if (auto v = sim::option_value(a, "--runs=")) {
-      total_runs = static_cast<int>(std::max<int64_t>(1, sim::to_int_lenient(*v)));
+      total_runs = sim::int_option(a, *v, 1, 1000000, total_runs);
     } else if (auto s = sim::option_value(a, "--speed=")) {
-      sim_speed = std::max(1.0, sim::to_real_lenient(*s));
+      sim_speed = sim::real_option(a, *s, 1.0, 1000.0, sim_speed);
     } else if (auto b = sim::option_value(a, "--evo-branch=")) {
       if (*b == "tank" || *b == "striker") evo_branch = *b;
+      else sim::refuse_option(a, "wants tank or striker");
     } else if (a == "--random-squad") {
       use_starter_squad = false;
     } else if (auto l = sim::option_value(a, "--strategies=")) {
       std::vector<std::string> names = sim::split_list(*l);
       if (!names.empty()) strategies_to_use = names;
     } else if (auto r = sim::option_value(a, "--max-retries=")) {
-      max_retries = static_cast<int>(std::max<int64_t>(0, sim::to_int_lenient(*r)));
+      max_retries = sim::int_option(a, *r, 0, 1000000, max_retries);
     }
   }
   jobs = sim::read_jobs(args);
@@ -98,6 +100,10 @@ void CampaignSimulation::_ready() {
   if (_read_user_args(_user_args)) {
     eng::print_line("%s", help_text().c_str());
     quit(0);
+    return;
+  }
+  if (sim::options_refused()) {
+    quit(sim::REFUSED_OPTIONS_EXIT_CODE);
     return;
   }
   _child = sim::read_child_role(_user_args);

@@ -8,12 +8,16 @@
 #include "data/unit_catalog.h"
 #include "data/user_prefs.h"
 #include "engine/button.h"
+#include "engine/canvas_layer.h"
 #include "engine/fs.h"
 #include "engine/image.h"
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/os.h"
 #include "engine/scene_tree.h"
+#include "chaos/chaos_screens.h"
+#include "ui/in_run/combat_hud.h"
+#include "ui/in_run/pause_panel.h"
 #include "ui/menus/main_menu_panel.h"
 #include "ui/menus/menu_widgets.h"
 #include "ui/menus/mode_pages.h"
@@ -37,6 +41,12 @@ double time_scale(const eng::Node* n) {
 
 std::string theme_id(const ChaosDirector* d) {
   return d && d->arena->theme() ? d->arena->theme()->theme_id : std::string("?");
+}
+
+// The director's screen layer, as drawn: hidden with the chaos scene.
+bool ui_layer_visible(const ChaosDirector* d) {
+  const eng::CanvasLayer* layer = d ? d->_ui_layer.get() : nullptr;
+  return layer && layer->visible && d->is_visible_in_tree();
 }
 
 std::vector<Unit*> live(const std::vector<eng::Handle<Unit>>& list) {
@@ -79,8 +89,9 @@ void ChaosSetupFlowVerifySim::script() {
     ChaosDirector* d = director();
     if (!d) return;
     say(fmt("arena theme=%s (pool=%s)", theme_id(d).c_str(), list_text(ChaosDirector::ARENA_THEME_POOL).c_str()));
-    say(fmt("setup_ui present=true visible=%s suppress_nudges=%s", tf(d->_setup_ui.visible),
-            tf(d->_setup_ui._suppress_nudges)));
+    ChaosSetupScreen* setup = d->_setup_ui.get();
+    say(fmt("setup_ui present=%s visible=%s suppress_nudges=%s", tf(setup != nullptr),
+            tf(setup && setup->is_visible()), tf(setup && setup->_suppress_nudges)));
     say(fmt("players_before_start=%d running=%s", static_cast<int>(d->arena->player_units.size()), tf(d->_running)));
     const std::vector<std::string> ids = UnitCatalog::player_eligible_ids();
     const auto& chips = ChipLibrary::all();
@@ -94,23 +105,34 @@ void ChaosSetupFlowVerifySim::script() {
     }
     say(fmt("driving start_requested with loadout defs=%s", list_text(defs).c_str()));
     _expected_first_def = defs.empty() ? "?" : defs[0];
-    d->_setup_ui.start_requested.emit(l);
+    if (d->_setup_ui) d->_setup_ui->start_requested.emit(l);
   });
   then([this] {
     ChaosDirector* d = director();
     if (!d) return;
     const std::vector<Unit*> players = squad();
-    say(fmt("after start_requested: setup_ui visible=%s running=%s players=%d", tf(d->_setup_ui.visible),
+    say(fmt("after start_requested: setup_ui visible=%s running=%s players=%d",
+            tf(d->_setup_ui && d->_setup_ui->is_visible()),
             tf(d->_running), static_cast<int>(d->arena->player_units.size())));
     say(fmt("first_player_def=%s (expect %s)", players.empty() ? "?" : players[0]->def_id.c_str(),
             _expected_first_def.c_str()));
     say(fmt("first_player_chip_count=%d", players.empty() ? -1 : static_cast<int>(players[0]->chips.size())));
-    // The battle HUD is a screen of its own; headless, the director's controls are driven directly.
-    say("hud present=false wave_hidden=n/a gold_hidden=n/a fatigue_hidden=n/a");
-    say("party_row children=-1 (expect 1, the CHAOS MODE title)");
-    d->_on_hud_speed_changed(2.0);
-    d->_on_hud_zoom_step_requested(1);
-    d->_on_hud_zoom_step_requested(-1);
+    CombatHUD* hud = d->_combat_hud.get();
+    auto hidden = [hud](const char* path) {
+      eng::Node* n = hud ? hud->get_node(path) : nullptr;
+      eng::Control* c = n ? n->as_control() : nullptr;
+      return c ? tf(!c->is_visible()) : std::string("?");
+    };
+    say(fmt("hud present=%s wave_hidden=%s gold_hidden=%s fatigue_hidden=%s", tf(hud != nullptr),
+            hidden("TopBar/MainRow/InfoSection/WaveBox").c_str(), hidden("TopBar/MainRow/InfoSection/GoldBox").c_str(),
+            hidden("TopBar/MainRow/InfoSection/FatigueBox").c_str()));
+    eng::Node* party = hud ? hud->get_node("TopBar/MainRow/PartyRow") : nullptr;
+    say(fmt("party_row children=%d (expect 1, the CHAOS MODE title)", party ? party->get_child_count() : -1));
+    if (hud) {
+      hud->speed_changed.emit(2.0);
+      hud->zoom_step_requested.emit(1);
+      hud->zoom_step_requested.emit(-1);
+    }
     say(fmt("after hud signal drive: speed_idx=%d time_scale=%.1f (no errors above = pass)", d->_speed_idx,
             time_scale(this)));
     _theme_noted = theme_id(d);
@@ -133,9 +155,9 @@ void ChaosSetupFlowVerifySim::script() {
     }
     say(fmt("bounds check: %d/%d enemies outside safe_rect", outside, static_cast<int>(d->arena->enemy_units.size())));
     say(fmt("main_menu_requested connections: %s",
-            list_text(d->_setup_ui.main_menu_requested.connection_names()).c_str()));
-    say(fmt("pause_panel present=true visible=%s pause_eligible(mid-run)=%s", tf(d->_pause_panel.visible),
-            tf(d->_is_pause_eligible())));
+            d->_setup_ui ? list_text(d->_setup_ui->main_menu_requested.connection_names()).c_str() : "n/a"));
+    say(fmt("pause_panel present=%s visible=%s pause_eligible(mid-run)=%s", tf(d->_pause_screen.get() != nullptr),
+            tf(d->_pause_panel.visible), tf(d->_is_pause_eligible())));
     _time_scale_before_pause = time_scale(this);
     d->_open_pause();
     say(fmt("after _open_pause: panel_visible=%s time_scale=%.1f (expect 0.0)", tf(d->_pause_panel.visible),
@@ -150,7 +172,10 @@ void ChaosSetupFlowVerifySim::script() {
     d->_on_cancel_or_back();
     say(fmt("after back-button continue: panel_visible=%s time_scale=%.1f (expect %.1f, restored)",
             tf(d->_pause_panel.visible), time_scale(this), _time_scale_before_pause));
-    say("quit_to_menu_requested connections: n/a (no pause screen)");
+    if (PausePanel* pause = d->_pause_screen.get())
+      say(fmt("quit_to_menu_requested connections: %s", list_text(pause->quit_to_menu_requested.connection_names()).c_str()));
+    else
+      say("quit_to_menu_requested connections: n/a (no pause screen)");
     say("=== DONE, no crashes ===");
     _prefs->restore();
     quit_with(0);
@@ -181,7 +206,7 @@ void ChaosReentryVerifySim::script() {
     ChaosDirector* d = _chaos.get();
     if (!d) return;
     // The director's screens follow the chaos scene's own visibility.
-    say(fmt("initial mount, hidden: _ui_layer.visible=%s (expect false)", tf(d->is_visible_in_tree())));
+    say(fmt("initial mount, hidden: _ui_layer.visible=%s (expect false)", tf(ui_layer_visible(d))));
     d->visible = true;
     d->start();
   });
@@ -191,15 +216,15 @@ void ChaosReentryVerifySim::script() {
     say(fmt("round 1 start(): players=%d elapsed=%.1f enemies_spawned=%d running=%s _ui_layer.visible=%s "
             "(expect true)",
             static_cast<int>(d->arena->player_units.size()), d->_elapsed, d->_enemies_spawned, tf(d->_running),
-            tf(d->is_visible_in_tree())));
-    // The set-up's steps live on its screen, which is not built headless (-1: no step to move);
-    // a fresh set-up shows as a reset of its squad.
-    _reset_count_noted = d->_setup_ui.reset_count;
-    say(fmt("round 1 setup: navigated to CHIPS step, _step=%d (expect %d)", -1, 1));
+            tf(ui_layer_visible(d))));
+    ChaosSetupScreen* setup = d->_setup_ui.get();
+    if (setup) setup->_goto_step(ChaosSetupScreen::Step::CHIPS);
+    say(fmt("round 1 setup: navigated to CHIPS step, _step=%d (expect %d)", setup ? static_cast<int>(setup->_step) : -1,
+            static_cast<int>(ChaosSetupScreen::Step::CHIPS)));
     Loadout l;
     l.emplace_back("prehistoric_barbarian");
     l.emplace_back("medieval_knight");
-    d->_setup_ui.start_requested.emit(l);
+    if (setup) setup->start_requested.emit(l);
   });
   for (int i = 0; i < 60; ++i) then([] {});
   then([this] {
@@ -216,7 +241,7 @@ void ChaosReentryVerifySim::script() {
             "visible=false=%s, players=%d (expect 0)",
             tf(_returned), tf(!d->visible), static_cast<int>(squad().size())));
     say(fmt("*** _ui_layer.visible=%s (expect false -- this is the click-blocking bug check) ***",
-            tf(d->is_visible_in_tree())));
+            tf(ui_layer_visible(d))));
     _elapsed_noted = d->_elapsed;
   });
   for (int i = 0; i < 9; ++i) then([] {});
@@ -241,12 +266,13 @@ void ChaosReentryVerifySim::script() {
             "(expect 0) running=%s (expect false) players=%d (expect 0, fresh SetupUI not yet submitted) "
             "_ui_layer.visible=%s (expect true)",
             d->_elapsed, d->_enemies_spawned, d->_enemies_killed, tf(d->_running),
-            static_cast<int>(squad().size()), tf(d->is_visible_in_tree())));
+            static_cast<int>(squad().size()), tf(ui_layer_visible(d))));
     say(fmt("round 2 panel state: setup_visible=%s (expect true) end_panel_visible=%s (expect false) "
             "choice_panel_visible=%s (expect false)",
-            tf(d->_setup_ui.visible), tf(d->_end_panel.visible), tf(d->_choice_panel.visible)));
-    const int step = d->_setup_ui.reset_count > _reset_count_noted ? 0 : 1;
-    say(fmt("*** round 2 setup step=%d (expect %d, SQUAD -- the leftover-CHIPS-step bug check) ***", step, 0));
+            tf(d->_setup_ui && d->_setup_ui->is_visible()), tf(d->_end_panel.visible), tf(d->_choice_panel.visible)));
+    const int step = d->_setup_ui ? static_cast<int>(d->_setup_ui->_step) : -1;
+    say(fmt("*** round 2 setup step=%d (expect %d, SQUAD -- the leftover-CHIPS-step bug check) ***", step,
+            static_cast<int>(ChaosSetupScreen::Step::SQUAD)));
     say("=== DONE ===");
     quit_with(0);
   });
@@ -374,10 +400,14 @@ void ChaosModeVerifySim::script() {
     if (!d) return;
     say(fmt("choice panel visible=%s cards=%d time_scale=%.1f", tf(d->_choice_panel.visible),
             static_cast<int>(d->_choice_box.cards.size()), time_scale(this)));
-    for (const ChaosOffer& c : d->_choice_box.cards) say(fmt("card: %s", c.title.c_str()));
+    // A card's title is the first label of its column.
+    const std::vector<eng::Control*> cards = d->_card_controls();
+    for (eng::Control* c : cards)
+      if (auto* card = dynamic_cast<ChaosChoiceCard*>(c))
+        say(fmt("card: %s", card->title_label() ? card->title_label()->get_text().c_str() : "?"));
     _screenshot("chaos_mode_choice");
-    // The first card taken through the director's own pick, as a click on it would.
-    if (!d->_choice_box.cards.empty()) d->pick_choice(0);
+    // The first card's input handler gets a pressed left button, as a click on it would give.
+    if (!cards.empty()) cards[0]->_gui_input(eng::InputEvent::mouse_button({}, eng::MOUSE_BUTTON_LEFT, true));
   });
   then([this] {
     ChaosDirector* d = director();

@@ -53,7 +53,6 @@ class ChaosReentryVerifySim : public chaos_verify::ChaosVerifyScene {
   eng::Handle<ChaosDirector> _chaos;
   bool _returned = false;
   double _elapsed_noted = 0.0;
-  int _reset_count_noted = 0;
 };
 
 class ChaosMenuWiringVerifySim : public chaos_verify::ChaosVerifyScene {

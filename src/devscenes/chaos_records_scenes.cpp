@@ -104,7 +104,7 @@ void ChaosStatsRecordsVerifySim::script() {
     Loadout l;
     l.emplace_back("prehistoric_barbarian");
     l.emplace_back("medieval_knight");
-    d->_setup_ui.start_requested.emit(l);
+    if (d->_setup_ui) d->_setup_ui->start_requested.emit(l);
   });
   then([this] {
     if (ChaosDirector* d = _card_director.get()) d->_choice_timer = ChaosDirector::CHOICE_INTERVAL;
@@ -116,9 +116,10 @@ void ChaosStatsRecordsVerifySim::script() {
       const int cards = static_cast<int>(d->_choice_box.cards.size());
       say(fmt("choice panel visible=%s cards=%d (expect true/%d)", tf(d->_choice_panel.visible), cards,
               ChaosDirector::CHOICES_PER_PAUSE));
-      // The screens lay every card out at the base size times the UI scale.
-      if (cards > 0)
-        say(fmt("card size=%s (base %s * UI_SCALE=%.2f)", vec_text(UIStyle::px(ChaosDirector::CARD_SIZE)).c_str(),
+      // The first card's own minimum size: the base size times the UI scale.
+      const std::vector<eng::Control*> card_controls = d->_card_controls();
+      if (!card_controls.empty())
+        say(fmt("card size=%s (base %s * UI_SCALE=%.2f)", vec_text(card_controls[0]->get_custom_minimum_size()).c_str(),
                 vec_text(ChaosDirector::CARD_SIZE).c_str(), UIStyle::UI_SCALE));
       d->queue_free();
     }

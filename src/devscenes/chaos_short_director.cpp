@@ -115,8 +115,10 @@ void ChaosShortDirector::_ready() {
 void ChaosShortDirector::_setup_fight() {
   ChaosDirector* c = _chaos.get();
   if (!c) return;
-  c->_setup_ui.visible = false;  // the battle HUD is not drawn headless either
-  c->_setup_ui.start_requested.emit(_resolve_loadout());
+  if (ChaosSetupScreen* setup = c->_setup_ui.get()) {
+    setup->hide();
+    setup->start_requested.emit(_resolve_loadout());
+  }
   c->_elapsed = PIN_ELAPSED;
   c->_hp_mult = PRE_BUFF_HP;
   c->_dmg_mult = PRE_BUFF_DMG;

@@ -144,7 +144,7 @@ void ChaosSimScene::_process(double) {
       }
       prepare_director(_run, *d);
       _stage = Stage::FIELD;
-      d->_setup_ui.start_requested.emit(build_default_loadout());
+      if (d->_setup_ui) d->_setup_ui->start_requested.emit(build_default_loadout());
       return;
     }
     case Stage::FIELD:

@@ -57,7 +57,7 @@ void ChaosVerifyScene::field(const std::string& def_id, const std::vector<ChipRe
   if (!d) return;
   Loadout loadout;
   loadout.emplace_back(def_id, chips);
-  d->_setup_ui.start_requested.emit(loadout);
+  d->_setup_ui->start_requested.emit(loadout);
 }
 
 std::vector<Unit*> ChaosVerifyScene::squad() const {

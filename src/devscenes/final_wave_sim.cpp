@@ -102,22 +102,26 @@ std::string FinalWaveSim::help_text() {
 }
 
 bool FinalWaveSim::_read_user_args(const std::vector<std::string>& args, bool quiet) {
+  sim::clear_refused_options();
   auto real_option = [quiet](const std::string& name, const std::string& text, double& field) {
     double v = 0.0;
-    if (parse_real(text, v))
+    if (parse_real(text, v)) {
       field = v;
-    else if (!quiet)
+      return;
+    }
+    if (!quiet)
       eng::log_warning("%s Cannot read '%s' as a number for %s, keeping %.2f", TAG, text.c_str(),
                        name.c_str(), field);
+    sim::refuse_option(name + "=" + text, "wants a number");
   };
   for (const std::string& a : args) {
     if (a == "--help") return true;
     if (auto v = sim::option_value(a, "--reps=")) {
-      reps_per_cell = static_cast<int>(std::max<int64_t>(1, sim::to_int_lenient(*v)));
+      reps_per_cell = sim::int_option(a, *v, 1, 1000000, reps_per_cell);
     } else if (auto s = sim::option_value(a, "--speed=")) {
-      sim_speed = std::max(1.0, sim::to_real_lenient(*s));
+      sim_speed = sim::real_option(a, *s, 1.0, 1000.0, sim_speed);
     } else if (auto u = sim::option_value(a, "--upgrade-level=")) {
-      chip_upgrade_level = static_cast<int>(std::clamp<int64_t>(sim::to_int_lenient(*u), 0, 1000));
+      chip_upgrade_level = sim::int_option(a, *u, 0, 1000, chip_upgrade_level);
     } else if (auto ah = sim::option_value(a, "--anchor-hp-mult=")) {
       real_option("--anchor-hp-mult", *ah, anchor_hp_mult);
     } else if (auto bh = sim::option_value(a, "--boss-hp-mult=")) {
@@ -154,6 +158,10 @@ void FinalWaveSim::_ready() {
   if (_read_user_args(_user_args, _child.active)) {
     eng::print_line("%s", help_text().c_str());
     quit(0);
+    return;
+  }
+  if (sim::options_refused()) {
+    quit(sim::REFUSED_OPTIONS_EXIT_CODE);
     return;
   }
   if (!_child.active) _backup_meta();

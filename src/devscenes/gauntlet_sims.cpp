@@ -102,12 +102,17 @@ int64_t GauntletSimBase::_elapsed_msec() const {
 
 void GauntletSimBase::_ready() {
   _user_args = eng::os::user_args();
+  sim::clear_refused_options();
   if (_read_options(_user_args)) {
     eng::print_line("%s", _help_text().c_str());
     quit(0);
     return;
   }
   jobs = sim::read_jobs(_user_args);
+  if (sim::options_refused()) {
+    quit(sim::REFUSED_OPTIONS_EXIT_CODE);
+    return;
+  }
   _child = sim::read_child_role(_user_args);
   DevFlags::parse(_user_args);
   bind_manager();
@@ -120,6 +125,10 @@ void GauntletSimBase::_ready() {
     _meta_guard = std::make_unique<sim::FileGuard>(_tag, SaveSystem::_meta_path(),
                                                    eng::fs::user_path(_backup_name), "batch");
     _meta_guard->backup_meta();
+    // The runs play in slot 4 of the boss gauntlet: the player's save there is kept aside too.
+    std::string stem = _backup_name;
+    if (const size_t at = stem.find("_meta_backup"); at != std::string::npos) stem.resize(at);
+    _slot_guards.backup(_tag, {"boss_gauntlet"}, SIM_SLOT_INDEX, stem, "batch");
   }
   hold_saves();
   _on_begin();
@@ -226,9 +235,9 @@ void GauntletSimBase::heal_loop(GameManager* g, Arena* a) {
 
 bool GauntletSimBase::_read_speed_or_reps(const std::string& arg) {
   if (auto s = sim::option_value(arg, "--speed=")) {
-    sim_speed = std::max(1.0, sim::to_real_lenient(*s));
+    sim_speed = sim::real_option(arg, *s, 1.0, 1000.0, sim_speed);
   } else if (auto r = sim::option_value(arg, "--reps=")) {
-    reps = static_cast<int>(std::clamp<int64_t>(sim::to_int_lenient(*r), 1, 100000));
+    reps = sim::int_option(arg, *r, 1, 100000, reps);
   } else {
     return false;
   }
@@ -237,6 +246,7 @@ bool GauntletSimBase::_read_speed_or_reps(const std::string& arg) {
 
 void GauntletSimBase::_restore_meta() {
   if (_meta_guard) _meta_guard->restore_meta();
+  _slot_guards.restore();
 }
 
 void GauntletSimBase::_abort(int code) {
@@ -421,18 +431,18 @@ bool BossGauntletRank2Sim::_read_options(const std::vector<std::string>& args) {
     if (_read_speed_or_reps(a)) continue;
     if (auto t = sim::option_value(a, "--pair-trim=")) {
       // A factor of 0 or below would field bosses without health that never fall.
-      const double v = sim::to_real_lenient(*t);
-      if (v > 0.0)
-        pair_trim = v;
-      else
+      const double before = pair_trim;
+      pair_trim = sim::real_option(a, *t, 0.0, 1e6, pair_trim);
+      if (!(pair_trim > 0.0)) {
         eng::log_warning("[Rank2Sim] --pair-trim wants a factor above 0, got '%s'; keeping %.2f",
-                         t->c_str(), pair_trim);
+                         t->c_str(), before);
+        sim::refuse_option(a, "wants a factor above 0");
+        pair_trim = before;
+      }
     } else if (auto b = sim::option_value(a, "--pair-boss=")) {
       pair_boss_id = *b;
     } else if (auto w = sim::option_value(a, "--pair-waves=")) {
-      pair_waves.clear();
-      for (const std::string& e : sim::split_list(*w))
-        pair_waves.push_back(static_cast<int>(std::clamp<int64_t>(sim::to_int_lenient(e), -100000, 100000)));
+      pair_waves = sim::int_list_option(a, *w, 1, 100000, pair_waves, /*allow_empty=*/true);
     }
   }
   return false;
@@ -551,7 +561,7 @@ std::string BossGauntletNecromancerSim::_help_text() const {
 bool BossGauntletNecromancerSim::_read_options(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
     if (a == "--help") return true;
-    if (auto s = sim::option_value(a, "--speed=")) sim_speed = std::max(1.0, sim::to_real_lenient(*s));
+    if (auto s = sim::option_value(a, "--speed=")) sim_speed = sim::real_option(a, *s, 1.0, 1000.0, sim_speed);
   }
   return false;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "arena/arena.h"
 #include "arena/arena_backdrops.h"
@@ -10,6 +11,7 @@
 #include "data/chip_library.h"
 #include "data/meta_unlock_library.h"
 #include "data/run_config.h"
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/story_library.h"
 #include "data/unit_catalog.h"
@@ -108,31 +110,19 @@ std::vector<std::string> UserFileSnapshot::player_files() {
 }
 
 void UserFileSnapshot::take(const std::vector<std::string>& paths) {
+  // What an earlier preview or simulation left guarded goes back before this one copies.
+  SaveSystem::tidy_user_folder("[HudPreview]");
   _files.clear();
-  for (const std::string& p : paths) {
-    Entry e;
-    if (std::optional<std::string> bytes = eng::fs::read_file(p)) {
-      e.existed = true;
-      e.bytes = std::move(*bytes);
-    }
-    _files[p] = std::move(e);
-  }
-  _taken = true;
+  for (const std::string& p : paths)
+    _files.emplace_back(p, eng::fs::user_path("hud_preview_backup_" +
+                                              std::filesystem::path(p).filename().string()));
+  _taken = SaveGuards::take_all(_files, /*remove_if_absent=*/true);
+  if (!_taken) eng::log_warning("HudPreview: could not keep the player's files aside");
 }
 
 bool UserFileSnapshot::restore() {
   if (!_taken) return true;
-  bool ok = true;
-  for (const auto& [path, e] : _files) {
-    std::optional<std::string> now = eng::fs::read_file(path);
-    if (!e.existed) {
-      if (now && !eng::fs::remove_file(path)) ok = false;
-      continue;
-    }
-    if (now && *now == e.bytes) continue;
-    if (!eng::fs::write_file_atomic(path, e.bytes)) ok = false;
-  }
-  return ok;
+  return SaveGuards::put_back_all(_files);
 }
 
 // ---------------------------------------------------------------- options

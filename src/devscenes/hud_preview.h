@@ -39,8 +39,9 @@ class Control;
 struct Image;
 }  // namespace eng
 
-// The bytes of a set of files in the user folder, put back on restore (a file that was absent
-// is removed again).
+// A set of files in the user folder, copied aside and put back on restore (a file that was
+// absent is removed again). The copies are recorded in the save guards' journal, so a preview
+// that is killed before it restores has them put back by the next start.
 class UserFileSnapshot {
  public:
   // The meta file, every run slot of every save mode (with their damaged-file copies), the
@@ -52,11 +53,7 @@ class UserFileSnapshot {
   bool taken() const { return _taken; }
 
  private:
-  struct Entry {
-    bool existed = false;
-    std::string bytes;
-  };
-  std::map<std::string, Entry> _files;
+  std::vector<std::pair<std::string, std::string>> _files;  // player file, its copy
   bool _taken = false;
 };
 

@@ -55,12 +55,13 @@ std::string IRDifficultyCurve::help_text() {
 }
 
 bool IRDifficultyCurve::_read_user_args(const std::vector<std::string>& args) {
+  sim::clear_refused_options();
   for (const std::string& a : args) {
     if (a == "--help") return true;
     if (auto v = sim::option_value(a, "--max-wave=")) {
-      max_wave = clamp_int(sim::to_int_lenient(*v), 1, 100000);
+      max_wave = sim::int_option(a, *v, 1, 100000, max_wave);
     } else if (auto t = sim::option_value(a, "--tier=")) {
-      tier = clamp_int(sim::to_int_lenient(*t), 0, AscensionLibrary::top_tier());
+      tier = sim::int_option(a, *t, 0, AscensionLibrary::top_tier(), tier);
     } else if (a == "--talents") {
       show_talents = true;
     }
@@ -149,6 +150,10 @@ void IRDifficultyCurve::_ready() {
     quit_tree(this, 0);
     return;
   }
+  if (sim::options_refused()) {
+    quit_tree(this, sim::REFUSED_OPTIONS_EXIT_CODE);
+    return;
+  }
   _run();
   quit_tree(this, 0);
 }
@@ -176,16 +181,17 @@ std::string IRProgressionSim::help_text() {
 }
 
 bool IRProgressionSim::_read_user_args(const std::vector<std::string>& args) {
+  sim::clear_refused_options();
   for (const std::string& a : args) {
     if (a == "--help") return true;
     if (auto v = sim::option_value(a, "--runs=")) {
-      num_runs = clamp_int(sim::to_int_lenient(*v), 1, 1000000);
+      num_runs = sim::int_option(a, *v, 1, 1000000, num_runs);
     } else if (auto mn = sim::option_value(a, "--min-wave=")) {
-      min_wave = clamp_int(sim::to_int_lenient(*mn), 1, 1000000);
+      min_wave = sim::int_option(a, *mn, 1, 1000000, min_wave);
     } else if (auto mx = sim::option_value(a, "--max-wave=")) {
-      max_wave = clamp_int(sim::to_int_lenient(*mx), 1, 1000000);
+      max_wave = sim::int_option(a, *mx, 1, 1000000, max_wave);
     } else if (auto t = sim::option_value(a, "--tier=")) {
-      fixed_tier = clamp_int(sim::to_int_lenient(*t), -1000000, 1000000);
+      fixed_tier = sim::int_option(a, *t, 0, AscensionLibrary::top_tier(), fixed_tier);
       auto_climb = false;
     } else if (a == "--fresh") {
       fresh_meta = true;
@@ -319,6 +325,10 @@ void IRProgressionSim::_ready() {
   if (_read_user_args(eng::os::user_args())) {
     eng::print_line("%s", help_text().c_str());
     quit_tree(this, 0);
+    return;
+  }
+  if (sim::options_refused()) {
+    quit_tree(this, sim::REFUSED_OPTIONS_EXIT_CODE);
     return;
   }
   _rng.randomize();

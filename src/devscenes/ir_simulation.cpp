@@ -60,27 +60,28 @@ std::string IRSimulation::help_text() {
 }
 
 bool IRSimulation::_read_user_args(const std::vector<std::string>& args) {
+  sim::clear_refused_options();
   for (const std::string& a : args) {
     if (a == "--help") return true;
     if (auto v = sim::option_value(a, "--runs=")) {
-      runs_per_tier = static_cast<int>(std::clamp<int64_t>(sim::to_int_lenient(*v), 1, 1000000));
+      runs_per_tier = sim::int_option(a, *v, 1, 1000000, runs_per_tier);
     } else if (auto s = sim::option_value(a, "--speed=")) {
-      sim_speed = std::max(1.0, sim::to_real_lenient(*s));
+      sim_speed = sim::real_option(a, *s, 1.0, 1000.0, sim_speed);
     } else if (auto w = sim::option_value(a, "--max-waves=")) {
-      max_waves_cap = static_cast<int>(std::clamp<int64_t>(sim::to_int_lenient(*w), 1, 1000000000));
+      max_waves_cap = sim::int_option(a, *w, 1, static_cast<int64_t>(save_fields::MAX_WAVE), max_waves_cap);
     } else if (auto m = sim::option_value(a, "--modes=")) {
       std::vector<std::string> modes;
-      for (const std::string& e : sim::split_list(*m))
-        if ((e == MODE_ASCENSION || e == MODE_SQUAD_RUN) &&
-            std::find(modes.begin(), modes.end(), e) == modes.end())
-          modes.push_back(e);
-      if (!modes.empty()) modes_to_run = modes;
+      bool known = true;
+      for (const std::string& e : sim::split_list(*m)) {
+        known = known && (e == MODE_ASCENSION || e == MODE_SQUAD_RUN);
+        if (std::find(modes.begin(), modes.end(), e) == modes.end()) modes.push_back(e);
+      }
+      if (known && !modes.empty())
+        modes_to_run = modes;
+      else
+        sim::refuse_option(a, "wants a list of ascension, squad_run");
     } else if (auto t = sim::option_value(a, "--tiers=")) {
-      std::vector<int> tiers;
-      for (const std::string& e : sim::split_list(*t))
-        if (sim::is_integer_text(e))
-          tiers.push_back(static_cast<int>(std::clamp<int64_t>(sim::to_int_lenient(e), -1000000, 1000000)));
-      if (!tiers.empty()) tiers_to_run = tiers;
+      tiers_to_run = sim::int_list_option(a, *t, 0, AscensionLibrary::top_tier(), tiers_to_run);
     } else if (a == "--fresh-meta") {
       fresh_meta = true;
     } else if (a == "--no-auto-talents") {
@@ -120,6 +121,10 @@ void IRSimulation::_ready() {
     quit(0);
     return;
   }
+  if (sim::options_refused()) {
+    quit(sim::REFUSED_OPTIONS_EXIT_CODE);
+    return;
+  }
   DevFlags::parse(_user_args);
   DevFlags::set_ir_session(true);
   bind_manager();
@@ -130,6 +135,8 @@ void IRSimulation::_ready() {
     _meta_guard = std::make_unique<sim::FileGuard>(TAG, SaveSystem::_meta_path(),
                                                    eng::fs::user_path(META_BACKUP_NAME), "batch");
     _meta_guard->backup_meta();
+    // Every run plays in slot 4 of its mode: the player's saves there are kept aside too.
+    _slot_guards.backup(TAG, {"infinite", "squad_run"}, SIM_SLOT_INDEX, "ir_bot_sim", "batch");
   }
   // Every shop writes the run slot: the batch keeps its saves in memory.
   hold_saves();
@@ -223,11 +230,16 @@ void IRSimulation::_start_next_run() {
   gm()->start_run(cfg, loadout, SIM_SLOT_INDEX);
 }
 
+void IRSimulation::_restore_saves() {
+  if (_meta_guard) _meta_guard->restore_meta();
+  _slot_guards.restore();
+}
+
 void IRSimulation::_abort_empty_loadout() {
   _finished = true;
   set_time_scale(1.0);
   eng::log_error("%s Empty loadout -- no eligible units found. Aborting batch.", TAG);
-  if (_meta_guard) _meta_guard->restore_meta();
+  _restore_saves();
   quit(0);
 }
 
@@ -316,7 +328,7 @@ void IRSimulation::_play_with_jobs() {
   if (!out.ok) {
     _finished = true;
     eng::log_error("%s Parallel batch failed: %s", TAG, out.error.c_str());
-    if (_meta_guard) _meta_guard->restore_meta();
+    _restore_saves();
     quit(1);
     return;
   }
@@ -352,7 +364,7 @@ void IRSimulation::_finish_all() {
     return;
   }
 
-  if (_meta_guard) _meta_guard->restore_meta();
+  _restore_saves();
   const std::string path = report_path();
   if (!sim::write_report(path, _report_lines(sim::local_datetime()))) {
     eng::log_error("%s Cannot write to %s", TAG, path.c_str());

@@ -165,6 +165,8 @@ class IRSimulation : public sim::RunSimScene {
   void _finish_run(bool capped);
   void _finish_all();
   void _abort_empty_loadout();
+  // Puts back the meta file and the slot-4 saves the batch guarded.
+  void _restore_saves();
   void _play_with_jobs();
   bool _is_child() const { return _child.active; }
 
@@ -175,6 +177,7 @@ class IRSimulation : public sim::RunSimScene {
 
   std::unique_ptr<IRShopBot> _bot;
   std::unique_ptr<sim::FileGuard> _meta_guard;
+  sim::SlotGuards _slot_guards;
   std::vector<std::string> _user_args;
   sim::ChildRole _child;
   int _queue_end = 0;  // runs end at this queue position (the batch, or a child's range)

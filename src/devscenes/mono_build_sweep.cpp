@@ -94,6 +94,7 @@ MonoBuildSweep::~MonoBuildSweep() = default;
 std::string MonoBuildSweep::report_path() const { return eng::fs::user_path(REPORT_NAME); }
 
 void MonoBuildSweep::_read_user_args(const std::vector<std::string>& args) {
+  sim::clear_refused_options();
   jobs = sim::read_jobs(args);
   wave_limit = sim::read_wave_limit(args);
 }
@@ -128,6 +129,10 @@ void MonoBuildSweep::_ready() {
   _user_args = eng::os::user_args();
   DevFlags::parse(_user_args);
   _read_user_args(_user_args);
+  if (sim::options_refused()) {
+    quit(sim::REFUSED_OPTIONS_EXIT_CODE);
+    return;
+  }
   _stall.set_limit(wave_limit);
   _child = sim::read_child_role(_user_args);
   _make_plan();

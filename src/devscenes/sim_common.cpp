@@ -11,6 +11,7 @@
 #include "arena/arena_presentation.h"
 #include "combat/unit.h"
 #include "data/meta_progress.h"
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
 #include "engine/camera.h"
@@ -44,6 +45,60 @@ double to_real_lenient(const std::string& text) {
   double v = std::strtod(s, &end);
   if (end == s || !std::isfinite(v)) return 0.0;
   return v;
+}
+
+namespace {
+bool g_options_refused = false;
+}  // namespace
+
+void refuse_option(const std::string& arg, const std::string& wants) {
+  eng::log_warning("[Sim] Refusing '%s': %s", arg.c_str(), wants.c_str());
+  g_options_refused = true;
+}
+
+bool options_refused() { return g_options_refused; }
+void clear_refused_options() { g_options_refused = false; }
+
+int int_option(const std::string& arg, const std::string& text, int64_t lo, int64_t hi, int current) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = is_integer_text(text) ? std::strtoll(text.c_str(), &end, 10) : 0;
+  if (!is_integer_text(text) || errno == ERANGE || v < lo || v > hi) {
+    refuse_option(arg, eng::strprintf("wants a whole number from %lld to %lld",
+                                      static_cast<long long>(lo), static_cast<long long>(hi)));
+    return current;
+  }
+  return static_cast<int>(v);
+}
+
+double real_option(const std::string& arg, const std::string& text, double lo, double hi,
+                   double current) {
+  char* end = nullptr;
+  const double v = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
+  if (text.empty() || !end || *end != '\0' || !std::isfinite(v) || v < lo || v > hi) {
+    refuse_option(arg, eng::strprintf("wants a number from %g to %g", lo, hi));
+    return current;
+  }
+  return v;
+}
+
+std::vector<int> int_list_option(const std::string& arg, const std::string& text, int64_t lo,
+                                 int64_t hi, const std::vector<int>& current, bool allow_empty) {
+  std::vector<int> out;
+  for (const std::string& e : split_list(text)) {
+    const bool was = g_options_refused;
+    g_options_refused = false;
+    const int v = int_option(arg, e, lo, hi, 0);
+    const bool bad = g_options_refused;
+    g_options_refused = was || bad;
+    if (bad) return current;
+    out.push_back(v);
+  }
+  if (out.empty() && !allow_empty) {
+    refuse_option(arg, "wants a list of whole numbers");
+    return current;
+  }
+  return out;
 }
 
 static std::string trim(const std::string& s) {
@@ -208,27 +263,38 @@ FileGuard::FileGuard(std::string tag, std::string target_path, std::string backu
       _backup_path(std::move(backup_path)),
       _what(std::move(what)) {}
 
-bool FileGuard::_copy_aside() {
+void FileGuard::_recover_first() {
+  // A copy left by a run that was stopped early is the player's file: it goes back before
+  // anything else, and nothing is ever copied over it.
+  if (SaveGuards::adopt(_backup_path, _target_path))
+    eng::print_line("%s Found %s from an earlier %s that did not finish", _tag.c_str(),
+                    _backup_path.c_str(), _what.c_str());
+  SaveSystem::tidy_user_folder(_tag);
+}
+
+bool FileGuard::_copy_aside(bool remove_if_absent) {
   errno = 0;
-  _has_backup = eng::fs::copy_file(_target_path, _backup_path);
+  _had_file = eng::fs::exists(_target_path);
+  _has_backup = SaveGuards::take(_target_path, _backup_path, remove_if_absent);
   return _has_backup;
 }
 
 bool FileGuard::_copy_back(int& err) {
   errno = 0;
-  if (eng::fs::copy_file(_backup_path, _target_path)) return true;
+  if (SaveGuards::put_back(_target_path, _backup_path)) return true;
   err = errno;
   return false;
 }
 
 void FileGuard::backup_meta() {
+  _recover_first();
   if (!eng::fs::exists(_target_path)) {
     eng::print_line("%s No meta file at %s yet -- nothing to back up. The fresh meta file this %s "
                     "creates will remain afterwards; delete it if unwanted.",
                     _tag.c_str(), _target_path.c_str(), _what.c_str());
     return;
   }
-  if (_copy_aside()) {
+  if (_copy_aside(false)) {
     eng::print_line("%s Backed up %s (restored automatically once the %s finishes)", _tag.c_str(),
                     _target_path.c_str(), _what.c_str());
   } else {
@@ -244,7 +310,6 @@ void FileGuard::restore_meta() {
   int err = 0;
   if (_copy_back(err)) {
     eng::print_line("%s Restored your real meta file from the backup", _tag.c_str());
-    eng::fs::remove_file(_backup_path);
     _has_backup = false;
   } else {
     eng::log_warning("%s Meta restore failed (err=%d) -- restore it by hand: copy %s over %s",
@@ -253,13 +318,14 @@ void FileGuard::restore_meta() {
 }
 
 void FileGuard::backup_slot(const std::string& label) {
-  if (!eng::fs::exists(_target_path)) return;
-  if (_copy_aside()) {
-    eng::print_line("%s %s held a save -- kept aside in %s, put back once the %s finishes",
-                    _tag.c_str(), label.c_str(), _backup_path.c_str(), _what.c_str());
-  } else {
+  _recover_first();
+  // An empty slot is recorded too: the save the batch leaves in it is removed afterwards.
+  if (!_copy_aside(true)) {
     eng::log_warning("%s Backing up %s failed (err=%d) -- that save will be replaced by this %s",
                      _tag.c_str(), label.c_str(), errno, _what.c_str());
+  } else if (_had_file) {
+    eng::print_line("%s %s held a save -- kept aside in %s, put back once the %s finishes",
+                    _tag.c_str(), label.c_str(), _backup_path.c_str(), _what.c_str());
   }
 }
 
@@ -268,12 +334,14 @@ void FileGuard::restore_slot(const std::string& label) {
   if (!_has_backup) return;
   int err = 0;
   if (_copy_back(err)) {
-    eng::print_line("%s Put your save back into %s", _tag.c_str(), label.c_str());
-    eng::fs::remove_file(_backup_path);
+    if (_had_file) eng::print_line("%s Put your save back into %s", _tag.c_str(), label.c_str());
     _has_backup = false;
-  } else {
+  } else if (_had_file) {
     eng::log_warning("%s Restoring %s failed (err=%d) -- restore it by hand: copy %s over %s",
                      _tag.c_str(), label.c_str(), err, _backup_path.c_str(), _target_path.c_str());
+  } else {
+    eng::log_warning("%s Could not remove the save this %s left in %s (%s)", _tag.c_str(),
+                     _what.c_str(), label.c_str(), _target_path.c_str());
   }
 }
 
@@ -294,6 +362,24 @@ void CampaignSaveGuard::restore() {
   if (_slot) _slot->restore_slot(_slot_label);
 }
 
+void SlotGuards::backup(const std::string& tag, const std::vector<std::string>& modes,
+                        int slot_index, const std::string& backup_stem, const std::string& what) {
+  _guards.clear();
+  for (const std::string& mode : modes) {
+    const std::string backup =
+        eng::strprintf("%s_%s_slot%d_backup.json", backup_stem.c_str(), mode.c_str(), slot_index);
+    auto guard = std::make_unique<FileGuard>(tag, SaveSystem::slot_path(mode, slot_index),
+                                             eng::fs::user_path(backup), what);
+    std::string label = eng::strprintf("The %s slot %d", mode.c_str(), slot_index);
+    guard->backup_slot(label);
+    _guards.emplace_back(std::move(guard), std::move(label));
+  }
+}
+
+void SlotGuards::restore() {
+  for (auto& [guard, label] : _guards) guard->restore_slot(label);
+}
+
 std::shared_ptr<MetaProgress> replace_saved_meta(const MetaProgress& fresh) {
   MetaProgressRef live = SaveSystem::ensure_meta();
   *live = fresh;
@@ -306,13 +392,7 @@ std::shared_ptr<MetaProgress> replace_saved_meta(const MetaProgress& fresh) {
 double read_wave_limit(const std::vector<std::string>& user_args) {
   double limit = DEFAULT_WAVE_LIMIT_SECONDS;
   for (const std::string& a : user_args)
-    if (auto v = option_value(a, "--wave-limit=")) {
-      const double s = to_real_lenient(*v);
-      if (s >= 1.0)
-        limit = s;
-      else
-        eng::log_warning("[Sim] Ignoring --wave-limit=%s (needs game seconds, at least 1)", v->c_str());
-    }
+    if (auto v = option_value(a, "--wave-limit=")) limit = real_option(a, *v, 1.0, 1e9, limit);
   return limit;
 }
 

@@ -40,6 +40,24 @@ std::string join(const std::vector<std::string>& parts, const std::string& sep);
 std::string bracket_list(const std::vector<int>& values);
 std::string bracket_list(const std::vector<std::string>& values);
 
+// Strict option values. Text that is no number of the option's kind, or a number outside
+// [lo, hi], is refused: a warning names the option and what it takes, the current value stays,
+// and options_refused() turns true, so the scene quits (exit code 2) before it plays or backs
+// anything up. Each scene's option reading starts with clear_refused_options().
+int int_option(const std::string& arg, const std::string& text, int64_t lo, int64_t hi, int current);
+double real_option(const std::string& arg, const std::string& text, double lo, double hi,
+                   double current);
+// Comma-separated whole numbers, each within [lo, hi]; the current list when any is refused
+// (and when the list is empty, unless `allow_empty`).
+std::vector<int> int_list_option(const std::string& arg, const std::string& text, int64_t lo,
+                                 int64_t hi, const std::vector<int>& current,
+                                 bool allow_empty = false);
+void refuse_option(const std::string& arg, const std::string& wants);
+bool options_refused();
+void clear_refused_options();
+// Exit code of a scene that refused its options.
+constexpr int REFUSED_OPTIONS_EXIT_CODE = 2;
+
 // ---- Texts ----
 
 // Nearest whole second (a half goes up), written "%d:%02d"; minutes are never folded into hours.
@@ -75,7 +93,9 @@ void heal_most_hurt(GameManager* g, Arena* a, double below, int rounds);
 // ---- Save protection ----
 
 // Copies a file aside before a batch writes it and puts it back afterwards. Lines are printed
-// under the scene's tag; `what` names the batch ("batch", "sweep") in them.
+// under the scene's tag; `what` names the batch ("batch", "sweep") in them. The copy is
+// recorded in the save guards' journal, so a batch killed before it restores is put right by
+// the next start; a backup is taken only after any such leftover went back.
 class FileGuard {
  public:
   FileGuard(std::string tag, std::string target_path, std::string backup_path, std::string what);
@@ -84,7 +104,8 @@ class FileGuard {
   void backup_meta();
   // Held saves are written out first, so the backup put back has the last word.
   void restore_meta();
-  // Run-slot wording: silent when the slot is empty.
+  // Run-slot wording. An empty slot is guarded silently: the save the batch leaves there is
+  // removed on restore, so the player's slot list is as it was.
   void backup_slot(const std::string& label);
   void restore_slot(const std::string& label);
 
@@ -93,7 +114,8 @@ class FileGuard {
   const std::string& target_path() const { return _target_path; }
 
  private:
-  bool _copy_aside();
+  void _recover_first();
+  bool _copy_aside(bool remove_if_absent);
   bool _copy_back(int& err);
 
   std::string _tag;
@@ -101,6 +123,19 @@ class FileGuard {
   std::string _backup_path;
   std::string _what;
   bool _has_backup = false;
+  bool _had_file = false;
+};
+
+// The run slot a batch plays in, in each save mode it plays (backups named
+// "<stem>_<mode>_slot<N>_backup.json"), guarded like a campaign batch's slot.
+class SlotGuards {
+ public:
+  void backup(const std::string& tag, const std::vector<std::string>& modes, int slot_index,
+              const std::string& backup_stem, const std::string& what);
+  void restore();
+
+ private:
+  std::vector<std::pair<std::unique_ptr<FileGuard>, std::string>> _guards;
 };
 
 // The meta file and one campaign run slot, copied aside together by a batch that plays campaign
@@ -130,7 +165,7 @@ std::shared_ptr<MetaProgress> replace_saved_meta(const MetaProgress& fresh);
 // gets near this.
 constexpr double DEFAULT_WAVE_LIMIT_SECONDS = 1200.0;
 
-// "--wave-limit=S" (game seconds, at least 1), else the default.
+// "--wave-limit=S" (game seconds, at least 1; anything else is refused), else the default.
 double read_wave_limit(const std::vector<std::string>& user_args);
 
 // Counts game seconds since the last sign of progress (a wave start).

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "devscenes/sim_common.h"
 #include "engine/fs.h"
@@ -27,8 +28,7 @@ namespace stdfs = std::filesystem;
 int read_jobs(const std::vector<std::string>& user_args) {
   int jobs = 1;
   for (const std::string& a : user_args)
-    if (auto v = option_value(a, "--jobs="))
-      jobs = static_cast<int>(std::clamp<int64_t>(to_int_lenient(*v), 1, MAX_JOBS));
+    if (auto v = option_value(a, "--jobs=")) jobs = int_option(a, *v, 1, MAX_JOBS, jobs);
   return jobs;
 }
 
@@ -91,9 +91,9 @@ std::optional<std::vector<eng::Json>> read_records(const std::string& path) {
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
-    eng::Json j = eng::Json::parse(line, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
-    out.push_back(std::move(j));
+    std::optional<eng::Json> j = eng::parse_json(line);
+    if (!j || !j->is_object()) return std::nullopt;
+    out.push_back(std::move(*j));
   }
   return out;
 }
@@ -116,6 +116,8 @@ bool copy_user_folder(const std::string& from, const stdfs::path& to, std::strin
     return false;
   }
   for (const std::string& name : eng::fs::list_files(from)) {
+    // The guards' journal belongs to the folder it was written in, not to a child's copy.
+    if (name == SaveGuards::JOURNAL_FILE) continue;
     stdfs::copy_file(stdfs::path(from) / name, to / name, stdfs::copy_options::overwrite_existing,
                      ec);
     if (ec) {
@@ -132,6 +134,82 @@ void replay_file(const stdfs::path& path, FILE* stream) {
   std::fwrite(text->data(), 1, text->size(), stream);
   std::fflush(stream);
 }
+
+// Ends the children and removes the jobs folder when this process dies without finishing the
+// batch (a kill, a crash): a small shell that reads the children's ids from a pipe and, when the
+// pipe closes without "done", kills them and removes the folder. It ignores the terminal's
+// signals and sits in its own process group, so a Ctrl-C that stops the batch does not stop it.
+class JobsWarden {
+ public:
+  bool start(const stdfs::path& root) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    static const char* SCRIPT =
+        "trap '' INT HUP TERM QUIT\n"
+        "pids=''\n"
+        "while read -r word pid; do\n"
+        "  case \"$word\" in\n"
+        "    child) pids=\"$pids $pid\" ;;\n"
+        "    gone) left=''; for p in $pids; do [ \"$p\" = \"$pid\" ] || left=\"$left $p\"; done; pids=$left ;;\n"
+        "    done) exit 0 ;;\n"
+        "  esac\n"
+        "done\n"
+        "[ -n \"$pids\" ] && kill -KILL $pids 2>/dev/null\n"
+        "rm -rf -- \"$1\"\n";
+    std::string root_s = root.string();
+    std::vector<std::string> argv_s = {"/bin/sh", "-c", SCRIPT, "sh", root_s};
+    std::vector<char*> argv;
+    for (std::string& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    const int rc = posix_spawn(&_pid, argv[0], &fa, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(fds[0]);
+    if (rc != 0) {
+      ::close(fds[1]);
+      _pid = -1;
+      return false;
+    }
+    _out = fds[1];
+    return true;
+  }
+  void child(pid_t pid) { say("child", pid); }
+  void gone(pid_t pid) { say("gone", pid); }
+  // The batch ended here: the warden leaves without touching anything.
+  void finish() {
+    if (_out >= 0) {
+      say("done", 0);
+      ::close(_out);
+      _out = -1;
+    }
+    if (_pid > 0) {
+      int status = 0;
+      while (::waitpid(_pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      _pid = -1;
+    }
+  }
+  ~JobsWarden() { finish(); }
+
+ private:
+  void say(const char* word, pid_t pid) {
+    if (_out < 0) return;
+    const std::string line = std::string(word) + " " + std::to_string(pid) + "\n";
+    if (::write(_out, line.data(), line.size()) < 0) {
+      // The warden is gone; the batch goes on without it.
+    }
+  }
+  pid_t _pid = -1;
+  int _out = -1;
+};
 
 struct Child {
   pid_t pid = -1;
@@ -211,6 +289,10 @@ JobsOutcome run_ranges(const std::string& scene, const std::vector<std::string>&
   }
   const stdfs::path root(templ);
   const std::vector<std::string> passed = strip_job_args(user_args);
+  JobsWarden warden;
+  if (!warden.start(root))
+    eng::log_warning("Jobs: no warden for %s -- a killed batch leaves its children running",
+                     root.string().c_str());
 
   std::vector<Child> children;
   children.reserve(ranges.size());
@@ -228,6 +310,7 @@ JobsOutcome run_ranges(const std::string& scene, const std::vector<std::string>&
         spawning = false;  // let the ones already running finish, start no more
         break;
       }
+      warden.child(c.pid);
       children.push_back(c);
       ++alive;
     }
@@ -240,6 +323,7 @@ JobsOutcome run_ranges(const std::string& scene, const std::vector<std::string>&
     }
     for (Child& c : children)
       if (c.pid == pid) {
+        warden.gone(pid);
         c.status = status;
         c.pid = -1;
         --alive;
@@ -274,6 +358,7 @@ JobsOutcome run_ranges(const std::string& scene, const std::vector<std::string>&
     }
   }
   if (!all_ok) outcome.records.clear();
+  warden.finish();
   stdfs::remove_all(root, ec);
   outcome.ok = all_ok;
   return outcome;

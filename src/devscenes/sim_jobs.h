@@ -25,7 +25,7 @@ struct ChildRole {
 
 constexpr int MAX_JOBS = 64;
 
-// "--jobs=N" (1 when absent; bounded to 1..MAX_JOBS).
+// "--jobs=N" (1 when absent; a value outside 1..MAX_JOBS is refused).
 int read_jobs(const std::vector<std::string>& user_args);
 // "--child-range=A:B", "--child-out=PATH", "--batch-seed=S"; inactive unless all are valid.
 ChildRole read_child_role(const std::vector<std::string>& user_args);

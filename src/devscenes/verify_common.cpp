@@ -5,6 +5,7 @@
 
 #include "arena/arena.h"
 #include "combat/unit_factory.h"
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "engine/camera.h"
 #include "engine/fs.h"
@@ -101,40 +102,37 @@ MetaFileGuard::~MetaFileGuard() { restore(); }
 
 void MetaFileGuard::backup() {
   if (_armed) return;
-  _armed = true;
+  // Whatever a scene stopped early left behind goes back first; its copy is never replaced.
+  if (SaveGuards::adopt(_backup, _target))
+    eng::print_line("%s Found %s from an earlier run that did not finish", _tag.c_str(),
+                    _backup.c_str());
+  SaveGuards::recover(_tag);
   _had_file = eng::fs::exists(_target);
-  if (!_had_file) return;
   errno = 0;
-  if (!eng::fs::copy_file(_target, _backup)) {
+  // A missing file is recorded too: the one this scene's grants create is removed again.
+  if (!SaveGuards::take(_target, _backup, true)) {
     eng::log_warning("%s Meta backup failed (err=%d) -- %s will be changed by this scene and "
                      "cannot be put back",
                      _tag.c_str(), errno, _target.c_str());
-    _had_file = false;
-    _armed = false;
+    return;
   }
+  _armed = true;
 }
 
 bool MetaFileGuard::restore() {
   if (!_armed) return true;
   _armed = false;
-  if (!_had_file) {
-    // The scene's own grants made this file; the player had none.
-    if (eng::fs::exists(_target) && !eng::fs::remove_file(_target)) {
-      eng::log_warning("%s Could not remove the meta file this scene created: %s", _tag.c_str(),
-                       _target.c_str());
-      return false;
-    }
-    return true;
-  }
   errno = 0;
-  if (!eng::fs::copy_file(_backup, _target)) {
-    eng::log_warning("%s Meta restore failed (err=%d) -- your meta record is kept in %s; copy it "
-                     "over %s by hand",
-                     _tag.c_str(), errno, _backup.c_str(), _target.c_str());
+  if (SaveGuards::put_back(_target, _backup)) return true;
+  if (!_had_file) {
+    eng::log_warning("%s Could not remove the meta file this scene created: %s", _tag.c_str(),
+                     _target.c_str());
     return false;
   }
-  eng::fs::remove_file(_backup);
-  return true;
+  eng::log_warning("%s Meta restore failed (err=%d) -- your meta record is kept in %s; copy it "
+                   "over %s by hand",
+                   _tag.c_str(), errno, _backup.c_str(), _target.c_str());
+  return false;
 }
 
 }  // namespace verify

@@ -1,6 +1,11 @@
 #include "engine/fs.h"
 
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,12 +64,99 @@ std::optional<std::string> read_file(const std::string& path) {
   return ss.str();
 }
 
+std::string temp_path_for(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  return path + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + TEMP_SUFFIX;
+}
+
+namespace {
+
+// Parses "<name>.<pid>-<n>.tmp"; 0 when the name has no writer's stamp.
+pid_t temp_owner(const std::string& name) {
+  const size_t suffix = std::strlen(TEMP_SUFFIX);
+  if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, TEMP_SUFFIX) != 0)
+    return 0;
+  const std::string stem = name.substr(0, name.size() - suffix);
+  const size_t dash = stem.rfind('-');
+  const size_t dot = stem.rfind('.', dash == std::string::npos ? std::string::npos : dash);
+  if (dash == std::string::npos || dot == std::string::npos || dot + 1 >= dash) return 0;
+  long long pid = 0;
+  const char* first = stem.data() + dot + 1;
+  auto [p, ec] = std::from_chars(first, stem.data() + dash, pid);
+  if (ec != std::errc() || p != stem.data() + dash || pid <= 0) return 0;
+  for (size_t i = dash + 1; i < stem.size(); ++i)
+    if (stem[i] < '0' || stem[i] > '9') return 0;
+  return dash + 1 < stem.size() ? static_cast<pid_t>(pid) : 0;
+}
+
+bool process_alive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Field 22 of /proc/<pid>/stat: when the process started, in clock ticks since boot.
+std::string start_ticks(pid_t pid) {
+  auto stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return {};
+  const size_t paren = stat->rfind(')');  // the command name may hold spaces
+  if (paren == std::string::npos) return {};
+  size_t pos = paren + 2;
+  for (int field = 3; field < 22 && pos != std::string::npos; ++field) {
+    pos = stat->find(' ', pos);
+    if (pos != std::string::npos) ++pos;
+  }
+  if (pos == std::string::npos) return {};
+  return stat->substr(pos, stat->find(' ', pos) - pos);
+}
+
+bool has_record_extension(const std::string& name) {
+  for (const char* ext : {".json", ".cfg", ".txt", ".jsonl"}) {
+    const size_t n = std::strlen(ext);
+    if (name.size() > n && name.compare(name.size() - n, n, ext) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string process_stamp() {
+  return std::to_string(::getpid()) + ":" + start_ticks(::getpid());
+}
+
+bool stamp_alive(const std::string& stamp) {
+  const size_t colon = stamp.find(':');
+  long long pid = 0;
+  auto [p, ec] = std::from_chars(stamp.data(), stamp.data() + (colon == std::string::npos ? stamp.size() : colon), pid);
+  if (ec != std::errc() || pid <= 0) return false;
+  if (!process_alive(static_cast<pid_t>(pid))) return false;
+  // A live process with that id that started at another time is not the owner.
+  if (colon == std::string::npos) return true;
+  const std::string ticks = start_ticks(static_cast<pid_t>(pid));
+  return ticks.empty() || ticks == stamp.substr(colon + 1);
+}
+
+int remove_stale_temps(const std::string& dir) {
+  int removed = 0;
+  const size_t suffix = std::strlen(TEMP_SUFFIX);
+  for (const std::string& name : list_files(dir)) {
+    if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, TEMP_SUFFIX) != 0)
+      continue;
+    const pid_t owner = temp_owner(name);
+    if (owner > 0) {
+      // Another game process may be writing it right now.
+      if (owner == ::getpid() || process_alive(owner)) continue;
+    } else if (!has_record_extension(name.substr(0, name.size() - suffix))) {
+      continue;  // the fixed "<file>.tmp" of older builds only; anything else is not ours
+    }
+    if (remove_file((stdfs::path(dir) / name).string())) ++removed;
+  }
+  return removed;
+}
+
 bool write_file_atomic(const std::string& path, const std::string& contents) {
   stdfs::path target(path);
   std::error_code ec;
   if (target.has_parent_path()) stdfs::create_directories(target.parent_path(), ec);
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // A name of our own: two processes writing the same file never share a temporary.
+  const std::string tmp = temp_path_for(path);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   size_t off = 0;
   while (off < contents.size()) {
@@ -79,10 +171,60 @@ bool write_file_atomic(const std::string& path, const std::string& contents) {
   bool ok = !g_sync_writes || ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
     ::unlink(tmp.c_str());
+    errno = err;
     return false;
   }
+  if (g_sync_writes) {
+    // The rename itself reaches the disk only with its folder.
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      ::fsync(dfd);
+      ::close(dfd);
+    }
+  }
   return true;
+}
+
+bool move_no_replace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // Folders that cannot rename without replacing: a hard link fails on an existing name too.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+bool probe_writable(const std::string& dir, std::string& why) {
+  std::error_code ec;
+  if (stdfs::exists(dir, ec) && !stdfs::is_directory(dir, ec)) {
+    why = "it is a file, not a folder";
+    return false;
+  }
+  stdfs::create_directories(dir, ec);
+  if (!stdfs::is_directory(dir, ec)) {
+    why = ec ? ec.message() : "it cannot be created";
+    return false;
+  }
+  const std::string probe = temp_path_for((stdfs::path(dir) / ".write-check").string());
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  // A save is a few kilobytes: a folder that cannot take one block cannot take a save.
+  const std::string block(4096, ' ');
+  bool ok = ::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
+  ok = ok && ::fsync(fd) == 0;
+  if (!ok) why = std::strerror(errno);
+  if (::close(fd) != 0 && ok) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  ::unlink(probe.c_str());
+  return ok;
 }
 
 void set_sync_writes(bool on) { g_sync_writes = on; }

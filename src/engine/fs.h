@@ -27,8 +27,23 @@ bool exists(const std::string& path);
 bool is_dir(const std::string& path);
 std::optional<std::string> read_file(const std::string& path);
 // Writes a temporary file in the same folder, flushes it, then renames it over the target,
-// so a crash never leaves a half-written file. False on any failure (target untouched).
+// so a crash never leaves a half-written file. False on any failure (target untouched, errno
+// set). The temporary's name is unique to the writing process and call.
 bool write_file_atomic(const std::string& path, const std::string& contents);
+// Temporaries are "<target>.<pid>-<n>.tmp".
+constexpr const char* TEMP_SUFFIX = ".tmp";
+std::string temp_path_for(const std::string& path);
+// Removes the temporaries that killed writers left in a folder: those of processes that no
+// longer run, and the fixed "<record>.tmp" of older builds. Returns how many went.
+int remove_stale_temps(const std::string& dir);
+// This process as the owner of a file: "<pid>:<start time>", so that a later process given the
+// same id is not taken for it. stamp_alive() tells whether that process still runs.
+std::string process_stamp();
+bool stamp_alive(const std::string& stamp);
+// Renames without ever replacing: false when `to` exists (or on any other failure).
+bool move_no_replace(const std::string& from, const std::string& to);
+// Whether a save can be written into the folder (made when missing); `why` says what stops it.
+bool probe_writable(const std::string& dir, std::string& why);
 // Whether atomic writes flush to disk before the rename (default on). Benchmarks and
 // simulations that write hundreds of slots per run switch it off; the rename stays atomic.
 void set_sync_writes(bool on);

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 
 #include "engine/fs.h"
 
@@ -15,37 +14,83 @@ std::string trim(const std::string& s) {
   size_t e = s.find_last_not_of(" \t\r\n");
   return s.substr(b, e - b + 1);
 }
-std::string unquote(const std::string& v) {
-  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
-    std::string out;
-    for (size_t i = 1; i + 1 < v.size(); ++i) {
-      if (v[i] == '\\' && i + 2 < v.size()) {
-        ++i;
-        out.push_back(v[i] == 'n' ? '\n' : v[i]);
-      } else {
-        out.push_back(v[i]);
-      }
+
+// The text between the quotes of `v` (which starts with one), backslash escapes resolved; `end`
+// is set just past the closing quote, or to npos when there is none.
+std::string unescape_quoted(const std::string& v, size_t& end) {
+  std::string out;
+  for (size_t i = 1; i < v.size(); ++i) {
+    const char c = v[i];
+    if (c == '"') {
+      end = i + 1;
+      return out;
     }
-    return out;
+    if (c == '\\' && i + 1 < v.size()) {
+      const char n = v[++i];
+      out.push_back(n == 'n' ? '\n' : n == 'r' ? '\r' : n);
+    } else {
+      out.push_back(c);
+    }
   }
-  return v;
+  end = std::string::npos;
+  return out;
+}
+
+// A whole value in quotes is read unescaped; anything else is taken as it stands.
+std::string unquote(const std::string& v) {
+  if (v.size() < 2 || v.front() != '"' || v.back() != '"') return v;
+  size_t end = 0;
+  std::string inner = unescape_quoted(v, end);
+  return end == v.size() ? inner : v;
+}
+
+std::string quoted(const std::string& v) {
+  std::string q = "\"";
+  for (char c : v) {
+    if (c == '\n') { q += "\\n"; continue; }
+    if (c == '\r') { q += "\\r"; continue; }
+    if (c == '"' || c == '\\') q.push_back('\\');
+    q.push_back(c);
+  }
+  q.push_back('"');
+  return q;
+}
+
+bool edge_space(const std::string& v) {
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  return !v.empty() && (space(v.front()) || space(v.back()));
+}
+
+std::string written_value(const std::string& v) {
+  const bool plain = !v.empty() && v.find_first_of(" \t\r\n\"=;#") == std::string::npos;
+  return plain ? v : quoted(v);
+}
+
+std::string written_key(const std::string& k) {
+  const bool plain = !k.empty() && !edge_space(k) && k.find_first_of("=\r\n") == std::string::npos &&
+                     k.front() != '[' && k.front() != '"' && k.front() != ';' && k.front() != '#';
+  return plain ? k : quoted(k);
 }
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>>* ConfigFile::find_section(const std::string& s) {
-  for (auto& [name, kv] : data_)
-    if (name == s) return &kv;
-  return nullptr;
+ConfigFile::Section* ConfigFile::find_section(const std::string& s) {
+  auto it = index_.find(s);
+  return it == index_.end() ? nullptr : &data_[it->second];
 }
-const std::vector<std::pair<std::string, std::string>>* ConfigFile::find_section(
-    const std::string& s) const {
-  for (const auto& [name, kv] : data_)
-    if (name == s) return &kv;
-  return nullptr;
+const ConfigFile::Section* ConfigFile::find_section(const std::string& s) const {
+  auto it = index_.find(s);
+  return it == index_.end() ? nullptr : &data_[it->second];
+}
+ConfigFile::Section& ConfigFile::section_for(const std::string& s) {
+  if (Section* found = find_section(s)) return *found;
+  index_.emplace(s, data_.size());
+  data_.push_back(Section{s, {}, {}});
+  return data_.back();
 }
 
 bool ConfigFile::load(const std::string& path) {
   data_.clear();
+  index_.clear();
   auto text = fs::read_file(path);
   if (!text) return false;
   parse(*text);
@@ -54,41 +99,49 @@ bool ConfigFile::load(const std::string& path) {
 
 void ConfigFile::parse(const std::string& text) {
   data_.clear();
-  std::istringstream in(text);
-  std::string line, section;
-  while (std::getline(in, line)) {
-    std::string t = trim(line);
+  index_.clear();
+  std::string section;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.size();
+    const std::string t = trim(text.substr(pos, nl - pos));
+    pos = nl + 1;
     if (t.empty() || t[0] == ';' || t[0] == '#') continue;
     if (t.front() == '[' && t.back() == ']') {
       section = trim(t.substr(1, t.size() - 2));
-      if (!find_section(section)) data_.push_back({section, {}});
+      section_for(section);
       continue;
     }
-    size_t eq = t.find('=');
+    std::string key;
+    size_t eq = std::string::npos;
+    if (t.front() == '"') {
+      // A quoted key may hold '=' itself: the separator is the first one after its quotes.
+      size_t end = 0;
+      key = unescape_quoted(t, end);
+      if (end != std::string::npos) {
+        eq = t.find_first_not_of(" \t", end);
+        if (eq != std::string::npos && t[eq] != '=') eq = std::string::npos;
+      }
+      if (eq == std::string::npos) {
+        eq = t.find('=');
+        if (eq != std::string::npos) key = trim(t.substr(0, eq));
+      }
+    } else {
+      eq = t.find('=');
+      if (eq != std::string::npos) key = trim(t.substr(0, eq));
+    }
     if (eq == std::string::npos) continue;
-    set_raw(section, trim(t.substr(0, eq)), unquote(trim(t.substr(eq + 1))));
+    set_raw(section, key, unquote(trim(t.substr(eq + 1))));
   }
 }
 
 std::string ConfigFile::to_text() const {
   std::string out;
-  for (const auto& [name, kv] : data_) {
+  for (const Section& sec : data_) {
     if (!out.empty()) out += "\n";
-    out += "[" + name + "]\n\n";
-    for (const auto& [k, v] : kv) {
-      bool plain = !v.empty() && v.find_first_of(" \t\"=;#\n") == std::string::npos;
-      if (plain) {
-        out += k + "=" + v + "\n";
-      } else {
-        std::string q = "\"";
-        for (char c : v) {
-          if (c == '"' || c == '\\') q.push_back('\\');
-          if (c == '\n') { q += "\\n"; continue; }
-          q.push_back(c);
-        }
-        out += k + "=" + q + "\"\n";
-      }
-    }
+    out += "[" + sec.name + "]\n\n";
+    for (const auto& [k, v] : sec.entries) out += written_key(k) + "=" + written_value(v) + "\n";
   }
   return out;
 }
@@ -101,21 +154,22 @@ bool ConfigFile::has_key(const std::string& section, const std::string& key) con
 }
 std::vector<std::string> ConfigFile::sections() const {
   std::vector<std::string> out;
-  for (const auto& s : data_) out.push_back(s.first);
+  for (const auto& s : data_) out.push_back(s.name);
   return out;
 }
 std::vector<std::string> ConfigFile::keys(const std::string& section) const {
   std::vector<std::string> out;
-  if (auto* kv = find_section(section))
-    for (const auto& p : *kv) out.push_back(p.first);
+  if (const Section* sec = find_section(section))
+    for (const auto& p : sec->entries) out.push_back(p.first);
   return out;
 }
 
 std::optional<std::string> ConfigFile::get_raw(const std::string& section, const std::string& key) const {
-  if (auto* kv = find_section(section))
-    for (const auto& [k, v] : *kv)
-      if (k == key) return v;
-  return std::nullopt;
+  const Section* sec = find_section(section);
+  if (!sec) return std::nullopt;
+  auto it = sec->index.find(key);
+  if (it == sec->index.end()) return std::nullopt;
+  return sec->entries[it->second].second;
 }
 
 double ConfigFile::get_real(const std::string& section, const std::string& key, double fallback) const {
@@ -149,14 +203,10 @@ std::string ConfigFile::get_string(const std::string& section, const std::string
 }
 
 void ConfigFile::set_raw(const std::string& section, const std::string& key, const std::string& value) {
-  auto* kv = find_section(section);
-  if (!kv) {
-    data_.push_back({section, {}});
-    kv = &data_.back().second;
-  }
-  for (auto& [k, v] : *kv)
-    if (k == key) { v = value; return; }
-  kv->push_back({key, value});
+  Section& sec = section_for(section);
+  auto [it, added] = sec.index.emplace(key, sec.entries.size());
+  if (added) sec.entries.push_back({key, value});
+  else sec.entries[it->second].second = value;
 }
 void ConfigFile::set_real(const std::string& section, const std::string& key, double value) {
   char buf[64];
@@ -173,8 +223,11 @@ void ConfigFile::set_string(const std::string& section, const std::string& key, 
   set_raw(section, key, value);
 }
 void ConfigFile::erase_section(const std::string& section) {
-  for (auto it = data_.begin(); it != data_.end(); ++it)
-    if (it->first == section) { data_.erase(it); return; }
+  auto it = index_.find(section);
+  if (it == index_.end()) return;
+  data_.erase(data_.begin() + static_cast<std::ptrdiff_t>(it->second));
+  index_.clear();
+  for (size_t i = 0; i < data_.size(); ++i) index_.emplace(data_[i].name, i);
 }
 
 }  // namespace eng

@@ -1,9 +1,13 @@
 // INI-style config files ("settings.cfg", "preferences.cfg"), read and written whole so that
-// every writer keeps the sections it does not own. Values are stored as their text.
+// every writer keeps the sections it does not own. Values are stored as their text; a key or
+// value that would not read back as it is (spaces at its ends, line breaks, quotes, a leading
+// "[") is written in double quotes with backslash escapes, so what is written reads back the
+// same. Loading is linear in the file's size.
 #pragma once
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -36,10 +40,17 @@ class ConfigFile {
   void erase_section(const std::string& section);
 
  private:
-  // Sections and keys keep their first-seen order on write.
-  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> data_;
-  std::vector<std::pair<std::string, std::string>>* find_section(const std::string& s);
-  const std::vector<std::pair<std::string, std::string>>* find_section(const std::string& s) const;
+  // Sections and keys keep their first-seen order on write; the maps find them by name.
+  struct Section {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::unordered_map<std::string, size_t> index;
+  };
+  std::vector<Section> data_;
+  std::unordered_map<std::string, size_t> index_;
+  Section* find_section(const std::string& s);
+  const Section* find_section(const std::string& s) const;
+  Section& section_for(const std::string& s);
 };
 
 }  // namespace eng

@@ -9,7 +9,13 @@ namespace eng {
 
 using Json = nlohmann::ordered_json;
 
-// Empty optional when the file is missing or is not valid JSON (no exception escapes).
+// Deepest nesting of arrays and objects a record may have. Saves need a handful of levels; the
+// limit keeps a hostile file from exhausting the stack of anything that walks the tree.
+constexpr int MAX_JSON_DEPTH = 256;
+
+// Empty optional when the file is missing, is not valid JSON or nests deeper than
+// MAX_JSON_DEPTH (no exception escapes). Parsing is linear in the text's size, also for objects
+// with many keys; a key given twice keeps its last value.
 std::optional<Json> read_json_file(const std::string& path);
 std::optional<Json> parse_json(const std::string& text);
 // Atomic write; false on failure.

@@ -34,9 +34,20 @@ bool ttf_ready() {
   return state > 0;
 }
 
-// Open faces by (file, size, outline). Kept for the whole process: the set of sizes is small.
+// Open faces by (file, size, outline). Kept for the whole process (the set of sizes is small)
+// and closed at exit, so that nothing of the font library outlives it.
+struct FaceCache {
+  std::unordered_map<std::string, TTF_Font*> faces;
+  ~FaceCache() {
+    for (auto& entry : faces)
+      if (entry.second) TTF_CloseFont(entry.second);
+    if (TTF_WasInit()) TTF_Quit();
+  }
+};
+
 TTF_Font* face(const std::string& path, int size, int outline) {
-  static std::unordered_map<std::string, TTF_Font*> faces;
+  static FaceCache cache;
+  auto& faces = cache.faces;
   if (!ttf_ready() || path.empty()) return nullptr;
   size = std::clamp(size, 1, 512);
   std::string key = path + '|' + std::to_string(size) + '|' + std::to_string(outline);

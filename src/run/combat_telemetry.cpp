@@ -1,8 +1,11 @@
 #include "run/combat_telemetry.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "combat/unit.h"
+#include "data/loadout.h"
 #include "engine/log.h"
 
 using SlotStats = CombatTelemetry::SlotStats;
@@ -61,6 +64,9 @@ void CombatTelemetry::reset(int wave) {
   _slots.clear();
   enemies_killed_this_wave.clear();
   _wave = wave;
+  // Freed units took their connections with them; forgetting their ids keeps a long run's
+  // telemetry as small as the field it watches.
+  std::erase_if(_wired_units, [](eng::ObjectId id) { return !eng::is_instance_valid(id); });
 }
 
 void CombatTelemetry::register_player_unit(Unit* u) {
@@ -246,32 +252,49 @@ eng::Json RunStats::slot_to_json(const SlotStats& s) {
   return j;
 }
 
+namespace {
+
+// Saved figures come from a file the player can edit: counts stay where adding a wave's worth
+// cannot overflow them, amounts stay finite.
+int saved_count(const eng::Json& j, const char* key, long long lo = 0) {
+  long long v = eng::json_int(j, key, 0);
+  return static_cast<int>(std::clamp<long long>(v, lo, save_fields::MAX_COUNT));
+}
+
+double saved_amount(const eng::Json& j, const char* key) {
+  double v = eng::json_real(j, key, 0.0);
+  return std::isfinite(v) ? std::clamp(v, 0.0, RunStats::MAX_SAVED_AMOUNT) : 0.0;
+}
+
+}  // namespace
+
 SlotStatsRef RunStats::slot_from_json(const eng::Json& j) {
   auto s = std::make_shared<SlotStats>();
   if (!j.is_object()) return s;
-  s->slot = static_cast<int>(eng::json_int(j, "slot", -1));
+  s->slot = static_cast<int>(std::clamp<long long>(eng::json_int(j, "slot", -1), -1, save_fields::MAX_COUNT));
   s->def_id = eng::json_string(j, "def_id");
   s->display_name = eng::json_string(j, "display_name");
-  s->dmg_dealt = eng::json_real(j, "dmg_dealt", 0.0);
-  s->dmg_taken = eng::json_real(j, "dmg_taken", 0.0);
-  s->kills = static_cast<int>(eng::json_int(j, "kills", 0));
-  s->heals_received = eng::json_real(j, "heals_received", 0.0);
-  s->dmg_dealt_via_summons = eng::json_real(j, "dmg_dealt_via_summons", 0.0);
-  s->kills_via_summons = static_cast<int>(eng::json_int(j, "kills_via_summons", 0));
+  s->dmg_dealt = saved_amount(j, "dmg_dealt");
+  s->dmg_taken = saved_amount(j, "dmg_taken");
+  s->kills = saved_count(j, "kills");
+  s->heals_received = saved_amount(j, "heals_received");
+  s->dmg_dealt_via_summons = saved_amount(j, "dmg_dealt_via_summons");
+  s->kills_via_summons = saved_count(j, "kills_via_summons");
   auto it = j.find("chip_counts");
   if (it != j.end() && it->is_object()) {
     for (auto e = it->begin(); e != it->end(); ++e) {
       int b = -1;
-      try {
-        b = std::stoi(e.key());
-      } catch (...) {
+      const std::string& key = e.key();
+      auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), b);
+      if (ec != std::errc() || end != key.data() + key.size() || !is_valid_behavior_index(b))
         continue;
-      }
       if (!e->is_object()) continue;
       ChipRef chip;
       auto c = e->find("chip");
       if (c != e->end() && c->is_object()) chip = Chip::from_json(*c);
-      s->chip_count_entry(b, chip).count += static_cast<int>(eng::json_int(*e, "count", 0));
+      int& count = s->chip_count_entry(b, chip).count;
+      count = static_cast<int>(std::min<long long>(
+          static_cast<long long>(count) + saved_count(*e, "count"), save_fields::MAX_COUNT));
     }
   }
   return s;

@@ -74,6 +74,8 @@ class CombatTelemetry : public eng::Object {
   // Connects a unit's combat signals once in the telemetry's life.
   void wire_unit(Unit* u);
   bool is_wired(const Unit* u) const;
+  // Units remembered as wired; freed ones are forgotten at the next reset.
+  size_t wired_count() const { return _wired_units.size(); }
   Snapshot snapshot() const;
 
   int wave() const { return _wave; }
@@ -119,6 +121,9 @@ class RunStats {
   // (behaviour index as text -> {"chip": chip record, "count": n}).
   std::vector<eng::Json> to_save_array() const;
   void restore_from_save(const std::vector<eng::Json>& saved_slots, int64_t waves_aggregated_count);
+
+  // Largest damage or healing total a saved row may carry.
+  static constexpr double MAX_SAVED_AMOUNT = 1e15;
 
   static eng::Json slot_to_json(const SlotStats& s);
   static SlotStatsRef slot_from_json(const eng::Json& j);

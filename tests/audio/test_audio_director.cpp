@@ -146,10 +146,10 @@ TEST_F(AudioDirectorTest, VolumesRoundTripThroughTheSettingsFileKeepingHints) {
   write_settings("[nudges]\nshop_hint=true\n\n[audio]\nmusic_db=-20\nmaster_db=3\nsfx_db=loud\n");
   start();
   EXPECT_DOUBLE_EQ(audio->get_music_db(), -20.0);
-  EXPECT_DOUBLE_EQ(audio->get_master_db(), 3.0) << "loaded values are not clamped";
+  EXPECT_DOUBLE_EQ(audio->get_master_db(), 0.0) << "loaded values are clamped like set ones";
   EXPECT_DOUBLE_EQ(audio->get_sfx_db(), AudioDirector::SFX_DB_DEFAULT) << "unreadable value";
   EXPECT_DOUBLE_EQ(audio->get_voice_db(), AudioDirector::VOICE_DB_DEFAULT) << "absent key";
-  EXPECT_DOUBLE_EQ(bus_db("Master"), 3.0);
+  EXPECT_DOUBLE_EQ(bus_db("Master"), 0.0);
 
   audio->set_voice_db(-12.5);
   eng::ConfigFile cfg;
@@ -188,6 +188,19 @@ TEST_F(AudioDirectorTest, MissingOrNonNumericSettingsKeepTheDefaults) {
   EXPECT_DOUBLE_EQ(audio->get_sfx_db(), 0.0);
   EXPECT_DOUBLE_EQ(audio->get_voice_db(), -7.0);
   EXPECT_DOUBLE_EQ(bus_db("Music"), -5.0);
+}
+
+TEST_F(AudioDirectorTest, LoadedVolumesAreHeldToWhatASetterWouldStore) {
+  struct Case { const char* stored; double loaded; };
+  for (const Case& c : {Case{"500", 0.0}, Case{"1e308", 0.0}, Case{"-39.5", -39.5},
+                        Case{"-40", AudioDirector::MUTE_DB}, Case{"-1e308", AudioDirector::MUTE_DB}}) {
+    SCOPED_TRACE(c.stored);
+    write_settings(std::string("[audio]\nmaster_db=") + c.stored + "\n");
+    start();
+    EXPECT_DOUBLE_EQ(audio->get_master_db(), c.loaded);
+    EXPECT_DOUBLE_EQ(bus_db("Master"), c.loaded);
+    stop_director();
+  }
 }
 
 TEST_F(AudioDirectorTest, AFailedSaveWarnsAndKeepsTheValue) {

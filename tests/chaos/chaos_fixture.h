@@ -17,6 +17,7 @@
 #include "engine/rng.h"
 #include "engine/scene_tree.h"
 #include "support/game_state.h"
+#include "ui/nudge_manager.h"
 #include "support/temp_dir.h"
 
 class ChaosTest : public ::testing::Test {
@@ -29,11 +30,17 @@ class ChaosTest : public ::testing::Test {
       (level == eng::LogLevel::INFO ? printed : warnings).push_back(msg);
     });
     eng::global_rng().seed(20240611);
+    // The one-time welcome hint would take the first taps; the tests that want it ask for it.
+    NudgeManager::instance().reset_for_tests();
+    NudgeManager::instance()._seen[ChaosDirector::CHAOS_WELCOME_NUDGE_KEY] = true;
     eng::SceneTree::set_current(&tree);
     director = tree.get_root()->add_child(ChaosDirector::instantiate());
     director->_rng.seed(77);
   }
-  void TearDown() override { test_state::leave(); }
+  void TearDown() override {
+    NudgeManager::instance().reset_for_tests();
+    test_state::leave();
+  }
 
   void frame(int n = 1) {
     for (int i = 0; i < n; ++i) {
@@ -55,7 +62,7 @@ class ChaosTest : public ::testing::Test {
   void start_fight(const std::vector<std::string>& ids) {
     Loadout l;
     for (const std::string& id : ids) l.emplace_back(id);
-    director->_setup_ui.start_requested.emit(l);
+    director->_setup_ui->start_requested.emit(l);
   }
   std::vector<Unit*> living(const std::vector<eng::Handle<Unit>>& list) const {
     std::vector<Unit*> out;

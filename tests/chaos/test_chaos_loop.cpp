@@ -179,7 +179,6 @@ TEST_F(ChaosTest, FieldedUnitsTakeTalentsAndEveryBoostSoFarAndUnknownKindsFieldN
 }
 
 TEST_F(ChaosTest, StartTwiceResetsTheWholeRun) {
-  const int resets = director->_setup_ui.reset_count;  // the scene's own start on entering
   director->start();
   start_fight({"prehistoric_barbarian", "medieval_archer"});
   advance(10.0);
@@ -206,10 +205,10 @@ TEST_F(ChaosTest, StartTwiceResetsTheWholeRun) {
   EXPECT_EQ(d._pan_touch_index, -1);
   EXPECT_TRUE(d.arena->player_units.empty() && d.arena->enemy_units.empty());
   EXPECT_TRUE(squad().empty() && enemies().empty());
-  EXPECT_TRUE(d._setup_ui.visible);
+  ASSERT_TRUE(d._setup_ui);
+  EXPECT_TRUE(d._setup_ui->is_visible());
   EXPECT_FALSE(d._choice_panel.visible || d._end_panel.visible || d._end_best_label.visible || d._pause_panel.visible);
   EXPECT_TRUE(d.camera->is_current());
-  EXPECT_EQ(d._setup_ui.reset_count, resets + 2);
 }
 
 TEST_F(ChaosTest, AHiddenDirectorAdvancesNothingAndIgnoresInput) {

@@ -159,7 +159,7 @@ TEST_F(ChaosRunEnd, LeavingBeforeTheWipeWritesNothing) {
   director->return_to_menu_requested.connect([&] { ++returned; });
 
   // From the set-up screen's Main Menu.
-  director->_setup_ui.main_menu_requested.emit();
+  director->_setup_ui->main_menu_requested.emit();
   EXPECT_EQ(returned, 1);
   EXPECT_DOUBLE_EQ(tree.time_scale, 1.0);
 

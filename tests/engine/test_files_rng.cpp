@@ -1,6 +1,9 @@
 // Files, config, records, random generators and option parsing.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -10,6 +13,7 @@
 #include "engine/ini.h"
 #include "engine/record.h"
 #include "engine/rng.h"
+#include "support/file_limit.h"
 #include "support/temp_dir.h"
 
 using namespace eng;
@@ -27,10 +31,12 @@ TEST(Files, FailedWriteKeepsTheOldFile) {
   TempDir tmp;
   std::string p = tmp.path() + "/meta.json";
   ASSERT_TRUE(fs::write_file_atomic(p, "keep me"));
-  // A folder squatting on the temporary name makes the write fail even for root.
-  std::filesystem::create_directory(p + ".tmp");
-  EXPECT_FALSE(fs::write_file_atomic(p, "lost"));
+  {
+    FileSizeLimit full_disk;  // fails the write even for root
+    EXPECT_FALSE(fs::write_file_atomic(p, "lost"));
+  }
   EXPECT_EQ(*fs::read_file(p), "keep me");
+  EXPECT_EQ(fs::list_files(tmp.path()), std::vector<std::string>{"meta.json"});
   EXPECT_FALSE(fs::write_file_atomic(tmp.path() + "/meta.json/inside", "x"));
 }
 
@@ -80,6 +86,127 @@ TEST(Records, IntegersAndRealsReadBackExactly) {
   EXPECT_EQ((*back)["tiny"].get<double>(), 5e-324);
   ASSERT_TRUE(fs::write_file_atomic(p, "{\"cut\": [1, 2"));
   EXPECT_FALSE(read_json_file(p));
+}
+
+TEST(Records, NestingPastTheLimitIsRefusedWithoutCrashing) {
+  struct Case { int depth; bool arrays; bool parses; };
+  for (const Case& c : {Case{1, true, true}, Case{MAX_JSON_DEPTH, true, true},
+                        Case{MAX_JSON_DEPTH, false, true}, Case{MAX_JSON_DEPTH + 1, true, false},
+                        Case{MAX_JSON_DEPTH + 1, false, false}, Case{70000, true, false},
+                        Case{70000, false, false}}) {
+    SCOPED_TRACE(std::to_string(c.depth) + (c.arrays ? " arrays" : " objects"));
+    std::string text;
+    for (int i = 0; i < c.depth; ++i) text += c.arrays ? "[" : "{\"k\":";
+    text += "0";
+    for (int i = 0; i < c.depth; ++i) text += c.arrays ? "]" : "}";
+    auto j = parse_json(text);
+    EXPECT_EQ(j.has_value(), c.parses);
+    if (j) {
+      EXPECT_EQ(j->dump(), text);
+    }
+  }
+}
+
+TEST(Records, ManyKeysKeepTheirOrderAndARepeatedKeyItsLastValue) {
+  // Past a few keys the builder finds members through an index; both ways must agree.
+  for (int keys : {3, 40, 100000}) {
+    SCOPED_TRACE(keys);
+    std::string text = "{";
+    for (int i = 0; i < keys; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"k1\":\"again\",\"k0\":[\"last\"]}";
+    auto j = parse_json(text);
+    ASSERT_TRUE(j);
+    ASSERT_EQ(j->size(), static_cast<size_t>(keys));
+    EXPECT_EQ((*j)["k1"], "again");
+    EXPECT_EQ((*j)["k0"][0], "last");
+    EXPECT_EQ(j->begin().key(), "k0");
+    EXPECT_EQ((*j)["k" + std::to_string(keys - 1)], keys - 1);
+  }
+  for (const char* bad : {"", "{", "{\"a\":1,}", "[1] 2", "{\"a\" 1}", "nul"}) EXPECT_FALSE(parse_json(bad)) << bad;
+}
+
+TEST(Files, TwoWritersOfOneFileNeverMixTheirWrites) {
+  TempDir tmp;
+  const std::string p = tmp.path() + "/meta.json";
+  const std::string mine(20000, 'a'), theirs(30000, 'b');
+  ASSERT_TRUE(fs::write_file_atomic(p, mine));
+  fs::set_sync_writes(false);
+  const pid_t other = fork();
+  if (other == 0) {
+    for (int i = 0; i < 300; ++i) fs::write_file_atomic(p, theirs);
+    _exit(0);
+  }
+  int failed = 0, mixed = 0;
+  for (int i = 0; i < 300; ++i) {
+    if (!fs::write_file_atomic(p, mine)) ++failed;
+    const std::string now = fs::read_file(p).value_or("");
+    if (now != mine && now != theirs) ++mixed;
+  }
+  waitpid(other, nullptr, 0);
+  fs::set_sync_writes(true);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(mixed, 0);
+  const std::string last = fs::read_file(p).value_or("");
+  EXPECT_TRUE(last == mine || last == theirs);
+  EXPECT_EQ(fs::list_files(tmp.path()), std::vector<std::string>{"meta.json"});
+}
+
+TEST(Files, StaleTemporariesAreThoseOfWritersGone) {
+  TempDir tmp;
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  struct Case { std::string name; bool stays; };
+  const std::vector<Case> table = {
+      {"meta.json." + std::to_string(gone) + "-12.tmp", false},
+      {"settings.cfg.tmp", false},
+      {"meta.json." + std::to_string(getpid()) + "-1.tmp", true},
+      {"meta.json.1-x.tmp", true},  // no writer's stamp and no record of ours under it
+      {"holiday.tmp", true},
+      {"meta.json", true},
+  };
+  for (const Case& c : table) ASSERT_TRUE(fs::write_file_atomic(tmp.path() + "/" + c.name, "x"));
+  EXPECT_EQ(fs::remove_stale_temps(tmp.path()), 2);
+  for (const Case& c : table) EXPECT_EQ(fs::exists(tmp.path() + "/" + c.name), c.stays) << c.name;
+  EXPECT_TRUE(fs::stamp_alive(fs::process_stamp()));
+  EXPECT_FALSE(fs::stamp_alive(std::to_string(gone) + ":1"));
+}
+
+TEST(Config, WhatIsWrittenReadsBackTheSame) {
+  const std::vector<std::pair<std::string, std::string>> table = {
+      {"plain", "value"},          {"cr_front", "\rvalue"},     {"cr_back", "value\r"},
+      {"[bracket", "v"},           {"[both]", "x]"},           {"\"quoted\"", "\"q\""},
+      {"equals=in=key", "a=b"},    {" padded ", " both ends "}, {"", ""},
+      {";semi", ";not a comment"}, {"#hash", "#not either"},  {"tab\tkey", "tab\tvalue"},
+      {"lines", "one\ntwo\r\nthree"}, {"slash\\", "ends in \\"}, {"quote\"mid", "\"half"},
+  };
+  ConfigFile a;
+  for (const auto& [k, v] : table) a.set_raw("sec", k, v);
+  a.set_raw("", "loose", "before any section");
+  ConfigFile b;
+  b.parse(a.to_text());
+  EXPECT_EQ(b.keys("sec"), a.keys("sec"));
+  for (const auto& [k, v] : table) EXPECT_EQ(b.get_raw("sec", k).value_or("<none>"), v) << "key " << k;
+  EXPECT_EQ(b.get_string("", "loose"), "before any section");
+  EXPECT_EQ(b.to_text(), a.to_text());
+}
+
+TEST(Config, ManyKeysAndSectionsLoadAndTheLastValueWins) {
+  std::string text;
+  for (int s = 0; s < 200; ++s) {
+    text += "[s" + std::to_string(s) + "]\n";
+    for (int k = 0; k < 500; ++k) text += "k" + std::to_string(k) + "=" + std::to_string(s * k) + "\n";
+  }
+  text += "[s7]\nk3=late\n";
+  ConfigFile c;
+  c.parse(text);
+  EXPECT_EQ(c.sections().size(), 200u);
+  EXPECT_EQ(c.keys("s199").size(), 500u);
+  EXPECT_EQ(c.get_int("s199", "k499", -1), 199 * 499);
+  EXPECT_EQ(c.get_string("s7", "k3"), "late");
+  c.erase_section("s0");
+  EXPECT_FALSE(c.has_section("s0"));
+  EXPECT_EQ(c.get_int("s1", "k2", -1), 2);
 }
 
 TEST(Rng, StateRestoresTheSameStream) {

@@ -84,7 +84,6 @@ class MainFixture : public ::testing::Test {
     eng::os::set_user_args({});
     NudgeManager::instance().reset_for_tests();
     GuidedTourManager::instance().reset_for_tests();
-    Main::chaos_screens_available = false;
     eng::fs::set_sync_writes(true);
     test_state::leave();
     UIStyle::reset_for_tests();

@@ -565,7 +565,6 @@ TEST_F(Flows, TalentsAndTheAscensionSetUpOpenFromTheMenuAndLeadBackOrIntoARun) {
 }
 
 TEST_F(Flows, ChaosModeIsEnteredAndLeftThroughItsScene) {
-  Main::chaos_screens_available = true;
   start();
   main->_on_chaos_mode_requested();
   frames(2);
@@ -580,10 +579,3 @@ TEST_F(Flows, ChaosModeIsEnteredAndLeftThroughItsScene) {
   EXPECT_TRUE(main->_main_menu->is_at_root());
 }
 
-TEST_F(Flows, WithoutChaosScreensTheMenuStaysUp) {
-  start();
-  main->_on_chaos_mode_requested();
-  frames(2);
-  EXPECT_FALSE(main->_chaos_mode->visible);
-  EXPECT_TRUE(main->_main_menu->is_visible());
-}

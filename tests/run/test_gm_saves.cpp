@@ -495,3 +495,46 @@ TEST_F(GmSaves, AbandonEndsAWipeRecoveryLoop) {
 }
 
 }  // namespace
+
+// ---- Numbers from outside ----
+
+TEST_F(GmSaves, AJumpStartBeyondTheGameIsHeldToTheHighestPlayableWave) {
+  DevFlags::parse({"--dev-wave=100000"});
+  auto cfg = plain_endless();
+  DevFlags::apply_to(cfg);
+  gm->start_run(cfg, squad({"medieval_knight"}));
+  EXPECT_EQ(gm->current_wave, DevFlags::MAX_START_WAVE);  // the jump plays that wave next
+  // Every wave's gold before the jump, summed without wrapping.
+  int64_t want = GameManager::STARTING_GOLD;
+  for (int64_t w = 1; w < DevFlags::MAX_START_WAVE; ++w)
+    want += GameManager::GOLD_PER_WAVE_BASE + GameManager::GOLD_PER_WAVE_SCALE * w;
+  EXPECT_EQ(gm->gold, want);
+}
+
+TEST_F(GmSaves, ASavedWaveBeyondTheGameResumesWithinIt) {
+  struct Case {
+    const char* name;
+    RunConfigRef config;
+    int64_t stored_wave;
+    int resumed_wave;
+  };
+  complete_tutorial();
+  const std::vector<Case> table = {
+      {"endless at 2^31", plain_endless(), int64_t{1} << 31, static_cast<int>(save_fields::MAX_WAVE)},
+      {"endless below zero", plain_endless(), -7, 0},
+      {"campaign past its last wave", RunConfig::campaign(), int64_t{1} << 31, 29},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    SaveData d;
+    d.copy_config_fields(*c.config);
+    eng::Json j = d.to_json();
+    j["current_wave"] = c.stored_wave;
+    ASSERT_TRUE(eng::write_json_file(SaveSystem::slot_path(c.config->slot_name(), 1), j));
+    SaveDataRef rec = SaveSystem::load_run(c.config->slot_name(), 1);
+    ASSERT_NE(rec, nullptr);
+    gm->resume_run(rec, squad({"medieval_knight"}), 1);
+    EXPECT_EQ(gm->current_wave, c.resumed_wave);
+    EXPECT_EQ(gm->phase, Phase::SHOP);
+  }
+}

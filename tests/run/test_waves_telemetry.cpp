@@ -5,6 +5,7 @@
 
 #include "combat/unit.h"
 #include "data/chip.h"
+#include "data/loadout.h"
 #include "run/combat_telemetry.h"
 
 namespace {
@@ -253,4 +254,58 @@ TEST(WavesRunStats, SaveRoundTripKeepsRowsMvpAndCount) {
   ASSERT_EQ(back.snapshot().rows.size(), 1u);
   EXPECT_EQ(back.snapshot().rows[0]->kills, 0);
   EXPECT_TRUE(back.snapshot().rows[0]->chip_counts.empty());
+}
+
+TEST_F(WavesTelemetry, FreedUnitsAreForgottenSoALongRunStaysSmall) {
+  // A thousand waves of enemies that fight, die and are freed, as in an endless run.
+  for (int wave = 4; wave < 1004; ++wave) {
+    t.reset(wave);
+    for (int i = 0; i < 8; ++i) {
+      auto foe = make_unit(Unit::Team::ENEMY, -1, "prehistoric_nomad");
+      t.wire_unit(foe.get());
+      foe->dealt_damage.emit(foe.get(), hero0.get(), 1.0);
+      hero0->killed.emit(hero0.get(), foe.get());
+    }
+  }
+  t.reset(1004);
+  // Only the units still alive are remembered, and they stay wired exactly once.
+  EXPECT_EQ(t.wired_count(), 5u);
+  EXPECT_TRUE(t.is_wired(hero0.get()));
+  enemy->dealt_damage.emit(enemy.get(), hero0.get(), 2.0);
+  EXPECT_EQ(t.slot_stats(0), nullptr);  // rows come back when the controller registers heroes
+  t.register_player_unit(hero0.get());
+  enemy->dealt_damage.emit(enemy.get(), hero0.get(), 2.0);
+  EXPECT_DOUBLE_EQ(t.slot_stats(0)->dmg_taken, 2.0);
+}
+
+TEST(WavesRunStats, SavedFiguresAreHeldToWhatTheRunCanAddTo) {
+  const std::string chain = std::to_string(behavior_index(Behavior::ON_HIT_CHAIN));
+  eng::Json row = {{"slot", 0},
+                   {"def_id", "medieval_knight"},
+                   {"kills", 2147483647},
+                   {"kills_via_summons", -5},
+                   {"dmg_dealt", 1e308},
+                   {"dmg_taken", "nan"},
+                   {"chip_counts",
+                    {{chain, {{"count", 2147483647}}}, {"-3", {{"count", 1}}}, {"999", {{"count", 1}}}}}};
+  RunStats run;
+  run.restore_from_save({row}, 0);
+  auto s = run.slot_stats(0);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->kills, save_fields::MAX_COUNT);
+  EXPECT_EQ(s->kills_via_summons, 0);
+  EXPECT_EQ(s->dmg_dealt, RunStats::MAX_SAVED_AMOUNT);
+  EXPECT_EQ(s->dmg_taken, 0.0);
+  ASSERT_EQ(s->chip_counts.size(), 1u);  // behaviour indices that exist only
+  EXPECT_EQ(s->chip_counts[0].second.count, save_fields::MAX_COUNT);
+
+  // A wave folded in on top adds without wrapping.
+  CombatTelemetry::Snapshot wave;
+  auto w = std::make_shared<CombatTelemetry::SlotStats>();
+  w->slot = 0;
+  w->def_id = "medieval_knight";
+  w->kills = 1000;
+  wave.rows.push_back(w);
+  run.fold_in_snapshot(wave);
+  EXPECT_EQ(run.slot_stats(0)->kills, save_fields::MAX_COUNT + 1000);
 }

@@ -3,6 +3,7 @@
 
 #include "data/ascension_library.h"
 #include "devscenes/ir_reports.h"
+#include "devscenes/sim_common.h"
 #include "runsims_fixture.h"
 
 namespace {
@@ -58,8 +59,11 @@ TEST(IRDifficultyCurveTest, TalentsTiersAndHelp) {
 
   IRDifficultyCurve high;
   high._read_user_args({"--tier=12", "--max-wave=0"});
-  EXPECT_EQ(high.tier, 10);
-  EXPECT_EQ(high.max_wave, 1);
+  EXPECT_TRUE(sim::options_refused());  // both refused: the scene quits instead
+  EXPECT_EQ(high.tier, 0);
+  EXPECT_EQ(high.max_wave, 30);
+  high._read_user_args({"--tier=10", "--max-wave=1"});
+  EXPECT_FALSE(sim::options_refused());
   EXPECT_TRUE(runsims::contains(high.lines()[1], "T10 " + AscensionLibrary::tier_name(10)));
   for (int tier = 1; tier <= 10; ++tier) {
     IRDifficultyCurve c;
@@ -95,9 +99,12 @@ TEST(IRProgressionRules, OptionsBoundTheWaveRange) {
   EXPECT_EQ(p.max_wave, 30);
   IRProgressionSim q;
   q._read_user_args({"--tier=-3", "--runs=0"});
-  EXPECT_EQ(q.num_runs, 1);
+  EXPECT_TRUE(sim::options_refused());  // no tier -3, no empty batch: the scene quits instead
+  q._read_user_args({"--tier=3", "--runs=2"});
+  EXPECT_FALSE(sim::options_refused());
+  EXPECT_EQ(q.num_runs, 2);
   EXPECT_FALSE(q.auto_climb);
-  EXPECT_TRUE(runsims::contains(q._banner_lines()[2], "Climb: T-3"));
+  EXPECT_TRUE(runsims::contains(q._banner_lines()[2], "Climb: T3"));
   IRProgressionSim h;
   EXPECT_TRUE(h._read_user_args({"--help"}));
 }

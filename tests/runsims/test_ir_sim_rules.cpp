@@ -27,21 +27,30 @@ Result result(int run, const char* mode, int tier, const char* talents, int wave
 
 class IRSimRules : public runsims::UserFolderTest {};
 
-TEST_F(IRSimRules, OptionsAreBoundedAndBadListsKeepTheirValue) {
-  IRSimulation s;
-  EXPECT_FALSE(s._read_user_args({"--runs=0", "--speed=0.5", "--max-waves=-4", "--modes=bogus,,x",
-                                  "--tiers=a,b", "--unknown=3"}));
-  EXPECT_EQ(s.runs_per_tier, 1);
-  EXPECT_DOUBLE_EQ(s.sim_speed, 1.0);
-  EXPECT_EQ(s.max_waves_cap, 1);
-  EXPECT_EQ(s.modes_to_run, (std::vector<std::string>{"ascension", "squad_run"}));
-  EXPECT_TRUE(s.tiers_to_run.empty());
+TEST_F(IRSimRules, OptionsOutsideTheirRangeAreRefusedAndKeepTheirValue) {
+  // Each of these would play something else than asked ("--runs=abc" one run, "--tiers=-5" a
+  // tier that does not exist): each is refused, and the scene quits before it plays.
+  for (const char* bad : {"--runs=0", "--runs=abc", "--speed=0.5", "--max-waves=-4",
+                          "--modes=bogus,,x", "--modes=squad_run,nope", "--tiers=a,b",
+                          "--tiers=-5", "--tiers=3, x ,12", "--tiers=11", "--jobs=65"}) {
+    SCOPED_TRACE(bad);
+    IRSimulation s;
+    EXPECT_FALSE(s._read_user_args({bad, "--unknown=3"}));
+    EXPECT_TRUE(sim::options_refused());
+    EXPECT_EQ(s.runs_per_tier, 10);
+    EXPECT_DOUBLE_EQ(s.sim_speed, 16.0);
+    EXPECT_EQ(s.max_waves_cap, 300);
+    EXPECT_EQ(s.modes_to_run, (std::vector<std::string>{"ascension", "squad_run"}));
+    EXPECT_TRUE(s.tiers_to_run.empty());
+    EXPECT_EQ(s.jobs, 1);
+  }
 
   IRSimulation t;
-  t._read_user_args({"--modes=squad_run,nope", "--tiers=3, x ,12", "--fresh-meta", "--no-auto-talents",
+  t._read_user_args({"--modes=squad_run", "--tiers=3, 10", "--fresh-meta", "--no-auto-talents",
                      "--runs=4", "--speed=20", "--jobs=3"});
+  EXPECT_FALSE(sim::options_refused());
   EXPECT_EQ(t.modes_to_run, (std::vector<std::string>{"squad_run"}));
-  EXPECT_EQ(t.tiers_to_run, (std::vector<int>{3, 12}));  // integers count, no range check
+  EXPECT_EQ(t.tiers_to_run, (std::vector<int>{3, 10}));
   EXPECT_TRUE(t.fresh_meta);
   EXPECT_FALSE(t.auto_invest_talents);
   EXPECT_EQ(t.runs_per_tier, 4);

@@ -13,6 +13,7 @@
 #include "engine/fs.h"
 #include "engine/record.h"
 #include "saves_fixture.h"
+#include "support/file_limit.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ SaveData awkward_run() {
   d.current_wave = 17;
   d.active_theme_id = "medieval";
   d.theme_rng_state = std::numeric_limits<uint64_t>::max() - 12345;  // close to 2^64
-  d.gold = (int64_t{1} << 53) + 1;  // not representable as a double
+  d.gold = std::numeric_limits<int32_t>::max();  // the most the run's purse holds
   LoadoutEntry hero("medieval_paladin", {upgraded_chip("Aegis", Behavior::AEGIS, 2), nullptr,
                                          upgraded_chip("Parry", Behavior::PARRY, 0)});
   hero.hp = 123.456789012345678;
@@ -69,8 +70,8 @@ SaveData awkward_run() {
 
 MetaProgress awkward_meta() {
   MetaProgress m;
-  m.essence = std::numeric_limits<int64_t>::max();
-  m.total_essence_earned = std::numeric_limits<int64_t>::min();
+  m.essence = save_fields::MAX_TALLY;  // the largest a tally may load as
+  m.total_essence_earned = save_fields::MAX_TALLY - 7;
   m.unlocked_talents = {{"vitality", 3}, {"greed", 1}};
   m.unlocks = {"xeno_stalker", "gauntlet_harvester"};
   m.highest_ascension_cleared = 6;
@@ -84,7 +85,7 @@ MetaProgress awkward_meta() {
   m.best_ir_wave_per_tier = {{0, 12}, {-1, 3}, {10, 40}};
   m.best_squad_run_wave = 31;
   m.squad_run_count = 4;
-  m.best_chaos_seconds = DBL_MAX;
+  m.best_chaos_seconds = save_fields::MAX_SECONDS - 1.0 / 3.0;
   m.best_chaos_enemies_defeated = 999;
   m.chaos_run_count = 8;
   m.best_chaos_squad = {"prehistoric_ogre", "undead_walker"};
@@ -111,7 +112,7 @@ std::string read_text(const std::string& path) { return eng::fs::read_file(path)
 TEST_F(SavesTest, RunSlotRoundTripIsExact) {
   SaveData original = awkward_run();
   ASSERT_TRUE(SaveSystem::save_run("campaign", 2, original));
-  EXPECT_TRUE(printed("[SaveSystem] saved mode=campaign index=2 wave=17 gold=9007199254740993 theme=medieval"));
+  EXPECT_TRUE(printed("[SaveSystem] saved mode=campaign index=2 wave=17 gold=2147483647 theme=medieval"));
 
   SaveDataRef back = SaveSystem::load_run("campaign", 2);
   ASSERT_TRUE(back);
@@ -121,7 +122,7 @@ TEST_F(SavesTest, RunSlotRoundTripIsExact) {
 
   EXPECT_EQ(back->theme_rng_state, std::numeric_limits<uint64_t>::max() - 12345);
   EXPECT_EQ(back->run_seed, std::numeric_limits<int64_t>::min() + 3);
-  EXPECT_EQ(back->gold, (int64_t{1} << 53) + 1);
+  EXPECT_EQ(back->gold, std::numeric_limits<int32_t>::max());
   EXPECT_EQ(bits(back->run_seconds), bits(5e-324));
   EXPECT_EQ(bits(back->run_seconds_total), bits(-0.0));
   EXPECT_EQ(bits(back->loadout[0].hp), bits(123.456789012345678));
@@ -136,17 +137,20 @@ TEST_F(SavesTest, RunSlotRoundTripIsExact) {
             std::string::npos);
 }
 
-TEST_F(SavesTest, NonFiniteRealsStillReadBack) {
+TEST_F(SavesTest, NonFiniteRealsStillLoadAsUsableValues) {
   SaveData d;
   d.run_seconds = std::numeric_limits<double>::infinity();
   d.run_seconds_total = std::numeric_limits<double>::quiet_NaN();
   d.pulse_gap = -std::numeric_limits<double>::infinity();
   ASSERT_TRUE(SaveSystem::save_run("infinite", 0, d));
+  // The record is kept, but a clock or pause the game cannot count with takes its default.
   auto back = SaveSystem::load_run("infinite", 0);
   ASSERT_TRUE(back);
-  EXPECT_TRUE(std::isinf(back->run_seconds) && back->run_seconds > 0);
-  EXPECT_TRUE(std::isnan(back->run_seconds_total));
-  EXPECT_TRUE(std::isinf(back->pulse_gap) && back->pulse_gap < 0);
+  EXPECT_EQ(back->run_seconds, 0.0);
+  EXPECT_EQ(back->run_seconds_total, 0.0);
+  EXPECT_EQ(back->pulse_gap, 6.0);
+  EXPECT_TRUE(warned("SaveData: field 'run_seconds' is not a finite number; using 0"));
+  EXPECT_TRUE(warned("SaveData: field 'pulse_gap' is not a finite number; using 6"));
 }
 
 TEST_F(SavesTest, MetaRoundTripIsExact) {
@@ -156,10 +160,10 @@ TEST_F(SavesTest, MetaRoundTripIsExact) {
   MetaProgressRef back = SaveSystem::load_meta();
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, original);
-  EXPECT_EQ(back->essence, std::numeric_limits<int64_t>::max());
-  EXPECT_EQ(back->total_essence_earned, std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(back->essence, save_fields::MAX_TALLY);
+  EXPECT_EQ(back->total_essence_earned, save_fields::MAX_TALLY - 7);
   EXPECT_EQ(bits(back->best_campaign_seconds), bits(1.0 / 3.0));
-  EXPECT_EQ(bits(back->best_chaos_seconds), bits(DBL_MAX));
+  EXPECT_EQ(bits(back->best_chaos_seconds), bits(save_fields::MAX_SECONDS - 1.0 / 3.0));
   EXPECT_EQ(back->best_ir_wave_per_tier.at(-1), 3);
   EXPECT_EQ(back->best_chaos_squad, (std::vector<std::string>{"prehistoric_ogre", "undead_walker"}));
   ASSERT_EQ(back->best_campaign_squad.size(), 1u);
@@ -219,6 +223,7 @@ TEST_F(SavesTest, DamagedRunSlotsAreMovedAsideAndTreatedAsAbsent) {
     EXPECT_TRUE(warned(c.warning));
     EXPECT_FALSE(SaveSystem::has_run("campaign", 1));
     EXPECT_EQ(read_text(slot + ".corrupt"), c.text);
+    eng::fs::remove_file(slot + ".corrupt");
 
     // Listing and picking see an empty slot, and the slot can be written again.
     write_text(slot, c.text);
@@ -229,6 +234,7 @@ TEST_F(SavesTest, DamagedRunSlotsAreMovedAsideAndTreatedAsAbsent) {
     EXPECT_TRUE(SaveSystem::save_run("campaign", 1, SaveData{}));
     EXPECT_TRUE(SaveSystem::load_run("campaign", 1));
     SaveSystem::clear_run("campaign", 1);
+    eng::fs::remove_file(slot + ".corrupt");
   }
 }
 
@@ -261,6 +267,7 @@ TEST_F(SavesTest, DamagedMetaIsMovedAsideAndReplacedByFreshRecord) {
     SaveSystem::start();
     EXPECT_TRUE(warned(c.warning));
     EXPECT_EQ(read_text(SaveSystem::_meta_path() + ".corrupt"), c.text);
+    eng::fs::remove_file(SaveSystem::_meta_path() + ".corrupt");
     SaveSystem::reset_for_tests();
     MetaProgressRef meta = SaveSystem::load_meta();
     ASSERT_TRUE(meta);
@@ -446,23 +453,18 @@ TEST_F(SavesTest, FailedWriteLeavesOldFileIntact) {
   const std::string meta_before = read_text(SaveSystem::_meta_path());
   const std::string slot_before = read_text(SaveSystem::slot_path("campaign", 0));
 
-  // The folder is made read-only; a folder standing where the write's temporary file goes
-  // blocks the write too when the tests run with rights that ignore permissions.
-  std::filesystem::create_directory(SaveSystem::_meta_path() + ".tmp");
-  std::filesystem::create_directory(SaveSystem::slot_path("campaign", 0) + ".tmp");
-  std::filesystem::permissions(dir_, std::filesystem::perms::owner_read |
-                                         std::filesystem::perms::owner_exec);
-
-  m.essence = 20;
-  d.gold = 20;
-  EXPECT_FALSE(SaveSystem::save_meta(m));
-  EXPECT_TRUE(warned("SaveSystem: save_meta failed err="));
-  EXPECT_FALSE(SaveSystem::save_run("campaign", 0, d));
-  EXPECT_TRUE(warned("SaveSystem: save_run failed mode=campaign index=0 err="));
-  EXPECT_FALSE(SaveSystem::patch_run_gold("campaign", 0, 30));
-  EXPECT_TRUE(warned("SaveSystem: patch_run_gold failed mode=campaign index=0 err="));
-
-  std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
+  {
+    // A full disk: every write fails, whatever the account's rights.
+    FileSizeLimit full_disk;
+    m.essence = 20;
+    d.gold = 20;
+    EXPECT_FALSE(SaveSystem::save_meta(m));
+    EXPECT_TRUE(warned("SaveSystem: save_meta failed err="));
+    EXPECT_FALSE(SaveSystem::save_run("campaign", 0, d));
+    EXPECT_TRUE(warned("SaveSystem: save_run failed mode=campaign index=0 err="));
+    EXPECT_FALSE(SaveSystem::patch_run_gold("campaign", 0, 30));
+    EXPECT_TRUE(warned("SaveSystem: patch_run_gold failed mode=campaign index=0 err="));
+  }
   EXPECT_EQ(read_text(SaveSystem::_meta_path()), meta_before);
   EXPECT_EQ(read_text(SaveSystem::slot_path("campaign", 0)), slot_before);
   EXPECT_EQ(SaveSystem::load_run("campaign", 0)->gold, 10);

@@ -6,6 +6,7 @@
 #include "data/user_prefs.h"
 #include "engine/ini.h"
 #include "saves_fixture.h"
+#include "support/file_limit.h"
 
 TEST_F(SavesTest, PrefsDefaultWithoutFileAndUnchangedValueWritesNothing) {
   EXPECT_EQ(UserPrefs::get_battle_speed_idx(), 1);
@@ -34,7 +35,8 @@ TEST_F(SavesTest, PrefsWriteKeepsOtherSections) {
 }
 
 TEST_F(SavesTest, PrefsWriteFailureWarnsAndKeepsValue) {
-  std::filesystem::create_directory(UserPrefs::file_path() + ".tmp");  // blocks the atomic write
+  UserPrefs::get_battle_speed_idx();  // loaded before the disk fills up
+  FileSizeLimit full_disk;
   UserPrefs::set_battle_speed_idx(4);
   EXPECT_TRUE(warned("UserPrefs: failed to save " + UserPrefs::file_path() + " err="));
   EXPECT_EQ(UserPrefs::get_battle_speed_idx(), 4);

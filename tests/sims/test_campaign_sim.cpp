@@ -127,22 +127,28 @@ TEST(CampaignSimOptions, ArgumentsParseAsDocumented) {
     std::vector<std::string> strategies;
     int retries;
     bool starter;
+    bool refused;  // a value the batch cannot use: it keeps the default and the batch quits
   };
   const std::vector<Case> cases = {
-      {{}, 20, 16.0, "tank", {"smart"}, 0, true},
-      {{"--runs=0"}, 1, 16.0, "tank", {"smart"}, 0, true},
-      {{"--runs=abc"}, 1, 16.0, "tank", {"smart"}, 0, true},
-      {{"--runs=7", "--speed=0.5"}, 7, 1.0, "tank", {"smart"}, 0, true},
-      {{"--evo-branch=glass"}, 20, 16.0, "tank", {"smart"}, 0, true},
-      {{"--evo-branch=striker"}, 20, 16.0, "striker", {"smart"}, 0, true},
-      {{"--strategies=,, ,"}, 20, 16.0, "tank", {"smart"}, 0, true},
-      {{"--strategies=smart,,buy_first,zzz"}, 20, 16.0, "tank", {"smart", "buy_first", "zzz"}, 0, true},
-      {{"--max-retries=-3", "--random-squad", "--unknown"}, 20, 16.0, "tank", {"smart"}, 0, false},
-      {{"--max-retries=4"}, 20, 16.0, "tank", {"smart"}, 4, true},
+      {{}, 20, 16.0, "tank", {"smart"}, 0, true, false},
+      {{"--runs=0"}, 20, 16.0, "tank", {"smart"}, 0, true, true},
+      {{"--runs=abc"}, 20, 16.0, "tank", {"smart"}, 0, true, true},
+      {{"--runs=7", "--speed=0.5"}, 7, 16.0, "tank", {"smart"}, 0, true, true},
+      {{"--runs=7", "--speed=2.5"}, 7, 2.5, "tank", {"smart"}, 0, true, false},
+      {{"--evo-branch=glass"}, 20, 16.0, "tank", {"smart"}, 0, true, true},
+      {{"--evo-branch=striker"}, 20, 16.0, "striker", {"smart"}, 0, true, false},
+      {{"--strategies=,, ,"}, 20, 16.0, "tank", {"smart"}, 0, true, false},
+      {{"--strategies=smart,,buy_first,zzz"}, 20, 16.0, "tank", {"smart", "buy_first", "zzz"}, 0, true, false},
+      {{"--max-retries=-3", "--random-squad", "--unknown"}, 20, 16.0, "tank", {"smart"}, 0, false, true},
+      {{"--max-retries=4"}, 20, 16.0, "tank", {"smart"}, 4, true, false},
+      {{"--jobs=0"}, 20, 16.0, "tank", {"smart"}, 0, true, true},
+      {{"--wave-limit=soon"}, 20, 16.0, "tank", {"smart"}, 0, true, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
     CampaignSimulation s;
     EXPECT_FALSE(s._read_user_args(c.args));
+    EXPECT_EQ(sim::options_refused(), c.refused);
     EXPECT_EQ(s.total_runs, c.runs);
     EXPECT_DOUBLE_EQ(s.sim_speed, c.speed);
     EXPECT_EQ(s.evo_branch, c.branch);

@@ -83,9 +83,9 @@ TEST(FinalWaveOptions, VariantListsAndNumbers) {
       {{}, all, 6, 2, 1.0},
       {{"--boss-variants=bogus"}, all, 6, 2, 1.0},
       {{"--boss-variants=slower,bogus"}, {"slower"}, 6, 2, 1.0},
-      {{"--boss-variants=no_signatures,normal", "--reps=0"}, {"no_signatures", "normal"}, 1, 2, 1.0},
+      {{"--boss-variants=no_signatures,normal", "--reps=0"}, {"no_signatures", "normal"}, 6, 2, 1.0},
       {{"--upgrade-level=9", "--boss-hp-mult=2.5"}, all, 6, 9, 2.5},
-      {{"--upgrade-level=-1", "--boss-hp-mult=lots"}, all, 6, 0, 1.0},  // unreadable: kept
+      {{"--upgrade-level=-1", "--boss-hp-mult=lots"}, all, 6, 2, 1.0},  // refused: kept
   };
   for (const Case& c : cases) {
     FinalWaveSim s;

@@ -6,6 +6,7 @@
 #include "ui/in_run/demo_end_screen.h"
 #include "ui/in_run/evo_panels.h"
 #include "ui/in_run/pause_panel.h"
+#include "ui/in_run/shop/shop_screens.h"
 #include "ui/in_run/unlock_toast.h"
 
 namespace {
@@ -23,4 +24,5 @@ void register_in_run_screens() {
   add<UnlockToast>(UnlockToast::SCENE_PATH);
   add<PausePanel>(PausePanel::SCENE_PATH);
   add<DemoEndScreen>(DemoEndScreen::SCENE_PATH);
+  register_shop_screens();
 }

@@ -1,0 +1,134 @@
+// The ChaosPreview scene: its options, the player's files left exactly as found, and each chaos
+// screen on a desktop and on a phone compared with its committed, downscaled reference.
+// RIFTSQUAD_WRITE_CHAOS_REFERENCES=1 writes the references anew (then look at every one).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "devscenes/chaos_preview.h"
+#include "engine/image.h"
+#include "support/scene_process.h"
+#include "support/temp_dir.h"
+
+namespace stdfs = std::filesystem;
+
+namespace {
+
+std::map<std::string, std::string> files_in(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : stdfs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) out[stdfs::relative(e.path(), dir).string()] = read_text(e.path());
+  return out;
+}
+
+// Noise allowed per channel before a pixel counts as different, and the mean difference a
+// whole frame may show: a shade of drift in the art passes, a lost panel or label does not.
+constexpr int CHANNEL_TOLERANCE = 12;
+constexpr double MAX_MEAN_DIFFERENCE = 1.5;
+
+}  // namespace
+
+TEST(ChaosPreviewOptions, ReadsAndRefuses) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    std::string screen;
+    double scale;
+  } cases[] = {
+      {{}, true, "fight", 1.0},
+      {{"--chaos-screen=end", "--ui-scale=1.4"}, true, "end", 1.4},
+      {{"--chaos-screen=shop"}, false, "", 1.0},
+      {{"--ui-scale=3"}, false, "", 1.0},
+      {{"--shot=out.jpg"}, false, "", 1.0},
+      {{"--shot-width=2000"}, false, "", 1.0},
+      {{"--stage-seed=-1"}, false, "", 1.0},
+      {{"--seconds=x"}, false, "", 1.0},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    std::optional<ChaosPreview::Options> o = ChaosPreview::parse(c.args, err);
+    ASSERT_EQ(o.has_value(), c.ok) << (c.args.empty() ? "" : c.args[0]);
+    if (!o) {
+      EXPECT_FALSE(err.empty());
+      continue;
+    }
+    EXPECT_EQ(o->screen, c.screen);
+    EXPECT_EQ(o->ui_scale, c.scale);
+  }
+  TempDir user;
+  SceneRun bad = run_scene("ChaosPreview", user.path(), "--chaos-screen=shop");
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_TRUE(bad.has("unknown screen 'shop'"));
+  SceneRun help = run_scene("ChaosPreview", user.path(), "--help");
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_TRUE(help.has("--chaos-screen="));
+  EXPECT_TRUE(stdfs::is_empty(user.path()));
+}
+
+TEST(ChaosPreviewScene, LeavesThePlayersFilesExactlyAsFound) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::string args;
+  } cases[] = {
+      // The end screen pays essence and keeps records: the one that writes the meta record.
+      {"empty folder", {}, "--chaos-screen=end"},
+      {"a player's folder",
+       {{"meta.json", "{ not a record"},  // unreadable: the game would set it aside
+        {"preferences.cfg", "[battle]\nspeed_idx=3\nzoom_idx=2\n"},
+        {"settings.cfg", "[audio]\nmaster=-6\n\n[nudges]\nchaos_mode_welcome=true\n"}},
+       "--chaos-screen=end"},
+      {"the welcome hint, seen before", {{"settings.cfg", "[nudges]\nchaos_mode_welcome=true\n"}},
+       "--chaos-screen=welcome"},
+  };
+  for (const Case& c : cases) {
+    TempDir user, out;
+    for (const auto& [name, bytes] : c.files) write_text(stdfs::path(user.path()) / name, bytes);
+    const std::string shot = out.path() + "/shot.png";
+    SceneRun r = run_scene("ChaosPreview", user.path(), c.args + " --shot=" + shot);
+    EXPECT_EQ(r.exit_code, 0) << c.name << "\n" << r.output;
+    EXPECT_TRUE(r.has("=== DONE ===")) << c.name;
+    EXPECT_TRUE(stdfs::exists(shot)) << c.name;
+    EXPECT_EQ(files_in(user.path()), c.files) << c.name << "\n" << r.output;
+  }
+}
+
+class ChaosPreviewShot : public ::testing::TestWithParam<std::tuple<std::string, double>> {};
+
+TEST_P(ChaosPreviewShot, MatchesItsReference) {
+  const auto& [screen, scale] = GetParam();
+  const std::string name = "chaos_" + screen + (scale > 1.0 ? "_phone" : "_desktop");
+  const std::string reference = std::string(RIFTSQUAD_SOURCE_DIR) + "/tests/chaos/reference/" + name + ".png";
+  TempDir user, out;
+  const std::string shot = out.path() + "/" + name + ".png";
+  std::string args = "--shot=" + shot + " --chaos-screen=" + screen;
+  if (scale > 1.0) args += " --ui-scale=1.4";
+  SceneRun r = run_scene("ChaosPreview", user.path(), args, "--seed=7");
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_TRUE(r.has("[ChaosPreview] showing " + screen)) << r.output;
+  std::optional<eng::Image> img = eng::load_png(shot);
+  ASSERT_TRUE(img);
+  EXPECT_LE(img->width, 960);
+
+  if (std::getenv("RIFTSQUAD_WRITE_CHAOS_REFERENCES")) {
+    stdfs::create_directories(stdfs::path(reference).parent_path());
+    stdfs::copy_file(shot, reference, stdfs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "reference written: " << reference;
+  }
+  const double diff = eng::compare_png(shot, reference, CHANNEL_TOLERANCE);
+  if (diff > MAX_MEAN_DIFFERENCE) {
+    stdfs::path keep = stdfs::temp_directory_path() / ("riftsquad_" + name + ".png");
+    stdfs::copy_file(shot, keep, stdfs::copy_options::overwrite_existing);
+    ADD_FAILURE() << name << " differs from its reference by " << diff << " (kept at " << keep << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ChaosPreviewShot,
+                         ::testing::Combine(::testing::ValuesIn(ChaosPreview::SCREENS), ::testing::Values(1.0, 1.4)),
+                         [](const ::testing::TestParamInfo<ChaosPreviewShot::ParamType>& info) {
+                           return std::get<0>(info.param) + (std::get<1>(info.param) > 1.0 ? "_phone" : "_desktop");
+                         });
