@@ -2,12 +2,12 @@
 # Plays the start of a new campaign in a real X window (a virtual X server) with real X pointer
 # events: New Campaign, Skip through the story, the set-up's random squad and Start, then checks
 # by the game's log and a screenshot of the window that a battle runs with the HUD shown.
-#   xvfb_main_scene_test.sh <riftsquad binary> <throwaway user folder>
+#   xvfb_main_scene_test.sh <riftsquad binary>
+# It plays in a fresh user folder of its own (a new player), removed afterwards.
 # The game says where its buttons are ("--log-buttons"); the clicks land there through the
 # window's letterboxing. Exits 77 (skipped) only when the X server cannot start here.
 set -uo pipefail
 bin="$1"
-user_dir="$2"
 SKIP=77
 
 for tool in Xvfb xdotool import identify; do
@@ -52,7 +52,7 @@ fi
 export DISPLAY=":$display_number"
 echo "X server on $DISPLAY"
 
-rm -rf "$user_dir"
+user_dir="$work/user"
 mkdir -p "$user_dir"
 SDL_AUDIODRIVER=dummy "$bin" --user-dir="$user_dir" -- --log-buttons >"$work/game.log" 2>&1 &
 game_pid=$!

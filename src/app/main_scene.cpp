@@ -89,9 +89,10 @@ void Main::_ready() {
   const std::vector<std::string>& args = eng::os::user_args();
   _log_buttons = std::find(args.begin(), args.end(), "--log-buttons") != args.end();
 
-  // 2. Developer flags, once per process; a session with any of them plays in a folder of its own.
-  DevFlags::parse(args);
-  _enter_dev_session_folder();
+  // 2. Developer flags, once per process; a session with any of them plays in a folder of its
+  // own, and ignores them when that folder cannot be made.
+  _dev_session_refused = !_enter_dev_session_folder();
+  DevFlags::parse(_dev_session_refused ? std::vector<std::string>{} : args);
   _start_services();
 
   // 3. The tutorial reset, before any screen exists.
@@ -145,15 +146,13 @@ void Main::_ready() {
   _schedule_quick_starts();
 }
 
-void Main::_enter_dev_session_folder() {
+bool Main::_enter_dev_session_folder() {
   _player_user_dir = eng::fs::user_dir();
-  if (!has_dev_flags(eng::os::user_args()) && !DevFlags::DEV_SHOP_PREVIEW) return;
+  if (!has_dev_flags(eng::os::user_args()) && !DevFlags::DEV_SHOP_PREVIEW) return true;
   const std::string dir = _player_user_dir + "/" + DEV_SESSION_DIR;
   if (!eng::fs::make_dirs(dir)) {
     eng::log_warning("Main: cannot make the developer folder %s; developer flags ignored", dir.c_str());
-    DevFlags::reset_for_tests();
-    DevFlags::parse({});
-    return;
+    return false;
   }
   // A fresh copy of the player's files each session: the session sees the player's progress and
   // writes only its copies.
@@ -165,6 +164,7 @@ void Main::_enter_dev_session_folder() {
   eng::fs::set_user_dir(dir);
   eng::print_line("[Main] developer flags given: playing in %s (the saves and settings in %s are not written)",
                   dir.c_str(), _player_user_dir.c_str());
+  return true;
 }
 
 void Main::_start_services() {
@@ -332,6 +332,7 @@ void Main::_connect_signals() {
 
 void Main::_schedule_quick_starts() {
   eng::SceneTree* tree = get_tree();
+  if (_dev_session_refused) return;  // never in the player's own folder
   if (DevFlags::DEV_SHOP_PREVIEW) tree->call_deferred_on(this, [this] { _dev_shop_preview(); });
   if (DevFlags::w30_quickstart_active()) tree->call_deferred_on(this, [this] { _dev_w30_quickstart(); });
   if (DevFlags::ir_ondrith_active()) tree->call_deferred_on(this, [this] { _dev_ir_ondrith_quickstart(); });

@@ -234,7 +234,8 @@ class Main : public eng::Node2D {
   static Loadout _first_eligible_squad();
 
  private:
-  void _enter_dev_session_folder();
+  // False when a developer session's folder cannot be made (its flags are then ignored).
+  bool _enter_dev_session_folder();
   void _start_services();
   void _create_screens();
   void _add_screens_to_ui();
@@ -246,6 +247,7 @@ class Main : public eng::Node2D {
   std::vector<eng::Handle<Unit>> _living_squad_handles() const;
   void _log_buttons_if_changed();
 
+  bool _dev_session_refused = false;
   bool _log_buttons = false;
   std::string _last_button_log;
   int _button_log_countdown = 0;

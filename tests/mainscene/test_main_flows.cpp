@@ -503,6 +503,19 @@ TEST_F(Flows, TheFinalEraQuickStartFieldsTheFirstFiveEligibleUnitsWithoutChips) 
   }
 }
 
+TEST_F(Flows, SeveralQuickStartsRunEachInTheirOrder) {
+  start({"--dev-ir-ondrith", "--dev-w30-quickstart"});
+  frames(3);
+  auto at = [this](const std::string& part) {
+    return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  };
+  ASSERT_NE(at("[Main] wave-30 quick start"), lines.end());
+  ASSERT_NE(at("[Main] final-era quick start"), lines.end());
+  EXPECT_LT(at("[Main] wave-30 quick start"), at("[Main] final-era quick start"));
+  EXPECT_EQ(main->_pending_config->slot_name(), "squad_run");
+  EXPECT_EQ(gm()->phase, Phase::BATTLE);
+}
+
 TEST_F(Flows, WithoutDeveloperFlagsNoRunStartsAndThePlayerFolderIsUsed) {
   start();
   frames(5);
