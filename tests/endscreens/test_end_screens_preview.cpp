@@ -18,12 +18,6 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
-std::map<std::string, std::string> files_in(const std::string& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : stdfs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) out[stdfs::relative(e.path(), dir).string()] = read_text(e.path());
-  return out;
-}
 
 // Per-channel noise before a pixel counts as different, and the mean difference a frame may
 // show: a shade of drift in the art passes, a lost panel or label does not.

@@ -19,12 +19,6 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
-std::map<std::string, std::string> files_in(const std::string& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : stdfs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) out[stdfs::relative(e.path(), dir).string()] = read_text(e.path());
-  return out;
-}
 
 // Noise allowed per channel, and the mean difference a whole frame may show: a shade of drift in
 // the art passes, a lost card, tab or label does not.
