@@ -69,6 +69,8 @@ void PreviewScene::set_hint(const std::string& text) {
   if (eng::Label* l = _hint.get()) l->set_text(text);
 }
 
+eng::Label* PreviewScene::hint_label() const { return _hint.get(); }
+
 void PreviewScene::presented() {
   if (_first_present < 0 && get_tree()) _first_present = get_tree()->get_wall_time();
 }

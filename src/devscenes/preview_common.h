@@ -44,6 +44,7 @@ class PreviewScene : public eng::Control {
   // Marks the first presentation (the headless timer counts from it).
   void presented();
   void set_hint(const std::string& text);
+  eng::Label* hint_label() const;
   void finish(int code);
   bool finished() const { return _finished; }
 
@@ -60,3 +61,4 @@ class PreviewScene : public eng::Control {
 void register_preview_scenes();  // preview_in_run.cpp
 void register_check_sims();      // style_check_sims.cpp
 void register_menu_check_scenes();  // preview_menus.cpp
+void register_meta_check_scenes();  // preview_meta_screens.cpp
