@@ -10,6 +10,7 @@
 
 #include "engine/image.h"
 #include "support/player_files.h"
+#include "support/reference_image.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
 
@@ -166,12 +167,14 @@ TEST(ScreenshotScenes, HeaderFontSymbolsMatchTheirReference) {
   TempDir user;
   const SceneRun r = run_scene("CinzelEmojiCheckSim", user.path());
   ASSERT_EQ(r.exit_code, 0) << r.output;
-  const std::optional<eng::Image> got = eng::load_png(user.path() + "/screenshots/cinzel_emoji_check.png");
-  const std::optional<eng::Image> want =
-      eng::load_png(std::string(RIFTSQUAD_SOURCE_DIR) + "/tests/previews/reference/cinzel_emoji_check.png");
-  ASSERT_TRUE(got && want);
+  const std::string shot = user.path() + "/screenshots/cinzel_emoji_check.png";
+  const std::string ref = std::string(RIFTSQUAD_SOURCE_DIR) + "/tests/previews/reference/cinzel_emoji_check.png";
+  const std::optional<eng::Image> got = eng::load_png(shot);
+  ASSERT_TRUE(got);
   ASSERT_EQ(got->width, 960);
-  EXPECT_LE(eng::compare_images(*got, *want, 12), 1.5);
+  const reference_image::Check check = reference_image::check_file(shot, ref, "PREVIEW", "cinzel_emoji_check");
+  if (check.written) GTEST_SKIP() << "reference written: " << ref;
+  EXPECT_EQ(check.failure, "");
 }
 
 TEST(ThemeTool, WritesTheEightTiersIntoTheAssetFolderOnly) {
