@@ -7,22 +7,27 @@
 #include "combat/unit.h"
 #include "data/chip_library.h"
 #include "data/run_config.h"
-#include "devscenes/verify_common.h"
 #include "engine/fs.h"
 #include "engine/log.h"
+#include "engine/os.h"
 #include "engine/scene_tree.h"
 #include "run/game_manager.h"
 #include "ui/menus/main_menu_panel.h"
 #include "ui/meta/story_screen.h"
 
 OndrithBossTest::OndrithBossTest() : eng::Node("OndrithBossTest") {
-  _help = verify::help_requested(
-      "OndrithBossTest",
-      "A real campaign run through the main scene from wave 29 with a fixed five-unit squad, so the "
-      "final boss wave can be played at once. It plays in run slot 0 of the developer folder inside "
-      "the user folder (a fresh copy of the player's files), so the player's saves, meta record and "
-      "settings are never written. Runs until closed.");
-  if (_help) return;
+  const std::vector<std::string>& args = eng::os::user_args();
+  _help = std::find(args.begin(), args.end(), "--help") != args.end();
+  if (_help) {
+    // Played in a window, unlike the headless checks.
+    eng::print_line(
+        "OndrithBossTest\n\nA real campaign run through the main scene from wave 29 with a fixed five-unit "
+        "squad, so the final boss wave can be played at once. It plays in run slot 0 of the developer folder "
+        "inside the user folder (a fresh copy of the player's files), so the player's saves, meta record and "
+        "settings are never written. Runs until closed.\n\nUsage: riftsquad --scene=OndrithBossTest\n"
+        "Takes no options (pass --help after -- for this text).");
+    return;
+  }
   // The main scene would fall back to the player's own folder if its developer folder could not
   // be made; then this scene starts nothing at all.
   if (!eng::fs::make_dirs(eng::fs::user_dir() + "/" + Main::DEV_SESSION_DIR)) {
