@@ -21,7 +21,7 @@ TEST_P(ToolHelp, PrintsUsageAndTouchesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolHelp,
-                         ::testing::Values("ShortsDirector", "CampaignImageGenerator", "OndrithSummonerTest",
+                         ::testing::Values("ShortsDirector", "CampaignImageGenerator", "OndrithSummonerTest", "OndrithBossTest",
                                            "DevInjectAllCheckerAchievements", "DevInjectAllEventAchievements",
                                            "DevInjectAllIRUnlocks", "DevInjectCampaignClear", "DevInjectChaosTestSetup",
                                            "DevInjectEssenceBump", "DevInjectPartialAchievements",
