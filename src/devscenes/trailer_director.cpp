@@ -501,6 +501,8 @@ void TrailerDirector::_setup_fill_chip(int card, int chip_slot) {
   ChipRef chip = ChipLibrary::find_by_behavior(behaviors[static_cast<size_t>(chip_slot)]);
   if (!chip) return;
   c->set_chip_at(chip_slot, chip);
+  // As after a player's own pick: Start lights up once every unit has a skill.
+  s->_refresh_start_button_state();
 }
 
 void TrailerDirector::_spawn_squad() {
