@@ -122,6 +122,13 @@ TEST(TrailerRun, PlaysToItsClosingLineAndLeavesThePlayersFilesAsFound) {
   EXPECT_FALSE(r.has("UnitFactory: unknown unit id")) << r.output;
   EXPECT_FALSE(r.has("unknown beat")) << r.output;
   EXPECT_EQ(files_in(dir.path()), before) << "a player's file was written, or a file (a run slot) added";
+
+  // A player with no files yet gets none: no settings with the marked hints, no record.
+  TempDir fresh;
+  SceneRun f = run_scene("TrailerDirector", fresh.path(), "--stop-at=25", "--fixed-fps=30");
+  EXPECT_EQ(f.exit_code, 0) << f.output;
+  EXPECT_TRUE(f.has(TD::DONE_LINE)) << f.output;
+  EXPECT_TRUE(devtools_test::files_below(fresh.path()).empty()) << f.output;
 }
 
 TEST(TrailerRun, RecordsItsFramesAndFailsWhenItCannot) {
