@@ -202,8 +202,6 @@ TrailerDirector::TrailerDirector() : eng::Node2D("TrailerDirector") {
     _options_ok = false;
     _options_error = err;
   }
-  // The clock is frame time whatever the game's time scale does.
-  set_time_mode(eng::TimeMode::WALL);
 }
 
 TrailerDirector::~TrailerDirector() {
@@ -377,8 +375,10 @@ void TrailerDirector::_build() {
   ui->move_child(label, ui->get_child_count() - 1);
 }
 
-void TrailerDirector::_process(double delta) {
+void TrailerDirector::_process(double) {
   if (_ended || !_options_ok || _help) return;
+  // Frame time, whatever the game's time scale does (the fights below run on game time).
+  double delta = get_tree()->get_frame_wall_delta();
   if (!_running) {
     // 12. A moment of black, then the music and the clock start together.
     _wait += delta;
@@ -438,6 +438,7 @@ void TrailerDirector::_fade_rect_to(double opacity, double seconds) {
   if (!r) return;
   if (_fade_tween) _fade_tween->kill();  // a newer fade wins over one still running
   _fade_tween = eng::create_tween(r);
+  _fade_tween->set_ignore_time_scale(true);
   _fade_tween->tween_property(r, &r->color.a, static_cast<float>(opacity), seconds);
 }
 
@@ -451,6 +452,7 @@ void TrailerDirector::_show_overlay(const std::string& words, int font_size, eng
   l->add_theme_constant_override("outline_size", CARD_OUTLINE);
   if (_card_tween) _card_tween->kill();
   _card_tween = eng::create_tween(l);
+  _card_tween->set_ignore_time_scale(true);
   _card_tween->tween_property(l, &l->modulate.a, 1.0f, CARD_FADE_IN);
 }
 
@@ -459,6 +461,7 @@ void TrailerDirector::_hide_overlay(double seconds) {
   if (!l) return;
   if (_card_tween) _card_tween->kill();
   _card_tween = eng::create_tween(l);
+  _card_tween->set_ignore_time_scale(true);
   _card_tween->tween_property(l, &l->modulate.a, 0.0f, seconds);
 }
 
