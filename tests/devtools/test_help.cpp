@@ -25,7 +25,7 @@ INSTANTIATE_TEST_SUITE_P(Tools, ToolHelp,
                                            "DevInjectAllCheckerAchievements", "DevInjectAllEventAchievements",
                                            "DevInjectAllIRUnlocks", "DevInjectCampaignClear", "DevInjectChaosTestSetup",
                                            "DevInjectEssenceBump", "DevInjectPartialAchievements",
-                                           "DevInjectRecordsTestData"),
+                                           "DevInjectRecordsTestData", "TrailerDirector"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
