@@ -120,6 +120,7 @@ void PhysicsWorld::sync(CircleBody* b) {
   if (i < cell_bodies_.size() && cell_bodies_[i].body == b) {
     Entry& e = cell_bodies_[i];
     remember(e);
+    if (!track_strays_) return;
     const Vec2 d = e.pos - built_pos_[i];
     // Not finite counts as strayed too.
     if (stray_bucket_[i] >= 0 || !(std::max(std::fabs(d.x), std::fabs(d.y)) <= STRAY_DRIFT))
@@ -188,12 +189,16 @@ void PhysicsWorld::rebuild_grid() {
   }
   for (size_t i = 1; i <= ncell; ++i) cell_start_[i] += cell_start_[i - 1];
   cell_bodies_.resize(static_cast<size_t>(cell_start_[ncell]));
-  built_pos_.resize(cell_bodies_.size());
-  slot_cell_.resize(cell_bodies_.size());
-  stray_bucket_.assign(cell_bodies_.size(), -1);
-  stray_next_.resize(cell_bodies_.size());
-  stray_prev_.resize(cell_bodies_.size());
-  stray_head_.assign(ncell + 1, -1);
+  // What a narrowed search needs, for crowds only (see for_each_near).
+  track_strays_ = cell_bodies_.size() >= NARROW_MIN_BODIES;
+  if (track_strays_) {
+    built_pos_.resize(cell_bodies_.size());
+    slot_cell_.resize(cell_bodies_.size());
+    stray_bucket_.assign(cell_bodies_.size(), -1);
+    stray_next_.resize(cell_bodies_.size());
+    stray_prev_.resize(cell_bodies_.size());
+    stray_head_.assign(ncell + 1, -1);
+  }
   fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
   std::vector<int>& fill = fill_;
   for (size_t i = 0; i < entries_.size(); ++i) {
@@ -201,8 +206,10 @@ void PhysicsWorld::rebuild_grid() {
     if (c < 0) continue;
     const int slot = fill[static_cast<size_t>(c)]++;
     cell_bodies_[static_cast<size_t>(slot)] = entries_[i];
-    built_pos_[static_cast<size_t>(slot)] = entries_[i].pos;
-    slot_cell_[static_cast<size_t>(slot)] = c;
+    if (track_strays_) {
+      built_pos_[static_cast<size_t>(slot)] = entries_[i].pos;
+      slot_cell_[static_cast<size_t>(slot)] = c;
+    }
     entries_[i].body->broad_phase_slot_ = slot;
   }
 }
@@ -233,7 +240,7 @@ void PhysicsWorld::file_stray(int slot, Vec2 pos) {
   stray_bucket_[i] = b;
 }
 
-void PhysicsWorld::cell_range(Vec2 lo, Vec2 hi, double pad, CellRange& out) const {
+inline void PhysicsWorld::cell_range(Vec2 lo, Vec2 hi, double pad, CellRange& out) const {
   // Edge cells hold everything clamped into them, so clamping the query keeps it exact.
   out.x0 = std::clamp(static_cast<int>(std::floor((lo.x - pad) / CELL)) - grid_x0_, 0, grid_w_ - 1);
   out.x1 = std::clamp(static_cast<int>(std::floor((hi.x + pad) / CELL)) - grid_x0_, 0, grid_w_ - 1);
@@ -253,8 +260,9 @@ void PhysicsWorld::for_each_near(Vec2 lo, Vec2 hi, F&& f, double reach) {
   // needs no more than that plus how far those have strayed from their cells; the few that
   // strayed further are found by where they are now. The bodies it is handed are the very ones
   // the wide search hands, in slot order (which is the wide walk's order) when sorted by slot.
+  // (A handful of bodies is quicker to walk than to narrow down.)
   const double tight = reach + max_radius_now_ + STRAY_DRIFT + 1.0;
-  const bool narrow = reach >= 0.0 && in_tick_ && tight < pad;
+  const bool narrow = reach >= 0.0 && in_tick_ && track_strays_ && tight < pad;
   CellRange r = wide;
   if (narrow) cell_range(lo, hi, tight, r);
   for (int cy = r.y0; cy <= r.y1; ++cy) {
@@ -395,7 +403,7 @@ bool PhysicsWorld::slide(CircleBody* body, double delta) {
     ++narrow_checked_;
     if (!same) ++narrow_differed_;
     for (int b : stray_bucket_)
-      if (b >= 0) {
+      if (track_strays_ && b >= 0) {
         ++narrow_checked_with_strays_;
         break;
       }

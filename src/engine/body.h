@@ -161,6 +161,8 @@ class PhysicsWorld {
   std::vector<int> stray_bucket_, stray_next_, stray_prev_, stray_head_;
   double max_radius_now_ = 0.0;
   static constexpr double STRAY_DRIFT = 16.0;
+  static constexpr size_t NARROW_MIN_BODIES = 48;
+  bool track_strays_ = false;
   double max_radius_ = 0.0;
   bool grid_dirty_ = true;
   bool in_tick_ = false;
