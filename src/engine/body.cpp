@@ -117,16 +117,7 @@ void PhysicsWorld::sync(CircleBody* b) {
   // A dirty grid is rebuilt from the bodies themselves before it is used again.
   if (grid_dirty_ || b->broad_phase_slot_ < 0) return;
   const size_t i = static_cast<size_t>(b->broad_phase_slot_);
-  if (i < cell_bodies_.size() && cell_bodies_[i].body == b) {
-    Entry& e = cell_bodies_[i];
-    remember(e);
-    if (!track_strays_) return;
-    const Vec2 d = e.pos - built_pos_[i];
-    // Not finite counts as strayed too.
-    if (stray_bucket_[i] >= 0 || !(std::max(std::fabs(d.x), std::fabs(d.y)) <= STRAY_DRIFT))
-      file_stray(static_cast<int>(i), e.pos);
-    if (!(e.radius <= max_radius_now_)) max_radius_now_ = std::isnan(e.radius) ? INFINITY : e.radius;
-  }
+  if (i < cell_bodies_.size() && cell_bodies_[i].body == b) remember(cell_bodies_[i]);
 }
 
 void PhysicsWorld::verify(const Entry& e) {
@@ -141,7 +132,6 @@ void PhysicsWorld::verify(const Entry& e) {
 void PhysicsWorld::rebuild_grid() {
   grid_dirty_ = false;
   max_radius_ = 0.0;
-
   scratch_cells_.clear();
   entries_.clear();
   int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
@@ -163,7 +153,6 @@ void PhysicsWorld::rebuild_grid() {
     }
     max_radius_ = std::max(max_radius_, e.radius);
   }
-  max_radius_now_ = max_radius_;
   // Far-flung bodies (a unit knocked to the end of the world) must not blow the grid up.
   constexpr int MAX_SPAN = 512;
   x1 = std::min(x1, x0 + MAX_SPAN);
@@ -189,16 +178,6 @@ void PhysicsWorld::rebuild_grid() {
   }
   for (size_t i = 1; i <= ncell; ++i) cell_start_[i] += cell_start_[i - 1];
   cell_bodies_.resize(static_cast<size_t>(cell_start_[ncell]));
-  // What a narrowed search needs, for crowds only (see for_each_near).
-  track_strays_ = cell_bodies_.size() >= NARROW_MIN_BODIES;
-  if (track_strays_) {
-    built_pos_.resize(cell_bodies_.size());
-    slot_cell_.resize(cell_bodies_.size());
-    stray_bucket_.assign(cell_bodies_.size(), -1);
-    stray_next_.resize(cell_bodies_.size());
-    stray_prev_.resize(cell_bodies_.size());
-    stray_head_.assign(ncell + 1, -1);
-  }
   fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
   std::vector<int>& fill = fill_;
   for (size_t i = 0; i < entries_.size(); ++i) {
@@ -206,96 +185,37 @@ void PhysicsWorld::rebuild_grid() {
     if (c < 0) continue;
     const int slot = fill[static_cast<size_t>(c)]++;
     cell_bodies_[static_cast<size_t>(slot)] = entries_[i];
-    if (track_strays_) {
-      built_pos_[static_cast<size_t>(slot)] = entries_[i].pos;
-      slot_cell_[static_cast<size_t>(slot)] = c;
-    }
     entries_[i].body->broad_phase_slot_ = slot;
   }
 }
 
-int PhysicsWorld::bucket_of(Vec2 p) const {
-  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return grid_w_ * grid_h_;  // the bucket of the lost
-  const double fx = std::clamp(std::floor(p.x / CELL) - grid_x0_, 0.0, static_cast<double>(grid_w_ - 1));
-  const double fy = std::clamp(std::floor(p.y / CELL) - grid_y0_, 0.0, static_cast<double>(grid_h_ - 1));
-  return static_cast<int>(fy) * grid_w_ + static_cast<int>(fx);
-}
-
-void PhysicsWorld::file_stray(int slot, Vec2 pos) {
-  const size_t i = static_cast<size_t>(slot);
-  const int b = bucket_of(pos);
-  const int old = stray_bucket_[i];
-  if (old == b) return;
-  if (old >= 0) {  // unlink
-    const int p = stray_prev_[i], n = stray_next_[i];
-    if (p >= 0) stray_next_[static_cast<size_t>(p)] = n;
-    else stray_head_[static_cast<size_t>(old)] = n;
-    if (n >= 0) stray_prev_[static_cast<size_t>(n)] = p;
-  }
-  const int h = stray_head_[static_cast<size_t>(b)];
-  stray_prev_[i] = -1;
-  stray_next_[i] = h;
-  if (h >= 0) stray_prev_[static_cast<size_t>(h)] = slot;
-  stray_head_[static_cast<size_t>(b)] = slot;
-  stray_bucket_[i] = b;
-}
-
-inline void PhysicsWorld::cell_range(Vec2 lo, Vec2 hi, double pad, CellRange& out) const {
-  // Edge cells hold everything clamped into them, so clamping the query keeps it exact.
-  out.x0 = std::clamp(static_cast<int>(std::floor((lo.x - pad) / CELL)) - grid_x0_, 0, grid_w_ - 1);
-  out.x1 = std::clamp(static_cast<int>(std::floor((hi.x + pad) / CELL)) - grid_x0_, 0, grid_w_ - 1);
-  out.y0 = std::clamp(static_cast<int>(std::floor((lo.y - pad) / CELL)) - grid_y0_, 0, grid_h_ - 1);
-  out.y1 = std::clamp(static_cast<int>(std::floor((hi.y + pad) / CELL)) - grid_y0_, 0, grid_h_ - 1);
-}
-
 template <class F>
-void PhysicsWorld::for_each_near(Vec2 lo, Vec2 hi, F&& f, double reach) {
+void PhysicsWorld::for_each_near(Vec2 lo, Vec2 hi, F&& f) {
   if (grid_dirty_) rebuild_grid();
   if (grid_w_ == 0) return;
   // Bodies may have moved a little since the grid was built this tick: widen the search.
-  const double pad = max_radius_ + 48.0;
-  CellRange wide;
-  cell_range(lo, hi, pad, wide);
-  // A caller that only wants bodies within `reach` of the box, by their remembered positions,
-  // needs no more than that plus how far those have strayed from their cells; the few that
-  // strayed further are found by where they are now. The bodies it is handed are the very ones
-  // the wide search hands, in slot order (which is the wide walk's order) when sorted by slot.
-  // (A handful of bodies is quicker to walk than to narrow down.)
-  const double tight = reach + max_radius_now_ + STRAY_DRIFT + 1.0;
-  const bool narrow = reach >= 0.0 && in_tick_ && track_strays_ && tight < pad;
-  CellRange r = wide;
-  if (narrow) cell_range(lo, hi, tight, r);
-  for (int cy = r.y0; cy <= r.y1; ++cy) {
+  double pad = max_radius_ + 48.0;
+  int x0 = static_cast<int>(std::floor((lo.x - pad) / CELL)) - grid_x0_;
+  int x1 = static_cast<int>(std::floor((hi.x + pad) / CELL)) - grid_x0_;
+  int y0 = static_cast<int>(std::floor((lo.y - pad) / CELL)) - grid_y0_;
+  int y1 = static_cast<int>(std::floor((hi.y + pad) / CELL)) - grid_y0_;
+  // Edge cells hold everything clamped into them, so clamping the query keeps it exact.
+  x0 = std::clamp(x0, 0, grid_w_ - 1);
+  x1 = std::clamp(x1, 0, grid_w_ - 1);
+  y0 = std::clamp(y0, 0, grid_h_ - 1);
+  y1 = std::clamp(y1, 0, grid_h_ - 1);
+  for (int cy = y0; cy <= y1; ++cy) {
     const size_t row = static_cast<size_t>(cy * grid_w_);
     // A row's cells are contiguous in cell_bodies_: walk them as one run.
-    const int from = cell_start_[row + static_cast<size_t>(r.x0)];
-    const int to = cell_start_[row + static_cast<size_t>(r.x1) + 1];
-    for (int i = from; i < to; ++i) {
-      if (narrow && stray_bucket_[static_cast<size_t>(i)] >= 0) continue;
-      f(cell_bodies_[static_cast<size_t>(i)], i);
-    }
+    const int from = cell_start_[row + static_cast<size_t>(x0)];
+    const int to = cell_start_[row + static_cast<size_t>(x1) + 1];
+    for (int i = from; i < to; ++i) f(cell_bodies_[static_cast<size_t>(i)]);
   }
-  if (!narrow) return;
-  // Strays by where they are now (and any lost to a position that is not finite), taken when
-  // their cell of the build lies in the wide search.
-  auto visit_bucket = [&](size_t b) {
-    for (int i = stray_head_[b]; i >= 0; i = stray_next_[static_cast<size_t>(i)]) {
-      const int c = slot_cell_[static_cast<size_t>(i)];
-      const int cx = c % grid_w_, cy = c / grid_w_;
-      if (cx >= wide.x0 && cx <= wide.x1 && cy >= wide.y0 && cy <= wide.y1)
-        f(cell_bodies_[static_cast<size_t>(i)], i);
-    }
-  };
-  CellRange now;
-  cell_range(lo, hi, reach + max_radius_now_ + 1.0, now);
-  for (int cy = now.y0; cy <= now.y1; ++cy)
-    for (int cx = now.x0; cx <= now.x1; ++cx) visit_bucket(static_cast<size_t>(cy * grid_w_ + cx));
-  visit_bucket(static_cast<size_t>(grid_w_ * grid_h_));
 }
 
 std::vector<CircleBody*> PhysicsWorld::query_circle(Vec2 center, double radius, uint32_t mask) {
   std::vector<CircleBody*> out;
-  for_each_near(center - Vec2{radius, radius}, center + Vec2{radius, radius}, [&](const Entry& e, int) {
+  for_each_near(center - Vec2{radius, radius}, center + Vec2{radius, radius}, [&](const Entry& e) {
     Entry now = e;
     if (!in_tick_) remember(now);
     if (!(now.layer & mask)) return;
@@ -312,7 +232,6 @@ struct Obstacle {
   double r = 0; // circle radius
   Rect2 rect;   // global rect
   ObjectId id = 0;
-  int slot = 0;  // grid slot of a body
 };
 
 // Earliest t in [0,1] where a circle at p with radius r moving by m touches the obstacle.
@@ -353,72 +272,43 @@ bool PhysicsWorld::slide(CircleBody* body, double delta) {
 
   // Reused between calls: slide runs for every unit on every tick.
   static thread_local std::vector<Obstacle> obs;
+  obs.clear();
   Vec2 lo{std::min(pos.x, pos.x + motion.x) - r, std::min(pos.y, pos.y + motion.y) - r};
   Vec2 hi{std::max(pos.x, pos.x + motion.x) + r, std::max(pos.y, pos.y + motion.y) + r};
   const double reach = r + motion.length() + 1.0;
   // Within a tick the grid's remembered values are the bodies' own (see sync); outside one the
   // bodies are read afresh.
   const bool remembered = in_tick_;
-  // The bodies near enough to touch us this step, in the grid's order. Within a tick the search
-  // may be narrowed to the bodies within reach (see for_each_near).
-  auto gather = [&](bool narrow) {
-    obs.clear();
-    bool out_of_order = false;
-    int last_slot = -1;
-    for_each_near(lo, hi, [&](const Entry& e, int slot) {
-      CircleBody* o = e.body;
-      if (o == body) return;
-      uint32_t layer;
-      Vec2 c;
-      double radius;
-      if (remembered) {
-        if (verify_remembered_) verify(e);
-        layer = e.layer;
-        c = e.pos;
-        radius = e.radius;
-      } else {
-        layer = o->collision_layer;
-        c = global_position_of(e);
-        radius = o->get_shape_radius();
-      }
-      if (!(layer & mask)) return;
-      double rr = reach + radius;
-      if (c.distance_squared_to(pos) > rr * rr) return;  // cannot touch us this step
-      obs.push_back({Obstacle::CIRCLE, c, radius, {}, o->get_instance_id(), slot});
-      out_of_order = out_of_order || slot < last_slot;
-      last_slot = slot;
-    }, narrow && remembered ? motion.length() + 1.0 : -1.0);
-    // Strays come last: put them back where the walk over the cells would meet them.
-    if (out_of_order)
-      std::stable_sort(obs.begin(), obs.end(), [](const Obstacle& a, const Obstacle& b) { return a.slot < b.slot; });
-  };
-  if (check_narrow_ && remembered) {
-    gather(false);
-    const std::vector<Obstacle> wide = obs;
-    gather(true);
-    bool same = wide.size() == obs.size();
-    for (size_t i = 0; same && i < obs.size(); ++i)
-      same = wide[i].id == obs[i].id && std::memcmp(&wide[i].c, &obs[i].c, sizeof(Vec2)) == 0 &&
-             std::memcmp(&wide[i].r, &obs[i].r, sizeof(double)) == 0;
-    ++narrow_checked_;
-    if (!same) ++narrow_differed_;
-    for (int b : stray_bucket_)
-      if (track_strays_ && b >= 0) {
-        ++narrow_checked_with_strays_;
-        break;
-      }
-  } else {
-    gather(true);
-  }
+  for_each_near(lo, hi, [&](const Entry& e) {
+    CircleBody* o = e.body;
+    if (o == body) return;
+    uint32_t layer;
+    Vec2 c;
+    double radius;
+    if (remembered) {
+      if (verify_remembered_) verify(e);
+      layer = e.layer;
+      c = e.pos;
+      radius = e.radius;
+    } else {
+      layer = o->collision_layer;
+      c = global_position_of(e);
+      radius = o->get_shape_radius();
+    }
+    if (!(layer & mask)) return;
+    double rr = reach + radius;
+    if (c.distance_squared_to(pos) > rr * rr) return;  // cannot touch us this step
+    obs.push_back({Obstacle::CIRCLE, c, radius, {}, o->get_instance_id()});
+  });
   for (StaticBody2D* s : statics_) {
     if (!(s->collision_layer & mask)) continue;
     for (const auto& c : s->circles)
       obs.push_back({Obstacle::CIRCLE, s->to_global(c.center), c.radius * s->get_global_scale().x,
-                     {}, s->get_instance_id(), 0});
+                     {}, s->get_instance_id()});
     for (const auto& rc : s->rects) {
       Vec2 gp = s->to_global(rc.position);
       obs.push_back({Obstacle::RECT, {}, 0, Rect2(gp, rc.size * s->get_global_scale()),
-                     s->get_instance_id(), 0});
+                     s->get_instance_id()});
     }
   }
 

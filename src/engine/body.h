@@ -101,13 +101,6 @@ class PhysicsWorld {
   // used, and counts the differences (there should never be any).
   void set_verify_remembered(bool on) { verify_remembered_ = on; }
   uint64_t remembered_mismatches() const { return remembered_mismatches_; }
-  // Tests: every slide in a tick also gathers its obstacles by the widest search and compares
-  // them with the narrowed search's, counting the slides checked, those with strayed bodies
-  // about, and the differences (there should never be any).
-  void set_check_narrow_search(bool on) { check_narrow_ = on; }
-  uint64_t narrow_searches_checked() const { return narrow_checked_; }
-  uint64_t narrow_searches_with_strays() const { return narrow_checked_with_strays_; }
-  uint64_t narrow_searches_differed() const { return narrow_differed_; }
 
   // Kinematic bodies whose circle overlaps the given circle and whose layer meets `mask`.
   std::vector<CircleBody*> query_circle(Vec2 center, double radius, uint32_t mask);
@@ -117,14 +110,8 @@ class PhysicsWorld {
 
  private:
   void rebuild_grid();
-  // Calls f for each grid entry in the cells around the box [lo, hi]; a `reach` of 0 or more
-  // asks only for bodies within that of the box (and their radius) by remembered positions.
-  struct CellRange { int x0, x1, y0, y1; };
-  void cell_range(Vec2 lo, Vec2 hi, double pad, CellRange& out) const;
-  int bucket_of(Vec2 p) const;
-  void file_stray(int slot, Vec2 pos);
   template <class F>
-  void for_each_near(Vec2 lo, Vec2 hi, F&& f, double reach = -1.0);
+  void for_each_near(Vec2 lo, Vec2 hi, F&& f);
 
   // A body in the grid with what its global position is taken from: the parent when that parent
   // sits directly under the root (the usual arena), else nothing and the full transform walk.
@@ -151,25 +138,11 @@ class PhysicsWorld {
   std::vector<Entry> entries_;  // per body, in bodies_ order, while the grid is built
   std::vector<int> scratch_cells_;
   std::vector<int> fill_;
-  // Per slot: where its body stood when the grid was built and its cell; the slots whose
-  // remembered position has since strayed further than STRAY_DRIFT (per axis), and the largest
-  // remembered radius. They bound how far a slide must look for bodies that can touch it.
-  std::vector<Vec2> built_pos_;
-  std::vector<int> slot_cell_;
-  // Strayed slots, linked per cell of their remembered position (one more bucket for positions
-  // that are not finite): stray_bucket_ is -1 for a slot that has not strayed.
-  std::vector<int> stray_bucket_, stray_next_, stray_prev_, stray_head_;
-  double max_radius_now_ = 0.0;
-  static constexpr double STRAY_DRIFT = 16.0;
-  static constexpr size_t NARROW_MIN_BODIES = 48;
-  bool track_strays_ = false;
   double max_radius_ = 0.0;
   bool grid_dirty_ = true;
   bool in_tick_ = false;
   bool verify_remembered_ = false;
   uint64_t remembered_mismatches_ = 0;
-  bool check_narrow_ = false;
-  uint64_t narrow_checked_ = 0, narrow_checked_with_strays_ = 0, narrow_differed_ = 0;
 };
 
 }  // namespace eng

@@ -1,8 +1,7 @@
 // Crowds large enough for the arena's neighbourhood grids: on a fixed seed, every question the
 // grids answer (nearest target of every kind, who is in reach, whom to keep apart from) gets the
-// answer of the walk over the whole side, ties included, what the grids and the collision
-// world remember of each unit is the unit's own, and a slide's narrowed search meets the very
-// bodies of the widest one.
+// answer of the walk over the whole side, ties included, and what the grids and the collision
+// world remember of each unit is the unit's own.
 #include <map>
 
 #include "combat/combat_fixture.h"
@@ -69,7 +68,6 @@ TEST_F(CrowdTest, GridAnswersEqualTheFullWalkOnAFixedSeed) {
   arena->set_check_grid_answers(true);
   arena->set_verify_grids(true);
   tree.physics().set_verify_remembered(true);
-  tree.physics().set_check_narrow_search(true);
   // A checkerboard lattice: every unit starts with opponents at exactly equal distances, so ties
   // are decided all the time; the units join in a scrambled order, so being listed first has
   // nothing to do with place.
@@ -96,7 +94,4 @@ TEST_F(CrowdTest, GridAnswersEqualTheFullWalkOnAFixedSeed) {
   EXPECT_EQ(arena->grid_answers_differed(), 0u);
   EXPECT_EQ(arena->grid_mismatches(), 0u);
   EXPECT_EQ(tree.physics().remembered_mismatches(), 0u);
-  // Knock-backs and teleports leave strayed bodies about, which the narrowed search finds too.
-  EXPECT_GT(tree.physics().narrow_searches_with_strays(), 100u);
-  EXPECT_EQ(tree.physics().narrow_searches_differed(), 0u);
 }
