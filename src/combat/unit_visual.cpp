@@ -145,7 +145,8 @@ void Unit::_update_animation(double delta) {
     _apply_anim(_anim_state, _facing_dir);
     return;
   }
-  _play_anim(velocity.length_squared() > WALK_SPEED_SQ ? "walk" : "idle");
+  static const std::string WALK = "walk", IDLE = "idle";
+  _play_anim(velocity.length_squared() > WALK_SPEED_SQ ? WALK : IDLE);
 }
 
 void Unit::_play_one_shot(const std::string& state) {

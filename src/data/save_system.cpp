@@ -29,11 +29,17 @@ std::optional<bool>& demo_override() {
 // ---- Held writes: the files of this service, in memory while a simulation holds them ----
 // A held file: the record, turned into the text the disk would get only when that text is
 // needed (a read, or the write-out), since most held saves are replaced before either.
+// A held run slot keeps its record as an independent copy and becomes JSON only then too.
 struct HeldFile {
   bool deleted = false;
   eng::Json record;
   std::optional<std::string> text;
+  std::shared_ptr<const SaveData> run;
   const std::string& contents() {
+    if (run) {
+      record = run->to_json();
+      run.reset();
+    }
     // The very text write_json_file would put on disk.
     if (!text) text = record.dump(2, ' ', false, eng::Json::error_handler_t::replace);
     return *text;
@@ -64,12 +70,12 @@ std::optional<eng::Json> read_json(const std::string& path) {
 }
 bool write_json(const std::string& path, eng::Json json) {
   if (!held().on) return eng::write_json_file(path, json);
-  held().files[path] = HeldFile{false, std::move(json), std::nullopt};
+  held().files[path] = HeldFile{false, std::move(json), std::nullopt, nullptr};
   return true;
 }
 bool remove_file(const std::string& path) {
   if (!held().on) return eng::fs::remove_file(path);
-  held().files[path] = HeldFile{true, {}, std::nullopt};
+  held().files[path] = HeldFile{true, {}, std::nullopt, nullptr};
   return true;
 }
 bool rename_file(const std::string& from, const std::string& to) {
@@ -84,7 +90,7 @@ bool rename_file(const std::string& from, const std::string& to) {
     moved.text = std::move(text);
   }
   held().files[to] = std::move(moved);
-  held().files[from] = HeldFile{true, {}, std::nullopt};
+  held().files[from] = HeldFile{true, {}, std::nullopt, nullptr};
   return true;
 }
 
@@ -250,10 +256,22 @@ bool SaveSystem::save_run(const std::string& mode, int index, const SaveData& da
     eng::log_warning("SaveSystem: save_run bad index=%d (mode=%s)", index, mode.c_str());
     return false;
   }
+  if (!may_write(slot_path(mode, index))) return false;
+  if (held().on) {
+    // Most held saves are replaced before anyone reads them: keep an independent copy (its
+    // chips too, as the run goes on changing its own) and turn it into JSON only when needed.
+    SaveDataRef copy = data.duplicate();
+    copy->version = SaveData::CURRENT_VERSION;
+    copy->saved_at_unix = now_unix();
+    eng::print_line("[SaveSystem] saved mode=%s index=%d wave=%lld gold=%lld theme=%s", mode.c_str(),
+                    index, static_cast<long long>(copy->current_wave),
+                    static_cast<long long>(copy->gold), copy->active_theme_id.c_str());
+    held().files[slot_path(mode, index)] = HeldFile{false, {}, std::nullopt, std::move(copy)};
+    return true;
+  }
   SaveData record = data;
   record.version = SaveData::CURRENT_VERSION;
   record.saved_at_unix = now_unix();
-  if (!may_write(slot_path(mode, index))) return false;
   int err = 0;
   if (!write_record(slot_path(mode, index), record.to_json(), err)) {
     eng::log_warning("SaveSystem: save_run failed mode=%s index=%d err=%d", mode.c_str(), index,
