@@ -26,6 +26,8 @@ class RenderTarget {
   // One target pixel per logical pixel (the offscreen software targets): discs and rectangles
   // may then be filled as pixel spans, far cheaper for the software rasteriser.
   bool pixel_exact = false;
+  // One target pixel per logical pixel, whatever the target (offscreen targets always are).
+  bool unscaled = false;
   SDL_Texture* texture_for(const std::shared_ptr<ImageData>& image);
   void purge();
   size_t cached_count() const { return copies_.size(); }

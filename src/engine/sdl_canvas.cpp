@@ -339,7 +339,7 @@ class SdlCanvas final : public Canvas {
   // same whole-pixel rectangle, so the pixels come out the same. Only for quads wholly inside
   // the target and its clip, where no clipping changes what gets stretched.
   bool copy_scaled(const Texture* base, Color c) {
-    if (!t_.software || !t_.pixel_exact || !t_.cache_scaled) return false;
+    if (!t_.software || !(t_.pixel_exact || t_.unscaled) || !t_.cache_scaled) return false;
     const SDL_Vertex* q = verts_.data();  // corners 0 1 2 / 0 2 3: top-left, top-right, bottom-right, bottom-left
     const SDL_Vertex& bl = q[5];
     const float xl = q[0].position.x, yt = q[0].position.y, xr = q[1].position.x, yb = q[2].position.y;

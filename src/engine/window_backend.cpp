@@ -187,6 +187,8 @@ class WindowBackend final : public Backend {
       SDL_RenderSetLogicalSize(renderer_, static_cast<int>(logical.x), static_cast<int>(logical.y));
       applied_ = logical;
     }
+    // Output pixels are logical pixels: scaled pictures may come from kept stretched copies.
+    target_->unscaled = logical.x == w && logical.y == h;
     tree.get_viewport().set_size(logical);
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window_);
