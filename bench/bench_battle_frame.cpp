@@ -3,10 +3,12 @@
 // flight, damage numbers, callouts), through the same software path as headless screenshots.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "arena/battle_stage.h"
+#include "engine/app.h"
 #include "engine/fs.h"
 #include "engine/image.h"
 
@@ -22,14 +24,19 @@ std::string find_asset_root() {
   return ".";
 }
 
-void BM_BattleFrame(benchmark::State& state, const char* theme) {
-  eng::fs::set_asset_root(find_asset_root());
+BattleStage::Options stage_options(const char* theme, int units) {
   BattleStage::Options o;
   o.theme_id = theme;
-  o.units = static_cast<int>(state.range(0));
+  o.units = units;
   o.projectiles = o.units / 4;
   o.callouts = o.units / 20;
   o.settle_seconds = 0.1;
+  return o;
+}
+
+void BM_BattleFrame(benchmark::State& state, const char* theme) {
+  eng::fs::set_asset_root(find_asset_root());
+  const BattleStage::Options o = stage_options(theme, static_cast<int>(state.range(0)));
   BattleStage stage(o);
   eng::OffscreenRenderer renderer(1920, 1080);
   if (!renderer.ok()) {
@@ -44,8 +51,31 @@ void BM_BattleFrame(benchmark::State& state, const char* theme) {
   state.SetItemsProcessed(state.iterations() * o.units);
 }
 
+// The same frame in a 1920 x 1080 window through one of SDL's render drivers ("opengl",
+// "software"); needs a display (run it under Xvfb). Vsync is off so the figure is the work alone.
+void BM_BattleFrameWindow(benchmark::State& state, const char* driver) {
+  eng::fs::set_asset_root(find_asset_root());
+  setenv("SDL_RENDER_DRIVER", driver, 1);
+  setenv("SDL_RENDER_VSYNC", "0", 1);
+  const BattleStage::Options o = stage_options("prehistoric", static_cast<int>(state.range(0)));
+  BattleStage stage(o);
+  std::unique_ptr<eng::Backend> window = eng::make_window_backend(1920, 1080);
+  if (!window->init()) {
+    state.SkipWithError("no window (run under a display, e.g. xvfb-run)");
+    return;
+  }
+  window->render(stage.tree());
+  for (auto _ : state) {
+    window->render(stage.tree());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * o.units);
+}
+
 BENCHMARK_CAPTURE(BM_BattleFrame, prehistoric, "prehistoric")->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BattleFrame, medieval, "medieval")->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BattleFrame, ondrith, "ondrith")->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BattleFrameWindow, opengl, "opengl")->Arg(0)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BattleFrameWindow, software, "software")->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace

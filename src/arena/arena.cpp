@@ -44,7 +44,9 @@ uint64_t next_grid_serial() {
 }
 }  // namespace
 
-Arena::Arena() : eng::Node2D("Arena") {}
+Arena::Arena() : eng::Node2D("Arena") {
+  static_draw = true;  // its fill changes with the theme only
+}
 Arena::~Arena() {
   release_buffer(_player_cache.resolved);
   release_buffer(_enemy_cache.resolved);
@@ -289,6 +291,7 @@ double Arena::speed_multiplier_at(eng::Vec2 /*position*/) const { return 1.0; }
 
 void Arena::apply_theme(const ArenaThemeRef& theme) {
   _theme = theme;
+  queue_redraw();
   if (presenter_) presenter_->apply_theme(*this, theme);
 }
 

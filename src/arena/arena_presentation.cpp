@@ -85,6 +85,7 @@ bool ArenaPresentation::build_fallback_floor(Arena& arena, const ArenaTheme& the
   auto layer = std::make_unique<eng::TileLayer>(Arena::ISO_TILE_LAYER_NAME);
   layer->tile_set = set;
   layer->z_index = ISO_TILE_LAYER_Z;
+  layer->static_draw = true;
   eng::TileLayer* floor = arena.add_child(std::move(layer));
   arena.move_child(floor, 0);
 
@@ -98,6 +99,15 @@ bool ArenaPresentation::build_fallback_floor(Arena& arena, const ArenaTheme& the
   return true;
 }
 
+namespace {
+// The backdrop and the floor paint the same picture until a tile, a picture, a transform or a
+// tint in them changes, which the renderer notices on its own: it may keep them as one picture.
+void mark_static(eng::Node* node) {
+  if (eng::Node2D* n = node->as_node2d()) n->static_draw = true;
+  for (int i = 0; i < node->get_child_count(); ++i) mark_static(node->get_child(i));
+}
+}  // namespace
+
 void ArenaPresentation::apply_theme(Arena& arena, const ArenaThemeRef& theme) {
   retire_child(arena.get_node(Arena::BACKDROP_NAME), DEAD_BACKDROP_NAME);
   retire_child(arena.get_node(Arena::ISO_TILE_LAYER_NAME), DEAD_FLOOR_NAME);
@@ -107,6 +117,7 @@ void ArenaPresentation::apply_theme(Arena& arena, const ArenaThemeRef& theme) {
       backdrop->set_name(Arena::BACKDROP_NAME);
       eng::Node2D* b = arena.add_child(std::move(backdrop));
       arena.move_child(b, 0);
+      mark_static(b);
       return;
     }
   }

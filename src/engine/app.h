@@ -52,7 +52,8 @@ class Backend {
   virtual bool save_screenshot(SceneTree& tree, const std::string& path) = 0;
 };
 
-std::unique_ptr<Backend> make_window_backend();
+// The window opens at `width` x `height` pixels; SDL_RENDER_DRIVER picks its renderer.
+std::unique_ptr<Backend> make_window_backend(int width = 1600, int height = 900);
 std::unique_ptr<Backend> make_headless_backend();
 
 // Runs the whole program; returns the exit code. `main_scene` builds the game's main scene.

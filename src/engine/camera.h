@@ -6,7 +6,9 @@ namespace eng {
 
 class Camera2D : public Node2D {
  public:
-  using Node2D::Node2D;
+  // A camera draws nothing, so it never hides the scenery beneath from being kept.
+  Camera2D() { static_draw = true; }
+  explicit Camera2D(std::string name) : Node2D(std::move(name)) { static_draw = true; }
   Vec2 zoom{1.0, 1.0};
   Vec2 offset;
 

@@ -55,11 +55,20 @@ class OffscreenRenderer {
   bool render(SceneTree& tree);
   Image read() const;
   bool save_png(const std::string& path) const;
+  // Static scenery unchanged since the last frame is copied from a kept picture (on by default).
+  void set_keep_static(bool on);
+  // Draw items of the last render that came from that picture.
+  int static_items_reused() const;
+  // Textures drawn scaled are stretched once into kept copies (on by default).
+  void set_cache_scaled(bool on);
+  size_t scaled_copies() const;
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool follow_viewport_ = false;
+  bool keep_static_ = true;
+  bool cache_scaled_ = true;
   int width_ = 0;
   int height_ = 0;
 };

@@ -2,6 +2,8 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace eng {
@@ -124,5 +126,22 @@ inline double move_toward(double from, double to, double delta) {
 }
 // Round half away from zero, as the game's prices and budgets do.
 inline long long round_half_away(double v) { return static_cast<long long>(std::llround(v)); }
+
+// Folds a value into a running 64-bit hash (change detection, not security).
+inline uint64_t hash_mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  h *= 0xff51afd7ed558ccdULL;
+  return h ^ (h >> 33);
+}
+inline uint64_t hash_mix(uint64_t h, double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return hash_mix(h, bits);
+}
+inline uint64_t hash_mix(uint64_t h, Vec2 v) { return hash_mix(hash_mix(h, v.x), v.y); }
+inline uint64_t hash_mix(uint64_t h, const Rect2& r) { return hash_mix(hash_mix(h, r.position), r.size); }
+inline uint64_t hash_mix(uint64_t h, Color c) {
+  return hash_mix(hash_mix(hash_mix(hash_mix(h, double(c.r)), double(c.g)), double(c.b)), double(c.a));
+}
 
 }  // namespace eng

@@ -44,11 +44,21 @@ class Node2D : public Node {
 
   // Override to draw; coordinates are local to this node.
   virtual void _draw(Canvas& /*canvas*/) {}
-  void queue_redraw() {}  // drawing is immediate; kept for readability at call sites
+  // Scenery that paints the same pixels for as long as its transform, tint, clip and
+  // draw_revision() stay the same. The renderer keeps a picture of the unchanged static items
+  // at the bottom of the draw order and copies it instead of drawing them again.
+  bool static_draw = false;
+  // Changes whenever _draw would paint something else for another reason; nodes with their own
+  // state fold it in, others call queue_redraw() when they change.
+  virtual uint64_t draw_revision() const { return redraw_serial_; }
+  void queue_redraw() { ++redraw_serial_; }
 
   Node2D* as_node2d() override { return this; }
   const Node2D* as_node2d() const override { return this; }
   const char* get_class() const override { return "Node2D"; }
+
+ private:
+  uint64_t redraw_serial_ = 0;
 };
 
 // The parent when it is a Node2D (or nullptr).

@@ -33,6 +33,7 @@ struct OffscreenRenderer::Impl {
     if (renderer) {
       target = std::make_unique<RenderTarget>(renderer);
       target->pixel_exact = true;
+      target->surface = surface;
     } else {
       log_warning("Render: cannot create a %dx%d offscreen target (%s)", w, h, SDL_GetError());
     }
@@ -51,6 +52,22 @@ OffscreenRenderer::~OffscreenRenderer() = default;
 
 bool OffscreenRenderer::ok() const { return impl_->target != nullptr; }
 
+void OffscreenRenderer::set_keep_static(bool on) {
+  keep_static_ = on;
+  if (impl_->target) impl_->target->keep_static = on;
+}
+
+void OffscreenRenderer::set_cache_scaled(bool on) {
+  cache_scaled_ = on;
+  if (impl_->target) impl_->target->cache_scaled = on;
+}
+
+size_t OffscreenRenderer::scaled_copies() const { return impl_->target ? impl_->target->scaled_count() : 0; }
+
+int OffscreenRenderer::static_items_reused() const {
+  return impl_->target ? impl_->target->static_items_reused() : 0;
+}
+
 bool OffscreenRenderer::render(SceneTree& tree) {
   if (follow_viewport_) {
     Vec2 vs = tree.get_viewport().get_size();
@@ -58,6 +75,10 @@ bool OffscreenRenderer::render(SceneTree& tree) {
       width_ = static_cast<int>(vs.x);
       height_ = static_cast<int>(vs.y);
       impl_->create(width_, height_);
+      if (impl_->target) {
+        impl_->target->keep_static = keep_static_;
+        impl_->target->cache_scaled = cache_scaled_;
+      }
     }
   }
   if (!ok()) return false;

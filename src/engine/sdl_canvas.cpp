@@ -29,7 +29,9 @@ SDL_FPoint fp(Vec2 p) { return {static_cast<float>(p.x), static_cast<float>(p.y)
 
 class SdlCanvas final : public Canvas {
  public:
-  SdlCanvas(RenderTarget& target, Vec2 view_size) : t_(target), r_(target.renderer()), view_size_(view_size) {}
+  SdlCanvas(RenderTarget& target, Vec2 view_size)
+      : t_(target), r_(target.renderer()), view_size_(view_size), batch_(!target.software) {}
+  ~SdlCanvas() override { flush(); }
 
   void begin_item(const Transform2D& xf, Color mod, const Rect2* clip) {
     xf_ = xf;
@@ -37,7 +39,10 @@ class SdlCanvas final : public Canvas {
     scale_ = xf.scale_factor();
     set_clip(clip);
   }
-  void end() { set_clip(nullptr); }
+  void end() {
+    flush();
+    set_clip(nullptr);
+  }
 
   void draw_triangles(const std::vector<Vec2>& pts, const std::vector<Color>& colors) override {
     if (pts.size() < 3) return;
@@ -52,8 +57,7 @@ class SdlCanvas final : public Canvas {
     }
     verts_.resize(verts_.size() / 3 * 3);
     // Opaque triangles need no blending, which the software rasteriser does far faster.
-    SDL_SetRenderDrawBlendMode(r_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
+    geometry(nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   }
 
   Vec2 xf(Vec2 local) const { return xf_.apply(local); }
@@ -185,8 +189,7 @@ class SdlCanvas final : public Canvas {
       verts_.push_back(vert(i));
       verts_.push_back(vert(i + 1));
     }
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
+    geometry(nullptr, SDL_BLENDMODE_BLEND);
   }
 
   void draw_texture_rect(const Texture* tex, const Rect2& dst, const Rect2& src, Color modulate, bool flip_h) override {
@@ -208,7 +211,13 @@ class SdlCanvas final : public Canvas {
     const Rect2 s = (src.size.x == 0 && src.size.y == 0) ? Rect2(Vec2(), period) : src;
     if (s.size.x <= 0 || s.size.y <= 0) return;
     TextureFilter f = opt.filter != TextureFilter::INHERIT ? opt.filter : tex->filter;
-    SDL_SetTextureScaleMode(st, f == TextureFilter::NEAREST ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    // Setting it reaches the GPU driver even when it is unchanged.
+    const SDL_ScaleMode want = f == TextureFilter::NEAREST ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    SDL_ScaleMode have;
+    if (SDL_GetTextureScaleMode(st, &have) != 0 || have != want) {
+      flush();  // the waiting run samples with the mode it was given
+      SDL_SetTextureScaleMode(st, want);
+    }
 
     const bool tile = opt.tile || tex->repeat || base->repeat;
     const double kx = dst.size.x / s.size.x, ky = dst.size.y / s.size.y;
@@ -222,11 +231,26 @@ class SdlCanvas final : public Canvas {
     double cx0 = tile ? std::floor(s.position.x / period.x) : 0, cx1 = tile ? std::ceil(s.end().x / period.x) : 1;
     double cy0 = tile ? std::floor(s.position.y / period.y) : 0, cy1 = tile ? std::ceil(s.end().y / period.y) : 1;
     if ((cx1 - cx0) * (cy1 - cy0) > 4096) return;  // a runaway region; nothing sensible to draw
+    // A GPU pays for every pixel a quad covers, transparent or not: leave out the fully
+    // transparent margin of the picture, keeping a texel of it so filtering still fades out.
+    Rect2 keep(-1e18, -1e18, 2e18, 2e18);
+    if (batch_ && !tile) {
+      SDL_Rect b;
+      const SDL_Rect whole{static_cast<int>(region.position.x), static_cast<int>(region.position.y),
+                           static_cast<int>(region.size.x), static_cast<int>(region.size.y)};
+      if (whole.x == region.position.x && whole.y == region.position.y && whole.w == region.size.x &&
+          whole.h == region.size.y && t_.opaque_texels(base->image, whole, b)) {
+        if (b.w <= 0) return;  // nothing shows
+        keep = {b.x - whole.x - 1.0, b.y - whole.y - 1.0, b.w + 2.0, b.h + 2.0};
+      }
+    }
     for (double cy = cy0; cy < cy1; ++cy) {
-      double sy0 = std::max(s.position.y, cy * period.y), sy1 = std::min(s.end().y, (cy + 1) * period.y);
+      double sy0 = std::max({s.position.y, cy * period.y, keep.position.y});
+      double sy1 = std::min({s.end().y, (cy + 1) * period.y, keep.end().y});
       if (sy1 <= sy0) continue;
       for (double cx = cx0; cx < cx1; ++cx) {
-        double sx0 = std::max(s.position.x, cx * period.x), sx1 = std::min(s.end().x, (cx + 1) * period.x);
+        double sx0 = std::max({s.position.x, cx * period.x, keep.position.x});
+        double sx1 = std::min({s.end().x, (cx + 1) * period.x, keep.end().x});
         if (sx1 <= sx0) continue;
         float u0 = static_cast<float>((region.position.x + sx0 - cx * period.x) / bw);
         float u1 = static_cast<float>((region.position.x + sx1 - cx * period.x) / bw);
@@ -245,6 +269,7 @@ class SdlCanvas final : public Canvas {
         for (int k : {0, 1, 2, 0, 2, 3}) verts_.push_back(q[k]);
       }
     }
+    if (verts_.size() == 6 && f == TextureFilter::LINEAR && copy_scaled(base, c)) return;
     submit(st, c);
   }
 
@@ -254,7 +279,14 @@ class SdlCanvas final : public Canvas {
     o.filter = TextureFilter::LINEAR;
     for (const TextLine& line : layout.lines) {
       if (line.text.empty()) continue;
-      auto img = layout.font->render_line(line.text, layout.font_size, outline_size);
+      if (!line.image || line.image_text != line.text || line.image_size != layout.font_size ||
+          line.image_outline != outline_size) {
+        line.image = layout.font->render_line(line.text, layout.font_size, outline_size);
+        line.image_text = line.text;
+        line.image_size = layout.font_size;
+        line.image_outline = outline_size;
+      }
+      const std::shared_ptr<const TextImage>& img = line.image;
       if (!img) continue;
       Vec2 p = pos + Vec2{line.x, line.y};
       if (outline_size > 0 && img->outline && outline_color.a > 0)
@@ -302,6 +334,52 @@ class SdlCanvas final : public Canvas {
     submit(nullptr, c);
   }
 
+  // The software renderer draws an unflipped axis-aligned textured quad as a stretched copy,
+  // stretching the source again on every frame: copy a kept stretched picture instead, at the
+  // same whole-pixel rectangle, so the pixels come out the same. Only for quads wholly inside
+  // the target and its clip, where no clipping changes what gets stretched.
+  bool copy_scaled(const Texture* base, Color c) {
+    if (!t_.software || !(t_.pixel_exact || t_.unscaled) || !t_.cache_scaled) return false;
+    const SDL_Vertex* q = verts_.data();  // corners 0 1 2 / 0 2 3: top-left, top-right, bottom-right, bottom-left
+    const SDL_Vertex& bl = q[5];
+    const float xl = q[0].position.x, yt = q[0].position.y, xr = q[1].position.x, yb = q[2].position.y;
+    if (!(xr > xl && yb > yt) || q[1].position.y != yt || q[2].position.x != xr || bl.position.x != xl ||
+        bl.position.y != yb)
+      return false;
+    if (!(q[1].tex_coord.x > q[0].tex_coord.x && q[2].tex_coord.y > q[0].tex_coord.y)) return false;
+    // The texels the renderer takes from the corners' texture coordinates.
+    const float bw = static_cast<float>(base->width), bh = static_cast<float>(base->height);
+    const int sx = static_cast<int>(q[0].tex_coord.x * bw), sy = static_cast<int>(q[0].tex_coord.y * bh);
+    const int sw = static_cast<int>(q[1].tex_coord.x * bw) - sx, sh = static_cast<int>(q[2].tex_coord.y * bh) - sy;
+    if (sw <= 0 || sh <= 0) return false;
+    const int dx = static_cast<int>(xl), dy = static_cast<int>(yt);
+    const int dw = static_cast<int>(xr - xl), dh = static_cast<int>(yb - yt);
+    if (xl < 0 || yt < 0 || dw <= 0 || dh <= 0 || dx + dw > view_size_.x || dy + dh > view_size_.y) return false;
+    if (clipped_ && (dx < clip_.x || dy < clip_.y || dx + dw > clip_.x + clip_.w || dy + dh > clip_.y + clip_.h))
+      return false;
+    const RenderTarget::ScaledKey key{base->image->serial, sx, sy, sw, sh, dw, dh};
+    if (key.sx < 0 || key.sy < 0 || key.sx + key.sw > base->width || key.sy + key.sh > base->height) return false;
+    // Fully transparent texels leave the target as it was, so the copy is trimmed to the rest.
+    SDL_Texture* tex = nullptr;
+    SDL_Rect crop;
+    if (!t_.scaled_copy(base->image, key, tex, crop)) return false;
+    if (!tex) return true;  // nothing shows
+    const SDL_Rect dr{dx + crop.x, dy + crop.y, crop.w, crop.h};
+    const SDL_Rect* srp = nullptr;
+    auto pass = [&](SDL_Color col, SDL_BlendMode mode) {
+      SDL_SetTextureBlendMode(tex, mode);
+      SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(tex, col.a);
+      SDL_RenderCopy(r_, tex, srp, &dr);
+    };
+    pass(to_sdl(c), SDL_BLENDMODE_BLEND);
+    if (has_excess(c)) pass(to_sdl(excess(c)), SDL_BLENDMODE_ADD);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return true;
+  }
+
   // Draws with the colour clamped to 1, then adds what lies above 1 in an additive pass, so
   // flashes brighter than white still read as flashes (textures too: texel x excess).
   void submit(SDL_Texture* tex, Color c) {
@@ -309,22 +387,51 @@ class SdlCanvas final : public Canvas {
     const int n = static_cast<int>(verts_.size());
     // An opaque solid colour looks the same without blending, and the software rasteriser
     // fills it directly instead of through a scratch surface per triangle.
-    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    else SDL_SetRenderDrawBlendMode(r_, c.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(r_, tex, verts_.data(), n, nullptr, 0);
+    geometry(tex, tex || c.a < 1.0f ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     if (!has_excess(c)) return;
     SDL_Color e = to_sdl(excess(c));
     for (auto& vx : verts_) vx.color = e;
-    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
-    else SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_ADD);
-    SDL_RenderGeometry(r_, tex, verts_.data(), n, nullptr, 0);
-    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    else SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    (void)n;
+    geometry(tex, SDL_BLENDMODE_ADD);
   }
+
+  // Hands verts_ to the renderer. A GPU renderer pays for every call, so runs with the same
+  // texture and blending are handed over as one call, in the same order; opaque solid colour
+  // blends to the same pixels there, so it joins the blended runs.
+  void geometry(SDL_Texture* tex, SDL_BlendMode mode) {
+    if (verts_.empty()) return;
+    if (!batch_) {
+      if (tex) SDL_SetTextureBlendMode(tex, mode);
+      else SDL_SetRenderDrawBlendMode(r_, mode);
+      SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
+      if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      else SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+      return;
+    }
+    if (!tex && mode == SDL_BLENDMODE_NONE) mode = SDL_BLENDMODE_BLEND;
+    if (!pending_.empty() && (tex != pending_tex_ || mode != pending_mode_)) flush();
+    pending_tex_ = tex;
+    pending_mode_ = mode;
+    pending_.insert(pending_.end(), verts_.begin(), verts_.end());
+  }
+
+ public:
+  void flush() {
+    if (pending_.empty()) return;
+    if (pending_tex_) SDL_SetTextureBlendMode(pending_tex_, pending_mode_);
+    else SDL_SetRenderDrawBlendMode(r_, pending_mode_);
+    SDL_RenderGeometry(r_, pending_tex_, pending_.data(), static_cast<int>(pending_.size()), nullptr, 0);
+    if (pending_tex_) SDL_SetTextureBlendMode(pending_tex_, SDL_BLENDMODE_BLEND);
+    else SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    pending_.clear();
+  }
+
+ private:
 
   // Same two passes as submit, for pixel rectangles.
   void fill_spans(Color c) {
     if (spans_.empty()) return;
+    flush();
     const int n = static_cast<int>(spans_.size());
     SDL_Color col = to_sdl(c);
     SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
@@ -382,10 +489,12 @@ class SdlCanvas final : public Canvas {
       if (clipped_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
       // An empty clip would mean "no clip" to SDL: keep one pixel far outside instead.
       if (r.w == 0 || r.h == 0) r = {-10, -10, 1, 1};
+      flush();
       SDL_RenderSetClipRect(r_, &r);
       clip_ = r;
       clipped_ = true;
     } else {
+      flush();
       SDL_RenderSetClipRect(r_, nullptr);
       clipped_ = false;
     }
@@ -402,6 +511,10 @@ class SdlCanvas final : public Canvas {
   Color mod_;
   double scale_ = 1.0;
   std::vector<SDL_Vertex> verts_;
+  bool batch_;
+  std::vector<SDL_Vertex> pending_;
+  SDL_Texture* pending_tex_ = nullptr;
+  SDL_BlendMode pending_mode_ = SDL_BLENDMODE_BLEND;
 };
 
 

@@ -201,6 +201,15 @@ void Sprite2D::_draw(Canvas& canvas) {
   canvas.draw_texture_rect_ex(texture.get(), get_rect(), region_enabled ? region_rect : Rect2(), Color::white(), o);
 }
 
+uint64_t Sprite2D::draw_revision() const {
+  uint64_t h = hash_mix(Node2D::draw_revision(), texture_draw_key(texture.get()));
+  h = hash_mix(hash_mix(h, offset), region_enabled ? region_rect : Rect2());
+  const uint64_t flags = (centered ? 1u : 0u) | (flip_h ? 2u : 0u) | (flip_v ? 4u : 0u) |
+                         (region_enabled ? 8u : 0u) | (texture_repeat ? 16u : 0u) |
+                         (static_cast<uint64_t>(texture_filter) << 5);
+  return hash_mix(h, flags);
+}
+
 // ---- AnimatedSprite2D ------------------------------------------------------------------------
 
 int AnimatedSprite2D::get_animation_index() const {
@@ -331,6 +340,14 @@ void AnimatedSprite2D::advance(double delta) {
     frame_changed.emit();
     if (remaining <= 0.0) return;
   }
+}
+
+uint64_t AnimatedSprite2D::draw_revision() const {
+  const Texture* tex = sprite_frames ? sprite_frames->frame_texture_at(get_animation_index(), frame_).get() : nullptr;
+  uint64_t h = hash_mix(hash_mix(Node2D::draw_revision(), texture_draw_key(tex)), offset);
+  const uint64_t flags = (centered ? 1u : 0u) | (flip_h ? 2u : 0u) | (flip_v ? 4u : 0u) |
+                         (static_cast<uint64_t>(texture_filter) << 3);
+  return hash_mix(h, flags);
 }
 
 void AnimatedSprite2D::_draw(Canvas& canvas) {

@@ -100,6 +100,7 @@ class Sprite2D : public Node2D {
   Vec2 get_size() const;  // drawn size before scale
   Rect2 get_rect() const;  // local rectangle covered
   void _draw(Canvas& canvas) override;
+  uint64_t draw_revision() const override;
   const char* get_class() const override { return "Sprite2D"; }
 };
 
@@ -139,6 +140,7 @@ class AnimatedSprite2D : public Node2D {
 
   void _process(double delta) override { advance(delta); }
   void _draw(Canvas& canvas) override;
+  uint64_t draw_revision() const override;
   const char* get_class() const override { return "AnimatedSprite2D"; }
 
   Signal<> animation_finished;  // a non-looping animation reached its end

@@ -30,11 +30,19 @@ struct TextLayoutOptions {
   double line_spacing = 0.0;  // extra pixels between lines
 };
 
+struct TextImage;
+
 struct TextLine {
   std::string text;
   double x = 0.0;  // left edge inside the layout box (alignment applied)
   double y = 0.0;  // top edge
   double width = 0.0;
+  // The line's rendered picture, kept with the layout by the renderer once drawn, for the text,
+  // size and outline it was made for (a copied layout with shortened text makes its own).
+  mutable std::shared_ptr<const TextImage> image;
+  mutable std::string image_text;
+  mutable int image_size = -1;
+  mutable int image_outline = -1;
 };
 
 struct TextLayout {

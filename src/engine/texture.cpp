@@ -90,6 +90,15 @@ SDL_Surface* to_rgba32(SDL_Surface* s) {
 Texture::Texture() = default;
 Texture::~Texture() = default;
 
+uint64_t texture_draw_key(const Texture* t) {
+  if (!t) return 0;
+  const Texture* base = t->get_base();
+  uint64_t h = hash_mix(uint64_t{1}, base && base->image ? base->image->serial : uint64_t{0});
+  h = hash_mix(h, t->get_base_region());
+  h = hash_mix(h, static_cast<uint64_t>(t->filter) * 4 + (t->repeat ? 1 : 0) + (base && base->repeat ? 2 : 0));
+  return h;
+}
+
 AtlasTexture::AtlasTexture(TextureRef atlas, const Rect2& region) : atlas_(std::move(atlas)), region_(region) {
   width = static_cast<int>(region.size.x);
   height = static_cast<int>(region.size.y);

@@ -43,6 +43,10 @@ class Texture {
 };
 using TextureRef = std::shared_ptr<Texture>;
 
+// Everything about a texture that decides how it draws (its pixels, region, filter and
+// repeat): equal keys draw the same. Zero for none.
+uint64_t texture_draw_key(const Texture* texture);
+
 // A rectangle of another texture (one animation frame cut out of a sheet, one tile).
 class AtlasTexture : public Texture {
  public:

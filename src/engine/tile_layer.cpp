@@ -162,15 +162,20 @@ void TileLayer::set_cell(Vec2i coords, int source_id, Vec2i atlas_coords, int al
   }
   cells_[coords] = {source_id, atlas_coords, alternative_tile};
   order_dirty_ = true;
+  ++cells_revision_;
 }
 
 void TileLayer::erase_cell(Vec2i coords) {
-  if (cells_.erase(coords)) order_dirty_ = true;
+  if (cells_.erase(coords)) {
+    order_dirty_ = true;
+    ++cells_revision_;
+  }
 }
 
 void TileLayer::clear() {
   cells_.clear();
   order_dirty_ = true;
+  ++cells_revision_;
 }
 
 int TileLayer::get_cell_source_id(Vec2i c) const {
@@ -217,6 +222,16 @@ const std::vector<Vec2i>& TileLayer::get_draw_order() const {
   for (size_t i = 0; i < keyed.size(); ++i) order_[i] = keyed[i].second;
   order_dirty_ = false;
   return order_;
+}
+
+uint64_t TileLayer::draw_revision() const {
+  uint64_t h = hash_mix(Node2D::draw_revision(), cells_revision_);
+  h = hash_mix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(tile_set.get())));
+  if (tile_set) {
+    h = hash_mix(h, tile_set->tile_size.to_vec2());
+    h = hash_mix(h, static_cast<uint64_t>(tile_set->tile_shape) * 8 + static_cast<uint64_t>(tile_set->tile_layout));
+  }
+  return h;
 }
 
 void TileLayer::_draw(Canvas& canvas) {

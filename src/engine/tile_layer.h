@@ -125,6 +125,8 @@ class TileLayer : public Node2D {
   const std::vector<Vec2i>& get_draw_order() const;
 
   void _draw(Canvas& canvas) override;
+  // Counts cell changes; the tile set's own contents are taken as fixed once it is drawn.
+  uint64_t draw_revision() const override;
   const char* get_class() const override { return "TileLayer"; }
 
  private:
@@ -137,6 +139,7 @@ class TileLayer : public Node2D {
   TileShape shape() const;
   TileLayout layout() const;
   std::unordered_map<Vec2i, Cell, Vec2iHash> cells_;
+  uint64_t cells_revision_ = 0;
   mutable std::vector<Vec2i> order_;
   mutable bool order_dirty_ = true;
   // Geometry the order was built for (the tile set may change under the layer).

@@ -66,6 +66,7 @@ int map_mask(Uint32 state) {
 
 class WindowBackend final : public Backend {
  public:
+  WindowBackend(int width, int height) : width_(width), height_(height) {}
   ~WindowBackend() override {
     target_.reset();
     shots_.reset();
@@ -79,7 +80,7 @@ class WindowBackend final : public Backend {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     inited_ = true;
-    window_ = SDL_CreateWindow("riftsquad", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1600, 900,
+    window_ = SDL_CreateWindow("riftsquad", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return false;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -188,6 +189,8 @@ class WindowBackend final : public Backend {
       SDL_RenderSetLogicalSize(renderer_, static_cast<int>(logical.x), static_cast<int>(logical.y));
       applied_ = logical;
     }
+    // Output pixels are logical pixels: scaled pictures may come from kept stretched copies.
+    target_->unscaled = logical.x == w && logical.y == h;
     tree.get_viewport().set_size(logical);
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window_);
@@ -244,11 +247,14 @@ class WindowBackend final : public Backend {
   std::unique_ptr<RenderTarget> target_;
   std::unique_ptr<OffscreenRenderer> shots_;
   Vec2 applied_;
+  int width_, height_;
   std::vector<SDL_FingerID> fingers_;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> make_window_backend() { return std::make_unique<WindowBackend>(); }
+std::unique_ptr<Backend> make_window_backend(int width, int height) {
+  return std::make_unique<WindowBackend>(width, height);
+}
 
 }  // namespace eng
