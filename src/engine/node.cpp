@@ -160,6 +160,14 @@ void Node::queue_free() {
   if (t) t->_queue_delete(this);
 }
 
+void Node::detach_and_free(Node* child) {
+  SceneTree* t = tree_ ? tree_ : SceneTree::current();
+  std::unique_ptr<Node> owned = remove_child(child);
+  if (!owned) return;
+  owned->queued_free_ = true;
+  if (t) t->_queue_delete(std::move(owned));
+}
+
 void Node::add_to_group(const std::string& group) {
   if (is_in_group(group)) return;
   groups_.push_back(group);
