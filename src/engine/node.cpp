@@ -24,6 +24,7 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
   if (!child) return nullptr;
   if (child->parent_) {
     log_warning("Node: add_child of '%s' which already has a parent", child->name_.c_str());
+    (void)child.release();  // its parent owns it: freeing it here would free it twice
     return nullptr;
   }
   Node* raw = child.get();

@@ -138,6 +138,18 @@ TEST(Tree, DetachAndFreeOutlivesTheFrameThenFrees) {
   EXPECT_EQ(gone, 3);
 }
 
+// A second owner handed a node that already has a parent gets nothing, and the node stays.
+TEST(Tree, AddingAChildThatHasAParentIsRefusedAndFreesNothing) {
+  SceneTree tree;
+  Node* a = tree.get_root()->add_new<Node>("A");
+  Node* b = tree.get_root()->add_new<Node>("B");
+  Node* kid = a->add_new<Node>("Kid");
+  EXPECT_EQ(b->add_child(std::unique_ptr<Node>(kid)), nullptr);
+  EXPECT_EQ(kid->get_parent(), a);
+  EXPECT_EQ(a->get_node("Kid"), kid);
+  EXPECT_EQ(b->get_child_count(), 0);
+}
+
 TEST(Tree, DeferredCallsRunAtEndOfFrameInOrderAndSkipFreedTargets) {
   SceneTree tree;
   std::vector<int> order;
