@@ -148,22 +148,29 @@ void Main::_ready() {
 
 bool Main::_enter_dev_session_folder() {
   _player_user_dir = eng::fs::user_dir();
-  if (!has_dev_flags(eng::os::user_args()) && !DevFlags::DEV_SHOP_PREVIEW) return true;
+  const bool flags = has_dev_flags(eng::os::user_args()) || DevFlags::DEV_SHOP_PREVIEW;
+  if (!flags && !_play_in_dev_folder) return true;
   const std::string dir = _player_user_dir + "/" + DEV_SESSION_DIR;
   if (!eng::fs::make_dirs(dir)) {
     eng::log_warning("Main: cannot make the developer folder %s; developer flags ignored", dir.c_str());
     return false;
   }
   // A fresh copy of the player's files each session: the session sees the player's progress and
-  // writes only its copies.
-  for (const std::string& name : eng::fs::list_files(_player_user_dir)) {
+  // writes only its copies. What an earlier session left there and the player does not have (a
+  // run slot it played) goes first, or this one would see it as the player's.
+  const std::vector<std::string> player_files = eng::fs::list_files(_player_user_dir);
+  for (const std::string& name : eng::fs::list_files(dir)) {
+    if (std::find(player_files.begin(), player_files.end(), name) == player_files.end())
+      eng::fs::remove_file(dir + "/" + name);
+  }
+  for (const std::string& name : player_files) {
     if (!eng::fs::copy_file(_player_user_dir + "/" + name, dir + "/" + name))
       eng::log_warning("Main: could not copy %s into the developer folder", name.c_str());
   }
   _dev_session_dir = dir;
   eng::fs::set_user_dir(dir);
-  eng::print_line("[Main] developer flags given: playing in %s (the saves and settings in %s are not written)",
-                  dir.c_str(), _player_user_dir.c_str());
+  eng::print_line("[Main] %s: playing in %s (the saves and settings in %s are not written)",
+                  flags ? "developer flags given" : "developer scene", dir.c_str(), _player_user_dir.c_str());
   return true;
 }
 

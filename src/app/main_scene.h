@@ -138,6 +138,9 @@ class Main : public eng::Node2D {
   // Where the player's own files are, and where this session plays when it is a developer one.
   std::string _player_user_dir;
   std::string _dev_session_dir;
+  // Set before the scene enters the tree by a developer scene that plays through it: this
+  // session plays in the developer folder even without developer flags.
+  bool _play_in_dev_folder = false;
 
   // ---- start-up (main_scene.cpp) ----
   void _ready() override;

@@ -53,10 +53,9 @@ ArenaThemeLibrary::Cache ArenaThemeLibrary::_build() {
   for (const Row& r : rows) {
     auto t = ArenaTheme::make(r.id, r.name, r.color);
     if (scene_exists(r.scene)) t->arena_scene = r.scene;
-    // The final era's walled floor is wider and deeper than the others' (3072 x 1536 below the
-    // arena centre): its still camera stands farther back so the walls, the gates and the
-    // entrance beam all stay in view.
-    t->camera_zoom = t->theme_id == "ondrith" ? eng::Vec2{0.5, 0.5} : eng::Vec2{0.8, 0.8};
+    // Every era is seen from the same distance; the final era's larger walled floor runs out of
+    // the view, so its fighters read as large as everywhere else.
+    t->camera_zoom = eng::Vec2{0.8, 0.8};
     t->camera_static = true;
     c.order.push_back(t->theme_id);
     c.by_id[t->theme_id] = t;

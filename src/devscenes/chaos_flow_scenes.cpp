@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "arena/arena.h"
+#include "data/arena_themes.h"
+#include "ui/nudge_manager.h"
 #include "combat/unit.h"
 #include "data/chip_library.h"
 #include "data/unit_catalog.h"
@@ -274,6 +276,55 @@ void ChaosReentryVerifySim::script() {
     say(fmt("*** round 2 setup step=%d (expect %d, SQUAD -- the leftover-CHIPS-step bug check) ***", step,
             static_cast<int>(ChaosSetupScreen::Step::SQUAD)));
     say("=== DONE ===");
+    quit_with(0);
+  });
+}
+
+// ---- MainArenaChaosBleedVerifySim ----
+
+MainArenaChaosBleedVerifySim::MainArenaChaosBleedVerifySim()
+    : ChaosVerifyScene("MainArenaChaosBleedVerifySim", "[MainArenaChaosBleedVerify]",
+                       "Reports whether the main scene hides its own arena while chaos mode is open.") {}
+
+void MainArenaChaosBleedVerifySim::_ready() {
+  _prefs = std::make_unique<UserFileKeeper>(UserPrefs::file_path());
+  _settings = std::make_unique<UserFileKeeper>(NudgeManager::settings_path());
+  ChaosVerifyScene::_ready();
+}
+
+void MainArenaChaosBleedVerifySim::script() {
+  // The main scene brings its own chaos scene; the frame's is let go at once.
+  if (ChaosDirector* own = director()) own->queue_free();
+  std::unique_ptr<eng::Node> made = make_main_scene();
+  _main = dynamic_cast<Main*>(add_child(std::move(made)));
+  then([] {});
+  then([this] {
+    Main* m = _main.get();
+    if (!m || !m->arena) {
+      say("main scene missing -- nothing to check");
+      say("=== DONE ===");
+      quit_with(0);
+      return;
+    }
+    m->arena->apply_theme(ArenaThemeLibrary::get_by_id("medieval"));
+    m->arena->visible = true;
+    say(fmt("before Chaos: arena.visible=%s (expect true)", tf(m->arena->visible)));
+    m->_on_chaos_mode_requested();
+  });
+  then([this] {
+    Main* m = _main.get();
+    if (!m) return;
+    say(fmt("*** after entering Chaos: arena.visible=%s (expect false -- this is the bleed-through bug check) ***",
+            tf(m->arena->visible)));
+    m->_on_chaos_return_to_menu();
+  });
+  then([this] {
+    Main* m = _main.get();
+    if (m)
+      say(fmt("after returning to menu: arena.visible=%s (expect true, restored)", tf(m->arena->visible)));
+    say("=== DONE ===");
+    _prefs->restore();
+    _settings->restore();
     quit_with(0);
   });
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "devscenes/chaos_verify_common.h"
+#include "app/main_scene.h"
 #include "engine/math.h"
 
 // Keeps a settings file of the user folder as it was: its bytes are read at the start and
@@ -53,6 +54,24 @@ class ChaosReentryVerifySim : public chaos_verify::ChaosVerifyScene {
   eng::Handle<ChaosDirector> _chaos;
   bool _returned = false;
   double _elapsed_noted = 0.0;
+};
+
+// The real main scene, started as the program starts (menu first, no run, no save slot
+// written), entering chaos mode and coming back: its own arena must be hidden meanwhile.
+class MainArenaChaosBleedVerifySim : public chaos_verify::ChaosVerifyScene {
+ public:
+  MainArenaChaosBleedVerifySim();
+  void _ready() override;
+
+ protected:
+  void script() override;
+  bool restarts() const override { return false; }
+
+ private:
+  eng::Handle<Main> _main;
+  // The main scene's start-up and the chaos set-up read and may write these.
+  std::unique_ptr<UserFileKeeper> _prefs;
+  std::unique_ptr<UserFileKeeper> _settings;
 };
 
 class ChaosMenuWiringVerifySim : public chaos_verify::ChaosVerifyScene {

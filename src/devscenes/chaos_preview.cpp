@@ -9,6 +9,7 @@
 #include "chaos/chaos_director.h"
 #include "combat/unit.h"
 #include "data/chip_library.h"
+#include "devscenes/preview_common.h"
 #include "devscenes/sim_common.h"
 #include "engine/app.h"
 #include "engine/gui.h"
@@ -35,13 +36,6 @@ constexpr double AFTER_PICK_FIGHT = 1.5;
 constexpr double HEADLESS_LINGER = 0.5;
 constexpr double GIVE_UP_AFTER = 90.0;  // a stage that never comes is a failed preview
 
-bool is_number(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end && *end == '\0' && std::isfinite(out);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- options
@@ -63,40 +57,23 @@ std::optional<ChaosPreview::Options> ChaosPreview::parse(const std::vector<std::
         return std::nullopt;
       }
       o.screen = *v;
-    } else if (auto v = sim::option_value(a, "--ui-scale=")) {
-      double s = 0;
-      if (!is_number(*v, s) || s < 1.0 || s > 2.0) {
-        error = "--ui-scale wants a number from 1.0 to 2.0, got '" + *v + "'";
-        return std::nullopt;
-      }
-      o.ui_scale = s;
-    } else if (auto v = sim::option_value(a, "--shot=")) {
-      if (v->size() < 5 || v->substr(v->size() - 4) != ".png") {
-        error = "--shot wants a .png path, got '" + *v + "'";
-        return std::nullopt;
-      }
-      o.shot_path = *v;
+    } else if (const preview::ViewOption r = preview::read_view_option(a, o.ui_scale, o.shot_path, o.seconds, error);
+               r != preview::ViewOption::NOT_MINE) {
+      if (r == preview::ViewOption::BAD) return std::nullopt;
     } else if (auto v = sim::option_value(a, "--shot-width=")) {
       double w = 0;
-      if (!is_number(*v, w) || w < 160 || w > MAX_SHOT_WIDTH) {
+      if (!preview::read_real(*v, w) || w < 160 || w > MAX_SHOT_WIDTH) {
         error = "--shot-width wants a number of pixels from 160 to 960, got '" + *v + "'";
         return std::nullopt;
       }
       o.shot_width = w;
     } else if (auto v = sim::option_value(a, "--stage-seed=")) {
       double n = 0;
-      if (!is_number(*v, n) || n < 0 || n != std::floor(n)) {
+      if (!preview::read_real(*v, n) || n < 0 || n != std::floor(n)) {
         error = "--stage-seed wants a whole number, got '" + *v + "'";
         return std::nullopt;
       }
       o.seed = static_cast<uint64_t>(n);
-    } else if (auto v = sim::option_value(a, "--seconds=")) {
-      double s = 0;
-      if (!is_number(*v, s) || s < 0) {
-        error = "--seconds wants a number of seconds, got '" + *v + "'";
-        return std::nullopt;
-      }
-      o.seconds = s;
     } else {
       eng::print_line("%s ignoring option '%s'", TAG, a.c_str());
     }

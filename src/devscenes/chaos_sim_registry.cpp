@@ -22,6 +22,8 @@ void register_chaos_sim_scenes() {
                                         "plays chaos runs for a fresh and a veteran profile and compares survival");
   add<ChaosSetupFlowVerifySim>("ChaosSetupFlowVerifySim", "reports the chaos set-up hand-over, controls, bounds and pause");
   add<ChaosReentryVerifySim>("ChaosReentryVerifySim", "reports what survives leaving chaos mode and entering again");
+  add<MainArenaChaosBleedVerifySim>("MainArenaChaosBleedVerifySim",
+                                    "reports whether the main scene hides its arena while chaos mode is open");
   add<ChaosMenuWiringVerifySim>("ChaosMenuWiringVerifySim", "reports the hub's chaos card and its signals");
   add<ChaosModeVerifySim>("ChaosModeVerifySim", "plays a chaos scene to a wipe with three screenshots");
   add<ChaosStatsRecordsVerifySim>("ChaosStatsRecordsVerifySim",

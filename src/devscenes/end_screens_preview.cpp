@@ -5,6 +5,7 @@
 
 #include "data/chip_library.h"
 #include "data/unit_catalog.h"
+#include "devscenes/preview_common.h"
 #include "devscenes/scene_registry.h"
 #include "devscenes/sim_common.h"
 #include "engine/app.h"
@@ -29,13 +30,6 @@ namespace {
 
 // A dusk-blue ground, so the screens' dark backdrops still read as laid over something.
 constexpr eng::Color GROUND{0.16f, 0.19f, 0.24f, 1.0f};
-
-bool is_number(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end && *end == '\0' && std::isfinite(out);
-}
 
 using Row = CombatTelemetry::SlotStatsRef;
 
@@ -157,26 +151,9 @@ std::optional<EndScreensPreview::Options> EndScreensPreview::parse(const std::ve
         return std::nullopt;
       }
       o.screen = *v;
-    } else if (auto v = sim::option_value(a, "--ui-scale=")) {
-      double s = 0;
-      if (!is_number(*v, s) || s < 1.0 || s > 2.0) {
-        error = "--ui-scale wants a number from 1.0 to 2.0, got '" + *v + "'";
-        return std::nullopt;
-      }
-      o.ui_scale = s;
-    } else if (auto v = sim::option_value(a, "--shot=")) {
-      if (v->size() < 5 || v->substr(v->size() - 4) != ".png") {
-        error = "--shot wants a .png path, got '" + *v + "'";
-        return std::nullopt;
-      }
-      o.shot_path = *v;
-    } else if (auto v = sim::option_value(a, "--seconds=")) {
-      double s = 0;
-      if (!is_number(*v, s) || s < 0) {
-        error = "--seconds wants a number of seconds, got '" + *v + "'";
-        return std::nullopt;
-      }
-      o.seconds = s;
+    } else if (const preview::ViewOption r = preview::read_view_option(a, o.ui_scale, o.shot_path, o.seconds, error);
+               r != preview::ViewOption::NOT_MINE) {
+      if (r == preview::ViewOption::BAD) return std::nullopt;
     } else {
       eng::print_line("%s ignoring option '%s'", TAG, a.c_str());
     }

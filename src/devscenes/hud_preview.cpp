@@ -16,6 +16,7 @@
 #include "data/story_library.h"
 #include "data/unit_catalog.h"
 #include "data/user_prefs.h"
+#include "devscenes/preview_common.h"
 #include "devscenes/sim_common.h"
 #include "engine/app.h"
 #include "engine/camera.h"
@@ -82,13 +83,6 @@ std::vector<UnlockDef> preview_unlocks() {
   return rows;
 }
 
-bool is_number(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end && *end == '\0' && std::isfinite(out);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- user file snapshot
@@ -139,26 +133,9 @@ std::optional<HudPreview::Options> HudPreview::parse(const std::vector<std::stri
         error = "unknown overlay '" + *v + "' (boss, evo_pick, evo_toast, unlock, pause, demo_end, none)";
         return std::nullopt;
       }
-    } else if (auto v = sim::option_value(a, "--ui-scale=")) {
-      double s = 0;
-      if (!is_number(*v, s) || s < 1.0 || s > 2.0) {
-        error = "--ui-scale wants a number from 1.0 to 2.0, got '" + *v + "'";
-        return std::nullopt;
-      }
-      o.ui_scale = s;
-    } else if (auto v = sim::option_value(a, "--shot=")) {
-      if (v->size() < 5 || v->substr(v->size() - 4) != ".png") {
-        error = "--shot wants a .png path, got '" + *v + "'";
-        return std::nullopt;
-      }
-      o.shot_path = *v;
-    } else if (auto v = sim::option_value(a, "--seconds=")) {
-      double s = 0;
-      if (!is_number(*v, s) || s < 0) {
-        error = "--seconds wants a number of seconds, got '" + *v + "'";
-        return std::nullopt;
-      }
-      o.seconds = s;
+    } else if (const preview::ViewOption r = preview::read_view_option(a, o.ui_scale, o.shot_path, o.seconds, error);
+               r != preview::ViewOption::NOT_MINE) {
+      if (r == preview::ViewOption::BAD) return std::nullopt;
     } else {
       eng::print_line("%s ignoring option '%s'", TAG, a.c_str());
     }

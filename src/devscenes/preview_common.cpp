@@ -1,6 +1,8 @@
 #include "devscenes/preview_common.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "devscenes/end_screens_preview.h"
 #include "devscenes/sim_common.h"
@@ -14,6 +16,44 @@
 #include "engine/scene_tree.h"
 
 namespace preview {
+
+bool read_real(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && std::isfinite(out);
+}
+
+ViewOption read_view_option(const std::string& arg, double& ui_scale, std::string& shot_path, double& seconds,
+                            std::string& error) {
+  if (auto v = sim::option_value(arg, "--ui-scale=")) {
+    double s = 0;
+    if (!read_real(*v, s) || s < 1.0 || s > 2.0) {
+      error = "--ui-scale wants a number from 1.0 to 2.0, got '" + *v + "'";
+      return ViewOption::BAD;
+    }
+    ui_scale = s;
+    return ViewOption::READ;
+  }
+  if (auto v = sim::option_value(arg, "--shot=")) {
+    if (v->size() < 5 || v->substr(v->size() - 4) != ".png") {
+      error = "--shot wants a .png path, got '" + *v + "'";
+      return ViewOption::BAD;
+    }
+    shot_path = *v;
+    return ViewOption::READ;
+  }
+  if (auto v = sim::option_value(arg, "--seconds=")) {
+    double s = 0;
+    if (!read_real(*v, s) || s < 0) {
+      error = "--seconds wants a number of seconds, got '" + *v + "'";
+      return ViewOption::BAD;
+    }
+    seconds = s;
+    return ViewOption::READ;
+  }
+  return ViewOption::NOT_MINE;
+}
 
 std::string shot_folder(const std::vector<std::string>& args) {
   std::string dir = "user://screenshots";
@@ -68,6 +108,8 @@ void PreviewScene::_ready() {
 void PreviewScene::set_hint(const std::string& text) {
   if (eng::Label* l = _hint.get()) l->set_text(text);
 }
+
+eng::Label* PreviewScene::hint_label() const { return _hint.get(); }
 
 void PreviewScene::presented() {
   if (_first_present < 0 && get_tree()) _first_present = get_tree()->get_wall_time();

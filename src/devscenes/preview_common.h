@@ -18,6 +18,15 @@ class SceneTree;
 
 namespace preview {
 
+// The options the screen previews read alike. A preview's parser hands each argument here first:
+// NOT_MINE for any other option, READ when the value was taken, BAD (with `error` filled) for a
+// value out of bounds: --ui-scale from 1.0 to 2.0, --shot a .png path, --seconds 0 or more.
+enum class ViewOption { NOT_MINE, READ, BAD };
+ViewOption read_view_option(const std::string& arg, double& ui_scale, std::string& shot_path, double& seconds,
+                            std::string& error);
+// A finite decimal number and nothing after it.
+bool read_real(const std::string& s, double& out);
+
 // The screenshot folder the user arguments name, created with its parents; "" when it cannot be.
 std::string shot_folder(const std::vector<std::string>& args);
 // The frame (downscaled to at most 960 px wide) saved as PNG; false when it could not be.
@@ -44,6 +53,7 @@ class PreviewScene : public eng::Control {
   // Marks the first presentation (the headless timer counts from it).
   void presented();
   void set_hint(const std::string& text);
+  eng::Label* hint_label() const;
   void finish(int code);
   bool finished() const { return _finished; }
 
@@ -60,3 +70,4 @@ class PreviewScene : public eng::Control {
 void register_preview_scenes();  // preview_in_run.cpp
 void register_check_sims();      // style_check_sims.cpp
 void register_menu_check_scenes();  // preview_menus.cpp
+void register_meta_check_scenes();  // preview_meta_screens.cpp

@@ -18,6 +18,10 @@
 #include "ui/in_run/end/end_screens.h"
 #include "ui/in_run/end/unlock_pick_panel.h"
 #include "ui/in_run/end/wave_stats_panel.h"
+#include "engine/button.h"
+#include "engine/screens.h"
+#include "ui/in_run/shop/shop_screens.h"
+#include "ui/in_run/shop/shop_unit_card.h"
 #include "ui/in_run/unlock_toast.h"
 #include "ui/style/ui_style.h"
 
@@ -265,6 +269,45 @@ class UnlockToastScreenshotSim : public preview::PreviewScene {
   bool _failed = false;
 };
 
+// ---------------------------------------------------------------- shop unit card level-up icon
+
+class ShopUnitCardLevelupIconSizeCheck : public preview::PreviewScene {
+ public:
+  static constexpr const char* TAG = "[ShopUnitCardLevelupIconSizeCheck]";
+
+  ShopUnitCardLevelupIconSizeCheck()
+      : PreviewScene("ShopUnitCardLevelupIconSizeCheck",
+                     "ShopUnitCardLevelupIconSizeCheck: prints the shop unit card's level-up icon size and builds\n"
+                     "the icon once (cost 50, gold 100).\n"
+                     "Usage: riftsquad --headless --scene=ShopUnitCardLevelupIconSizeCheck",
+                     false) {}
+
+ protected:
+  void start() override {
+    register_shop_screens();
+    std::unique_ptr<ShopUnitCard> made = eng::ScreenRegistry::instantiate_as<ShopUnitCard>(ShopUnitCard::SCENE_PATH);
+    if (!made) {
+      eng::log_warning("ShopUnitCardLevelupIconSizeCheck: cannot load %s", ShopUnitCard::SCENE_PATH);
+      finish(1);
+      return;
+    }
+    ShopUnitCard* card = add_child(std::move(made));
+    const eng::Vec2 size = ShopUnitCard::LEVELUP_ICON_SIZE;
+    eng::print_line("%s LEVELUP_ICON_SIZE=(%g, %g) (expect (36, 36))", TAG, size.x, size.y);
+    card->_refresh_levelup_icon(50, 100);
+    // What the routine built, so a wrong size, hint or state shows in the output.
+    const eng::Button* b = card->levelup_button();
+    const eng::Vec2 built = b ? b->get_custom_minimum_size() : eng::Vec2{};
+    eng::print_line("%s levelup button present=%s size=(%g, %g) tooltip='%s' disabled=%s (expect true, (36, 36), "
+                    "'Level Up (50g)', false)",
+                    TAG, b ? "true" : "false", built.x, built.y, b ? b->tooltip_text.c_str() : "",
+                    b && b->is_disabled() ? "true" : "false");
+    eng::print_line("%s refresh_levelup_icon ran without error", TAG);
+    eng::print_line("%s === DONE ===", TAG);
+    finish(0);
+  }
+};
+
 template <class T>
 void add(const char* name, const char* description) {
   eng::SceneRegistry::add(name, description, [] { return std::make_unique<T>(); });
@@ -284,6 +327,9 @@ void register_preview_scenes() {
   add<WaveStatsPanelPreview>("WaveStatsPanelPreview", "the wave statistics panel with fake statistics (keys 1-3, R)");
   add<UnlockPickPanelPreview>("UnlockPickPanelPreview", "the chapter unlock pick of each gate (keys 1-4, R)");
   add<UnlockToastScreenshotSim>("UnlockToastScreenshotSim", "screenshots of two unlock notices");
+  add<ShopUnitCardLevelupIconSizeCheck>("ShopUnitCardLevelupIconSizeCheck",
+                                        "prints the shop unit card's level-up icon size and builds the icon");
   register_check_sims();
   register_menu_check_scenes();
+  register_meta_check_scenes();
 }

@@ -23,6 +23,8 @@
 #include "engine/texture_rect.h"
 #include "ui/menus/main_menu_panel.h"
 #include "ui/menus/records_screen.h"
+#include "ui/setup/setup_screens.h"
+#include "ui/setup/squad_selection.h"
 #include "ui/style/ui_style.h"
 #include "ui/widgets/recruit_overlay.h"
 #include "ui/widgets/widget_scenes.h"
@@ -103,7 +105,6 @@ class RecordsScreenPreview : public preview::PreviewScene {
 class RecruitCrashTest : public preview::PreviewScene {
  public:
   static constexpr const char* TAG = "[RecruitCrashTest]";
-  static constexpr const char* MOBILE_SQUAD_SELECTION = "scenes/ui/SetupUI/squadSelection/SquadSelectionMobile";
 
   RecruitCrashTest()
       : PreviewScene("RecruitCrashTest",
@@ -130,10 +131,7 @@ class RecruitCrashTest : public preview::PreviewScene {
     m->essence = 99999;
     _meta = m;
 
-    eng::print_line("%s === Phase 1: SetupUI SquadSelectionMobile, Unlocked tab ===", TAG);
-    // The phone squad selection is not part of the game yet; its phase is skipped as a failed load.
-    eng::log_warning("RecruitCrashTest: cannot load SquadSelectionMobile (%s); going on with phase 2",
-                     MOBILE_SQUAD_SELECTION);
+    _test_squad_selection_mobile();
   }
 
   void _process(double delta) override {
@@ -155,6 +153,24 @@ class RecruitCrashTest : public preview::PreviewScene {
   void _exit_tree() override { _snapshot.restore(); }
 
  private:
+  void _test_squad_selection_mobile() {
+    eng::print_line("%s === Phase 1: SetupUI SquadSelectionMobile, Unlocked tab ===", TAG);
+    register_setup_screens();
+    std::unique_ptr<SquadSelectionMobile> sel =
+        eng::ScreenRegistry::instantiate_as<SquadSelectionMobile>(SquadSelectionMobile::SCENE_PATH);
+    if (!sel) {
+      eng::log_warning("RecruitCrashTest: cannot load SquadSelectionMobile (%s); going on with phase 2",
+                       SquadSelectionMobile::SCENE_PATH);
+      return;
+    }
+    SquadSelectionMobile* s = add_child(std::move(sel));
+    s->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    // Entering the tree loaded the stored record; the scene runs on its own.
+    s->_meta = _meta;
+    s->_on_era_selected("Unlocked");
+    eng::print_line("%s SquadSelectionMobile: selected Unlocked era, no crash yet", TAG);
+  }
+
   void _after_phase1() {
     eng::print_line("%s === Phase 2: ChipShopPanel's RecruitOverlay, Unlocked tab ===", TAG);
     RecruitOverlay* o = add_child(std::make_unique<RecruitOverlay>());

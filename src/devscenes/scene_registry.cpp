@@ -8,6 +8,7 @@
 #include "devscenes/preview_common.h"
 #include "devscenes/setup_preview.h"
 #include "devscenes/shop_preview.h"
+#include "devscenes/trailer_director.h"
 #include "devscenes/ui_gallery.h"
 #include "devscenes/widget_gallery.h"
 
@@ -28,4 +29,5 @@ void register_dev_scenes() {
   register_preview_scenes();
   register_meta_screens_preview();
   register_shop_preview();
+  register_trailer_director();
 }

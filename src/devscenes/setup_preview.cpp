@@ -8,6 +8,7 @@
 #include "data/chip_library.h"
 #include "data/meta_progress.h"
 #include "data/save_system.h"
+#include "devscenes/preview_common.h"
 #include "devscenes/sim_common.h"
 #include "engine/app.h"
 #include "engine/canvas_layer.h"
@@ -33,13 +34,6 @@ namespace {
 
 constexpr uint64_t SEED = 20260611;
 
-bool read_number(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end && *end == '\0' && std::isfinite(out);
-}
-
 LoadoutEntry hero(const char* id, std::initializer_list<Behavior> chips) {
   LoadoutEntry e(id);
   for (Behavior b : chips)
@@ -60,26 +54,9 @@ std::optional<SetupPreview::Options> SetupPreview::parse(const std::vector<std::
         return std::nullopt;
       }
       o.step = *v;
-    } else if (auto v = sim::option_value(a, "--ui-scale=")) {
-      double s = 0;
-      if (!read_number(*v, s) || s < 1.0 || s > 2.0) {
-        error = "--ui-scale wants a number from 1.0 to 2.0, got '" + *v + "'";
-        return std::nullopt;
-      }
-      o.ui_scale = s;
-    } else if (auto v = sim::option_value(a, "--shot=")) {
-      if (v->size() < 5 || v->substr(v->size() - 4) != ".png") {
-        error = "--shot wants a .png path, got '" + *v + "'";
-        return std::nullopt;
-      }
-      o.shot_path = *v;
-    } else if (auto v = sim::option_value(a, "--seconds=")) {
-      double s = 0;
-      if (!read_number(*v, s) || s < 0) {
-        error = "--seconds wants a number of seconds, got '" + *v + "'";
-        return std::nullopt;
-      }
-      o.seconds = s;
+    } else if (const preview::ViewOption r = preview::read_view_option(a, o.ui_scale, o.shot_path, o.seconds, error);
+               r != preview::ViewOption::NOT_MINE) {
+      if (r == preview::ViewOption::BAD) return std::nullopt;
     } else if (a == "--hints") {
       o.hints = true;
     } else if (a == "--fresh") {

@@ -12,6 +12,7 @@
 #include "data/chip_library.h"
 #include "data/run_config.h"
 #include "data/save_system.h"
+#include "devscenes/preview_common.h"
 #include "devscenes/sim_common.h"
 #include "engine/app.h"
 #include "engine/camera.h"
@@ -69,13 +70,6 @@ bool whole_number(const std::string& s, int& out) {
   return true;
 }
 
-bool real_number(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end && *end == '\0' && std::isfinite(out);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- options
@@ -101,26 +95,9 @@ std::optional<ShopPreview::Options> ShopPreview::parse(const std::vector<std::st
       }
     } else if (a == "--tour") {
       o.tour = true;
-    } else if (auto v = sim::option_value(a, "--ui-scale=")) {
-      double s = 0;
-      if (!real_number(*v, s) || s < 1.0 || s > 2.0) {
-        error = "--ui-scale wants a number from 1.0 to 2.0, got '" + *v + "'";
-        return std::nullopt;
-      }
-      o.ui_scale = s;
-    } else if (auto v = sim::option_value(a, "--shot=")) {
-      if (v->size() < 5 || v->substr(v->size() - 4) != ".png") {
-        error = "--shot wants a .png path, got '" + *v + "'";
-        return std::nullopt;
-      }
-      o.shot_path = *v;
-    } else if (auto v = sim::option_value(a, "--seconds=")) {
-      double s = 0;
-      if (!real_number(*v, s) || s < 0) {
-        error = "--seconds wants a number of seconds, got '" + *v + "'";
-        return std::nullopt;
-      }
-      o.seconds = s;
+    } else if (const preview::ViewOption r = preview::read_view_option(a, o.ui_scale, o.shot_path, o.seconds, error);
+               r != preview::ViewOption::NOT_MINE) {
+      if (r == preview::ViewOption::BAD) return std::nullopt;
     } else {
       eng::print_line("%s ignoring option '%s'", TAG, a.c_str());
     }

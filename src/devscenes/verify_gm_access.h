@@ -4,6 +4,7 @@
 // achievements.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "arena/arena.h"
 #include "data/meta_progress.h"
@@ -16,6 +17,8 @@ class GameManagerDevAccess {
   static int64_t& meta_run_prev_high(GameManager& gm) { return gm._meta_run_prev_high; }
   static TalentRunModifiers& meta_run_modifiers(GameManager& gm) { return gm._meta_run_modifiers; }
   static void set_arena(GameManager& gm, Arena* arena) { gm._arena = arena; }
+  // The offer a bound shop shows (the trailer stages its own).
+  static std::vector<ChipRef>& shop_offer(GameManager& gm) { return gm._current_shop_offer; }
   static void grant_meta_for_run(GameManager& gm, bool victory) { gm._grant_meta_for_run(victory); }
   static bool squad_spans_all_four_eras(const GameManager& gm) { return gm._squad_spans_all_four_eras(); }
   static bool squad_has_glass_cannon_equipped(const GameManager& gm) {

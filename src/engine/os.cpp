@@ -38,6 +38,15 @@ bool has_feature(const std::string& tag) {
   return false;
 }
 void set_headless(bool headless) { g_headless = headless; }
+
+namespace {
+bool g_fullscreen = false;
+bool g_pointer_visible = true;
+}  // namespace
+void set_fullscreen(bool fullscreen) { g_fullscreen = fullscreen; }
+bool is_fullscreen_requested() { return g_fullscreen; }
+void set_pointer_visible(bool visible) { g_pointer_visible = visible; }
+bool is_pointer_visible_requested() { return g_pointer_visible; }
 bool is_headless() { return g_headless; }
 
 uint64_t ticks_msec() { return static_cast<uint64_t>(g_clock * 1000.0 + 1e-6); }

@@ -17,6 +17,12 @@ void set_headless(bool headless);
 bool is_headless();
 bool is_debug_build();
 
+// Window requests, applied by the window backend at the next frame (nothing headless).
+void set_fullscreen(bool fullscreen);
+bool is_fullscreen_requested();
+void set_pointer_visible(bool visible);
+bool is_pointer_visible_requested();
+
 // Milliseconds since start on the frame clock (virtual under --fixed-fps).
 uint64_t ticks_msec();
 double ticks_sec();

@@ -24,6 +24,7 @@ class Signal {
   using Fn = std::function<void(Args...)>;
 
   Signal() = default;
+  ~Signal() { *alive_ = false; }
   Signal(const Signal&) = delete;
   Signal& operator=(const Signal&) = delete;
 
@@ -111,6 +112,9 @@ class Signal {
     if (slots_.empty()) return;
     // Snapshot: handlers may connect or disconnect while we deliver.
     std::vector<std::shared_ptr<Slot>> snapshot = slots_;
+    // A handler may free the signal's owner (a button closing its own screen): once the signal
+    // is gone the remaining slots are not delivered and nothing here is touched again.
+    const std::shared_ptr<bool> still_here = alive_;
     for (auto& s : snapshot) {
       if (!s->alive) continue;
       if (s->has_receiver && !is_instance_valid(s->receiver)) {
@@ -119,6 +123,7 @@ class Signal {
       }
       if (s->one_shot) disconnect(s->id);
       s->fn(args...);
+      if (!*still_here) return;
     }
   }
   void operator()(Args... args) { emit(args...); }
@@ -137,6 +142,7 @@ class Signal {
     return s.alive && (!s.has_receiver || is_instance_valid(s.receiver));
   }
   std::vector<std::shared_ptr<Slot>> slots_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include "engine/image.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/os.h"
 #include "engine/render_target.h"
 #include "engine/scene_tree.h"
 #include "engine/viewport.h"
@@ -89,6 +90,7 @@ class WindowBackend final : public Backend {
   }
 
   bool poll_events(SceneTree& tree) override {
+    apply_window_requests();
     sync_viewport(tree);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -219,7 +221,24 @@ class WindowBackend final : public Backend {
       if (f == id) f = -1;
   }
 
+  // What a scene asked of the window (full screen, pointer shown), applied once per change.
+  void apply_window_requests() {
+    const bool full = os::is_fullscreen_requested();
+    if (full != fullscreen_ && window_) {
+      if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log_warning("Window: cannot change full screen (%s)", SDL_GetError());
+      fullscreen_ = full;  // asked once: a refusal is not retried every frame
+    }
+    const bool pointer = os::is_pointer_visible_requested();
+    if (pointer != pointer_visible_) {
+      SDL_ShowCursor(pointer ? SDL_ENABLE : SDL_DISABLE);
+      pointer_visible_ = pointer;
+    }
+  }
+
   bool inited_ = false;
+  bool fullscreen_ = false;
+  bool pointer_visible_ = true;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<RenderTarget> target_;

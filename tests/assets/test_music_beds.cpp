@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "audio/audio_director.h"
+#include "arena/trailer_title_image.h"
 #include "audio/sound_library.h"
 #include "data/arena_themes.h"
 #include "engine/audio_internal.h"
 #include "engine/fs.h"
+#include "engine/image.h"
 
 namespace {
 
@@ -106,4 +108,21 @@ TEST_F(MusicBeds, AmbienceBedsAtTheirTrimsAreAlikeInLoudness) {
     if (heard > hi) hi = heard, loudest = theme;
   }
   EXPECT_LE(hi - lo, 3.0) << loudest << " plays " << hi - lo << " dB louder than " << quietest;
+}
+
+// The trailer's score is one take of its whole timeline: silent through the start's black, a hit
+// under the title, drums under the fights, and it outlasts the picture so a video's soundtrack
+// never wraps round. Its title picture fills the screen.
+TEST_F(MusicBeds, TheTrailerScoreFitsItsTimelineAndItsTitlePictureFillsTheScreen) {
+  Bed b = decode(TrailerTitleImage::MUSIC_PATH);
+  ASSERT_GT(b.rate, 0);
+  const auto at = [&b](double sec) { return static_cast<size_t>(sec * b.rate); };
+  ASSERT_GE(b.s.size(), at(62.0 + 0.3 + 0.2));
+  EXPECT_LT(b.level_db(0, at(0.25)), -50.0) << "sound before the title shows";
+  EXPECT_GT(b.level_db(at(0.3), at(1.0)), -30.0) << "no hit under the title";
+  EXPECT_GT(b.level_db(at(0.3 + 25.0), at(10.0)), -30.0) << "quiet under the fights";
+  const std::optional<eng::Image> img = eng::load_png(eng::fs::globalize(TrailerTitleImage::IMAGE_PATH));
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->width, TrailerTitleImage::WIDTH);
+  EXPECT_EQ(img->height, TrailerTitleImage::HEIGHT);
 }

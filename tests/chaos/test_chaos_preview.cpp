@@ -11,6 +11,7 @@
 
 #include "devscenes/chaos_preview.h"
 #include "engine/image.h"
+#include "support/reference_image.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
 
@@ -21,9 +22,6 @@ namespace {
 
 // Noise allowed per channel before a pixel counts as different, and the mean difference a
 // whole frame may show: a shade of drift in the art passes, a lost panel or label does not.
-constexpr int CHANNEL_TOLERANCE = 12;
-constexpr double MAX_MEAN_DIFFERENCE = 1.5;
-
 }  // namespace
 
 TEST(ChaosPreviewOptions, ReadsAndRefuses) {
@@ -108,17 +106,9 @@ TEST_P(ChaosPreviewShot, MatchesItsReference) {
   ASSERT_TRUE(img);
   EXPECT_LE(img->width, 960);
 
-  if (std::getenv("RIFTSQUAD_WRITE_CHAOS_REFERENCES")) {
-    stdfs::create_directories(stdfs::path(reference).parent_path());
-    stdfs::copy_file(shot, reference, stdfs::copy_options::overwrite_existing);
-    GTEST_SKIP() << "reference written: " << reference;
-  }
-  const double diff = eng::compare_png(shot, reference, CHANNEL_TOLERANCE);
-  if (diff > MAX_MEAN_DIFFERENCE) {
-    stdfs::path keep = stdfs::temp_directory_path() / ("riftsquad_" + name + ".png");
-    stdfs::copy_file(shot, keep, stdfs::copy_options::overwrite_existing);
-    ADD_FAILURE() << name << " differs from its reference by " << diff << " (kept at " << keep << ")";
-  }
+  const reference_image::Check check = reference_image::check_file(shot, reference, "CHAOS", name);
+  if (check.written) GTEST_SKIP() << "reference written: " << reference;
+  EXPECT_EQ(check.failure, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ChaosPreviewShot,

@@ -130,7 +130,7 @@ TEST_P(ChaosDevScene, PrintsItsFindingsAndLeavesThePlayersFilesAsTheyWere) {
   for (const std::string& text : c.must_print) EXPECT_TRUE(r.has(text)) << "missing: " << text << "\n" << r.output;
   for (const std::string& line : r.lines) {
     if (line.rfind("[Audio]", 0) == 0 || line.rfind("[SaveSystem]", 0) == 0 || line.rfind("[ChaosMode]", 0) == 0 ||
-        line.rfind("[Capture]", 0) == 0)
+        line.rfind("[Capture]", 0) == 0 || line.rfind("[Main]", 0) == 0)
       continue;
     EXPECT_EQ(line.rfind(std::string(c.tag) + " ", 0), 0u) << line;
   }
@@ -183,6 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "round 2 start(): elapsed=0.0 (expect 0.0) enemies_spawned=0 (expect 0) enemies_killed=0 (expect 0) "
                    "running=false (expect false) players=0",
                    "round 2 setup step=0 (expect 0", "[ChaosReentryVerify] === DONE ==="}},
+        SceneCase{"MainArenaChaosBleedVerifySim",
+                  "[MainArenaChaosBleedVerify]",
+                  {"[MainArenaChaosBleedVerify] before Chaos: arena.visible=true (expect true)",
+                   "[MainArenaChaosBleedVerify] *** after entering Chaos: arena.visible=false (expect false -- this "
+                   "is the bleed-through bug check) ***",
+                   "[MainArenaChaosBleedVerify] after returning to menu: arena.visible=true (expect true, restored)",
+                   "[MainArenaChaosBleedVerify] === DONE ==="}},
         SceneCase{"ChaosMenuWiringVerifySim",
                   "[ChaosMenuWiringVerify]",
                   {"hub found=true", "chaos_card found=true visible=true disabled=false text='Chaos Mode'",

@@ -61,7 +61,7 @@ TEST(ArenaThemeLibrary, CatalogueRows) {
     EXPECT_EQ(t->bg_modulate, r.color);
     EXPECT_EQ(t->arena_scene, r.scene);
     // The final era's larger walled floor is seen from farther back.
-    EXPECT_EQ(t->camera_zoom, r.id == std::string("ondrith") ? eng::Vec2(0.5, 0.5) : eng::Vec2(0.8, 0.8));
+    EXPECT_EQ(t->camera_zoom, eng::Vec2(0.8, 0.8));
     EXPECT_TRUE(t->camera_static);
     EXPECT_TRUE(t->battle_music_path.empty());
     EXPECT_EQ(ArenaThemeLibrary::get_by_id(r.id), t) << "records are shared, not rebuilt";

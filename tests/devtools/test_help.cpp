@@ -21,11 +21,11 @@ TEST_P(ToolHelp, PrintsUsageAndTouchesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolHelp,
-                         ::testing::Values("ShortsDirector", "CampaignImageGenerator", "OndrithSummonerTest",
+                         ::testing::Values("ShortsDirector", "CampaignImageGenerator", "OndrithSummonerTest", "OndrithBossTest",
                                            "DevInjectAllCheckerAchievements", "DevInjectAllEventAchievements",
                                            "DevInjectAllIRUnlocks", "DevInjectCampaignClear", "DevInjectChaosTestSetup",
                                            "DevInjectEssenceBump", "DevInjectPartialAchievements",
-                                           "DevInjectRecordsTestData"),
+                                           "DevInjectRecordsTestData", "TrailerDirector"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

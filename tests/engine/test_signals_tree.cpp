@@ -74,6 +74,25 @@ TEST(Signal, ConnectionDiesWithItsReceiver) {
   EXPECT_EQ(n, 0);
 }
 
+// A handler that destroys the signal's owner (a button freeing its own screen) ends delivery
+// there; the later handlers never run and nothing of the freed signal is touched (ASan checks).
+TEST(Signal, OwnerFreedByAHandlerEndsDelivery) {
+  struct Owner {
+    Signal<int> pressed;
+  };
+  auto owner = std::make_unique<Owner>();
+  std::vector<int> got;
+  owner->pressed.connect([&](int v) { got.push_back(v); });
+  owner->pressed.connect([&](int v) {
+    got.push_back(v * 10);
+    owner.reset();
+  });
+  owner->pressed.connect([&](int v) { got.push_back(v * 100); }, nullptr, {}, CONNECT_ONE_SHOT);
+  owner->pressed.emit(2);
+  EXPECT_FALSE(owner);
+  EXPECT_EQ(got, (std::vector<int>{2, 20}));
+}
+
 TEST(Tree, PathsNamesAndGroupsInTreeOrder) {
   SceneTree tree;
   Node* a = tree.get_root()->add_new<Node>("A");

@@ -9,13 +9,11 @@
 #include "engine/image.h"
 #include "engine/rng.h"
 #include "main_fixture.h"
+#include "support/reference_image.h"
 
 using namespace main_test;
 
 namespace {
-
-constexpr int CHANNEL_TOLERANCE = 12;
-constexpr double MAX_MEAN_DIFFERENCE = 1.5;
 
 class FlowScreens : public MainFixture {
  protected:
@@ -29,19 +27,8 @@ class FlowScreens : public MainFixture {
     const eng::Image small =
         eng::downscale_image(*frame, width / static_cast<double>(frame->width));
     const std::string ref = std::string(RIFTSQUAD_SOURCE_DIR) + "/tests/mainscene/reference/flow_" + name + ".png";
-    if (std::getenv("RIFTSQUAD_WRITE_FLOW_REFERENCES")) {
-      ASSERT_TRUE(eng::save_png(small, ref));
-      return;
-    }
-    std::optional<eng::Image> expected = eng::load_png(ref);
-    ASSERT_TRUE(expected) << "no reference " << ref;
-    const double diff = eng::compare_images(small, *expected, CHANNEL_TOLERANCE);
-    if (diff > MAX_MEAN_DIFFERENCE) {
-      const std::filesystem::path keep = std::filesystem::temp_directory_path() / ("riftsquad_flow_" + name + ".png");
-      eng::save_png(small, keep.string());
-      failures.push_back(name + " differs from its reference by " + std::to_string(diff) + " (kept at " +
-                         keep.string() + ")");
-    }
+    const reference_image::Check check = reference_image::check_image(small, ref, "FLOW", "flow_" + name);
+    if (!check.failure.empty()) failures.push_back(check.failure);
   }
 };
 

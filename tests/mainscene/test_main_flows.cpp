@@ -483,6 +483,20 @@ INSTANTIATE_TEST_SUITE_P(Flags, QuickStarts,
                                            QuickStart{"--dev-ir-ondrith", "squad_run", 0, "ondrith"}),
                          [](const auto& p) { return std::string(p.param.start_wave ? "Wave30" : "FinalEraInfinite"); });
 
+// A run slot an earlier developer session played, which the player does not have, is not
+// carried into the next session; the player's own files are copied anew over older copies.
+TEST_F(Flows, EachDeveloperSessionStartsFromAFreshCopyOfThePlayersFiles) {
+  edit_meta([](MetaProgress& m) { m.essence = 41; });
+  const std::string dev = user.path() + "/dev_session";
+  std::filesystem::create_directories(dev);
+  ASSERT_TRUE(eng::fs::write_file_atomic(dev + "/run_save_campaign_2.json", "{\"left\": \"by an earlier session\"}"));
+  ASSERT_TRUE(eng::fs::write_file_atomic(dev + "/meta.json", "{\"older\": true}"));
+  start({"--dev-log-nothing"});
+  EXPECT_EQ(eng::fs::user_dir(), dev);
+  EXPECT_FALSE(std::filesystem::exists(dev + "/run_save_campaign_2.json"));
+  EXPECT_EQ(file_bytes(dev + "/meta.json"), file_bytes(user.path() + "/meta.json"));
+}
+
 TEST_F(Flows, TheFinalEraQuickStartFieldsTheFirstFiveEligibleUnitsWithoutChips) {
   start({"--dev-ir-ondrith"});
   frames(3);

@@ -10,13 +10,11 @@
 #include "engine/scroll_container.h"
 #include "screen_fixture.h"
 #include "ui/meta/story_screen.h"
+#include "support/reference_image.h"
 
 using namespace screen_test;
 
 namespace {
-
-constexpr int CHANNEL_TOLERANCE = 12;
-constexpr double MAX_MEAN_DIFFERENCE = 1.5;
 
 struct Shot {
   const char* name;
@@ -72,20 +70,10 @@ TEST_P(MetaScreenShot, MatchesItsReference) {
       eng::downscale_image(*frame, MetaScreensPreview::REFERENCE_WIDTH / static_cast<double>(frame->width));
   const std::string ref = std::string(RIFTSQUAD_SOURCE_DIR) +
                           eng::strprintf("/tests/mainscene/reference/%s_%.1f.png", shot().name, scale());
-  if (std::getenv("RIFTSQUAD_WRITE_SCREEN_REFERENCES")) {
-    std::filesystem::create_directories(std::filesystem::path(ref).parent_path());
-    ASSERT_TRUE(eng::save_png(small, ref));
-    GTEST_SKIP() << "reference written: " << ref;
-  }
-  std::optional<eng::Image> expected = eng::load_png(ref);
-  ASSERT_TRUE(expected) << "no reference " << ref;
-  const double diff = eng::compare_images(small, *expected, CHANNEL_TOLERANCE);
-  if (diff > MAX_MEAN_DIFFERENCE) {
-    std::filesystem::path keep = std::filesystem::temp_directory_path() /
-                                 eng::strprintf("riftsquad_screen_%s_%.1f.png", shot().name, scale());
-    eng::save_png(small, keep.string());
-    ADD_FAILURE() << shot().name << " differs from its reference by " << diff << " (kept at " << keep << ")";
-  }
+  const reference_image::Check check =
+      reference_image::check_image(small, ref, "SCREEN", eng::strprintf("screen_%s_%.1f", shot().name, scale()));
+  if (check.written) GTEST_SKIP() << "reference written: " << ref;
+  EXPECT_EQ(check.failure, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MetaScreenShot,

@@ -8,13 +8,11 @@
 #include "engine/image.h"
 #include "engine/scroll_container.h"
 #include "menu_fixture.h"
+#include "support/reference_image.h"
 
 using namespace menu_test;
 
 namespace {
-
-constexpr int CHANNEL_TOLERANCE = 12;
-constexpr double MAX_MEAN_DIFFERENCE = 1.5;
 
 struct Shot {
   const char* name;
@@ -79,20 +77,10 @@ TEST_P(MenuShot, MatchesItsReference) {
   const eng::Image small = eng::downscale_image(*frame, MenuPreview::REFERENCE_WIDTH / static_cast<double>(frame->width));
   ASSERT_EQ(small.width, MenuPreview::REFERENCE_WIDTH);
   const std::string ref = reference_path(shot(), scale());
-  if (std::getenv("RIFTSQUAD_WRITE_MENU_REFERENCES")) {
-    std::filesystem::create_directories(std::filesystem::path(ref).parent_path());
-    ASSERT_TRUE(eng::save_png(small, ref));
-    GTEST_SKIP() << "reference written: " << ref;
-  }
-  std::optional<eng::Image> expected = eng::load_png(ref);
-  ASSERT_TRUE(expected) << "no reference " << ref;
-  const double diff = eng::compare_images(small, *expected, CHANNEL_TOLERANCE);
-  if (diff > MAX_MEAN_DIFFERENCE) {
-    std::filesystem::path keep = std::filesystem::temp_directory_path() /
-                                 eng::strprintf("riftsquad_menu_%s_%.1f.png", shot().name, scale());
-    eng::save_png(small, keep.string());
-    ADD_FAILURE() << shot().name << " differs from its reference by " << diff << " (kept at " << keep << ")";
-  }
+  const reference_image::Check check =
+      reference_image::check_image(small, ref, "MENU", eng::strprintf("menu_%s_%.1f", shot().name, scale()));
+  if (check.written) GTEST_SKIP() << "reference written: " << ref;
+  EXPECT_EQ(check.failure, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, MenuShot,

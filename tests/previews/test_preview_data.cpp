@@ -93,3 +93,49 @@ TEST_F(PreviewData, GateOffers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen previews' shared options: each value in bounds is taken, each other refused with a
+// message naming the option, and any other argument left to the preview.
+TEST(PreviewViewOptions, TakeValuesInBoundsAndRefuseTheRest) {
+  using preview::ViewOption;
+  struct Case {
+    const char* arg;
+    ViewOption want;
+  };
+  const Case cases[] = {
+      {"--ui-scale=1.0", ViewOption::READ},  {"--ui-scale=2", ViewOption::READ},
+      {"--ui-scale=2.01", ViewOption::BAD},  {"--ui-scale=0.9", ViewOption::BAD},
+      {"--ui-scale=1.4x", ViewOption::BAD},  {"--ui-scale=nan", ViewOption::BAD},
+      {"--ui-scale=", ViewOption::BAD},      {"--shot=out.png", ViewOption::READ},
+      {"--shot=.png", ViewOption::BAD},      {"--shot=out.jpg", ViewOption::BAD},
+      {"--seconds=0", ViewOption::READ},     {"--seconds=-1", ViewOption::BAD},
+      {"--seconds=inf", ViewOption::BAD},    {"--shot-width=640", ViewOption::NOT_MINE},
+      {"--ui-scale", ViewOption::NOT_MINE},  {"--step=squad", ViewOption::NOT_MINE},
+  };
+  for (const Case& c : cases) {
+    double scale = 1.0, seconds = -1.0;
+    std::string shot, error;
+    EXPECT_EQ(preview::read_view_option(c.arg, scale, shot, seconds, error), c.want) << c.arg;
+    if (c.want == ViewOption::BAD) {
+      const std::string name = std::string(c.arg).substr(0, std::string(c.arg).find('='));
+      EXPECT_EQ(error.rfind(name + " wants ", 0), 0u) << c.arg << ": " << error;
+      EXPECT_EQ(scale, 1.0) << c.arg;
+      EXPECT_EQ(seconds, -1.0) << c.arg;
+      EXPECT_EQ(shot, "") << c.arg;
+    } else {
+      EXPECT_EQ(error, "") << c.arg;
+    }
+  }
+  double scale = 1.0, seconds = -1.0;
+  std::string shot, error;
+  preview::read_view_option("--ui-scale=1.4", scale, shot, seconds, error);
+  preview::read_view_option("--seconds=2.5", scale, shot, seconds, error);
+  preview::read_view_option("--shot=a/b.png", scale, shot, seconds, error);
+  EXPECT_EQ(scale, 1.4);
+  EXPECT_EQ(seconds, 2.5);
+  EXPECT_EQ(shot, "a/b.png");
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/image.h"
+#include "support/player_files.h"
+#include "support/reference_image.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
 
@@ -23,6 +25,8 @@ struct SceneCase {
   int exit_code;
   std::vector<std::string> lines;  // each must appear as a whole output line
 };
+
+void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.scene; }
 
 bool has_line(const SceneRun& r, const std::string& line) {
   for (const std::string& l : r.lines)
@@ -50,7 +54,21 @@ TEST_P(PreviewScenes, ClosingLinesExitCodeAndNothingStored) {
   EXPECT_EQ(leftovers(user.path()), std::vector<std::string>{}) << r.output;
 }
 
+// Over a player's record, preferences and settings every byte stays as it was; screenshots aside.
+TEST_P(PreviewScenes, LeavesThePlayersFilesAsTheyWere) {
+  const SceneCase& c = GetParam();
+  TempDir user;
+  seed_player_files(user.path());
+  const auto before = files_in(user.path());
+  const SceneRun r = run_scene(c.scene, user.path(), c.user_args, c.engine_args);
+  EXPECT_EQ(r.exit_code, c.exit_code) << r.output;
+  std::error_code ec;
+  fs::remove_all(fs::path(user.path()) / "screenshots", ec);
+  EXPECT_EQ(files_in(user.path()), before) << r.output;
+}
+
 const std::string G = "[UIStyleScaleGuardVerify] ";
+const std::string L = "[ShopUnitCardLevelupIconSizeCheck] ";
 const std::string N = "[NudgeDedupeVerify] ";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,9 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
         SceneCase{"WaveStatsPanelPreview", "", "", 0, {}},
         SceneCase{"UnlockPickPanelPreview", "", "", 0, {}},
         SceneCase{"RecordsScreenPreview", "", "", 0, {}},
+        SceneCase{"StoryScreenPreview", "", "", 0, {}},
+        SceneCase{"ShopUnitCardLevelupIconSizeCheck", "", "", 0,
+                  {L + "LEVELUP_ICON_SIZE=(36, 36) (expect (36, 36))",
+                   L + "levelup button present=true size=(36, 36) tooltip='Level Up (50g)' disabled=false (expect "
+                       "true, (36, 36), 'Level Up (50g)', false)",
+                   L + "refresh_levelup_icon ran without error", L + "=== DONE ==="}},
+        SceneCase{"IRSetupPanelBadgeScreenshotSim", "", "", 0, {}},
+        SceneCase{"TalentPanelWidthScreenshotSim", "", "", 0, {}},
         SceneCase{"ScrollCascadeRepro", "", "--quit-after=1", 0, {}},
         SceneCase{"RecruitCrashTest", "", "--quit-after=2", 0,
                   {"[RecruitCrashTest] === Phase 1: SetupUI SquadSelectionMobile, Unlocked tab ===",
+                   "[RecruitCrashTest] SquadSelectionMobile: selected Unlocked era, no crash yet",
                    "[RecruitCrashTest] === Phase 2: ChipShopPanel's RecruitOverlay, Unlocked tab ===",
                    "[RecruitCrashTest] RecruitOverlay: selected Unlocked faction, no crash yet",
                    "[RecruitCrashTest] === Done. No crash if you see this line. ==="}},
@@ -98,6 +125,7 @@ TEST(RecruitCrashTest, ScrollComesBackAfterTheRelease) {
                 &after, &expected);
   }
   ASSERT_GT(mid, 0) << r.output;
+  EXPECT_FALSE(r.has("cannot load SquadSelectionMobile")) << r.output;
   EXPECT_EQ(released, 0);
   EXPECT_EQ(after, expected);
   EXPECT_EQ(after, mid);
@@ -111,7 +139,9 @@ TEST(ScreenshotScenes, WriteTheirFilesWhereTheOptionSays) {
     std::vector<std::string> files;
   };
   for (const Shot& s : {Shot{"UnlockToastScreenshotSim", {"00_xeno_assassin.png", "01_chip_teleport.png"}},
-                        Shot{"CinzelEmojiCheckSim", {"cinzel_emoji_check.png"}}}) {
+                        Shot{"CinzelEmojiCheckSim", {"cinzel_emoji_check.png"}},
+                        Shot{"IRSetupPanelBadgeScreenshotSim", {"ir_setup_panel_t6.png", "ir_setup_panel_t10.png"}},
+                        Shot{"TalentPanelWidthScreenshotSim", {"talent_panel_width.png"}}}) {
     TempDir user;
     const SceneRun def = run_scene(s.scene, user.path());
     EXPECT_EQ(def.exit_code, 0) << def.output;
@@ -137,12 +167,14 @@ TEST(ScreenshotScenes, HeaderFontSymbolsMatchTheirReference) {
   TempDir user;
   const SceneRun r = run_scene("CinzelEmojiCheckSim", user.path());
   ASSERT_EQ(r.exit_code, 0) << r.output;
-  const std::optional<eng::Image> got = eng::load_png(user.path() + "/screenshots/cinzel_emoji_check.png");
-  const std::optional<eng::Image> want =
-      eng::load_png(std::string(RIFTSQUAD_SOURCE_DIR) + "/tests/previews/reference/cinzel_emoji_check.png");
-  ASSERT_TRUE(got && want);
+  const std::string shot = user.path() + "/screenshots/cinzel_emoji_check.png";
+  const std::string ref = std::string(RIFTSQUAD_SOURCE_DIR) + "/tests/previews/reference/cinzel_emoji_check.png";
+  const std::optional<eng::Image> got = eng::load_png(shot);
+  ASSERT_TRUE(got);
   ASSERT_EQ(got->width, 960);
-  EXPECT_LE(eng::compare_images(*got, *want, 12), 1.5);
+  const reference_image::Check check = reference_image::check_file(shot, ref, "PREVIEW", "cinzel_emoji_check");
+  if (check.written) GTEST_SKIP() << "reference written: " << ref;
+  EXPECT_EQ(check.failure, "");
 }
 
 TEST(ThemeTool, WritesTheEightTiersIntoTheAssetFolderOnly) {
@@ -163,7 +195,8 @@ TEST(PreviewScenesHelp, AnswersWithUsageAndDoesNothing) {
   const std::vector<std::string> scenes = {
       "WaveStatsPanelPreview", "UnlockPickPanelPreview", "UnlockToastScreenshotSim", "RecruitCrashTest",
       "CinzelEmojiCheckSim", "NudgeManagerTouchDedupeVerifySim", "RecordsScreenPreview", "UIStyleScaleGuardVerifySim",
-      "ScrollCascadeRepro", "DevSetupThemeTypeVariations"};
+      "ScrollCascadeRepro", "DevSetupThemeTypeVariations", "ShopUnitCardLevelupIconSizeCheck",
+      "IRSetupPanelBadgeScreenshotSim", "TalentPanelWidthScreenshotSim", "StoryScreenPreview"};
   TempDir user;
   for (const std::string& s : scenes) {
     const SceneRun r = run_scene(s, user.path(), "--help", "--quit-after=5");

@@ -13,6 +13,7 @@
 #include "engine/camera.h"
 #include "engine/image.h"
 #include "scenery_fixture.h"
+#include "support/reference_image.h"
 #include "support/temp_dir.h"
 
 using namespace scenery_test;
@@ -26,8 +27,6 @@ std::string reference_path(const std::string& theme) {
 // Per-channel noise allowed before a pixel counts as different, and the mean difference
 // (0..255) a whole picture may show: the generated art may shift by a shade, a lost backdrop,
 // prop or effect may not.
-constexpr int CHANNEL_TOLERANCE = 12;
-constexpr double MAX_MEAN_DIFFERENCE = 1.5;
 // Colour steps of the stored pictures: coarse enough to keep each file small, well inside the
 // tolerance above.
 constexpr int COLOUR_STEP = 8;
@@ -68,17 +67,10 @@ TEST_P(EraScreenshot, MatchesItsReference) {
   TempDir out;
   const std::string shot = out.path() + "/battle_" + o.theme_id + ".png";
   ASSERT_TRUE(eng::save_png(half, shot));
-  if (std::getenv("RIFTSQUAD_WRITE_SCENERY_REFERENCES")) {
-    std::filesystem::copy_file(shot, reference_path(o.theme_id),
-                               std::filesystem::copy_options::overwrite_existing);
-    GTEST_SKIP() << "reference written: " << reference_path(o.theme_id);
-  }
-  const double diff = eng::compare_png(shot, reference_path(o.theme_id), CHANNEL_TOLERANCE);
-  if (diff > MAX_MEAN_DIFFERENCE) {
-    std::filesystem::path keep = std::filesystem::temp_directory_path() / ("riftsquad_battle_" + o.theme_id + ".png");
-    std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
-    ADD_FAILURE() << "render differs from its reference by " << diff << " (kept at " << keep << ")";
-  }
+  const reference_image::Check check =
+      reference_image::check_file(shot, reference_path(o.theme_id), "SCENERY", "battle_" + o.theme_id);
+  if (check.written) GTEST_SKIP() << "reference written: " << reference_path(o.theme_id);
+  EXPECT_EQ(check.failure, "");
 }
 
 TEST_P(EraScreenshot, RendersTheSamePictureTwice) {

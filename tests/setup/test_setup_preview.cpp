@@ -13,6 +13,7 @@
 #include "devscenes/setup_preview.h"
 #include "engine/image.h"
 #include "setup_fixture.h"
+#include "support/reference_image.h"
 #include "support/scene_process.h"
 
 namespace stdfs = std::filesystem;
@@ -22,9 +23,6 @@ namespace {
 
 // Noise allowed per channel, and the mean difference a whole frame may show: a shade of drift in
 // the art passes, a lost card, tab or label does not.
-constexpr int CHANNEL_TOLERANCE = 12;
-constexpr double MAX_MEAN_DIFFERENCE = 1.5;
-
 TEST(SetupPreviewOptions, ReadsAndRefuses) {
   struct Case {
     std::vector<std::string> args;
@@ -90,17 +88,9 @@ TEST_P(SetupPreviewShot, MatchesItsReference) {
   ASSERT_TRUE(img);
   EXPECT_LE(img->width, 960);
 
-  if (std::getenv("RIFTSQUAD_WRITE_SETUP_REFERENCES")) {
-    stdfs::create_directories(stdfs::path(reference).parent_path());
-    stdfs::copy_file(shot, reference, stdfs::copy_options::overwrite_existing);
-    GTEST_SKIP() << "reference written: " << reference;
-  }
-  const double diff = eng::compare_png(shot, reference, CHANNEL_TOLERANCE);
-  if (diff > MAX_MEAN_DIFFERENCE) {
-    stdfs::path keep = stdfs::temp_directory_path() / ("riftsquad_" + name + ".png");
-    stdfs::copy_file(shot, keep, stdfs::copy_options::overwrite_existing);
-    ADD_FAILURE() << name << " differs from its reference by " << diff << " (kept at " << keep << ")";
-  }
+  const reference_image::Check check = reference_image::check_file(shot, reference, "SETUP", name);
+  if (check.written) GTEST_SKIP() << "reference written: " << reference;
+  EXPECT_EQ(check.failure, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SetupPreviewShot,

@@ -14,13 +14,12 @@
 #include "engine/style_box.h"
 #include "engine/viewport.h"
 #include "style_fixture.h"
+#include "support/reference_image.h"
 
 using style_test::StyleFixture;
 
 namespace {
 
-constexpr int CHANNEL_TOLERANCE = 12;
-constexpr double MAX_MEAN_DIFFERENCE = 1.5;
 constexpr double REFERENCE_WIDTH = 960.0;
 
 std::string reference_path(double scale) {
@@ -76,20 +75,10 @@ TEST_P(Gallery, MatchesItsReference) {
   const eng::Image small = eng::downscale_image(*frame, REFERENCE_WIDTH / frame->width);
   ASSERT_EQ(small.width, REFERENCE_WIDTH);
   const std::string ref = reference_path(GetParam());
-  if (std::getenv("RIFTSQUAD_WRITE_GALLERY_REFERENCES")) {
-    std::filesystem::create_directories(std::filesystem::path(ref).parent_path());
-    ASSERT_TRUE(eng::save_png(small, ref));
-    GTEST_SKIP() << "reference written: " << ref;
-  }
-  std::optional<eng::Image> expected = eng::load_png(ref);
-  ASSERT_TRUE(expected) << "no reference " << ref;
-  const double diff = eng::compare_images(small, *expected, CHANNEL_TOLERANCE);
-  if (diff > MAX_MEAN_DIFFERENCE) {
-    std::filesystem::path keep =
-        std::filesystem::temp_directory_path() / eng::strprintf("riftsquad_ui_gallery_%.1f.png", GetParam());
-    eng::save_png(small, keep.string());
-    ADD_FAILURE() << "gallery differs from its reference by " << diff << " (kept at " << keep << ")";
-  }
+  const reference_image::Check check =
+      reference_image::check_image(small, ref, "GALLERY", eng::strprintf("ui_gallery_%.1f", GetParam()));
+  if (check.written) GTEST_SKIP() << "reference written: " << ref;
+  EXPECT_EQ(check.failure, "");
 }
 
 TEST_P(Gallery, TheProbeButtonAnswersAClick) {

@@ -26,6 +26,7 @@
 #include "data/story_library.h"
 #include "data/unit_catalog.h"
 #include "arena/campaign_image_generator.h"
+#include "arena/trailer_title_image.h"
 #include "engine/fs.h"
 #include "engine/log.h"
 #include "tools/assetgen/art.h"
@@ -344,6 +345,7 @@ void add_sound_jobs(std::vector<Job>& jobs) {
     if (e && !e->path.empty() && std::find(paths.begin(), paths.end(), e->path) == paths.end()) paths.push_back(e->path);
   }
   paths.push_back(AudioDirector::MENU_MUSIC_PATH);
+  paths.push_back(TrailerTitleImage::MUSIC_PATH);
   // Long beds first so they start early and overlap with the short effects.
   std::stable_sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
     auto longish = [](const std::string& p) { return p.find("/ambient/") != std::string::npos || p.find("music") != std::string::npos; };
@@ -481,5 +483,6 @@ int run_assetgen(const std::string& out_root, int threads) {
   // The story pictures are renders of the real arenas and unit sheets, so they come last.
   eng::fs::set_asset_root(out_root);
   const int pictures_failed = CampaignImageGenerator::render_in_own_tree();
-  return failed.load() + pictures_failed;
+  const int title_failed = TrailerTitleImage::render_in_own_tree();
+  return failed.load() + pictures_failed + title_failed;
 }

@@ -602,10 +602,70 @@ Sound menu_music(uint64_t seed) {
   return s;
 }
 
+// The trailer's score, cut to its timeline: a low hit under the title, a pulse that builds while
+// the squad is set up, full drums through the three fights, a hit as the picture goes dark and
+// a slow close under the title card. Not a loop: it plays once from the start. The file leads
+// with the trailer's 0.3 s of black and trails a little silence, so a video's soundtrack, which
+// runs from the first frame, lines up with the picture and never wraps round.
+Sound trailer_music(uint64_t seed) {
+  constexpr double LENGTH = 62.0, LEAD = 0.3, TAIL = 0.6;
+  constexpr double BUILD_FROM = 3.5, FIGHT_FROM = 18.3, DARK_AT = 46.0, CLOSE_FROM = 48.0;
+  const double bpm = 100, beat = 60.0 / bpm, bar = 4 * beat;
+  Sound s(LENGTH, false);
+  // D minor, i - VI - III - VII.
+  const double roots[4] = {38, 34, 41, 36};
+  const double chords[4][3] = {{62, 65, 69}, {58, 62, 65}, {60, 65, 69}, {60, 64, 67}};
+  const double melody[8] = {74, 77, 76, 72, 74, 69, 72, 70};
+  s.mix(explosion(3.0, seed + 1, 40), 0.0, 0.7);
+  s.mix(chord_pad(3.6, {50, 57, 62}, 900, 0.8, 1.2), 0.0, 0.6);
+  int n = 0;
+  for (double t0 = BUILD_FROM; t0 < DARK_AT - 0.01; t0 += bar, ++n) {
+    const int k = n % 4;
+    const bool fight = t0 >= FIGHT_FROM - 0.01;
+    const double len = std::min(bar, DARK_AT - t0);
+    std::vector<double> ch(chords[k], chords[k] + 3);
+    s.mix(chord_pad(len + 0.4, ch, fight ? 2400 : 1400, 0.2, 0.5), t0, fight ? 0.5 : 0.4);
+    const double hz = midi_hz(roots[k]);
+    s.mix(tone(len, Wave::SAW, [hz](double) { return hz; },
+               [len](double t) { return std::min(1.0, t * 30) * std::max(0.0, 1 - t / len) * 0.8; }),
+          t0, fight ? 0.35 : 0.2);
+    for (int e = 0; e < 8 && e * beat * 0.5 < len; ++e) {
+      const double note = chords[k][e % 3] + (e >= 4 ? 12 : 0);
+      s.mix(pluck(0.6, midi_hz(note), 0.5, seed + uint64_t(n * 8 + e), 0.5), t0 + e * beat * 0.5, fight ? 0.16 : 0.12);
+    }
+    // The pulse grows: one kick a bar, then every beat, then the fight's drums.
+    const double since = t0 - BUILD_FROM;
+    const int kicks = fight ? 4 : (since > 8.0 ? 2 : 1);
+    for (int b = 0; b < kicks && b * bar / kicks < len; ++b)
+      s.mix(drum(0.5, 90, 40, 0.25, 0.3, seed + 300 + uint64_t(n * 4 + b)), t0 + b * bar / kicks, 0.55);
+    if (fight) {
+      for (int b : {1, 3})
+        if (b * beat < len) s.mix(explosion(0.35, seed + 600 + uint64_t(n * 4 + b), 120), t0 + b * beat, 0.22);
+      for (int m = 0; m < 4 && m * beat < len; ++m)
+        s.mix(bell(beat * 1.4, midi_hz(melody[(n * 4 + m) % 8]), 0.5, 0.35), t0 + m * beat, 0.14);
+    }
+  }
+  s.mix(whoosh(1.6, 200, 3000, seed + 5), FIGHT_FROM - 1.6, 0.25);
+  s.mix(explosion(2.5, seed + 7, 38), DARK_AT, 0.8);
+  for (int i = 0; i < 4; ++i) {
+    std::vector<double> ch(chords[i], chords[i] + 3);
+    s.mix(chord_pad(bar + 0.8, ch, 1100, 1.0, 1.5), CLOSE_FROM + i * bar, 0.5);
+    for (int m = 0; m < 2; ++m) s.mix(bell(beat * 3, midi_hz(melody[(i * 2 + m) % 8]), 0.7, 0.3), CLOSE_FROM + i * bar + m * 2 * beat, 0.16);
+  }
+  s.mix(chord_pad(LENGTH - CLOSE_FROM - 4 * bar, {50, 57, 62, 65}, 900, 0.6, 3.0), CLOSE_FROM + 4 * bar, 0.5);
+  reverb(s.s, 0.25, 1.4);
+  s.fade_edges(0.01, 2.5);
+  s.normalize(0.8);
+  Sound out(LEAD + LENGTH + TAIL, false);
+  out.mix(s.s, LEAD);
+  return out;
+}
+
 }  // namespace
 
 Sound make_sound_for(const std::string& p) {
   uint64_t seed = hash_str(p);
+  if (has(p, "/trailer/")) return trailer_music(seed);
   if (has(p, "/menu/menu_music")) return menu_music(seed);
   if (has(p, "/ambient/")) return ambient(p, seed);
   if (has(p, "/menu/") || has(p, "/shop/")) return ui_sound(p, seed);

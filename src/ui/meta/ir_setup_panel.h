@@ -86,13 +86,15 @@ class IRSetupPanel : public eng::Control {
 
   const char* get_class() const override { return "IRSetupPanel"; }
 
+  // Reached by developer scenes: the record the cards show, and the redraw of every card from it.
+  MetaProgressRef _meta;
+  void _refresh_all();
+
  private:
   void _build();
   void _add_card(int tier);
-  void _refresh_all();
   void _refresh_card(int tier);
 
-  MetaProgressRef _meta;
   int _selected_tier = 0;
   std::map<int, Row> _rows;
   eng::TextureRef _checked;

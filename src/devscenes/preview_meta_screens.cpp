@@ -1,0 +1,248 @@
+// The menu-level meta screens on their own: the ascension-tier set-up's badges and the talent
+// screen's width as screenshots over the player's real record (read, never written), and the
+// story screen's entries one after another for a person to look at.
+#include <cstdio>
+#include <memory>
+
+#include "data/meta_progress.h"
+#include "data/story_library.h"
+#include "devscenes/hud_preview.h"
+#include "devscenes/preview_common.h"
+#include "engine/app.h"
+#include "engine/input.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/os.h"
+#include "engine/scene_tree.h"
+#include "engine/scroll_container.h"
+#include "ui/meta/ir_setup_panel.h"
+#include "ui/meta/story_screen.h"
+#include "ui/meta/talent_panel.h"
+#include "ui/style/ui_style.h"
+
+namespace {
+
+std::string fmt(const char* f, auto... a) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, f, a...);
+  return buf;
+}
+
+// One screenshot into the shot folder, said under the tag; false when it could not be saved.
+bool shoot(eng::SceneTree& tree, const char* tag, const std::string& folder, const std::string& name) {
+  const std::string path = folder + "/" + name + ".png";
+  if (folder.empty() || !preview::save_shot(tree, path)) {
+    eng::log_warning("%s could not save %s", tag, path.c_str());
+    return false;
+  }
+  eng::print_line("%s saved %s", tag, path.c_str());
+  return true;
+}
+
+// ---------------------------------------------------------------- ascension-tier badges
+
+class IRSetupPanelBadgeScreenshotSim : public preview::PreviewScene {
+ public:
+  static constexpr const char* TAG = "[IRSetupPanelBadgeScreenshotSim]";
+  static constexpr double T6_SCROLL = 480;
+  static constexpr double END_SCROLL = 999999;
+
+  IRSetupPanelBadgeScreenshotSim()
+      : PreviewScene("IRSetupPanelBadgeScreenshotSim",
+                     "IRSetupPanelBadgeScreenshotSim: the ascension-tier set-up over the stored record with tiers\n"
+                     "cleared to 10 and the tier 6 and 10 badges granted (in memory only), scrolled to tier 6\n"
+                     "and to the end: ir_setup_panel_t6.png and ir_setup_panel_t10.png.\n"
+                     "Usage: riftsquad --headless --scene=IRSetupPanelBadgeScreenshotSim -- [--shots=DIR]\n"
+                     "  --shots=DIR  screenshot folder (default: screenshots in the user folder)\n"
+                     "Exits 1 when a screenshot cannot be saved.",
+                     false) {}
+
+ protected:
+  void start() override {
+    // Reading the record creates one when there is none; that goes again at the end.
+    _snapshot.take(UserFileSnapshot::player_files());
+    _folder = preview::shot_folder(eng::os::user_args());
+    register_meta_screens();
+    IRSetupPanel* p = add_child(IRSetupPanel::create());
+    p->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    p->show();
+    _panel = p;
+  }
+
+  void _process(double delta) override {
+    PreviewScene::_process(delta);
+    if (finished()) return;
+    IRSetupPanel* p = _panel.get();
+    if (!p) return;
+    ++_frame;
+    auto* scroll = dynamic_cast<eng::ScrollContainer*>(p->find_child("Scroll", true));
+    if (_frame == 1) {
+      p->refresh();
+      // A copy: the record the save service shares stays as stored.
+      auto m = std::make_shared<MetaProgress>(p->_meta ? *p->_meta : MetaProgress());
+      m->highest_ascension_cleared = 10;
+      m->grant_unlock("ascension_badge_t6");
+      m->grant_unlock("ascension_badge_t10");
+      p->_meta = m;
+      p->_refresh_all();
+    } else if (_frame == 3) {
+      if (scroll) scroll->set_scroll_vertical(T6_SCROLL);
+    } else if (_frame == 5) {
+      _ok = shoot(*get_tree(), TAG, _folder, "ir_setup_panel_t6") && _ok;
+      if (scroll) scroll->set_scroll_vertical(END_SCROLL);
+    } else if (_frame == 7) {
+      _ok = shoot(*get_tree(), TAG, _folder, "ir_setup_panel_t10") && _ok;
+      _done();
+    }
+  }
+
+  void _exit_tree() override { _snapshot.restore(); }
+
+ private:
+  void _done() {
+    if (!_snapshot.restore()) {
+      eng::log_warning("IRSetupPanelBadgeScreenshotSim: could not put the player's files back");
+      _ok = false;
+    }
+    finish(_ok ? 0 : 1);
+  }
+
+  UserFileSnapshot _snapshot;
+  std::string _folder;
+  eng::Handle<IRSetupPanel> _panel;
+  int _frame = 0;
+  bool _ok = true;
+};
+
+// ---------------------------------------------------------------- talent screen width
+
+class TalentPanelWidthScreenshotSim : public preview::PreviewScene {
+ public:
+  static constexpr const char* TAG = "[TalentPanelWidthScreenshotSim]";
+
+  TalentPanelWidthScreenshotSim()
+      : PreviewScene("TalentPanelWidthScreenshotSim",
+                     "TalentPanelWidthScreenshotSim: the talent screen over the stored record, saved as\n"
+                     "talent_panel_width.png.\n"
+                     "Usage: riftsquad --headless --scene=TalentPanelWidthScreenshotSim -- [--shots=DIR]\n"
+                     "  --shots=DIR  screenshot folder (default: screenshots in the user folder)\n"
+                     "Exits 1 when the screenshot cannot be saved.",
+                     false) {}
+
+ protected:
+  void start() override {
+    _snapshot.take(UserFileSnapshot::player_files());
+    _folder = preview::shot_folder(eng::os::user_args());
+    register_meta_screens();
+    TalentPanel* p = add_child(TalentPanel::create());
+    p->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    p->show();
+  }
+
+  void _process(double delta) override {
+    PreviewScene::_process(delta);
+    if (finished() || ++_frame < 3) return;
+    bool ok = shoot(*get_tree(), TAG, _folder, "talent_panel_width");
+    if (!_snapshot.restore()) {
+      eng::log_warning("TalentPanelWidthScreenshotSim: could not put the player's files back");
+      ok = false;
+    }
+    finish(ok ? 0 : 1);
+  }
+
+  void _exit_tree() override { _snapshot.restore(); }
+
+ private:
+  UserFileSnapshot _snapshot;
+  std::string _folder;
+  int _frame = 0;
+};
+
+// ---------------------------------------------------------------- story entries
+
+class StoryScreenPreview : public preview::PreviewScene {
+ public:
+  static inline const std::vector<std::string> KEYS = {
+      "prologue",           "intro_prehistoric_world", "outro_prehistoric_world", "intro_medieval_world",
+      "outro_medieval_world", "intro_undead_world",    "outro_undead_world",      "intro_modern_world",
+      "outro_modern_world", "intro_ondrith",           "outro_ondrith"};
+  static constexpr const char* FIRST_KEY = "intro_medieval_world";
+
+  StoryScreenPreview()
+      : PreviewScene("StoryScreenPreview",
+                     "StoryScreenPreview: the story screen with each of the eleven story entries.\n"
+                     "Usage: riftsquad --scene=StoryScreenPreview\n"
+                     "Keys: Left/Right previous/next entry (wrapping), Space present again, Esc quit;\n"
+                     "the screen's continue and skip-all move to the next entry.\n"
+                     "Without a display it quits 0.5 s after it shows.",
+                     true) {}
+
+  // The place of the first entry shown: intro_medieval_world, or the first key without it.
+  static size_t first_index() {
+    for (size_t i = 0; i < KEYS.size(); ++i)
+      if (KEYS[i] == FIRST_KEY) return i;
+    return 0;
+  }
+
+ protected:
+  void start() override {
+    _snapshot.take(UserFileSnapshot::player_files());
+    UIStyle::apply_all_scales(UIStyle::auto_detect_scale());
+    StoryScreen* s = add_new<StoryScreen>();
+    s->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    s->continue_requested.connect([this] { _step(1); }, this);
+    s->skip_all_requested.connect([this] { _step(1); }, this);
+    _screen = s;
+    if (eng::Label* l = hint_label()) {
+      l->set_position({16, 8});
+      l->set_size({884, 52});
+      l->add_theme_font_size_override("font_size", 13);
+      l->add_theme_color_override("font_color", eng::Color(0.85f, 0.82f, 0.65f, 0.9f));
+    }
+    _index = first_index();
+    _present_current();
+  }
+
+  void on_key(int key) override {
+    if (key == eng::KEY_LEFT) _step(-1);
+    else if (key == eng::KEY_RIGHT) _step(1);
+    else if (key == eng::KEY_SPACE) _present_current();
+  }
+
+  void _exit_tree() override { _snapshot.restore(); }
+
+ private:
+  void _step(int by) {
+    const int n = static_cast<int>(KEYS.size());
+    _index = static_cast<size_t>(((static_cast<int>(_index) + by) % n + n) % n);
+    _present_current();
+  }
+
+  void _present_current() {
+    StoryScreen* s = _screen.get();
+    if (!s) return;
+    const std::string& key = KEYS[_index];
+    set_hint(fmt("[%d/%d] %s  ui_scale=%.2f  ·  ←/→ switch  ·  SPACE replay  ·  ESC quit", static_cast<int>(_index) + 1,
+                 static_cast<int>(KEYS.size()), key.c_str(), UIStyle::UI_SCALE));
+    s->present(StoryLibrary::get_entry(key));
+    presented();
+  }
+
+  UserFileSnapshot _snapshot;
+  eng::Handle<StoryScreen> _screen;
+  size_t _index = 0;
+};
+
+template <class T>
+void add(const char* name, const char* description) {
+  eng::SceneRegistry::add(name, description, [] { return std::make_unique<T>(); });
+}
+
+}  // namespace
+
+void register_meta_check_scenes() {
+  add<IRSetupPanelBadgeScreenshotSim>("IRSetupPanelBadgeScreenshotSim",
+                                      "screenshots of the ascension-tier badges for tiers 6 and 10");
+  add<TalentPanelWidthScreenshotSim>("TalentPanelWidthScreenshotSim", "a screenshot of the talent screen");
+  add<StoryScreenPreview>("StoryScreenPreview", "the story screen with each story entry (Left/Right, Space)");
+}
