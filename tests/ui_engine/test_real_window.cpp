@@ -24,20 +24,8 @@
 #if defined(__SANITIZE_ADDRESS__)
 #define RIFTSQUAD_LEAK_CHECKED 1
 #endif
-#ifdef RIFTSQUAD_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
-
-// The X, GL and D-Bus client libraries behind a real window keep allocations past their unload,
-// where no suppression can name them; what they allocate while the window lives is not reported.
-struct WindowLibrariesUnchecked {
-#ifdef RIFTSQUAD_LEAK_CHECKED
-  WindowLibrariesUnchecked() { __lsan_disable(); }
-  ~WindowLibrariesUnchecked() { __lsan_enable(); }
-#endif
-};
 
 // An X server of our own on a free display, stopped when the test ends.
 class VirtualDisplay {
@@ -79,12 +67,16 @@ class VirtualDisplay {
 bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 TEST(RealWindow, AnXClickInTheLetterboxedWindowReachesTheButton) {
+#ifdef RIFTSQUAD_LEAK_CHECKED
+  // The X, GL and D-Bus libraries keep threads and allocations past their unload that the leak
+  // checker can neither name nor always stop; the plain build runs this test.
+  GTEST_SKIP() << "a real window is not checked under the leak checker";
+#endif
   if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed (tools/install-deps.sh)";
   VirtualDisplay x;
   if (x.display().empty()) GTEST_SKIP() << "Xvfb could not start";
   setenv("DISPLAY", x.display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
-  [[maybe_unused]] WindowLibrariesUnchecked unchecked;
   auto backend = eng::make_window_backend();
   if (!backend->init()) GTEST_SKIP() << "no window on the virtual display " << x.display();
 
