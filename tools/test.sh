@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Fresh Debian 12: install what is missing, build everything, and run the test suite. Then the
-# suites of the engine, data, saves and progression again in a build of their own under
-# AddressSanitizer and UndefinedBehaviorSanitizer (clang, leaks checked, any report fails), and
-# the fuzz targets of the save and settings loaders for a bounded time each, from their corpus.
+# whole suite again in a build of its own under AddressSanitizer and UndefinedBehaviorSanitizer
+# (clang, leaks checked, any report fails), and the fuzz targets of the save and settings loaders
+# for a bounded time each, from their corpus.
 #   FUZZ_SECONDS=N     seconds per fuzz target (default 20)
 #   JOBS=N             parallel build and test jobs (default: every core)
-#   SANITIZE_ALL=1     the whole suite under the sanitizers
+#   SANITIZE_QUICK=1   only the engine, data, saves and progression suites under the sanitizers
 #   SKIP_SANITIZERS=1  only the plain build and its tests
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +25,7 @@ CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DRIFTSQUAD_BUILD_BENCH=OFF -DRIFTSQUAD_FUZZ=ON
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-if [ "${SANITIZE_ALL:-0}" = 1 ]; then
+if [ "${SANITIZE_QUICK:-0}" != 1 ]; then
   cmake --build build-asan -j"$jobs"
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 else

@@ -232,7 +232,7 @@ void Main::_open_story_screen() {
 void Main::_close_story_screen() {
   if (StoryScreen* s = _story_screen.get()) {
     s->hide();
-    ui->remove_child(s).release()->queue_free();
+    ui->detach_and_free(s);
   }
   _story_screen.reset();
 }

@@ -21,6 +21,7 @@
 #include "engine/scene_tree.h"
 #include "run/enemy_spawner.h"
 #include "run/wave_archetypes.h"
+#include "ui/in_run/combat_hud.h"
 
 namespace {
 
@@ -288,7 +289,7 @@ std::vector<std::string> IRProgressionSim::_print_records() {
   out.push_back("  CAMPAIGN");
   out.push_back(eng::strprintf("    Clears:     %lld", static_cast<long long>(meta->campaign_clears)));
   out.push_back("    Best Time:  " + (meta->best_campaign_seconds > 0.0
-                                           ? sim::format_run_clock(meta->best_campaign_seconds)
+                                           ? CombatHUD::fmt_run_clock(meta->best_campaign_seconds)
                                            : std::string("—")));
   out.push_back("");
   out.push_back("  INFINITE RUN");

@@ -157,15 +157,6 @@ std::string format_mmss(double seconds) {
                         static_cast<long long>(s % 60));
 }
 
-std::string format_run_clock(double seconds) {
-  const int64_t s = static_cast<int64_t>(std::llround(std::max(0.0, seconds)));
-  if (s < 3600)
-    return eng::strprintf("%lld:%02lld", static_cast<long long>(s / 60),
-                          static_cast<long long>(s % 60));
-  return eng::strprintf("%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
-                        static_cast<long long>((s / 60) % 60), static_cast<long long>(s % 60));
-}
-
 std::string local_datetime() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};

@@ -62,8 +62,6 @@ constexpr int REFUSED_OPTIONS_EXIT_CODE = 2;
 
 // Nearest whole second (a half goes up), written "%d:%02d"; minutes are never folded into hours.
 std::string format_mmss(double seconds);
-// Below an hour "%d:%02d", from an hour "%d:%02d:%02d"; negative counts as 0.
-std::string format_run_clock(double seconds);
 // Local date and time as "YYYY-MM-DDTHH:MM:SS".
 std::string local_datetime();
 // The catalogue's display name of a unit kind, or the id when the catalogue lacks it.

@@ -65,7 +65,10 @@ struct BackgroundLoader::Impl {
   bool hold = false;
 
   void ensure_worker() {
-    if (!worker.joinable()) worker = std::thread([this] { loop(); });
+    if (!worker.joinable()) worker = std::thread([this] {
+      loop();
+      end_image_worker_thread();
+    });
   }
 
   void loop() {

@@ -96,7 +96,10 @@ class PngWriters {
  public:
   PngWriters() {
     const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
-    for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] {
+      work();
+      end_image_worker_thread();
+    });
   }
   ~PngWriters() { join(); }
 

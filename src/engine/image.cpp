@@ -1,6 +1,7 @@
 // In-memory images, PNG reading and writing, and image comparison.
 #include "engine/image.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 
 #include <cmath>
@@ -96,5 +97,7 @@ double compare_png(const std::string& a, const std::string& b, int tolerance) {
   }
   return compare_images(*ia, *ib, tolerance);
 }
+
+void end_image_worker_thread() { SDL_TLSCleanup(); }
 
 }  // namespace eng

@@ -30,6 +30,9 @@ struct Image {
 
 std::optional<Image> load_png(const std::string& path);
 bool save_png(const Image& image, const std::string& path);
+// A worker thread that loaded or saved pictures calls this last: the image library keeps an
+// error buffer per thread that it frees only for threads it started itself.
+void end_image_worker_thread();
 
 // Mean absolute difference per channel (0..255) between two images; channel differences at or
 // below `tolerance` count as 0. Images of different sizes, or files that cannot be read, give

@@ -24,6 +24,7 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
   if (!child) return nullptr;
   if (child->parent_) {
     log_warning("Node: add_child of '%s' which already has a parent", child->name_.c_str());
+    (void)child.release();  // its parent owns it: freeing it here would free it twice
     return nullptr;
   }
   Node* raw = child.get();
@@ -158,6 +159,14 @@ void Node::queue_free() {
   queued_free_ = true;
   SceneTree* t = tree_ ? tree_ : SceneTree::current();
   if (t) t->_queue_delete(this);
+}
+
+void Node::detach_and_free(Node* child) {
+  SceneTree* t = tree_ ? tree_ : SceneTree::current();
+  std::unique_ptr<Node> owned = remove_child(child);
+  if (!owned) return;
+  owned->queued_free_ = true;
+  if (t) t->_queue_delete(std::move(owned));
 }
 
 void Node::add_to_group(const std::string& group) {

@@ -58,8 +58,12 @@ class Node : public Object {
   std::string get_path() const;
   bool is_ancestor_of(const Node* other) const;
 
-  // Lifetime: freed at the end of the frame (idempotent). Detached nodes can be freed too.
+  // Lifetime: freed at the end of the frame (idempotent). A node without a parent belongs to
+  // whoever holds its unique_ptr, so queue_free only marks it; hand it to detach_and_free.
   void queue_free();
+  // Detaches a child at once (it stops laying out and drawing now) and frees it at the end of
+  // the frame, so code of it still on the stack stays safe. Freed at once when no tree runs.
+  void detach_and_free(Node* child);
   bool is_queued_for_deletion() const { return queued_free_; }
 
   // Groups, walked in tree order by SceneTree::get_nodes_in_group.

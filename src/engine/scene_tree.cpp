@@ -36,12 +36,14 @@ SceneTree::SceneTree()
 }
 
 SceneTree::~SceneTree() {
+  free_detached();
   if (root_) {
     // Children leave the tree (and the physics world) before anything is destroyed.
     for (Node* c : root_->get_children()) root_->remove_child(c).reset();
     root_->propagate_exit();
     root_.reset();
   }
+  free_detached();  // what the departing nodes handed over
   gui_.reset();
   if (g_current == this) g_current = nullptr;
 }
@@ -60,6 +62,7 @@ void SceneTree::_child_order_changed(Node* child) {
 
 void SceneTree::push_input(const InputEvent& event) { gui_->push_input(event); }
 void SceneTree::_queue_delete(Node* n) { delete_queue_.push_back(n->get_instance_id()); }
+void SceneTree::_queue_delete(std::unique_ptr<Node> detached) { detached_queue_.push_back(std::move(detached)); }
 
 void SceneTree::rebuild_order() {
   if (order_version_ == tree_version_) return;
@@ -187,7 +190,8 @@ void SceneTree::flush_end_of_frame() {
     if (d.fn) d.fn();
   }
   deferred_.clear();
-  while (!delete_queue_.empty()) {
+  // Freeing may queue more frees (a destructor frees what it owns); those go in this flush.
+  while (!delete_queue_.empty() || !detached_queue_.empty()) {
     std::vector<ObjectId> q;
     q.swap(delete_queue_);
     for (ObjectId id : q) {
@@ -196,6 +200,16 @@ void SceneTree::flush_end_of_frame() {
       if (Node* p = n->get_parent()) p->remove_child(n).reset();
       // A node without a parent belongs to whoever holds it; it stays marked as queued.
     }
+    free_detached();
+  }
+}
+
+void SceneTree::free_detached() {
+  // A destructor may hand over more nodes; those go in this same pass.
+  while (!detached_queue_.empty()) {
+    std::vector<std::unique_ptr<Node>> q;
+    q.swap(detached_queue_);
+    q.clear();
   }
 }
 

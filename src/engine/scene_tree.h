@@ -109,6 +109,7 @@ class SceneTree {
   void _node_entered(Node* n);
   void _node_exiting(Node* n);
   void _queue_delete(Node* n);
+  void _queue_delete(std::unique_ptr<Node> detached);
   void _tree_changed() { ++tree_version_; }
   void _child_order_changed(Node* child);
 
@@ -117,6 +118,7 @@ class SceneTree {
   void run_process(double delta);
   void update_timers(double game_delta, double wall_delta, bool physics);
   void flush_end_of_frame();
+  void free_detached();
   void rebuild_order();
   template <class Fn>
   void walk_order(Fn&& visit);
@@ -144,6 +146,7 @@ class SceneTree {
   };
   std::vector<Deferred> deferred_;
   std::vector<ObjectId> delete_queue_;
+  std::vector<std::unique_ptr<Node>> detached_queue_;  // handed over by detach_and_free
   std::vector<std::shared_ptr<SceneTreeTimer>> timers_;
 
   uint64_t tree_version_ = 1;

@@ -224,18 +224,13 @@ void GuidedTourManager::end_tour() {
   eng::CanvasLayer* layer = _layer.get();
   if (!layer) return;
   if (!_key.empty()) NudgeManager::instance().mark_seen(_key);
-  if (_fade) _fade->kill();
-  _fade.reset();
-  ++_generation;
-  _key.clear();
-  _steps.clear();
-  _index = 0;
-  _transition = false;
-  _layer.reset();
+  _forget_tour();
   layer->queue_free();
 }
 
-void GuidedTourManager::reset_for_tests() {
+void GuidedTourManager::reset_for_tests() { _forget_tour(); }
+
+void GuidedTourManager::_forget_tour() {
   if (_fade) _fade->kill();
   _fade.reset();
   ++_generation;

@@ -54,6 +54,8 @@ class GuidedTourManager {
 
  private:
   GuidedTourManager() = default;
+  // Drops the tour's state and stops its fade; the layer is left to the caller.
+  void _forget_tour();
   void _build(eng::SceneTree* tree);
   void _show_step(int index);
   void _place_step();

@@ -246,14 +246,7 @@ void NudgeManager::dismiss_active() {
   eng::SceneTree* tree = layer ? layer->get_tree() : eng::SceneTree::current();
   if (tree && _hook_id) tree->get_gui().remove_input_hook(_hook_id);
   _hook_id = 0;
-  _key.clear();
-  _pages.clear();
-  _page_idx = 0;
-  _layer.reset();
-  _panel.reset();
-  _message_label.reset();
-  _page_label.reset();
-  _hint_label.reset();
+  _forget_tip();
   mark_seen(key);
   if (_nudge_frozen) {
     if (tree) eng::time_holds::release(*tree, _freeze_hold);
@@ -288,8 +281,7 @@ void NudgeManager::_fade_out_and_free(eng::CanvasLayer* layer) {
   root->set_meta(FADE_TWEEN_KEY, tw);
 }
 
-void NudgeManager::reset_for_tests() {
-  _seen.clear();
+void NudgeManager::_forget_tip() {
   _key.clear();
   _pages.clear();
   _page_idx = 0;
@@ -298,6 +290,11 @@ void NudgeManager::reset_for_tests() {
   _message_label.reset();
   _page_label.reset();
   _hint_label.reset();
+}
+
+void NudgeManager::reset_for_tests() {
+  _seen.clear();
+  _forget_tip();
   _hook_id = 0;
   _nudge_frozen = false;
   _freeze_hold = 0;

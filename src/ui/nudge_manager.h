@@ -82,6 +82,8 @@ class NudgeManager {
  private:
   NudgeManager() = default;
   bool _on_input(const eng::InputEvent& event);
+  // Drops the shown tip's key, pages and handles (the layer is left to the caller).
+  void _forget_tip();
   void _build_tip(eng::SceneTree* tree);
   void _show_page();
   void _fade_out_and_free(eng::CanvasLayer* layer);

@@ -10,6 +10,7 @@
 #include "engine/scroll_container.h"
 #include "ui/setup/detail/rune_detail_panel.h"
 #include "ui/setup/detail/unit_detail_panel.h"
+#include "support/rect_checks.h"
 
 using namespace end_test;
 
@@ -24,12 +25,6 @@ ChipRef library_chip(const std::string& name) {
 std::string text_of(eng::Node* root, const char* name) {
   auto* l = dynamic_cast<eng::Label*>(root->find_child(name));
   return l ? l->get_text() : "<missing>";
-}
-
-bool inside(const eng::Rect2& inner, const eng::Rect2& outer) {
-  constexpr double slack = 1.0;
-  return inner.position.x >= outer.position.x - slack && inner.position.y >= outer.position.y - slack &&
-         inner.end().x <= outer.end().x + slack && inner.end().y <= outer.end().y + slack;
 }
 
 bool shown(eng::Node* root, const char* name) {
@@ -231,9 +226,9 @@ TEST_F(DetailTest, DrawerModeOnAPhone) {
   // The drawer stays on the screen, the badge inside the panel's top-right corner.
   const eng::Rect2 view = tree.get_viewport().get_visible_rect();
   const eng::Rect2 panel = unit->get_global_rect();
-  EXPECT_TRUE(inside(panel, view));
+  EXPECT_TRUE(rect_inside(panel, view));
   const eng::Rect2 badge = unit->find_child("CloseButton")->as_control()->get_global_rect();
-  EXPECT_TRUE(inside(badge, panel));
+  EXPECT_TRUE(rect_inside(badge, panel));
   EXPECT_GT(badge.position.x, panel.center().x);
   EXPECT_LT(badge.position.y, panel.center().y);
 

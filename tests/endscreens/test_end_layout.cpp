@@ -12,19 +12,10 @@
 #include "ui/in_run/end/wave_stats_panel.h"
 #include "ui/setup/detail/rune_detail_panel.h"
 #include "ui/setup/detail/unit_detail_panel.h"
+#include "support/rect_checks.h"
 
 using namespace end_test;
 using P = EndScreensPreview;
-
-namespace {
-
-bool inside(const eng::Rect2& inner, const eng::Rect2& outer) {
-  constexpr double slack = 1.0;
-  return inner.position.x >= outer.position.x - slack && inner.position.y >= outer.position.y - slack &&
-         inner.end().x <= outer.end().x + slack && inner.end().y <= outer.end().y + slack;
-}
-
-}  // namespace
 
 class EndLayout : public EndTest, public ::testing::WithParamInterface<double> {
  protected:
@@ -38,8 +29,8 @@ class EndLayout : public EndTest, public ::testing::WithParamInterface<double> {
         if (!c || !c->is_visible()) continue;
         const bool in_clip = clipped || parent->is_clipping_contents();
         if (!in_clip) {
-          EXPECT_TRUE(inside(c->get_global_rect(), view)) << name << ": " << c->get_path() << " leaves the screen";
-          EXPECT_TRUE(inside(c->get_global_rect(), parent->get_global_rect()))
+          EXPECT_TRUE(rect_inside(c->get_global_rect(), view)) << name << ": " << c->get_path() << " leaves the screen";
+          EXPECT_TRUE(rect_inside(c->get_global_rect(), parent->get_global_rect()))
               << name << ": " << c->get_path() << " spills out of " << parent->get_name();
         }
         if (dynamic_cast<eng::BaseButton*>(c)) {

@@ -127,6 +127,48 @@ TEST(Tree, QueueFreeIsIdempotentAndIdsAreNeverReused) {
   EXPECT_EQ(h.get(), nullptr);
 }
 
+// A detached child leaves the tree at once but lives to the end of the frame, then is freed with
+// its children; what is still pending when the tree goes is freed with it.
+TEST(Tree, DetachAndFreeOutlivesTheFrameThenFrees) {
+  struct Counted : Node {
+    int* gone;
+    explicit Counted(int* g) : gone(g) {}
+    ~Counted() override { ++*gone; }
+  };
+  int gone = 0;
+  {
+    SceneTree tree;
+    Node* row = tree.get_root()->add_new<Node>("Row");
+    Node* card = row->add_new<Counted>(&gone);
+    card->add_new<Counted>(&gone);
+    ObjectId id = card->get_instance_id();
+    row->detach_and_free(card);
+    EXPECT_EQ(row->get_child_count(), 0);
+    EXPECT_TRUE(is_instance_valid(id));
+    EXPECT_TRUE(card->is_queued_for_deletion());
+    card->queue_free();  // a second free of the same node is harmless
+    tree.process_frame(0.0);
+    EXPECT_FALSE(is_instance_valid(id));
+    EXPECT_EQ(gone, 2);
+
+    row->detach_and_free(row->add_new<Counted>(&gone));
+    row->detach_and_free(tree.get_root());  // not its child: nothing happens
+  }
+  EXPECT_EQ(gone, 3);
+}
+
+// A second owner handed a node that already has a parent gets nothing, and the node stays.
+TEST(Tree, AddingAChildThatHasAParentIsRefusedAndFreesNothing) {
+  SceneTree tree;
+  Node* a = tree.get_root()->add_new<Node>("A");
+  Node* b = tree.get_root()->add_new<Node>("B");
+  Node* kid = a->add_new<Node>("Kid");
+  EXPECT_EQ(b->add_child(std::unique_ptr<Node>(kid)), nullptr);
+  EXPECT_EQ(kid->get_parent(), a);
+  EXPECT_EQ(a->get_node("Kid"), kid);
+  EXPECT_EQ(b->get_child_count(), 0);
+}
+
 TEST(Tree, DeferredCallsRunAtEndOfFrameInOrderAndSkipFreedTargets) {
   SceneTree tree;
   std::vector<int> order;

@@ -13,18 +13,9 @@
 #include "ui/in_run/evo_panels.h"
 #include "ui/in_run/pause_panel.h"
 #include "ui/in_run/unlock_toast.h"
+#include "support/rect_checks.h"
 
 using namespace hud_test;
-
-namespace {
-
-bool inside(const eng::Rect2& inner, const eng::Rect2& outer) {
-  constexpr double slack = 1.0;
-  return inner.position.x >= outer.position.x - slack && inner.position.y >= outer.position.y - slack &&
-         inner.end().x <= outer.end().x + slack && inner.end().y <= outer.end().y + slack;
-}
-
-}  // namespace
 
 class ScreenLayout : public HudTest, public ::testing::WithParamInterface<double> {
  protected:
@@ -34,7 +25,7 @@ class ScreenLayout : public HudTest, public ::testing::WithParamInterface<double
     const eng::Rect2 view = tree.get_viewport().get_visible_rect();
     for (const eng::ControlInfo& c : eng::collect_controls(screen)) {
       if (!c.visible) continue;
-      EXPECT_TRUE(inside(c.rect, view)) << name << ": " << c.path << " leaves the screen";
+      EXPECT_TRUE(rect_inside(c.rect, view)) << name << ": " << c.path << " leaves the screen";
       if (c.cls == "Button") {
         EXPECT_GT(c.rect.size.x * c.rect.size.y, 0.0) << name << ": " << c.path;
       }
@@ -45,7 +36,7 @@ class ScreenLayout : public HudTest, public ::testing::WithParamInterface<double
         eng::Control* c = n->as_control();
         if (!c || !c->is_visible()) continue;
         if (!parent->is_clipping_contents()) {
-          EXPECT_TRUE(inside(c->get_global_rect(), parent->get_global_rect()))
+          EXPECT_TRUE(rect_inside(c->get_global_rect(), parent->get_global_rect()))
               << name << ": " << c->get_path() << " spills out of " << parent->get_name();
         }
         walk(c);

@@ -3,16 +3,11 @@
 #include <functional>
 
 #include "shop_fixture.h"
+#include "support/rect_checks.h"
 
 using namespace shop_test;
 
 namespace {
-
-bool inside(const eng::Rect2& inner, const eng::Rect2& outer) {
-  constexpr double slack = 1.0;
-  return inner.position.x >= outer.position.x - slack && inner.position.y >= outer.position.y - slack &&
-         inner.end().x <= outer.end().x + slack && inner.end().y <= outer.end().y + slack;
-}
 
 template <class Base>
 class Layout : public Base {
@@ -40,7 +35,7 @@ class Layout : public Base {
     const eng::Rect2 view = this->tree.get_viewport().get_visible_rect();
     for (const eng::ControlInfo& c : eng::collect_controls(shop)) {
       if (!c.visible) continue;
-      EXPECT_TRUE(inside(c.rect, view)) << c.path << " leaves the screen";
+      EXPECT_TRUE(rect_inside(c.rect, view)) << c.path << " leaves the screen";
       if (c.cls == "Button") {
         EXPECT_GT(c.rect.size.x * c.rect.size.y, 0.0) << c.path;
       }
@@ -52,7 +47,7 @@ class Layout : public Base {
         // The tooltip floats over the screen, placed by hand.
         if (c == shop->tooltip()) continue;
         if (!parent->is_clipping_contents()) {
-          EXPECT_TRUE(inside(c->get_global_rect(), parent->get_global_rect()))
+          EXPECT_TRUE(rect_inside(c->get_global_rect(), parent->get_global_rect()))
               << c->get_path() << " spills out of " << parent->get_name();
         }
         walk(c);

@@ -105,7 +105,7 @@ void BossIntroPanel::present(const UnitDefRef& boss_def, const StoryEntry* entry
 void BossIntroPanel::_set_portrait(const UnitDefRef& def, const std::string& override_path) {
   eng::Control* holder = _portrait_holder.get();
   if (!holder) return;
-  for (eng::Node* child : holder->get_children()) holder->remove_child(child).release()->queue_free();
+  for (eng::Node* child : holder->get_children()) holder->detach_and_free(child);
   const eng::Vec2 size = UIStyle::px(PORTRAIT_SIZE);
   if (eng::TextureRef tex = PartyUnitCard::load_picture(override_path)) {
     auto* frame = holder->add_new<eng::PanelContainer>("OverridePortrait");

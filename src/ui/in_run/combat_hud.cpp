@@ -302,11 +302,7 @@ void CombatHUD::clear() {
   eng::Control* party = _control("PartyRow");
   if (!party) return;
   // Detached at once so a new squad never lays out beside the old one; freed at frame end.
-  for (eng::Node* child : party->get_children()) {
-    std::unique_ptr<eng::Node> owned = party->remove_child(child);
-    eng::Node* raw = owned.release();
-    raw->queue_free();
-  }
+  for (eng::Node* child : party->get_children()) party->detach_and_free(child);
 }
 
 int CombatHUD::card_count() const {

@@ -42,14 +42,9 @@ void MenuButton::_process(double) {
 
 namespace menu_ui {
 
-MenuButton* add_card(eng::Node* parent, const std::string& name, const std::string& title,
-                     const std::string& subtitle) {
-  auto* card = parent->add_new<MenuButton>(name);
-  card->set_custom_minimum_size(UIStyle::SIZE_MENU_CARD);
-  card->set_clip_contents(true);
+eng::VBoxContainer* add_card_content(eng::Control* card, double inset) {
   auto* content = card->add_new<eng::VBoxContainer>("Content");
   content->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-  const double inset = UIStyle::px(18);
   content->set_offset(eng::SIDE_LEFT, inset);
   content->set_offset(eng::SIDE_TOP, inset);
   content->set_offset(eng::SIDE_RIGHT, -inset);
@@ -57,6 +52,15 @@ MenuButton* add_card(eng::Node* parent, const std::string& name, const std::stri
   content->set_alignment(eng::BoxAlignment::CENTER);
   content->add_theme_constant_override("separation", static_cast<int>(UIStyle::px(6)));
   content->mouse_filter = eng::MouseFilter::IGNORE;
+  return content;
+}
+
+MenuButton* add_card(eng::Node* parent, const std::string& name, const std::string& title,
+                     const std::string& subtitle) {
+  auto* card = parent->add_new<MenuButton>(name);
+  card->set_custom_minimum_size(UIStyle::SIZE_MENU_CARD);
+  card->set_clip_contents(true);
+  auto* content = add_card_content(card, UIStyle::px(18));
 
   auto* t = content->add_new<eng::Label>("Title", title);
   UIStyle::apply_header_font(t, UIStyle::font_px(28));

@@ -8,6 +8,10 @@
 #include "engine/label.h"
 #include "engine/node.h"
 
+namespace eng {
+class VBoxContainer;
+}
+
 // A menu button (card, slot or back button). Its title and subtitle, when it has them, are
 // labels in its child "Content" that take no pointer input, so the whole card is the target;
 // they dim while the button is disabled.
@@ -41,6 +45,8 @@ namespace menu_ui {
 // A card button of SIZE_MENU_CARD with a title over a two-line subtitle, added to `parent`.
 MenuButton* add_card(eng::Node* parent, const std::string& name, const std::string& title,
                      const std::string& subtitle);
+// The card's centred column "Content", inset on every side, that lets the pointer through.
+eng::VBoxContainer* add_card_content(eng::Control* card, double inset);
 // The page's back button "BackBtn" of SIZE_BACK_BTN, centred.
 MenuButton* add_back_button(eng::Node* parent, const std::string& text = "  Back  ");
 // A page heading in the header face and a dim line under it (no line when `tagline` is empty).

@@ -98,16 +98,7 @@ void SaveSlotPicker::_add_slot_card(const SlotSummary& slot, int64_t now) {
   card->add_theme_stylebox_override("focus", eng::load_style_box("themes/styleboxes/focus_empty"));
   card->set_disabled(_mode == PICKER_MODE_LOAD && !slot.exists);
 
-  auto* content = card->add_new<eng::VBoxContainer>("Content");
-  content->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-  const double inset = UIStyle::px(20);
-  content->set_offset(eng::SIDE_LEFT, inset);
-  content->set_offset(eng::SIDE_TOP, inset);
-  content->set_offset(eng::SIDE_RIGHT, -inset);
-  content->set_offset(eng::SIDE_BOTTOM, -inset);
-  content->set_alignment(eng::BoxAlignment::CENTER);
-  content->add_theme_constant_override("separation", static_cast<int>(UIStyle::px(6)));
-  content->mouse_filter = eng::MouseFilter::IGNORE;
+  auto* content = menu_ui::add_card_content(card, UIStyle::px(20));
 
   auto* title = content->add_new<eng::Label>("Title", eng::strprintf("Slot %d", slot.index + 1));
   UIStyle::apply_header_font(title, UIStyle::font_px(34));

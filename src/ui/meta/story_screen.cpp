@@ -223,7 +223,7 @@ void StoryScreen::present(const StoryEntry& entry) {
   // Paragraphs: the old labels go at once.
   for (auto& h : _paragraphs) {
     if (eng::Label* l = h.get()) {
-      _paragraph_box->remove_child(l).release()->queue_free();
+      _paragraph_box->detach_and_free(l);
     }
   }
   _paragraphs.clear();
@@ -285,7 +285,7 @@ void StoryScreen::_stop_voices() {
   for (auto& h : _paragraph_players) {
     if (eng::AudioPlayer* p = h.get()) {
       p->stop();
-      remove_child(p).release()->queue_free();
+      detach_and_free(p);
     }
   }
   _paragraph_players.clear();

@@ -1,5 +1,6 @@
 #include "ui/widgets/roster_card.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/chip_library.h"
@@ -35,7 +36,10 @@ std::shared_ptr<eng::StyleBoxFlat> card_box(eng::Color fill, eng::Color border, 
   return box;
 }
 
-std::string whole(double v) { return std::to_string(static_cast<long long>(std::trunc(v))); }
+std::string whole(double v) {
+  if (std::isnan(v)) return "0";
+  return std::to_string(static_cast<long long>(std::trunc(std::clamp(v, -1.0e15, 1.0e15))));
+}
 
 const char* const STAT_ROWS[4][2] = {
     {"Health", "max_hp"}, {"Damage", "attack_damage"}, {"Speed", "speed"}, {"Range", "attack_range"}};

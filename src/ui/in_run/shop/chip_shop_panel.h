@@ -228,6 +228,8 @@ class ChipShopPanel : public eng::Control {
   void _on_recruited(int slot_idx, const std::string& def_id);
   void _on_add_unit_pressed();
   void _on_added(const std::string& def_id);
+  // The squad, undo stack, saved shop and screen after a recruit or an added unit.
+  void _after_recruit(GameManager& m, UndoEntry entry);
   void _on_reroll_pressed();
   void _on_ready_pressed();
   void _refresh_hint();

@@ -276,19 +276,11 @@ void ChipShopPanel::_on_recruited(int slot_idx, const std::string& def_id) {
   RecruitSwapSnapshot snap = m->apply_recruit(slot_idx, def_id);
   if (snap.empty()) return;
   m->spend_gold(cost);
-  _take_live_squad();
   UndoEntry e;
   e.kind = UndoKind::RECRUIT;
   e.gold_spent = cost;
   e.swap = std::move(snap);
-  _push_undo(std::move(e));
-  m->checkpoint_shop_state();
-  _selected_unit.reset();
-  _selected_chip.reset();
-  _upgrade_mark = -1;
-  _redraw();
-  _refresh_hint();
-  _refresh_reroll_button();
+  _after_recruit(*m, std::move(e));
 }
 
 void ChipShopPanel::_on_add_unit_pressed() {
@@ -307,13 +299,17 @@ void ChipShopPanel::_on_added(const std::string& def_id) {
   NewRecruitSnapshot snap = m->apply_new_recruit(def_id);
   if (snap.empty()) return;
   m->spend_gold(cost);
-  _take_live_squad();
   UndoEntry e;
   e.kind = UndoKind::ADD_RECRUIT;
   e.gold_spent = cost;
   e.added = std::move(snap);
-  _push_undo(std::move(e));
-  m->checkpoint_shop_state();
+  _after_recruit(*m, std::move(e));
+}
+
+void ChipShopPanel::_after_recruit(GameManager& m, UndoEntry entry) {
+  _take_live_squad();
+  _push_undo(std::move(entry));
+  m.checkpoint_shop_state();
   _selected_unit.reset();
   _selected_chip.reset();
   _upgrade_mark = -1;

@@ -1,5 +1,6 @@
 #include "ui/in_run/shop/shop_unit_card.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/audio_director.h"
@@ -165,8 +166,11 @@ void ShopUnitCard::_apply_settings() {
 // ---------------------------------------------------------------- rules
 
 std::string ShopUnitCard::hp_text(double hp, double max_hp) {
-  return eng::strprintf("HP %lld/%lld", static_cast<long long>(std::trunc(hp)),
-                        static_cast<long long>(std::trunc(max_hp)));
+  // Health grown past any whole number the text can hold shows as the largest it shows.
+  auto whole = [](double v) {
+    return std::isnan(v) ? 0LL : static_cast<long long>(std::trunc(std::clamp(v, -1.0e15, 1.0e15)));
+  };
+  return eng::strprintf("HP %lld/%lld", whole(hp), whole(max_hp));
 }
 
 ShopUnitCard::TileState ShopUnitCard::tile_state(const ChipRef& chip, bool offer_selected, int slot, int upgrade_slot,
