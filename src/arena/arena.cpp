@@ -292,6 +292,7 @@ double Arena::speed_multiplier_at(eng::Vec2 /*position*/) const { return 1.0; }
 void Arena::apply_theme(const ArenaThemeRef& theme) {
   _theme = theme;
   queue_redraw();
+  _final_era = theme && theme->theme_id == FINAL_ERA_THEME_ID;
   if (presenter_) presenter_->apply_theme(*this, theme);
 }
 

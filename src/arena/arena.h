@@ -180,7 +180,7 @@ class Arena : public eng::Node2D {
   // era's theme switches the geometry to the walled floor.
   void apply_theme(const ArenaThemeRef& theme);
   const ArenaThemeRef& theme() const { return _theme; }
-  bool is_final_era() const { return _theme && _theme->theme_id == FINAL_ERA_THEME_ID; }
+  bool is_final_era() const { return _final_era; }
 
   void set_presenter(std::unique_ptr<ArenaPresenter> presenter) { presenter_ = std::move(presenter); }
   ArenaPresenter* presenter() const { return presenter_.get(); }
@@ -251,5 +251,6 @@ class Arena : public eng::Node2D {
   double _runtime_left_inset = -1.0;
   WaveSource _wave_source;
   ArenaThemeRef _theme;
+  bool _final_era = false;  // asked by every unit each tick: not a text compare each time
   std::unique_ptr<ArenaPresenter> presenter_;
 };

@@ -102,14 +102,6 @@ bool Unit::has_tag(const std::string& tag) const {
 
 static_assert(BEHAVIOR_COUNT <= 64, "one mask bit per behaviour");
 
-namespace {
-// False only when the unit's tick mask is in force and lacks the behaviour.
-bool may_have(bool valid, uint64_t mask, Behavior b) {
-  const int bit = behavior_index(b);
-  return !valid || bit < 0 || bit >= 64 || ((mask >> bit) & 1) != 0;
-}
-}  // namespace
-
 void Unit::_take_behavior_mask() {
   uint64_t mask = 0;
   for (const ChipRef& c : chips) {
@@ -120,22 +112,19 @@ void Unit::_take_behavior_mask() {
   _mask_valid = true;
 }
 
-bool Unit::_has_behavior(Behavior b) const {
-  if (!may_have(_mask_valid, _tick_behaviors, b)) return false;
+bool Unit::_find_behavior(Behavior b) const {
   for (const ChipRef& c : chips)
     if (c && c->behavior == b) return true;
   return false;
 }
 
-ChipRef Unit::_chip_with_behavior(Behavior b) const {
-  if (!may_have(_mask_valid, _tick_behaviors, b)) return nullptr;
+ChipRef Unit::_find_chip_with(Behavior b) const {
   for (const ChipRef& c : chips)
     if (c && c->behavior == b) return c;
   return nullptr;
 }
 
-double Unit::_param_of(Behavior b, double fallback) const {
-  if (!may_have(_mask_valid, _tick_behaviors, b)) return fallback;
+double Unit::_find_param(Behavior b, double fallback) const {
   for (const ChipRef& c : chips)
     if (c && c->behavior == b) return c->effective_param();
   return fallback;

@@ -255,6 +255,12 @@ class Unit : public eng::CircleBody {
   mutable const eng::SpriteFrames* _anim_lookup_set = nullptr;
   mutable uint64_t _anim_lookup_version = 0;
   mutable std::array<int16_t, ANIM_LOOKUP_SIZE> _anim_lookup{};
+  // The looping animation the sprite was last seen playing, and the sprite's change count then:
+  // while both hold, asking for it again changes nothing.
+  int _held_anim = -1;
+  uint64_t _held_changes = 0;
+  const eng::SpriteFrames* _held_set = nullptr;
+  uint64_t _held_version = 0;
   bool _has_custom_visual = false;
   eng::Handle<Unit> _last_damage_source;
   eng::Vec2 _last_valid_pos;
@@ -338,11 +344,24 @@ class Unit : public eng::CircleBody {
   bool is_summoned() const { return _is_summoned; }
   bool has_tag(const std::string& tag) const;
 
-  bool _has_behavior(Behavior b) const;
+  // The mask answers most asks during a tick without a call or a walk over the chips.
+  bool _has_behavior(Behavior b) const { return _mask_may_have(b) && _find_behavior(b); }
   // Takes the tick's behaviour mask (see _tick_behaviors).
   void _take_behavior_mask();
-  ChipRef _chip_with_behavior(Behavior b) const;
-  double _param_of(Behavior b, double fallback) const;
+  ChipRef _chip_with_behavior(Behavior b) const {
+    return _mask_may_have(b) ? _find_chip_with(b) : nullptr;
+  }
+  double _param_of(Behavior b, double fallback) const {
+    return _mask_may_have(b) ? _find_param(b, fallback) : fallback;
+  }
+  // False only when the tick's mask is in force and lacks the behaviour.
+  bool _mask_may_have(Behavior b) const {
+    const int bit = behavior_index(b);
+    return !_mask_valid || bit < 0 || bit >= 64 || ((_tick_behaviors >> bit) & 1) != 0;
+  }
+  bool _find_behavior(Behavior b) const;
+  ChipRef _find_chip_with(Behavior b) const;
+  double _find_param(Behavior b, double fallback) const;
 
 
   // The arena given to setup, while it exists.
@@ -399,6 +418,7 @@ class Unit : public eng::CircleBody {
   void _face_toward(eng::Vec2 world_pos);
   void _play_anim(const std::string& state);
   void _apply_anim(const std::string& state, int64_t dir);
+  void _hold_if_looping(const eng::AnimatedSprite2D& sprite, const eng::SpriteFrames& frames, int anim);
   // Index of "<state>_<dir>" in the frame set, or -1; looked up once per unit and set.
   int _anim_index(const eng::SpriteFrames& frames, const std::string& state, int64_t dir) const;
   eng::AnimatedSprite2D* _sprite() const;

@@ -69,6 +69,8 @@ void Unit::_build_sprite() {
   sprite->scale = eng::Vec2{anim_sprite_scale, anim_sprite_scale};
   sprite->speed_scale = anim_fps_scale;
   sprite->texture_filter = eng::TextureFilter::LINEAR;
+  // Nothing of the battle reads the figure's frame: an undrawn battle need not step it.
+  sprite->bank_steps = true;
   sprite->position = eng::Vec2{};
   // Beneath the units' own drawing, so no figure ever covers a health bar, its own or a
   // neighbour's; still above the floor and the props.
@@ -102,16 +104,33 @@ void Unit::_apply_anim(const std::string& state, int64_t dir) {
   const eng::SpriteFrames& frames = *sprite->sprite_frames;
   const int anim = _anim_index(frames, state, dir);
   if (anim < 0) return;
+  // The lookup above has checked that the frame set is the one the index was taken from.
+  if (anim == _held_anim && &frames == _held_set && frames.layout_version() == _held_version &&
+      sprite->change_count() == _held_changes)
+    return;
+  _held_anim = -1;
   if (sprite->get_animation_index() == anim) {
-    if (sprite->is_playing()) return;
+    if (sprite->is_playing()) {
+      _hold_if_looping(*sprite, frames, anim);
+      return;
+    }
     // A one-shot that ran out early (a fast playback factor) holds its last frame.
     const int last = frames.frame_count_at(anim) - 1;
     if (!frames.loop_at(anim) && sprite->get_frame() >= last) return;
   }
   const std::string& name = frames.name_at(anim);
-  sprite->set_animation(name);
-  sprite->set_frame(0);
-  sprite->play(name);
+  sprite->restart(name);
+  _hold_if_looping(*sprite, frames, anim);
+}
+
+void Unit::_hold_if_looping(const eng::AnimatedSprite2D& sprite, const eng::SpriteFrames& frames,
+                            int anim) {
+  if (frames.loop_at(anim) && sprite.is_playing() && sprite.get_animation_index() == anim) {
+    _held_anim = anim;
+    _held_set = &frames;
+    _held_version = frames.layout_version();
+    _held_changes = sprite.change_count();
+  }
 }
 
 void Unit::_play_anim(const std::string& state) {
@@ -167,9 +186,7 @@ void Unit::_play_one_shot(const std::string& state) {
   // The animation's own rate, not the sprite's playback factor: a faster sprite holds its
   // last frame until the override ends.
   _anim_override_timer = static_cast<double>(count) / fps;
-  sprite->set_animation(name);
-  sprite->set_frame(0);
-  sprite->play(name);
+  sprite->restart(name);
 }
 
 double Unit::_die_anim_duration() const {

@@ -224,6 +224,8 @@ int AnimatedSprite2D::get_animation_index() const {
 }
 
 void AnimatedSprite2D::set_animation(const std::string& name) {
+  settle();
+  ++changes_;
   if (name == animation_) return;
   animation_ = name;
   resolved_set_ = nullptr;
@@ -234,6 +236,8 @@ void AnimatedSprite2D::set_animation(const std::string& name) {
 }
 
 void AnimatedSprite2D::play(const std::string& name, double custom_speed) {
+  settle();
+  ++changes_;
   std::string n = name.empty() ? animation_ : name;
   if (!sprite_frames || !sprite_frames->has_animation(n)) return;
   custom_speed_ = custom_speed;
@@ -258,15 +262,23 @@ void AnimatedSprite2D::play(const std::string& name, double custom_speed) {
 
 void AnimatedSprite2D::play_backwards(const std::string& name) { play(name, -1.0); }
 
-void AnimatedSprite2D::pause() { playing_ = false; }
+void AnimatedSprite2D::pause() {
+  settle();
+  ++changes_;
+  playing_ = false;
+}
 
 void AnimatedSprite2D::stop() {
+  settle();
+  ++changes_;
   playing_ = false;
   frame_ = 0;
   progress_ = 0.0;
 }
 
 void AnimatedSprite2D::set_frame(int frame) {
+  settle();
+  ++changes_;
   int count = sprite_frames ? sprite_frames->frame_count_at(get_animation_index()) : 0;
   int f = std::clamp(frame, 0, std::max(0, count - 1));
   progress_ = 0.0;
@@ -276,13 +288,62 @@ void AnimatedSprite2D::set_frame(int frame) {
   }
 }
 
-double AnimatedSprite2D::get_playing_speed() const { return playing_ ? speed_scale * custom_speed_ : 0.0; }
+double AnimatedSprite2D::get_playing_speed() const {
+  settle();
+  return playing_ ? speed_scale * custom_speed_ : 0.0;
+}
 
 TextureRef AnimatedSprite2D::get_current_texture() const {
+  settle();
   return sprite_frames ? sprite_frames->frame_texture_at(get_animation_index(), frame_) : nullptr;
 }
 
+bool AnimatedSprite2D::unheard() const {
+  return animation_finished.connection_count() == 0 && animation_looped.connection_count() == 0 &&
+         animation_changed.connection_count() == 0 && frame_changed.connection_count() == 0;
+}
+
+void AnimatedSprite2D::run_banked() {
+  const int steps = banked_steps_;
+  banked_steps_ = 0;
+  // The same steps one by one, so the frame lands exactly where stepping each tick puts it.
+  for (int i = 0; i < steps && playing_; ++i) step(banked_delta_);
+}
+
+void AnimatedSprite2D::_process(double delta) {
+  if (bank_steps && playing_ && sprite_frames && delta > 0.0 && unheard()) {
+    if (banked_steps_ > 0 && delta != banked_delta_) run_banked();
+    banked_delta_ = delta;
+    ++banked_steps_;
+    return;
+  }
+  advance(delta);
+}
+
+bool AnimatedSprite2D::is_playing() const {
+  // A looping animation only stops when told to, so its banked steps need not run to answer.
+  if (banked_steps_ > 0 && playing_ && sprite_frames &&
+      sprite_frames->loop_at(get_animation_index()))
+    return true;
+  settle();
+  return playing_;
+}
+
+void AnimatedSprite2D::restart(const std::string& name) {
+  if (banked_steps_ > 0 && unheard() && sprite_frames && sprite_frames->has_animation(name))
+    banked_steps_ = 0;
+  set_animation(name);
+  set_frame(0);
+  play(name);
+}
+
 void AnimatedSprite2D::advance(double delta) {
+  settle();
+  step(delta);
+}
+
+void AnimatedSprite2D::step(double delta) {
+  ++changes_;
   if (!playing_ || !sprite_frames || delta <= 0.0) return;
   double remaining = delta;
   // Each pass either ends inside the current frame or moves one frame on; the guard keeps a
@@ -351,6 +412,7 @@ uint64_t AnimatedSprite2D::draw_revision() const {
 }
 
 void AnimatedSprite2D::_draw(Canvas& canvas) {
+  settle();
   if (!sprite_frames) return;
   const TextureRef& tex = sprite_frames->frame_texture_at(get_animation_index(), frame_);
   if (!tex) return;

@@ -115,6 +115,10 @@ class AnimatedSprite2D : public Node2D {
   bool flip_v = false;
   double speed_scale = 1.0;  // multiplies every animation's frame rate
   TextureFilter texture_filter = TextureFilter::INHERIT;
+  // Lets a sprite no handler listens to bank its steps and run them only when it is next read
+  // or drawn: a battle that is never drawn skips stepping its figures. Set it only on a sprite
+  // whose speed and frame set stay as built.
+  bool bank_steps = false;
 
   // Plays `name` (the current animation when empty). A different animation starts from its
   // first frame; the one already playing goes on; a finished one-shot starts again.
@@ -122,23 +126,35 @@ class AnimatedSprite2D : public Node2D {
   void play_backwards(const std::string& name = {});
   void pause();  // keeps the frame
   void stop();   // back to frame 0
-  bool is_playing() const { return playing_; }
+  bool is_playing() const;
+  // set_animation(name), set_frame(0) and play(name) in one: banked steps cannot change where
+  // this ends, so they are dropped unrun when nobody listens.
+  void restart(const std::string& name);
 
   const std::string& get_animation() const { return animation_; }
   // Selects an animation without playing it (frame 0).
   void set_animation(const std::string& name);
   // Index of the current animation in the frame set, or -1 when the set lacks it.
   int get_animation_index() const;
-  int get_frame() const { return frame_; }
+  int get_frame() const {
+    settle();
+    return frame_;
+  }
   void set_frame(int frame);  // clamped; restarts the frame's time
-  double get_frame_progress() const { return progress_; }
+  double get_frame_progress() const {
+    settle();
+    return progress_;
+  }
   double get_playing_speed() const;
   TextureRef get_current_texture() const;
+  // Counts the calls that may have changed the animation, its frame or whether it plays: while
+  // it stands still, a looping animation that was playing still is.
+  uint64_t change_count() const { return changes_; }
 
   // Advances by `delta` seconds (called by _process with the node's clock; tests may call it).
   void advance(double delta);
 
-  void _process(double delta) override { advance(delta); }
+  void _process(double delta) override;
   void _draw(Canvas& canvas) override;
   uint64_t draw_revision() const override;
   const char* get_class() const override { return "AnimatedSprite2D"; }
@@ -158,6 +174,16 @@ class AnimatedSprite2D : public Node2D {
   double progress_ = 0.0;  // 0..1 within the current frame
   bool playing_ = false;
   double custom_speed_ = 1.0;
+  // Steps of one length taken by _process but not yet run (bank_steps).
+  double banked_delta_ = 0.0;
+  int banked_steps_ = 0;
+  uint64_t changes_ = 0;
+  bool unheard() const;
+  void settle() const {
+    if (banked_steps_ > 0) const_cast<AnimatedSprite2D*>(this)->run_banked();
+  }
+  void run_banked();
+  void step(double delta);
 };
 
 }  // namespace eng

@@ -206,3 +206,47 @@ TEST(Animation, AdvancesOnGameTimeSoItFreezesAtTimeScaleZero) {
   for (int i = 0; i < 6; ++i) tree.process_frame(1.0 / 60);  // 0.2 s of game time
   EXPECT_EQ(spr->get_frame(), 3);
 }
+
+TEST(Animation, BankedStepsLandExactlyWhereSteppingEachFrameDoes) {
+  SceneTree tree;
+  auto* stepped = tree.get_root()->add_new<AnimatedSprite2D>();
+  auto* banked = tree.get_root()->add_new<AnimatedSprite2D>();
+  auto* heard = tree.get_root()->add_new<AnimatedSprite2D>();  // banks, but has a listener
+  int heard_loops = 0;
+  heard->animation_looped.connect([&] { ++heard_loops; });
+  banked->bank_steps = heard->bank_steps = true;
+  for (auto* s : {stepped, banked, heard}) {
+    s->sprite_frames = four_frames(7.0, true);
+    s->speed_scale = 1.3;
+    s->play("attack_2");
+  }
+  auto same = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (auto* s : {banked, heard}) {
+      EXPECT_EQ(s->is_playing(), stepped->is_playing());
+      EXPECT_EQ(s->get_animation(), stepped->get_animation());
+      EXPECT_EQ(s->get_frame(), stepped->get_frame());
+      EXPECT_EQ(s->get_frame_progress(), stepped->get_frame_progress());  // exact, not near
+    }
+  };
+  // Uneven frame times and a time-scale change, read only now and then.
+  for (int i = 0; i < 97; ++i) tree.process_frame(i % 3 ? 1.0 / 60 : 1.0 / 45);
+  EXPECT_GT(heard_loops, 0);
+  same("looping");
+  tree.time_scale = 0.5;
+  for (int i = 0; i < 41; ++i) tree.process_frame(1.0 / 60);
+  same("slowed");
+  // A one-shot: its end stops the sprite, which a banked one must report too.
+  for (auto* s : {stepped, banked, heard}) s->restart("attack_2");
+  same("restarted");
+  for (auto* s : {stepped, banked, heard}) {
+    s->sprite_frames = four_frames(7.0, false);
+    s->restart("attack_2");
+  }
+  for (int i = 0; i < 60; ++i) {  // 0.5 s of game time; the one-shot lasts 0.44 s
+    tree.process_frame(1.0 / 60);
+    if (i % 7 == 0) same("one-shot");
+  }
+  same("one-shot ended");
+  EXPECT_FALSE(banked->is_playing());
+}
