@@ -121,12 +121,19 @@ eng::Vec2 Arena::random_edge_spawn(eng::Rng& rng, eng::Vec2 center, eng::Vec2 vi
 
 eng::Vec2 Arena::player_centroid() const {
   if (player_units.empty()) return ARENA_CENTER;
+  // An arena placed untransformed on the canvas leaves a plain child's position as it is: read it
+  // straight instead of walking the chain for each unit.
+  const eng::Vec2 zero;
+  const bool plain_arena = (top_level || !eng::parent_2d(this)) && position == zero &&
+                           rotation == 0.0 && scale == eng::Vec2(1.0, 1.0) && pivot_offset == zero;
   eng::Vec2 sum;
   int count = 0;
   for (const auto& h : player_units) {
     const Unit* u = h.get();
     if (!u || u->hp <= 0.0) continue;
-    eng::Vec2 p = u->get_global_position();
+    const bool plain_unit = !u->top_level && u->get_parent() == this && u->rotation == 0.0 &&
+                            u->scale == eng::Vec2(1.0, 1.0) && u->pivot_offset == zero;
+    eng::Vec2 p = plain_arena && plain_unit ? u->position : u->get_global_position();
     if (std::isnan(p.x) || std::isnan(p.y)) continue;
     sum += p;
     ++count;

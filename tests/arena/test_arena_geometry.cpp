@@ -198,6 +198,28 @@ TEST_F(ArenaGeometryTest, CentroidAveragesLivingPlayerUnitsWithFinitePositions) 
   EXPECT_EQ(arena->player_centroid(), (Vec2{960, 540}));
 }
 
+// The untransformed case reads positions directly: any moved, scaled or turned arena or unit
+// must still be averaged in canvas coordinates.
+TEST_F(ArenaGeometryTest, CentroidIsInCanvasCoordinatesWhateverTheTransforms) {
+  Unit* a = add_hero(0, {400, 400});
+  Unit* b = add_hero(1, {600, 200});
+  auto expected = [&] { return (a->get_global_position() + b->get_global_position()) / 2.0; };
+  EXPECT_EQ(arena->player_centroid(), (Vec2{500, 300}));
+  arena->position = {10, 20};
+  EXPECT_EQ(arena->player_centroid(), expected());
+  arena->position = {};
+  arena->scale = {2, 2};
+  EXPECT_EQ(arena->player_centroid(), expected());
+  arena->scale = {1, 1};
+  arena->rotation = 0.5;
+  EXPECT_EQ(arena->player_centroid(), expected());
+  arena->rotation = 0.0;
+  a->pivot_offset = {5, 5};
+  a->scale = {2, 2};
+  EXPECT_EQ(arena->player_centroid(), expected());
+  EXPECT_NE(arena->player_centroid(), (Vec2{500, 300}));
+}
+
 TEST_F(ArenaGeometryTest, VisiblePortalsPulseTheirGateAndHiddenOnesDoNot) {
   eng::Node2D* backdrop = add_backdrop();
   auto make = [&](bool visible) {
