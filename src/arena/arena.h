@@ -19,6 +19,7 @@
 
 #include "arena/damage_number.h"
 #include "arena/unit_list.h"
+#include "combat/unit.h"
 #include "data/arena_themes.h"
 #include "engine/math.h"
 #include "engine/node2d.h"
@@ -254,3 +255,6 @@ class Arena : public eng::Node2D {
   bool _final_era = false;  // asked by every unit each tick: not a text compare each time
   std::unique_ptr<ArenaPresenter> presenter_;
 };
+
+// Asked many times a tick by every unit: inline, where the arena is a complete type.
+inline Arena* Unit::arena() const { return _arena.get(); }

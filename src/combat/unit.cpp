@@ -10,8 +10,6 @@
 Unit::Unit() = default;
 Unit::~Unit() = default;
 
-Arena* Unit::arena() const { return _arena.get(); }
-
 void Unit::setup(Arena* arena, Team new_team, const std::vector<ChipRef>& player_chips) {
   _arena = eng::Handle<Arena>(arena);
   team = new_team;
