@@ -1,5 +1,7 @@
 #include "devscenes/hud_preview.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -117,6 +119,47 @@ void UserFileSnapshot::take(const std::vector<std::string>& paths) {
 bool UserFileSnapshot::restore() {
   if (!_taken) return true;
   return SaveGuards::put_back_all(_files);
+}
+
+bool ScratchUserFolder::enter(const std::string& owner, const std::string& prefix,
+                              const std::vector<std::string>& carried) {
+  _owner = owner;
+  // The player's files as found, before anything could write them.
+  _snapshot.take(UserFileSnapshot::player_files());
+  _player_dir = eng::fs::user_dir();
+  std::string templ = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (mkdtemp(templ.data())) _path = templ;
+  if (_path.empty()) {
+    eng::log_warning("%s: no folder of its own could be made; the player's files are restored at the end",
+                     owner.c_str());
+    return false;
+  }
+  std::error_code ec;
+  for (const std::string& name : carried) {
+    const std::filesystem::path from = std::filesystem::path(_player_dir) / name;
+    if (std::filesystem::exists(from, ec)) std::filesystem::copy_file(from, std::filesystem::path(_path) / name, ec);
+  }
+  eng::fs::set_user_dir(_path);
+  SaveSystem::reset_for_tests();  // drop any record read from the player's folder
+  NudgeManager::instance().reset_for_tests();
+  NudgeManager::instance().load();
+  return true;
+}
+
+ScratchUserFolder::Left ScratchUserFolder::leave() {
+  if (_left || !_snapshot.taken()) return Left::ALREADY;
+  _left = true;
+  NudgeManager::instance().dismiss_active();
+  if (!_path.empty()) {
+    SaveSystem::reset_for_tests();
+    NudgeManager::instance().reset_for_tests();
+    eng::fs::set_user_dir(_player_dir);
+    std::error_code ec;
+    std::filesystem::remove_all(_path, ec);
+  }
+  if (_snapshot.restore()) return Left::RESTORED;
+  eng::log_warning("%s: could not put every player file back", _owner.c_str());
+  return Left::FAILED;
 }
 
 // ---------------------------------------------------------------- options

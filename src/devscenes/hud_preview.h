@@ -57,6 +57,30 @@ class UserFileSnapshot {
   bool _taken = false;
 };
 
+// A scene that plays in a throwaway user folder of its own: the player's files are snapshotted
+// first, the folder is made and becomes the user folder (the save service and the hint service
+// start afresh in it), and on leaving the player's folder comes back, the throwaway folder is
+// removed and the snapshot is put back.
+class ScratchUserFolder {
+ public:
+  enum class Left { ALREADY, RESTORED, FAILED };
+  // `owner` names the scene in warnings; the folder is made under the system's temporary folder
+  // from `prefix`; `carried` are files of the player's folder copied in (they stay unchanged
+  // there). False when no folder could be made: the scene then plays in the player's folder and
+  // the snapshot is put back at the end.
+  bool enter(const std::string& owner, const std::string& prefix, const std::vector<std::string>& carried = {});
+  // ALREADY when it was left before (or never entered); a failed restore is warned about.
+  Left leave();
+  const std::string& path() const { return _path; }
+
+ private:
+  UserFileSnapshot _snapshot;
+  std::string _owner;
+  std::string _player_dir;
+  std::string _path;
+  bool _left = false;
+};
+
 class HudPreview : public eng::Node {
  public:
   static constexpr const char* TAG = "[HudPreview]";

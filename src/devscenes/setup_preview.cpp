@@ -1,6 +1,5 @@
 #include "devscenes/setup_preview.h"
 
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -110,37 +109,11 @@ double SetupPreview::_wall() const {
 }
 
 void SetupPreview::_enter_work_dir() {
-  // The player's files as found, before anything could write them.
-  _snapshot.take(UserFileSnapshot::player_files());
-  _player_dir = eng::fs::user_dir();
-  std::string templ = (stdfs::temp_directory_path() / "riftsquad-setup-preview-XXXXXX").string();
-  if (mkdtemp(templ.data())) _work_dir = templ;
-  if (_work_dir.empty()) {
-    eng::log_warning("SetupPreview: no folder of its own could be made; the player's files are restored at the end");
-    return;
-  }
-  eng::fs::set_user_dir(_work_dir);
-  SaveSystem::reset_for_tests();  // drop any record read from the player's folder
-  SaveSystem::save_meta(prepared_meta());
-  NudgeManager::instance().reset_for_tests();
-  NudgeManager::instance().load();
+  if (_folder.enter("SetupPreview", "riftsquad-setup-preview")) SaveSystem::save_meta(prepared_meta());
 }
 
 void SetupPreview::_leave_work_dir() {
-  if (_left || !_snapshot.taken()) return;
-  _left = true;
-  NudgeManager::instance().dismiss_active();
-  if (!_work_dir.empty()) {
-    SaveSystem::reset_for_tests();
-    NudgeManager::instance().reset_for_tests();
-    eng::fs::set_user_dir(_player_dir);
-    std::error_code ec;
-    stdfs::remove_all(_work_dir, ec);
-  }
-  if (_snapshot.restore())
-    eng::print_line("%s the player's files left as found", TAG);
-  else
-    eng::log_warning("SetupPreview: could not put every player file back");
+  if (_folder.leave() == ScratchUserFolder::Left::RESTORED) eng::print_line("%s the player's files left as found", TAG);
 }
 
 void SetupPreview::_ready() {
@@ -184,7 +157,7 @@ void SetupPreview::_ready() {
   setup->show();
   _start_wall = _wall();
   eng::print_line("%s step=%s ui_scale=%.2f canvas=%.0fx%.0f folder=%s", TAG, _opt.step.c_str(), UIStyle::UI_SCALE,
-                  HudPreview::canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT, _work_dir.c_str());
+                  HudPreview::canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT, _folder.path().c_str());
 }
 
 void SetupPreview::_stage() {

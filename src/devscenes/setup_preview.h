@@ -57,7 +57,7 @@ class SetupPreview : public eng::Node {
   static std::vector<std::string> describe(const Loadout& loadout);
 
   SetupUI* setup() const { return _setup.get(); }
-  const std::string& work_dir() const { return _work_dir; }
+  const std::string& work_dir() const { return _folder.path(); }
   const std::vector<Loadout>& started() const { return _started_loadouts; }
   bool finished() const { return _finished; }
 
@@ -76,10 +76,7 @@ class SetupPreview : public eng::Node {
   Options _opt;
   bool _options_ok = true;
   std::string _options_error;
-  UserFileSnapshot _snapshot;
-  std::string _player_dir;
-  std::string _work_dir;
-  bool _left = false;
+  ScratchUserFolder _folder;
   bool _finished = false;
   bool _shot_done = false;
   double _start_wall = 0.0;

@@ -1,6 +1,5 @@
 #include "devscenes/trailer_director.h"
 
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -215,22 +214,8 @@ Arena* TrailerDirector::arena() const { return _arena.get(); }
 eng::Label* TrailerDirector::overlay() const { return _overlay.get(); }
 
 void TrailerDirector::_enter_work_dir() {
-  // The player's files as found, before anything could write them.
-  _snapshot.take(UserFileSnapshot::player_files());
-  _player_dir = eng::fs::user_dir();
-  const std::string player_settings = NudgeManager::settings_path();
-  std::string templ = (stdfs::temp_directory_path() / "riftsquad-trailer-XXXXXX").string();
-  if (mkdtemp(templ.data())) _work_dir = templ;
-  if (_work_dir.empty()) {
-    eng::log_warning("TrailerDirector: no folder of its own could be made; the player's files are restored at the end");
-    return;
-  }
-  // The player's volumes come along; the hints marked seen stay in this copy.
-  std::error_code ec;
-  if (stdfs::exists(player_settings, ec))
-    stdfs::copy_file(player_settings, stdfs::path(_work_dir) / NudgeManager::SETTINGS_FILE, ec);
-  eng::fs::set_user_dir(_work_dir);
-  SaveSystem::reset_for_tests();  // drop any record read from the player's folder
+  // The player's volumes come along; the hints marked seen stay in the copy.
+  if (!_folder.enter("TrailerDirector", "riftsquad-trailer", {NudgeManager::SETTINGS_FILE})) return;
   // Every unit and skill open, so the set-up's lists show the whole game.
   auto meta = std::make_shared<MetaProgress>();
   for (const UnitDefRef& d : UnitCatalog::all())
@@ -238,23 +223,9 @@ void TrailerDirector::_enter_work_dir() {
   for (const ChipRef& c : ChipLibrary::all())
     if (c && !c->unlock_id.empty()) meta->grant_unlock(c->unlock_id);
   SaveSystem::save_meta(meta);
-  NudgeManager::instance().reset_for_tests();
-  NudgeManager::instance().load();
 }
 
-void TrailerDirector::_leave_work_dir() {
-  if (_left || !_snapshot.taken()) return;
-  _left = true;
-  NudgeManager::instance().dismiss_active();
-  if (!_work_dir.empty()) {
-    SaveSystem::reset_for_tests();
-    NudgeManager::instance().reset_for_tests();
-    eng::fs::set_user_dir(_player_dir);
-    std::error_code ec;
-    stdfs::remove_all(_work_dir, ec);
-  }
-  if (!_snapshot.restore()) eng::log_warning("TrailerDirector: could not put every player file back");
-}
+void TrailerDirector::_leave_work_dir() { _folder.leave(); }
 
 void TrailerDirector::_ready() {
   if (_help) {

@@ -125,7 +125,7 @@ class TrailerDirector : public eng::Node2D {
   ChipShopPanel* chip_shop() const;
   Arena* arena() const;
   eng::Label* overlay() const;
-  const std::string& work_dir() const { return _work_dir; }
+  const std::string& work_dir() const { return _folder.path(); }
 
  private:
   void _run_beat(const Beat& beat);
@@ -139,10 +139,7 @@ class TrailerDirector : public eng::Node2D {
   bool _help = false;
   bool _ended = false;
   double _wait = 0.0;
-  UserFileSnapshot _snapshot;
-  std::string _player_dir;
-  std::string _work_dir;
-  bool _left = false;
+  ScratchUserFolder _folder;
 
   std::unique_ptr<CameraRig> _rig;
   eng::Handle<Arena> _arena;
