@@ -105,13 +105,7 @@ Loadout ChaosPreview::preview_squad() {
 // ---------------------------------------------------------------- scene
 
 ChaosPreview::ChaosPreview() : eng::Node("ChaosPreview") {
-  std::string err;
-  if (std::optional<Options> o = parse(eng::os::user_args(), err)) {
-    _opt = *o;
-  } else {
-    _options_ok = false;
-    _options_error = err;
-  }
+  _options_ok = preview::read_user_options(parse, _opt, _options_error);
 }
 
 ChaosPreview::ChaosPreview(const Options& options) : eng::Node("ChaosPreview"), _opt(options) {}
@@ -130,9 +124,7 @@ double ChaosPreview::_wall() const {
 void ChaosPreview::_ready() {
   eng::SceneTree* tree = get_tree();
   if (!_options_ok) {
-    eng::print_line("%s %s", TAG, _options_error.c_str());
-    eng::print_line("=== RESULT: %s ===", "BAD OPTIONS");
-    tree->quit(1);
+    preview::refuse_options(TAG, _options_error, *tree);
     return;
   }
   if (_opt.help) {

@@ -164,13 +164,7 @@ std::optional<EndScreensPreview::Options> EndScreensPreview::parse(const std::ve
 // ---------------------------------------------------------------- scene
 
 EndScreensPreview::EndScreensPreview() : eng::Node("EndScreensPreview") {
-  std::string err;
-  if (std::optional<Options> o = parse(eng::os::user_args(), err)) {
-    _opt = *o;
-  } else {
-    _options_ok = false;
-    _options_error = err;
-  }
+  _options_ok = preview::read_user_options(parse, _opt, _options_error);
 }
 
 EndScreensPreview::EndScreensPreview(const Options& options) : eng::Node("EndScreensPreview"), _opt(options) {}
@@ -186,9 +180,7 @@ double EndScreensPreview::_wall() const {
 
 void EndScreensPreview::_ready() {
   if (!_options_ok) {
-    eng::print_line("%s %s", TAG, _options_error.c_str());
-    eng::print_line("=== RESULT: %s ===", "BAD OPTIONS");
-    get_tree()->quit(1);
+    preview::refuse_options(TAG, _options_error, *get_tree());
     return;
   }
   UIStyle::apply_all_scales(_opt.ui_scale);

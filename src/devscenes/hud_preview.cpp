@@ -189,13 +189,7 @@ std::optional<HudPreview::Options> HudPreview::parse(const std::vector<std::stri
 // ---------------------------------------------------------------- scene
 
 HudPreview::HudPreview() : eng::Node("HudPreview") {
-  std::string err;
-  if (std::optional<Options> o = parse(eng::os::user_args(), err)) {
-    _opt = *o;
-  } else {
-    _options_ok = false;
-    _options_error = err;
-  }
+  _options_ok = preview::read_user_options(parse, _opt, _options_error);
 }
 
 HudPreview::HudPreview(const Options& options) : eng::Node("HudPreview"), _opt(options) {}
@@ -228,9 +222,7 @@ double HudPreview::_wall() const {
 
 void HudPreview::_ready() {
   if (!_options_ok) {
-    eng::print_line("%s %s", TAG, _options_error.c_str());
-    eng::print_line("=== RESULT: %s ===", "BAD OPTIONS");
-    get_tree()->quit(1);
+    preview::refuse_options(TAG, _options_error, *get_tree());
     return;
   }
   // Before anything reads or writes the save: the player's files as found.

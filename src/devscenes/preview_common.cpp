@@ -55,6 +55,12 @@ ViewOption read_view_option(const std::string& arg, double& ui_scale, std::strin
   return ViewOption::NOT_MINE;
 }
 
+void refuse_options(const char* tag, const std::string& error, eng::SceneTree& tree) {
+  eng::print_line("%s %s", tag, error.c_str());
+  eng::print_line("=== RESULT: %s ===", "BAD OPTIONS");
+  tree.quit(1);
+}
+
 std::string shot_folder(const std::vector<std::string>& args) {
   std::string dir = "user://screenshots";
   for (const std::string& a : args)

@@ -3,12 +3,14 @@
 // left, and without a display an interactive preview quits 0.5 s after its first presentation.
 // Screenshots go into --shots=DIR (default "screenshots" in the user folder).
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/campaign_unlock_library.h"
 #include "engine/control.h"
 #include "engine/object.h"
+#include "engine/os.h"
 #include "run/combat_telemetry.h"
 
 namespace eng {
@@ -26,6 +28,18 @@ ViewOption read_view_option(const std::string& arg, double& ui_scale, std::strin
                             std::string& error);
 // A finite decimal number and nothing after it.
 bool read_real(const std::string& s, double& out);
+
+// A scene's options, read by its `parse` from the user arguments into `opt`; false (with `error`
+// filled) for a bad one, which the scene refuses once it is in the tree.
+template <class Options>
+bool read_user_options(std::optional<Options> (*parse)(const std::vector<std::string>&, std::string&), Options& opt,
+                       std::string& error) {
+  std::optional<Options> o = parse(eng::os::user_args(), error);
+  if (o) opt = *o;
+  return o.has_value();
+}
+// Prints the tagged `error` and the BAD OPTIONS result, and quits with 1.
+void refuse_options(const char* tag, const std::string& error, eng::SceneTree& tree);
 
 // The screenshot folder the user arguments name, created with its parents; "" when it cannot be.
 std::string shot_folder(const std::vector<std::string>& args);

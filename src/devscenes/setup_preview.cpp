@@ -70,13 +70,7 @@ std::optional<SetupPreview::Options> SetupPreview::parse(const std::vector<std::
 // ---------------------------------------------------------------- scene
 
 SetupPreview::SetupPreview() : eng::Node("SetupPreview") {
-  std::string err;
-  if (std::optional<Options> o = parse(eng::os::user_args(), err)) {
-    _opt = *o;
-  } else {
-    _options_ok = false;
-    _options_error = err;
-  }
+  _options_ok = preview::read_user_options(parse, _opt, _options_error);
 }
 
 SetupPreview::SetupPreview(const Options& options) : eng::Node("SetupPreview"), _opt(options) {}
@@ -118,9 +112,7 @@ void SetupPreview::_leave_work_dir() {
 
 void SetupPreview::_ready() {
   if (!_options_ok) {
-    eng::print_line("%s %s", TAG, _options_error.c_str());
-    eng::print_line("=== RESULT: %s ===", "BAD OPTIONS");
-    get_tree()->quit(1);
+    preview::refuse_options(TAG, _options_error, *get_tree());
     return;
   }
   _enter_work_dir();

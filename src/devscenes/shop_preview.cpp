@@ -114,13 +114,7 @@ std::optional<ShopPreview::Options> ShopPreview::parse(const std::vector<std::st
 // ---------------------------------------------------------------- scene
 
 ShopPreview::ShopPreview() : eng::Node("ShopPreview") {
-  std::string err;
-  if (std::optional<Options> o = parse(eng::os::user_args(), err)) {
-    _opt = *o;
-  } else {
-    _options_ok = false;
-    _options_error = err;
-  }
+  _options_ok = preview::read_user_options(parse, _opt, _options_error);
 }
 
 ShopPreview::ShopPreview(const Options& options) : eng::Node("ShopPreview"), _opt(options) {}
@@ -142,9 +136,7 @@ ChipShopPanel* ShopPreview::shop() const { return _shop.get(); }
 
 void ShopPreview::_ready() {
   if (!_options_ok) {
-    eng::print_line("%s %s", TAG, _options_error.c_str());
-    eng::print_line("=== RESULT: %s ===", "BAD OPTIONS");
-    get_tree()->quit(1);
+    preview::refuse_options(TAG, _options_error, *get_tree());
     return;
   }
   // Before anything reads or writes the save: the player's files as found.

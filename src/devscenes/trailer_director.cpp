@@ -18,6 +18,7 @@
 #include "data/run_config.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
+#include "devscenes/preview_common.h"
 #include "devscenes/scene_registry.h"
 #include "devscenes/sim_common.h"
 #include "devscenes/verify_gm_access.h"
@@ -193,14 +194,8 @@ std::vector<std::string> TrailerDirector::act_enemies(const std::string& act) {
 // ---------------------------------------------------------------- scene
 
 TrailerDirector::TrailerDirector() : eng::Node2D("TrailerDirector") {
-  std::string err;
   for (const std::string& a : eng::os::user_args()) _help = _help || a == "--help";
-  if (std::optional<Options> o = parse(eng::os::user_args(), err)) {
-    _opt = *o;
-  } else {
-    _options_ok = false;
-    _options_error = err;
-  }
+  _options_ok = preview::read_user_options(parse, _opt, _options_error);
 }
 
 TrailerDirector::~TrailerDirector() {
