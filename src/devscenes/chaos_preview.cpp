@@ -113,7 +113,7 @@ ChaosPreview::ChaosPreview(const Options& options) : eng::Node("ChaosPreview"), 
 ChaosPreview::~ChaosPreview() {
   // The chaos scene (its units, its screens) goes before the files are put back.
   for (eng::Node* child : get_children()) remove_child(child).reset();
-  _restore_files();
+  _keeper.restore();
 }
 
 double ChaosPreview::_wall() const {
@@ -133,7 +133,7 @@ void ChaosPreview::_ready() {
     return;
   }
   // Before the director reads (or creates) anything: the player's files as found.
-  _snapshot.take(UserFileSnapshot::player_files());
+  _keeper.take();
 
   UIStyle::apply_all_scales(_opt.ui_scale);
   tree->get_viewport().set_size({HudPreview::canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});
@@ -176,7 +176,7 @@ void ChaosPreview::_present(double settle) {
 }
 
 void ChaosPreview::_process(double) {
-  if (_finished || !_options_ok || _opt.help) return;
+  if (_keeper.finished() || !_options_ok || _opt.help) return;
   ChaosDirector* d = _director.get();
   if (!d) return;
   const double now = _wall();
@@ -251,7 +251,7 @@ void ChaosPreview::_process(double) {
     case Step::DONE:
       break;
   }
-  if (_finished) return;
+  if (_keeper.finished()) return;
   if (_opt.seconds >= 0 && now - _start_wall >= _opt.seconds) {
     _finish(0);
   } else if (_presented && _opt.shot_path.empty() && _opt.seconds < 0 && eng::os::is_headless() &&
@@ -272,28 +272,13 @@ void ChaosPreview::_shoot() {
   _finish(ok ? 0 : 1);
 }
 
-void ChaosPreview::_restore_files() {
-  if (!_snapshot.taken()) return;
-  const bool ok = _snapshot.restore();
-  if (!_restored) {
-    if (ok)
-      eng::print_line("%s meta, preferences and settings left as found", TAG);
-    else
-      eng::log_warning("ChaosPreview: could not put every player file back");
-  }
-  _restored = true;
-}
-
 void ChaosPreview::_finish(int code) {
-  if (_finished) return;
-  _finished = true;
-  if (ChaosDirector* d = _director.get()) d->set_process(false);
-  _restore_files();
-  eng::print_line("=== DONE ===");
-  get_tree()->quit(code);
+  _keeper.finish(get_tree(), code, [this] {
+    if (ChaosDirector* d = _director.get()) d->set_process(false);
+  });
 }
 
-void ChaosPreview::_exit_tree() { _restore_files(); }
+void ChaosPreview::_exit_tree() { _keeper.restore(); }
 
 void register_chaos_preview() {
   eng::SceneRegistry::add("ChaosPreview", "chaos mode staged on one of its screens (set-up, welcome, fight, choice, pause, end)",

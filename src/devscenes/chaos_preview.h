@@ -77,15 +77,12 @@ class ChaosPreview : public eng::Node {
   void _present(double settle);
   void _shoot();
   void _finish(int code);
-  void _restore_files();
   double _wall() const;
 
   Options _opt;
   bool _options_ok = true;
   std::string _options_error;
-  UserFileSnapshot _snapshot;
-  bool _restored = false;
-  bool _finished = false;
+  PlayerFilesKeeper _keeper{"ChaosPreview", "meta, preferences and settings"};
   bool _presented = false;
   Step _step = Step::SETTLE_SETUP;
   double _start_wall = 0.0;

@@ -162,6 +162,27 @@ ScratchUserFolder::Left ScratchUserFolder::leave() {
   return Left::FAILED;
 }
 
+void PlayerFilesKeeper::restore() {
+  if (!_snapshot.taken()) return;
+  const bool ok = _snapshot.restore();
+  if (!_restored) {
+    if (ok)
+      eng::print_line("[%s] %s left as found", _owner.c_str(), _kept.c_str());
+    else
+      eng::log_warning("%s: could not put every player file back", _owner.c_str());
+  }
+  _restored = true;
+}
+
+void PlayerFilesKeeper::finish(eng::SceneTree* tree, int code, const std::function<void()>& stop) {
+  if (_finished) return;
+  _finished = true;
+  stop();
+  restore();
+  eng::print_line("=== DONE ===");
+  tree->quit(code);
+}
+
 // ---------------------------------------------------------------- options
 
 std::optional<HudPreview::Options> HudPreview::parse(const std::vector<std::string>& args, std::string& error) {
@@ -197,7 +218,7 @@ HudPreview::HudPreview(const Options& options) : eng::Node("HudPreview"), _opt(o
 HudPreview::~HudPreview() {
   // Everything that might still write (the run controller, the units) goes first.
   for (eng::Node* child : get_children()) remove_child(child).reset();
-  _restore_files();
+  _keeper.restore();
 }
 
 double HudPreview::canvas_width(double ui_scale) {
@@ -226,7 +247,7 @@ void HudPreview::_ready() {
     return;
   }
   // Before anything reads or writes the save: the player's files as found.
-  _snapshot.take(UserFileSnapshot::player_files());
+  _keeper.take();
 
   UIStyle::apply_all_scales(_opt.ui_scale);
   get_tree()->get_viewport().set_size({canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});
@@ -302,7 +323,7 @@ void HudPreview::_start_run() {
   gm->shop_opened.connect(
       [this](int, const std::vector<ChipRef>&) {
         get_tree()->call_deferred_on(this, [this] {
-          if (GameManager* g = _gm.get(); g && !_finished) g->resume_after_shop();
+          if (GameManager* g = _gm.get(); g && !_keeper.finished()) g->resume_after_shop();
         });
       },
       this, "_on_shop_opened");
@@ -365,7 +386,7 @@ void HudPreview::_close_overlay() {
 }
 
 void HudPreview::_process(double) {
-  if (!_started || _finished) return;
+  if (!_started || _keeper.finished()) return;
   const double t = _wall() - _start_wall;
   if (!_opt.overlay.empty() && !_overlay_opened && t >= _opt.battle_seconds) _open_overlay();
   if (!_opt.shot_path.empty() && !_shot_done && t >= shot_time()) {
@@ -389,28 +410,13 @@ std::optional<eng::Image> HudPreview::capture(eng::SceneTree& tree) {
   return eng::downscale_image(*full, factor);
 }
 
-void HudPreview::_restore_files() {
-  if (!_snapshot.taken()) return;
-  const bool ok = _snapshot.restore();
-  if (!_restored) {
-    if (ok)
-      eng::print_line("%s meta, run slots and preferences left as found", TAG);
-    else
-      eng::log_warning("HudPreview: could not put every player file back");
-  }
-  _restored = true;
-}
-
 void HudPreview::_finish(int code) {
-  if (_finished) return;
-  _finished = true;
-  if (GameManager* gm = _gm.get()) gm->set_process(false);
-  _restore_files();
-  eng::print_line("=== DONE ===");
-  get_tree()->quit(code);
+  _keeper.finish(get_tree(), code, [this] {
+    if (GameManager* gm = _gm.get()) gm->set_process(false);
+  });
 }
 
-void HudPreview::_exit_tree() { _restore_files(); }
+void HudPreview::_exit_tree() { _keeper.restore(); }
 
 void register_hud_preview() {
   eng::SceneRegistry::add("HudPreview", "an endless run with the battle HUD and, by option, an in-run overlay",

@@ -13,6 +13,7 @@
 // file, run slots, preferences and settings exactly as it found them: their bytes are taken at
 // start and put back when the scene ends (files it created are removed).
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -81,6 +82,29 @@ class ScratchUserFolder {
   bool _left = false;
 };
 
+// How a preview that plays in the player's own folder keeps it: the files are taken before
+// anything reads the save and put back when the preview ends, which it says once.
+class PlayerFilesKeeper {
+ public:
+  // `owner` names the scene in what it prints, `kept` the files it says were left as found.
+  PlayerFilesKeeper(std::string owner, std::string kept) : _owner(std::move(owner)), _kept(std::move(kept)) {}
+  void take() { _snapshot.take(UserFileSnapshot::player_files()); }
+  // Safe to call more than once: the scene's exit and its destructor call it again.
+  void restore();
+  bool restored() const { return _restored; }
+  // Ends the preview, the first time only: `stop` halts what could still write, the files go
+  // back, "=== DONE ===" is printed and the tree quits with `code`.
+  void finish(eng::SceneTree* tree, int code, const std::function<void()>& stop);
+  bool finished() const { return _finished; }
+
+ private:
+  UserFileSnapshot _snapshot;
+  std::string _owner;
+  std::string _kept;
+  bool _restored = false;
+  bool _finished = false;
+};
+
 class HudPreview : public eng::Node {
  public:
   static constexpr const char* TAG = "[HudPreview]";
@@ -117,7 +141,7 @@ class HudPreview : public eng::Node {
   CombatHUD* hud() const;
   eng::Control* overlay_control() const;
   bool overlay_opened() const { return _overlay_opened; }
-  bool files_restored() const { return _restored; }
+  bool files_restored() const { return _keeper.restored(); }
 
   void _ready() override;
   void _process(double delta) override;
@@ -131,18 +155,15 @@ class HudPreview : public eng::Node {
   void _open_overlay();
   void _close_overlay();
   void _finish(int code);
-  void _restore_files();
   double _wall() const;
 
   Options _opt;
   bool _options_ok = true;
   std::string _options_error;
-  UserFileSnapshot _snapshot;
-  bool _restored = false;
+  PlayerFilesKeeper _keeper{"HudPreview", "meta, run slots and preferences"};
   bool _started = false;
   bool _overlay_opened = false;
   bool _shot_done = false;
-  bool _finished = false;
   double _start_wall = 0.0;
   double _pre_overlay_time_scale = 1.0;
 

@@ -123,7 +123,7 @@ ShopPreview::~ShopPreview() {
   // Everything that might still write (the run controller, the shop, the units) goes first.
   GuidedTourManager::instance().end_tour();
   for (eng::Node* child : get_children()) remove_child(child).reset();
-  _restore_files();
+  _keeper.restore();
 }
 
 double ShopPreview::_wall() const {
@@ -140,7 +140,7 @@ void ShopPreview::_ready() {
     return;
   }
   // Before anything reads or writes the save: the player's files as found.
-  _snapshot.take(UserFileSnapshot::player_files());
+  _keeper.take();
 
   UIStyle::apply_all_scales(_opt.ui_scale);
   get_tree()->get_viewport().set_size({HudPreview::canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});
@@ -257,7 +257,7 @@ void ShopPreview::_on_shop_opened(int wave, const std::vector<ChipRef>&) {
 }
 
 void ShopPreview::_process(double) {
-  if (!_started || _finished) return;
+  if (!_started || _keeper.finished()) return;
   GameManager* gm = _gm.get();
   if (!_presented) {
     if (gm && gm->phase == GameManager::Phase::BATTLE) _drive_fight();
@@ -283,29 +283,14 @@ void ShopPreview::_process(double) {
   if (_opt.seconds >= 0 && t >= _opt.seconds) _finish(0);
 }
 
-void ShopPreview::_restore_files() {
-  if (!_snapshot.taken()) return;
-  const bool ok = _snapshot.restore();
-  if (!_restored) {
-    if (ok)
-      eng::print_line("%s meta, run slots and settings left as found", TAG);
-    else
-      eng::log_warning("ShopPreview: could not put every player file back");
-  }
-  _restored = true;
-}
-
 void ShopPreview::_finish(int code) {
-  if (_finished) return;
-  _finished = true;
-  GuidedTourManager::instance().end_tour();
-  if (GameManager* gm = _gm.get()) gm->set_process(false);
-  _restore_files();
-  eng::print_line("=== DONE ===");
-  get_tree()->quit(code);
+  _keeper.finish(get_tree(), code, [this] {
+    GuidedTourManager::instance().end_tour();
+    if (GameManager* gm = _gm.get()) gm->set_process(false);
+  });
 }
 
-void ShopPreview::_exit_tree() { _restore_files(); }
+void ShopPreview::_exit_tree() { _keeper.restore(); }
 
 void register_shop_preview() {
   eng::SceneRegistry::add("ShopPreview", "the between-wave shop of a real run at a chosen wave and gold",

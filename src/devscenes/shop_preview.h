@@ -63,7 +63,7 @@ class ShopPreview : public eng::Node {
   GameManager* gm() const;
   ChipShopPanel* shop() const;
   bool shop_presented() const { return _presented; }
-  bool files_restored() const { return _restored; }
+  bool files_restored() const { return _keeper.restored(); }
 
   void _ready() override;
   void _process(double delta) override;
@@ -76,18 +76,15 @@ class ShopPreview : public eng::Node {
   void _drive_fight();
   void _on_shop_opened(int wave, const std::vector<ChipRef>& offer);
   void _finish(int code);
-  void _restore_files();
   double _wall() const;
 
   Options _opt;
   bool _options_ok = true;
   std::string _options_error;
-  UserFileSnapshot _snapshot;
-  bool _restored = false;
+  PlayerFilesKeeper _keeper{"ShopPreview", "meta, run slots and settings"};
   bool _started = false;
   bool _presented = false;
   bool _shot_done = false;
-  bool _finished = false;
   double _present_wall = 0.0;
   double _pre_shop_time_scale = 1.0;
   int _fight_frames = 0;
