@@ -11,18 +11,12 @@
 
 #include "devscenes/chaos_preview.h"
 #include "engine/image.h"
+#include "support/player_files.h"
 #include "support/reference_image.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
 
 namespace stdfs = std::filesystem;
-
-namespace {
-
-
-// Noise allowed per channel before a pixel counts as different, and the mean difference a
-// whole frame may show: a shade of drift in the art passes, a lost panel or label does not.
-}  // namespace
 
 TEST(ChaosPreviewOptions, ReadsAndRefuses) {
   struct Case {
@@ -70,16 +64,14 @@ TEST(ChaosPreviewScene, LeavesThePlayersFilesExactlyAsFound) {
       // The end screen pays essence and keeps records: the one that writes the meta record.
       {"empty folder", {}, "--chaos-screen=end"},
       {"a player's folder",
-       {{"meta.json", "{ not a record"},  // unreadable: the game would set it aside
-        {"preferences.cfg", "[battle]\nspeed_idx=3\nzoom_idx=2\n"},
-        {"settings.cfg", "[audio]\nmaster=-6\n\n[nudges]\nchaos_mode_welcome=true\n"}},
+       players_folder("chaos_mode_welcome"),
        "--chaos-screen=end"},
       {"the welcome hint, seen before", {{"settings.cfg", "[nudges]\nchaos_mode_welcome=true\n"}},
        "--chaos-screen=welcome"},
   };
   for (const Case& c : cases) {
     TempDir user, out;
-    for (const auto& [name, bytes] : c.files) write_text(stdfs::path(user.path()) / name, bytes);
+    write_files(user.path(), c.files);
     const std::string shot = out.path() + "/shot.png";
     SceneRun r = run_scene("ChaosPreview", user.path(), c.args + " --shot=" + shot);
     EXPECT_EQ(r.exit_code, 0) << c.name << "\n" << r.output;

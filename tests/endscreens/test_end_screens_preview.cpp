@@ -11,18 +11,10 @@
 #include "devscenes/end_screens_preview.h"
 #include "engine/control.h"
 #include "engine/image.h"
+#include "support/player_files.h"
 #include "support/reference_image.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
-
-namespace stdfs = std::filesystem;
-
-namespace {
-
-
-// Per-channel noise before a pixel counts as different, and the mean difference a frame may
-// show: a shade of drift in the art passes, a lost panel or label does not.
-}  // namespace
 
 TEST(EndScreensPreviewOptions, ReadsAndRefuses) {
   struct Case {
@@ -57,16 +49,11 @@ TEST(EndScreensPreviewOptions, ReadsAndRefuses) {
 }
 
 TEST(EndScreensPreviewScene, LeavesTheUserFolderAsFound) {
-  const std::map<std::string, std::string> player = {
-      {"meta.json", "{ not a record"},
-      {"run_save_campaign_0.json", "saved campaign"},
-      {"settings.cfg", "[audio]\nmaster=-6\n"},
-  };
+  const std::map<std::string, std::string> player = players_folder();
   for (const std::string screen : {"unlock_pick", "details", "victory"}) {
     for (const bool with_files : {false, true}) {
       TempDir user;
-      if (with_files)
-        for (const auto& [name, bytes] : player) write_text(stdfs::path(user.path()) / name, bytes);
+      if (with_files) write_files(user.path(), player);
       // Headless without a shot the preview quits by itself.
       SceneRun r = run_scene("EndScreensPreview", user.path(), "--screen=" + screen);
       EXPECT_EQ(r.exit_code, 0) << screen << "\n" << r.output;

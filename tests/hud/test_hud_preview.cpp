@@ -11,18 +11,12 @@
 
 #include "devscenes/hud_preview.h"
 #include "engine/image.h"
+#include "support/player_files.h"
 #include "support/reference_image.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
 
 namespace stdfs = std::filesystem;
-
-namespace {
-
-
-// Noise allowed per channel before a pixel counts as different, and the mean difference a
-// whole frame may show: a shade of drift in the art passes, a lost panel or label does not.
-}  // namespace
 
 TEST(HudPreviewOptions, ReadsAndRefuses) {
   struct Case {
@@ -65,16 +59,12 @@ TEST(HudPreviewScene, LeavesThePlayersFilesExactlyAsFound) {
   } cases[] = {
       {"empty folder", {}, "--overlay=boss"},
       {"a player's folder",
-       {{"meta.json", "{ not a record"},  // unreadable: the game would set it aside
-        {"run_save_infinite_4.json", "{\"version\": 3, \"current_wave\": 7}"},
-        {"run_save_campaign_0.json", "saved campaign"},
-        {"preferences.cfg", "[battle]\nspeed_idx=3\nzoom_idx=2\n"},
-        {"settings.cfg", "[audio]\nmaster=-6\n\n[nudges]\nseen=true\n"}},
+       players_folder(),
        "--overlay=none"},
   };
   for (const Case& c : cases) {
     TempDir user, out;
-    for (const auto& [name, bytes] : c.files) write_text(stdfs::path(user.path()) / name, bytes);
+    write_files(user.path(), c.files);
     const std::string shot = out.path() + "/shot.png";
     SceneRun r = run_scene("HudPreview", user.path(), c.args + " --shot=" + shot);
     EXPECT_EQ(r.exit_code, 0) << c.name << "\n" << r.output;

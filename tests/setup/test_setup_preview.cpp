@@ -13,6 +13,7 @@
 #include "devscenes/setup_preview.h"
 #include "engine/image.h"
 #include "setup_fixture.h"
+#include "support/player_files.h"
 #include "support/reference_image.h"
 #include "support/scene_process.h"
 
@@ -20,9 +21,6 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
-
-// Noise allowed per channel, and the mean difference a whole frame may show: a shade of drift in
-// the art passes, a lost card, tab or label does not.
 TEST(SetupPreviewOptions, ReadsAndRefuses) {
   struct Case {
     std::vector<std::string> args;
@@ -56,11 +54,8 @@ TEST(SetupPreviewOptions, ReadsAndRefuses) {
 
 TEST(SetupPreviewScene, LeavesThePlayersFilesAndNoFolderOfItsOwnBehind) {
   TempDir user, out;
-  const std::map<std::string, std::string> files = {
-      {"meta.json", "{ not a record"},
-      {"run_save_campaign_0.json", "saved campaign"},
-      {"settings.cfg", "[audio]\nmaster=-6\n\n[nudges]\ntut_w1_squad=true\n"}};
-  for (const auto& [name, bytes] : files) write_text(stdfs::path(user.path()) / name, bytes);
+  const std::map<std::string, std::string> files = players_folder("tut_w1_squad");
+  write_files(user.path(), files);
   const std::string shot = out.path() + "/shot.png";
   SceneRun r = run_scene("SetupPreview", user.path(), "--step=skills --hints --shot=" + shot);
   ASSERT_EQ(r.exit_code, 0) << r.output;
