@@ -7,6 +7,7 @@ bool UnitGrid::build(const std::vector<Unit*>& units) {
   needs_rebuild_ = false;
   units_.assign(units.begin(), units.end());
   cell_of_.assign(units_.size(), -1);
+  place_.assign(units_.size(), 0);
   pos_.resize(units_.size());
   radius_.resize(units_.size());
   if (units_.empty()) return false;
@@ -57,13 +58,17 @@ void UnitGrid::moved(size_t index, const Unit* unit) {
   }
   const int c = cy * w_ + cx;
   const int old = cell_of_[index];
-  if (c == old) return;
-  std::vector<uint32_t>& from = cells_[static_cast<size_t>(old)];
-  auto it = std::find(from.begin(), from.end(), static_cast<uint32_t>(index));
-  if (it != from.end()) {
-    *it = from.back();
-    from.pop_back();
+  std::vector<Member>& from = cells_[static_cast<size_t>(old)];
+  const uint32_t place = place_[index];
+  if (c == old) {
+    from[place].pos = pos_[index];
+    from[place].radius = radius_[index];
+    return;
   }
+  // Order within a cell does not matter: answers are put in list order by index.
+  from[place] = from.back();
+  place_[from[place].index] = place;
+  from.pop_back();
   cell_of_[index] = c;
   add_to_cell(c, static_cast<uint32_t>(index));
 }

@@ -43,12 +43,12 @@ class UnitGrid {
   void set_verify(bool on) { verify_ = on; }
   uint64_t mismatches() const { return mismatches_; }
 
-  // Calls fn(index) for every unit in the cells overlapping the box [lo, hi].
+  // Calls fn(index, position, radius) for every unit in the cells overlapping the box [lo, hi].
   template <class Fn>
   void visit_box(eng::Vec2 lo, eng::Vec2 hi, Fn&& fn) const;
 
-  // Calls fn(index) for every unit in the cells that reach into the circle (a superset of the
-  // units inside it).
+  // Calls fn(index, position, radius) for every unit in the cells that reach into the circle (a
+  // superset of the units inside it).
   template <class Fn>
   void visit_circle(eng::Vec2 center, double radius, Fn&& fn) const;
 
@@ -59,15 +59,27 @@ class UnitGrid {
   int nearest(eng::Vec2 from, Accept&& accept, double max_d2 = INFINITY) const;
 
  private:
+  // A cell holds its units' copies of position and radius with their index, so a question
+  // reads one run of memory per cell.
+  struct Member {
+    eng::Vec2 pos;
+    double radius;
+    uint32_t index;
+  };
   bool cell_coords(eng::Vec2 p, int& cx, int& cy) const;
-  void check(size_t index) const;
-  void add_to_cell(int cell, uint32_t index) { cells_[static_cast<size_t>(cell)].push_back(index); }
+  void check(const Member& m) const;
+  void add_to_cell(int cell, uint32_t index) {
+    auto& members = cells_[static_cast<size_t>(cell)];
+    place_[index] = static_cast<uint32_t>(members.size());
+    members.push_back(Member{pos_[index], radius_[index], index});
+  }
 
   std::vector<Unit*> units_;
   std::vector<eng::Vec2> pos_;
   std::vector<double> radius_;
   std::vector<int32_t> cell_of_;
-  std::vector<std::vector<uint32_t>> cells_;
+  std::vector<uint32_t> place_;  // per unit: its place in its cell
+  std::vector<std::vector<Member>> cells_;
   double x0_ = 0.0, y0_ = 0.0;
   int w_ = 0, h_ = 0;
   double max_radius_ = 0.0;
@@ -77,11 +89,10 @@ class UnitGrid {
   mutable uint64_t mismatches_ = 0;
 };
 
-inline void UnitGrid::check(size_t index) const {
-  const Unit* u = units_[index];
+inline void UnitGrid::check(const Member& m) const {
+  const Unit* u = units_[m.index];
   const eng::Vec2 p = u->position;
-  if (!(p.x == pos_[index].x && p.y == pos_[index].y && u->body_radius == radius_[index]))
-    ++mismatches_;
+  if (!(p.x == m.pos.x && p.y == m.pos.y && u->body_radius == m.radius)) ++mismatches_;
 }
 
 inline bool UnitGrid::cell_coords(eng::Vec2 p, int& cx, int& cy) const {
@@ -104,9 +115,9 @@ void UnitGrid::visit_box(eng::Vec2 lo, eng::Vec2 hi, Fn&& fn) const {
   const int y1 = clip(std::floor((hi.y - y0_) / CELL), h_);
   for (int cy = std::max(0, y0); cy <= std::min(h_ - 1, y1); ++cy)
     for (int cx = std::max(0, x0); cx <= std::min(w_ - 1, x1); ++cx)
-      for (uint32_t i : cells_[static_cast<size_t>(cy * w_ + cx)]) {
-        if (verify_) check(i);
-        fn(i);
+      for (const Member& m : cells_[static_cast<size_t>(cy * w_ + cx)]) {
+        if (verify_) check(m);
+        fn(m.index, m.pos, m.radius);
       }
 }
 
@@ -123,9 +134,9 @@ void UnitGrid::visit_circle(eng::Vec2 center, double radius, Fn&& fn) const {
     const int x0 = std::max(0, clip(std::floor((center.x - half - x0_) / CELL), w_));
     const int x1 = std::min(w_ - 1, clip(std::floor((center.x + half - x0_) / CELL), w_));
     for (int cx = x0; cx <= x1; ++cx)
-      for (uint32_t i : cells_[static_cast<size_t>(cy * w_ + cx)]) {
-        if (verify_) check(i);
-        fn(i);
+      for (const Member& m : cells_[static_cast<size_t>(cy * w_ + cx)]) {
+        if (verify_) check(m);
+        fn(m.index, m.pos, m.radius);
       }
   }
 }
@@ -147,10 +158,11 @@ int UnitGrid::nearest(eng::Vec2 from, Accept&& accept, double max_d2) const {
   int best = -1;
   double best_d2 = 0.0;
   auto visit_cell = [&](int x, int y) {
-    for (uint32_t i : cells_[static_cast<size_t>(y * w_ + x)]) {
-      if (verify_) check(i);
-      const double d2 = from.distance_squared_to(pos_[i]);
+    for (const Member& m : cells_[static_cast<size_t>(y * w_ + x)]) {
+      if (verify_) check(m);
+      const double d2 = from.distance_squared_to(m.pos);
       if (d2 > max_d2) continue;
+      const uint32_t i = m.index;
       const Unit* u = units_[i];
       if (!accept(u, d2)) continue;
       if (best < 0 || d2 < best_d2 || (d2 == best_d2 && static_cast<int>(i) < best)) {

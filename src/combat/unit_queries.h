@@ -73,8 +73,8 @@ void for_each_within(Arena* arena, const UnitList& list, eng::Vec2 from, RadiusF
     const size_t words = (grid->units().size() + 63) / 64;
     if (marks.size() < words) marks.resize(words, 0);
     size_t lo_word = words, hi_word = 0;
-    grid->visit_circle(from, r, [&](uint32_t i) {
-      if (!accept(grid->units()[i], grid->position(i), grid->radius(i))) return;
+    grid->visit_circle(from, r, [&](uint32_t i, eng::Vec2 at, double radius) {
+      if (!accept(grid->units()[i], at, radius)) return;
       const size_t w = i / 64;
       marks[w] |= uint64_t{1} << (i % 64);
       lo_word = std::min(lo_word, w);

@@ -73,7 +73,7 @@ TEST(UnitGridTest, AnswersAsTheWalkDoesTiesIncluded) {
     // A box visit holds every unit within the box, each once.
     const double r = 150.0;
     std::multiset<uint32_t> seen;
-    grid.visit_box(from - eng::Vec2{r, r}, from + eng::Vec2{r, r}, [&](uint32_t i) { seen.insert(i); });
+    grid.visit_box(from - eng::Vec2{r, r}, from + eng::Vec2{r, r}, [&](uint32_t i, eng::Vec2, double) { seen.insert(i); });
     for (size_t i = 0; i < units.size(); ++i) {
       const eng::Vec2 d = units[i]->position - from;
       if (std::abs(d.x) <= r && std::abs(d.y) <= r) {
