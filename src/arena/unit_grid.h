@@ -96,8 +96,8 @@ inline void UnitGrid::check(const Member& m) const {
 }
 
 inline bool UnitGrid::cell_coords(eng::Vec2 p, int& cx, int& cy) const {
-  const double fx = std::floor((p.x - x0_) / CELL);
-  const double fy = std::floor((p.y - y0_) / CELL);
+  const double fx = eng::floor_fast((p.x - x0_) / CELL);
+  const double fy = eng::floor_fast((p.y - y0_) / CELL);
   if (!(fx >= 0.0 && fx < w_ && fy >= 0.0 && fy < h_)) return false;
   cx = static_cast<int>(fx);
   cy = static_cast<int>(fy);
@@ -109,10 +109,10 @@ void UnitGrid::visit_box(eng::Vec2 lo, eng::Vec2 hi, Fn&& fn) const {
   // Cell numbers of the box's corners, clipped to the grid in floating point first so a far
   // corner cannot overflow an int.
   auto clip = [](double v, int n) { return static_cast<int>(std::clamp(v, -1.0, static_cast<double>(n))); };
-  const int x0 = clip(std::floor((lo.x - x0_) / CELL), w_);
-  const int x1 = clip(std::floor((hi.x - x0_) / CELL), w_);
-  const int y0 = clip(std::floor((lo.y - y0_) / CELL), h_);
-  const int y1 = clip(std::floor((hi.y - y0_) / CELL), h_);
+  const int x0 = clip(eng::floor_fast((lo.x - x0_) / CELL), w_);
+  const int x1 = clip(eng::floor_fast((hi.x - x0_) / CELL), w_);
+  const int y0 = clip(eng::floor_fast((lo.y - y0_) / CELL), h_);
+  const int y1 = clip(eng::floor_fast((hi.y - y0_) / CELL), h_);
   for (int cy = std::max(0, y0); cy <= std::min(h_ - 1, y1); ++cy)
     for (int cx = std::max(0, x0); cx <= std::min(w_ - 1, x1); ++cx)
       for (const Member& m : cells_[static_cast<size_t>(cy * w_ + cx)]) {
@@ -124,15 +124,15 @@ void UnitGrid::visit_box(eng::Vec2 lo, eng::Vec2 hi, Fn&& fn) const {
 template <class Fn>
 void UnitGrid::visit_circle(eng::Vec2 center, double radius, Fn&& fn) const {
   auto clip = [](double v, int n) { return static_cast<int>(std::clamp(v, -1.0, static_cast<double>(n))); };
-  const int y0 = std::max(0, clip(std::floor((center.y - radius - y0_) / CELL), h_));
-  const int y1 = std::min(h_ - 1, clip(std::floor((center.y + radius - y0_) / CELL), h_));
+  const int y0 = std::max(0, clip(eng::floor_fast((center.y - radius - y0_) / CELL), h_));
+  const int y1 = std::min(h_ - 1, clip(eng::floor_fast((center.y + radius - y0_) / CELL), h_));
   for (int cy = y0; cy <= y1; ++cy) {
     // The row's nearest edge to the centre bounds how wide the circle is within the row.
     const double top = y0_ + cy * CELL, bottom = top + CELL;
     const double dy = center.y < top ? top - center.y : (center.y > bottom ? center.y - bottom : 0.0);
     const double half = std::sqrt(std::max(0.0, radius * radius - dy * dy));
-    const int x0 = std::max(0, clip(std::floor((center.x - half - x0_) / CELL), w_));
-    const int x1 = std::min(w_ - 1, clip(std::floor((center.x + half - x0_) / CELL), w_));
+    const int x0 = std::max(0, clip(eng::floor_fast((center.x - half - x0_) / CELL), w_));
+    const int x1 = std::min(w_ - 1, clip(eng::floor_fast((center.x + half - x0_) / CELL), w_));
     for (int cx = x0; cx <= x1; ++cx)
       for (const Member& m : cells_[static_cast<size_t>(cy * w_ + cx)]) {
         if (verify_) check(m);
@@ -145,8 +145,8 @@ template <class Accept>
 int UnitGrid::nearest(eng::Vec2 from, Accept&& accept, double max_d2) const {
   // Rounding slack for the distance bound of a ring; far larger than any rounding error.
   constexpr double SLACK = 0.5;
-  const double fx = std::floor((from.x - x0_) / CELL);
-  const double fy = std::floor((from.y - y0_) / CELL);
+  const double fx = eng::floor_fast((from.x - x0_) / CELL);
+  const double fy = eng::floor_fast((from.y - y0_) / CELL);
   const double far = static_cast<double>(w_ + h_) + 2.0;
   // The cell of `from`, which may lie outside the grid (but not too far for an int).
   const int cx = static_cast<int>(std::clamp(fx, -far, far));

@@ -113,11 +113,21 @@ void PhysicsWorld::remember(Entry& e) {
   e.layer = e.body->collision_layer;
 }
 
+void PhysicsWorld::remember_slot(size_t slot) {
+  Entry& e = cell_bodies_[slot];
+  remember(e);
+  if (!narrow_) return;
+  live_max_radius_ = std::max(live_max_radius_, e.radius);
+  const Vec2 from = built_[slot];
+  const double shift = std::max(std::abs(e.pos.x - from.x), std::abs(e.pos.y - from.y));
+  if (!(shift <= max_shift_)) max_shift_ = std::isnan(shift) ? INFINITY : shift;
+}
+
 void PhysicsWorld::sync(CircleBody* b) {
   // A dirty grid is rebuilt from the bodies themselves before it is used again.
   if (grid_dirty_ || b->broad_phase_slot_ < 0) return;
   const size_t i = static_cast<size_t>(b->broad_phase_slot_);
-  if (i < cell_bodies_.size() && cell_bodies_[i].body == b) remember(cell_bodies_[i]);
+  if (i < cell_bodies_.size() && cell_bodies_[i].body == b) remember_slot(i);
 }
 
 void PhysicsWorld::verify(const Entry& e) {
@@ -132,17 +142,20 @@ void PhysicsWorld::verify(const Entry& e) {
 void PhysicsWorld::rebuild_grid() {
   grid_dirty_ = false;
   max_radius_ = 0.0;
+  max_shift_ = 0.0;
   scratch_cells_.clear();
   entries_.clear();
   int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
   bool any = false;
+  int shaped = 0;
   for (CircleBody* b : bodies_) {
     b->broad_phase_slot_ = -1;
     Entry& e = entries_.emplace_back(Entry{b, b->flat_parent_, {}, 0.0, 0});
     if (!b->has_shape()) continue;
     remember(e);
-    int cx = static_cast<int>(std::floor(e.pos.x / CELL));
-    int cy = static_cast<int>(std::floor(e.pos.y / CELL));
+    ++shaped;
+    int cx = static_cast<int>(floor_fast(e.pos.x / CELL));
+    int cy = static_cast<int>(floor_fast(e.pos.y / CELL));
     if (!any) {
       x0 = x1 = cx;
       y0 = y1 = cy;
@@ -153,6 +166,8 @@ void PhysicsWorld::rebuild_grid() {
     }
     max_radius_ = std::max(max_radius_, e.radius);
   }
+  live_max_radius_ = max_radius_;
+  narrow_ = shaped >= NARROW_MIN_BODIES;
   // Far-flung bodies (a unit knocked to the end of the world) must not blow the grid up.
   constexpr int MAX_SPAN = 512;
   x1 = std::min(x1, x0 + MAX_SPAN);
@@ -164,20 +179,22 @@ void PhysicsWorld::rebuild_grid() {
   size_t ncell = static_cast<size_t>(grid_w_) * static_cast<size_t>(grid_h_);
   cell_start_.assign(ncell + 1, 0);
   cell_bodies_.clear();
+  built_.clear();
   if (!any) return;
   for (const Entry& e : entries_) {
     if (!e.body->has_shape()) {
       scratch_cells_.push_back(-1);
       continue;
     }
-    int cx = std::clamp(static_cast<int>(std::floor(e.pos.x / CELL)) - grid_x0_, 0, grid_w_ - 1);
-    int cy = std::clamp(static_cast<int>(std::floor(e.pos.y / CELL)) - grid_y0_, 0, grid_h_ - 1);
+    int cx = std::clamp(static_cast<int>(floor_fast(e.pos.x / CELL)) - grid_x0_, 0, grid_w_ - 1);
+    int cy = std::clamp(static_cast<int>(floor_fast(e.pos.y / CELL)) - grid_y0_, 0, grid_h_ - 1);
     int c = cy * grid_w_ + cx;
     scratch_cells_.push_back(c);
     ++cell_start_[static_cast<size_t>(c) + 1];
   }
   for (size_t i = 1; i <= ncell; ++i) cell_start_[i] += cell_start_[i - 1];
   cell_bodies_.resize(static_cast<size_t>(cell_start_[ncell]));
+  built_.resize(cell_bodies_.size());
   fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
   std::vector<int>& fill = fill_;
   for (size_t i = 0; i < entries_.size(); ++i) {
@@ -185,25 +202,43 @@ void PhysicsWorld::rebuild_grid() {
     if (c < 0) continue;
     const int slot = fill[static_cast<size_t>(c)]++;
     cell_bodies_[static_cast<size_t>(slot)] = entries_[i];
+    built_[static_cast<size_t>(slot)] = entries_[i].pos;
     entries_[i].body->broad_phase_slot_ = slot;
   }
 }
 
 template <class F>
-void PhysicsWorld::for_each_near(Vec2 lo, Vec2 hi, F&& f) {
+void PhysicsWorld::for_each_near(Vec2 lo, Vec2 hi, Vec2 at, double reach, F&& f) {
   if (grid_dirty_) rebuild_grid();
   if (grid_w_ == 0) return;
   // Bodies may have moved a little since the grid was built this tick: widen the search.
   double pad = max_radius_ + 48.0;
-  int x0 = static_cast<int>(std::floor((lo.x - pad) / CELL)) - grid_x0_;
-  int x1 = static_cast<int>(std::floor((hi.x + pad) / CELL)) - grid_x0_;
-  int y0 = static_cast<int>(std::floor((lo.y - pad) / CELL)) - grid_y0_;
-  int y1 = static_cast<int>(std::floor((hi.y + pad) / CELL)) - grid_y0_;
+  int x0 = static_cast<int>(floor_fast((lo.x - pad) / CELL)) - grid_x0_;
+  int x1 = static_cast<int>(floor_fast((hi.x + pad) / CELL)) - grid_x0_;
+  int y0 = static_cast<int>(floor_fast((lo.y - pad) / CELL)) - grid_y0_;
+  int y1 = static_cast<int>(floor_fast((hi.y + pad) / CELL)) - grid_y0_;
   // Edge cells hold everything clamped into them, so clamping the query keeps it exact.
   x0 = std::clamp(x0, 0, grid_w_ - 1);
   x1 = std::clamp(x1, 0, grid_w_ - 1);
   y0 = std::clamp(y0, 0, grid_h_ - 1);
   y1 = std::clamp(y1, 0, grid_h_ - 1);
+  // Within a tick a body the caller can take lies within reach + the largest radius of `at`,
+  // and was bucketed at most max_shift_ (per axis) from where it is; a pixel more covers
+  // rounding at cell edges.
+  if (narrow_ && in_tick_ && max_shift_ <= NARROW_MAX_SHIFT && narrow_allowed_) {
+    const double near = reach + live_max_radius_ + max_shift_ + 1.0;
+    if (std::isfinite(near) && at.is_finite()) {
+      ++narrowed_searches_;
+      auto cell = [](double v, int origin, int n) {
+        const double c = floor_fast(v / CELL) - origin;
+        return c >= 0.0 ? static_cast<int>(std::min(c, static_cast<double>(n - 1))) : 0;
+      };
+      x0 = std::max(x0, cell(at.x - near, grid_x0_, grid_w_));
+      x1 = std::min(x1, cell(at.x + near, grid_x0_, grid_w_));
+      y0 = std::max(y0, cell(at.y - near, grid_y0_, grid_h_));
+      y1 = std::min(y1, cell(at.y + near, grid_y0_, grid_h_));
+    }
+  }
   for (int cy = y0; cy <= y1; ++cy) {
     const size_t row = static_cast<size_t>(cy * grid_w_);
     // A row's cells are contiguous in cell_bodies_: walk them as one run.
@@ -215,7 +250,7 @@ void PhysicsWorld::for_each_near(Vec2 lo, Vec2 hi, F&& f) {
 
 std::vector<CircleBody*> PhysicsWorld::query_circle(Vec2 center, double radius, uint32_t mask) {
   std::vector<CircleBody*> out;
-  for_each_near(center - Vec2{radius, radius}, center + Vec2{radius, radius}, [&](const Entry& e) {
+  for_each_near(center - Vec2{radius, radius}, center + Vec2{radius, radius}, center, radius, [&](const Entry& e) {
     Entry now = e;
     if (!in_tick_) remember(now);
     if (!(now.layer & mask)) return;
@@ -279,7 +314,7 @@ bool PhysicsWorld::slide(CircleBody* body, double delta) {
   // Within a tick the grid's remembered values are the bodies' own (see sync); outside one the
   // bodies are read afresh.
   const bool remembered = in_tick_;
-  for_each_near(lo, hi, [&](const Entry& e) {
+  for_each_near(lo, hi, pos, reach, [&](const Entry& e) {
     CircleBody* o = e.body;
     if (o == body) return;
     uint32_t layer;

@@ -101,6 +101,10 @@ class PhysicsWorld {
   // used, and counts the differences (there should never be any).
   void set_verify_remembered(bool on) { verify_remembered_ = on; }
   uint64_t remembered_mismatches() const { return remembered_mismatches_; }
+  // Tests: off, every search looks at all the cells of the old bound (the narrowed search must
+  // find the very same bodies); and how many searches were narrowed.
+  void set_narrow_searches(bool on) { narrow_allowed_ = on; }
+  uint64_t narrowed_searches() const { return narrowed_searches_; }
 
   // Kinematic bodies whose circle overlaps the given circle and whose layer meets `mask`.
   std::vector<CircleBody*> query_circle(Vec2 center, double radius, uint32_t mask);
@@ -110,8 +114,11 @@ class PhysicsWorld {
 
  private:
   void rebuild_grid();
+  // Calls f(entry) in grid order for the bodies bucketed in the cells overlapping [lo, hi]
+  // padded by the old bound. Within a tick it may leave out cells holding nothing within reach
+  // + a body's own radius of `at`: `f` must refuse anything farther.
   template <class F>
-  void for_each_near(Vec2 lo, Vec2 hi, F&& f);
+  void for_each_near(Vec2 lo, Vec2 hi, Vec2 at, double reach, F&& f);
 
   // A body in the grid with what its global position is taken from: the parent when that parent
   // sits directly under the root (the usual arena), else nothing and the full transform walk.
@@ -126,6 +133,7 @@ class PhysicsWorld {
   static Vec2 global_position_of(const Entry& e);
   static void remember(Entry& e);
   void verify(const Entry& e);
+  void remember_slot(size_t slot);
 
   static constexpr double CELL = 96.0;
   std::vector<CircleBody*> bodies_;
@@ -138,7 +146,18 @@ class PhysicsWorld {
   std::vector<Entry> entries_;  // per body, in bodies_ order, while the grid is built
   std::vector<int> scratch_cells_;
   std::vector<int> fill_;
-  double max_radius_ = 0.0;
+  std::vector<Vec2> built_;  // per slot: the position it was bucketed by
+  // In a crowd, while every body is still within a few pixels (per axis) of where it was
+  // bucketed, a search within a tick looks only at the cells a body within its reach can be
+  // bucketed in (with a few bodies the cells are walked faster than that is worked out).
+  static constexpr int NARROW_MIN_BODIES = 64;
+  static constexpr double NARROW_MAX_SHIFT = 16.0;
+  bool narrow_ = false;
+  bool narrow_allowed_ = true;
+  uint64_t narrowed_searches_ = 0;
+  double max_shift_ = 0.0;        // the farthest any body is or was from its bucket this tick
+  double max_radius_ = 0.0;       // when the grid was built (the old bound)
+  double live_max_radius_ = 0.0;  // and since
   bool grid_dirty_ = true;
   bool in_tick_ = false;
   bool verify_remembered_ = false;

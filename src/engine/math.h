@@ -120,6 +120,12 @@ struct Rect2 {
 };
 
 inline double clampd(double v, double lo, double hi) { return std::clamp(v, lo, hi); }
+// std::floor, the very same value, without the library call the baseline instruction set needs.
+inline double floor_fast(double v) {
+  if (!(std::abs(v) < 4.0e15)) return std::floor(v);  // beyond exact integers, infinities, NaN
+  const double t = static_cast<double>(static_cast<int64_t>(v));
+  return t > v ? t - 1.0 : t;
+}
 inline double lerpd(double a, double b, double t) { return a + (b - a) * t; }
 inline double move_toward(double from, double to, double delta) {
   return std::abs(to - from) <= delta ? to : from + (to > from ? delta : -delta);
