@@ -13,8 +13,6 @@
 
 namespace {
 
-bool is_player_team(int team) { return team == static_cast<int>(Unit::Team::PLAYER); }
-
 bool is_hero(const Unit* u) { return u->team == Unit::Team::PLAYER && u->loadout_slot >= 0; }
 
 void erase_handle(std::vector<eng::Handle<Unit>>& list, eng::ObjectId id) {
@@ -76,12 +74,10 @@ Unit* Arena::register_unit(std::unique_ptr<Unit> unit) {
   return u;
 }
 
-void Arena::_refresh_alive_caches() {
+void Arena::_rebuild_alive_caches() {
   eng::SceneTree* tree = get_tree();
   // Outside a tree there is no tick to key on: rebuild on every query.
-  int64_t frame = tree ? static_cast<int64_t>(tree->get_physics_frames()) : -1;
-  if (frame >= 0 && frame == _alive_cache_frame) return;
-  _alive_cache_frame = frame;
+  _alive_cache_frame = tree ? static_cast<int64_t>(tree->get_physics_frames()) : -1;
   auto rebuild = [](const std::vector<eng::Handle<Unit>>& src, TeamCache& dst) {
     dst.alive.clear();
     for (const auto& h : src) {
@@ -94,15 +90,8 @@ void Arena::_refresh_alive_caches() {
   rebuild(enemy_units, _enemy_cache);
 }
 
-Arena::TeamCache& Arena::_cache_for(int team, bool opponents) {
-  _refresh_alive_caches();
-  return is_player_team(team) != opponents ? _player_cache : _enemy_cache;
-}
-
-UnitList::Buffer* Arena::_resolved(TeamCache& cache) {
+UnitList::Buffer* Arena::_resolve_again(TeamCache& cache) {
   const uint64_t released = eng::objects_released();
-  if (cache.resolved && !cache.resolved_stale && cache.resolved_at_release == released)
-    return cache.resolved;
   // A list someone is still reading stays as it was; the new one goes into fresh storage.
   if (cache.resolved && cache.resolved->views > 0) release_buffer(cache.resolved);
   if (!cache.resolved) cache.resolved = new UnitList::Buffer();
@@ -124,10 +113,6 @@ std::vector<Unit*> Arena::get_opponents_of(int team) {
 std::vector<Unit*> Arena::get_allies_of(int team) {
   return _resolved(_cache_for(team, false))->units;
 }
-
-UnitList Arena::opponents_view(int team) { return UnitList(_resolved(_cache_for(team, true))); }
-
-UnitList Arena::allies_view(int team) { return UnitList(_resolved(_cache_for(team, false))); }
 
 const UnitGrid* Arena::_grid(TeamCache& cache) {
   UnitList::Buffer* list = _resolved(cache);

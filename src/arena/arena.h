@@ -25,6 +25,7 @@
 #include "engine/node2d.h"
 #include "engine/object.h"
 #include "engine/rng.h"
+#include "engine/scene_tree.h"
 #include "engine/signal.h"
 
 class Unit;
@@ -216,6 +217,7 @@ class Arena : public eng::Node2D {
 
  private:
   void _refresh_alive_caches();
+  void _rebuild_alive_caches();
   void _mark_caches_stale() { _alive_cache_frame = -1; }
   void _on_unit_died(Unit* unit);
   void _on_unit_chip_fired(const ChipRef& chip, eng::Handle<Unit> unit);
@@ -237,6 +239,7 @@ class Arena : public eng::Node2D {
   };
   TeamCache& _cache_for(int team, bool opponents);
   UnitList::Buffer* _resolved(TeamCache& cache);
+  UnitList::Buffer* _resolve_again(TeamCache& cache);
   const UnitGrid* _grid(TeamCache& cache);
 
   TeamCache _player_cache;
@@ -258,3 +261,24 @@ class Arena : public eng::Node2D {
 
 // Asked many times a tick by every unit: inline, where the arena is a complete type.
 inline Arena* Unit::arena() const { return _arena.get(); }
+
+// The side lists, asked several times a tick by every unit: the case of a list already
+// current this tick is inline.
+inline void Arena::_refresh_alive_caches() {
+  const eng::SceneTree* tree = get_tree();
+  if (!tree || static_cast<int64_t>(tree->get_physics_frames()) != _alive_cache_frame) _rebuild_alive_caches();
+}
+
+inline Arena::TeamCache& Arena::_cache_for(int team, bool opponents) {
+  _refresh_alive_caches();
+  return (team == static_cast<int>(Unit::Team::PLAYER)) != opponents ? _player_cache : _enemy_cache;
+}
+
+inline UnitList::Buffer* Arena::_resolved(TeamCache& cache) {
+  if (cache.resolved && !cache.resolved_stale && cache.resolved_at_release == eng::objects_released())
+    return cache.resolved;
+  return _resolve_again(cache);
+}
+
+inline UnitList Arena::opponents_view(int team) { return UnitList(_resolved(_cache_for(team, true))); }
+inline UnitList Arena::allies_view(int team) { return UnitList(_resolved(_cache_for(team, false))); }

@@ -5,6 +5,7 @@
 namespace eng {
 namespace detail {
 std::vector<ObjectSlot> g_object_slots;
+uint64_t g_objects_released = 0;
 }  // namespace detail
 
 namespace {
@@ -12,7 +13,6 @@ namespace {
 // id never names two objects and a lookup is an array index plus one comparison.
 using detail::g_object_slots;
 std::vector<uint32_t> g_free;
-uint64_t g_released = 0;
 
 ObjectId acquire(Object* obj) {
   uint32_t index;
@@ -34,7 +34,7 @@ void release(ObjectId id) {
   if (index >= g_object_slots.size()) return;
   detail::ObjectSlot& s = g_object_slots[index];
   s.obj = nullptr;
-  ++g_released;
+  ++detail::g_objects_released;
   // A slot whose generation is exhausted is retired instead of wrapping around.
   if (s.generation != 0xffffffffu) g_free.push_back(index);
 }
@@ -43,7 +43,6 @@ void release(ObjectId id) {
 Object::Object() : id_(acquire(this)) {}
 Object::~Object() { release(id_); }
 
-uint64_t objects_released() { return g_released; }
 
 
 }  // namespace eng

@@ -28,6 +28,7 @@ struct ObjectSlot {
   uint32_t generation = 0;
 };
 extern std::vector<ObjectSlot> g_object_slots;
+extern uint64_t g_objects_released;
 }  // namespace detail
 
 // The live object with this id, or nullptr once it is gone (or for id 0).
@@ -40,7 +41,7 @@ inline Object* instance_from_id(ObjectId id) {
 inline bool is_instance_valid(ObjectId id) { return instance_from_id(id) != nullptr; }
 // Counts objects gone so far: a cache of resolved pointers whose count still matches holds no
 // pointer to a freed object.
-uint64_t objects_released();
+inline uint64_t objects_released() { return detail::g_objects_released; }
 inline bool is_instance_valid(const Object* o) = delete;  // ask by id: addresses are reused
 
 // A typed weak reference by id.
