@@ -144,6 +144,7 @@ void PhysicsWorld::rebuild_grid() {
   max_radius_ = 0.0;
   max_shift_ = 0.0;
   scratch_cells_.clear();
+  bucket_.clear();
   entries_.clear();
   int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
   bool any = false;
@@ -156,6 +157,7 @@ void PhysicsWorld::rebuild_grid() {
     ++shaped;
     int cx = static_cast<int>(floor_fast(e.pos.x / CELL));
     int cy = static_cast<int>(floor_fast(e.pos.y / CELL));
+    bucket_.push_back({cx, cy});
     if (!any) {
       x0 = x1 = cx;
       y0 = y1 = cy;
@@ -181,13 +183,15 @@ void PhysicsWorld::rebuild_grid() {
   cell_bodies_.clear();
   built_.clear();
   if (!any) return;
+  size_t next = 0;
   for (const Entry& e : entries_) {
     if (!e.body->has_shape()) {
       scratch_cells_.push_back(-1);
       continue;
     }
-    int cx = std::clamp(static_cast<int>(floor_fast(e.pos.x / CELL)) - grid_x0_, 0, grid_w_ - 1);
-    int cy = std::clamp(static_cast<int>(floor_fast(e.pos.y / CELL)) - grid_y0_, 0, grid_h_ - 1);
+    const auto [bx, by] = bucket_[next++];
+    int cx = std::clamp(bx - grid_x0_, 0, grid_w_ - 1);
+    int cy = std::clamp(by - grid_y0_, 0, grid_h_ - 1);
     int c = cy * grid_w_ + cx;
     scratch_cells_.push_back(c);
     ++cell_start_[static_cast<size_t>(c) + 1];

@@ -3,6 +3,7 @@
 // (props, walls) hold circles and rectangles. Layer and mask are bit sets (bit 0 = layer 1).
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -145,6 +146,7 @@ class PhysicsWorld {
   std::vector<Entry> cell_bodies_;
   std::vector<Entry> entries_;  // per body, in bodies_ order, while the grid is built
   std::vector<int> scratch_cells_;
+  std::vector<std::pair<int, int>> bucket_;  // per body with a shape, while the grid is built
   std::vector<int> fill_;
   std::vector<Vec2> built_;  // per slot: the position it was bucketed by
   // In a crowd, while every body is still within a few pixels (per axis) of where it was
