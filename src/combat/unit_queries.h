@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "arena/arena.h"
@@ -55,50 +56,49 @@ Unit* nearest(Arena* arena, const UnitList& list, eng::Vec2 from, Accept&& accep
   return nearest_by_walk(list, from, accept);
 }
 
-// Calls fn(unit, position, radius) in list order for every unit of `list` that
-// `accept(unit, position, radius)` takes, where all it takes lie within radius_for(largest body
-// radius of the list) of `from`. With a grid only the cells reaching into that circle are looked
-// at, and both see the grid's copies of the unit's position and body radius (the same numbers).
-// Neither may ask another question.
-template <class RadiusFor, class Accept, class Fn>
-void for_each_within(Arena* arena, const UnitList& list, eng::Vec2 from, RadiusFor&& radius_for,
-                     Accept&& accept, Fn&& fn) {
-  if (const UnitGrid* grid = use_grid(arena, list, from)) {
-    // One pixel past the radius covers any rounding in the callers' own distance tests.
-    const double r = radius_for(grid->max_radius()) + 1.0;
-    // The accepted, marked in a bit set over the list and read back in list order: cheaper
-    // than sorting them.
-    static std::vector<uint64_t> marks;
-    static std::vector<uint32_t> found;
-    const size_t words = (grid->units().size() + 63) / 64;
-    if (marks.size() < words) marks.resize(words, 0);
-    size_t lo_word = words, hi_word = 0;
-    grid->visit_circle(from, r, [&](uint32_t i, eng::Vec2 at, double radius) {
-      if (!accept(grid->units()[i], at, radius)) return;
-      const size_t w = i / 64;
-      marks[w] |= uint64_t{1} << (i % 64);
-      lo_word = std::min(lo_word, w);
-      hi_word = std::max(hi_word, w);
-    });
-    found.clear();
-    for (size_t w = lo_word; w <= hi_word && w < words; ++w) {
-      for (uint64_t m = marks[w]; m; m &= m - 1)
-        found.push_back(static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(m))));
-      marks[w] = 0;
-    }
-    if (arena->checking_grid_answers()) {
-      std::vector<const Unit*> by_grid, by_walk;
-      for (uint32_t i : found) by_grid.push_back(grid->units()[i]);
-      for (Unit* u : list)
-        if (u && accept(u, u->position, u->body_radius)) by_walk.push_back(u);
-      arena->count_grid_answer(by_grid == by_walk);
-    } else {
-      for (uint32_t i : found) fn(grid->units()[i], grid->position(i), grid->radius(i));
-      return;
-    }
+// The sum, in list order, of term(unit, position, radius, out) over the units of `list` for
+// which it gives one (returns true with `out` set), where all it takes lie within
+// radius_for(largest body radius of the list) of `from`. With a grid only the cells reaching
+// into that circle are looked at, and the terms see the grid's copies of the unit's position
+// and body radius (the same numbers); the terms are added in list order either way, so the sum
+// comes out the same to the last bit. A term may not ask another question.
+template <class RadiusFor, class Term>
+eng::Vec2 sum_within(Arena* arena, const UnitList& list, eng::Vec2 from, RadiusFor&& radius_for, Term&& term) {
+  eng::Vec2 walked;
+  auto walk = [&] {
+    eng::Vec2 out;
+    for (Unit* u : list)
+      if (u && term(u, u->position, u->body_radius, out)) walked += out;
+    return walked;
+  };
+  const UnitGrid* grid = use_grid(arena, list, from);
+  if (!grid) return walk();
+  // One pixel past the radius covers any rounding in the terms' own distance tests.
+  const double r = radius_for(grid->max_radius()) + 1.0;
+  // The terms found, kept by list index and marked in a bit set over the list, then added in
+  // list order: cheaper than sorting them.
+  static std::vector<uint64_t> marks;
+  static std::vector<eng::Vec2> terms;
+  const size_t words = (grid->units().size() + 63) / 64;
+  if (marks.size() < words) marks.resize(words, 0);
+  if (terms.size() < grid->units().size()) terms.resize(grid->units().size());
+  size_t lo_word = words, hi_word = 0;
+  grid->visit_circle(from, r, [&](uint32_t i, eng::Vec2 at, double radius) {
+    if (!term(grid->units()[i], at, radius, terms[i])) return;
+    const size_t w = i / 64;
+    marks[w] |= uint64_t{1} << (i % 64);
+    lo_word = std::min(lo_word, w);
+    hi_word = std::max(hi_word, w);
+  });
+  eng::Vec2 sum;
+  for (size_t w = lo_word; w <= hi_word && w < words; ++w) {
+    for (uint64_t m = marks[w]; m; m &= m - 1) sum += terms[w * 64 + static_cast<size_t>(__builtin_ctzll(m))];
+    marks[w] = 0;
   }
-  for (Unit* u : list)
-    if (u && accept(u, u->position, u->body_radius)) fn(u, u->position, u->body_radius);
+  if (!arena->checking_grid_answers()) return sum;
+  const eng::Vec2 by_walk = walk();
+  arena->count_grid_answer(std::memcmp(&sum, &by_walk, sizeof(eng::Vec2)) == 0);
+  return by_walk;
 }
 
 }  // namespace unit_queries

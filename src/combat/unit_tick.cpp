@@ -248,13 +248,12 @@ Unit* Unit::_pick_target() {
 eng::Vec2 Unit::_separation_offset() const {
   const double mult =
       team == Team::ENEMY ? SeparationConfig::ENEMY_RADIUS_MULT : SeparationConfig::PLAYER_RADIUS_MULT;
-  eng::Vec2 sum;
-  auto push_from = [&](const Unit* ally, eng::Vec2 at, double radius) {
-    if (ally == this) return;
+  auto push_from = [&](const Unit* ally, eng::Vec2 at, double radius, eng::Vec2& out) {
+    if (ally == this) return false;
     double r = (body_radius + radius) * mult;
     eng::Vec2 diff = position - at;
     double d2 = diff.length_squared();
-    if (d2 >= r * r) return;
+    if (!(d2 < r * r)) return false;  // not a number either
     eng::Vec2 dir;
     double d = 0.0;
     if (d2 < 0.0001) {
@@ -266,19 +265,12 @@ eng::Vec2 Unit::_separation_offset() const {
       dir = diff / d;
     }
     double k = 1.0 - d / r;
-    sum += dir * (k * k);
+    out = dir * (k * k);
+    return true;
   };
-  const UnitList allies = _list_allies();
-  // The sum is taken in list order either way, so it comes out the same to the last bit.
-  unit_queries::for_each_within(
-      arena(), allies, position, [&](double max_radius) { return (body_radius + max_radius) * mult; },
-      [&](const Unit* ally, eng::Vec2 at, double radius) {
-        if (ally == this) return false;
-        const double r = (body_radius + radius) * mult;
-        return (position - at).length_squared() < r * r;
-      },
+  return unit_queries::sum_within(
+      arena(), _list_allies(), position, [&](double max_radius) { return (body_radius + max_radius) * mult; },
       push_from);
-  return sum;
 }
 
 Unit* Unit::_pack_follow_anchor(eng::Vec2 target_pos) const {
