@@ -39,16 +39,51 @@ bool shoot(eng::SceneTree& tree, const char* tag, const std::string& folder, con
   return true;
 }
 
+// A meta screen shown full size over the player's record, for screenshots: the player's files
+// are taken first (reading the record creates one when there is none) and put back at the end.
+class MetaScreenShots : public preview::PreviewScene {
+ public:
+  using PreviewScene::PreviewScene;
+  void _exit_tree() override { _snapshot.restore(); }
+
+ protected:
+  template <class Panel>
+  Panel* open_full_size() {
+    _snapshot.take(UserFileSnapshot::player_files());
+    _folder = preview::shot_folder(eng::os::user_args());
+    register_meta_screens();
+    Panel* panel = add_child(Panel::create());
+    panel->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+    panel->show();
+    return panel;
+  }
+  // One screenshot, said under `tag`; `ok` turns false when it could not be saved.
+  void shot(const char* tag, const std::string& name) { _ok = shoot(*get_tree(), tag, _folder, name) && _ok; }
+  // Puts the player's files back and quits: 1 when a screenshot or the putting back failed.
+  void done(const char* scene) {
+    if (!_snapshot.restore()) {
+      eng::log_warning("%s: could not put the player's files back", scene);
+      _ok = false;
+    }
+    finish(_ok ? 0 : 1);
+  }
+
+ private:
+  UserFileSnapshot _snapshot;
+  std::string _folder;
+  bool _ok = true;
+};
+
 // ---------------------------------------------------------------- ascension-tier badges
 
-class IRSetupPanelBadgeScreenshotSim : public preview::PreviewScene {
+class IRSetupPanelBadgeScreenshotSim : public MetaScreenShots {
  public:
   static constexpr const char* TAG = "[IRSetupPanelBadgeScreenshotSim]";
   static constexpr double T6_SCROLL = 480;
   static constexpr double END_SCROLL = 999999;
 
   IRSetupPanelBadgeScreenshotSim()
-      : PreviewScene("IRSetupPanelBadgeScreenshotSim",
+      : MetaScreenShots("IRSetupPanelBadgeScreenshotSim",
                      "IRSetupPanelBadgeScreenshotSim: the ascension-tier set-up over the stored record with tiers\n"
                      "cleared to 10 and the tier 6 and 10 badges granted (in memory only), scrolled to tier 6\n"
                      "and to the end: ir_setup_panel_t6.png and ir_setup_panel_t10.png.\n"
@@ -58,16 +93,7 @@ class IRSetupPanelBadgeScreenshotSim : public preview::PreviewScene {
                      false) {}
 
  protected:
-  void start() override {
-    // Reading the record creates one when there is none; that goes again at the end.
-    _snapshot.take(UserFileSnapshot::player_files());
-    _folder = preview::shot_folder(eng::os::user_args());
-    register_meta_screens();
-    IRSetupPanel* p = add_child(IRSetupPanel::create());
-    p->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    p->show();
-    _panel = p;
-  }
+  void start() override { _panel = open_full_size<IRSetupPanel>(); }
 
   void _process(double delta) override {
     PreviewScene::_process(delta);
@@ -88,40 +114,27 @@ class IRSetupPanelBadgeScreenshotSim : public preview::PreviewScene {
     } else if (_frame == 3) {
       if (scroll) scroll->set_scroll_vertical(T6_SCROLL);
     } else if (_frame == 5) {
-      _ok = shoot(*get_tree(), TAG, _folder, "ir_setup_panel_t6") && _ok;
+      shot(TAG, "ir_setup_panel_t6");
       if (scroll) scroll->set_scroll_vertical(END_SCROLL);
     } else if (_frame == 7) {
-      _ok = shoot(*get_tree(), TAG, _folder, "ir_setup_panel_t10") && _ok;
-      _done();
+      shot(TAG, "ir_setup_panel_t10");
+      done("IRSetupPanelBadgeScreenshotSim");
     }
   }
-
-  void _exit_tree() override { _snapshot.restore(); }
 
  private:
-  void _done() {
-    if (!_snapshot.restore()) {
-      eng::log_warning("IRSetupPanelBadgeScreenshotSim: could not put the player's files back");
-      _ok = false;
-    }
-    finish(_ok ? 0 : 1);
-  }
-
-  UserFileSnapshot _snapshot;
-  std::string _folder;
   eng::Handle<IRSetupPanel> _panel;
   int _frame = 0;
-  bool _ok = true;
 };
 
 // ---------------------------------------------------------------- talent screen width
 
-class TalentPanelWidthScreenshotSim : public preview::PreviewScene {
+class TalentPanelWidthScreenshotSim : public MetaScreenShots {
  public:
   static constexpr const char* TAG = "[TalentPanelWidthScreenshotSim]";
 
   TalentPanelWidthScreenshotSim()
-      : PreviewScene("TalentPanelWidthScreenshotSim",
+      : MetaScreenShots("TalentPanelWidthScreenshotSim",
                      "TalentPanelWidthScreenshotSim: the talent screen over the stored record, saved as\n"
                      "talent_panel_width.png.\n"
                      "Usage: riftsquad --headless --scene=TalentPanelWidthScreenshotSim -- [--shots=DIR]\n"
@@ -130,31 +143,16 @@ class TalentPanelWidthScreenshotSim : public preview::PreviewScene {
                      false) {}
 
  protected:
-  void start() override {
-    _snapshot.take(UserFileSnapshot::player_files());
-    _folder = preview::shot_folder(eng::os::user_args());
-    register_meta_screens();
-    TalentPanel* p = add_child(TalentPanel::create());
-    p->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-    p->show();
-  }
+  void start() override { open_full_size<TalentPanel>(); }
 
   void _process(double delta) override {
     PreviewScene::_process(delta);
     if (finished() || ++_frame < 3) return;
-    bool ok = shoot(*get_tree(), TAG, _folder, "talent_panel_width");
-    if (!_snapshot.restore()) {
-      eng::log_warning("TalentPanelWidthScreenshotSim: could not put the player's files back");
-      ok = false;
-    }
-    finish(ok ? 0 : 1);
+    shot(TAG, "talent_panel_width");
+    done("TalentPanelWidthScreenshotSim");
   }
 
-  void _exit_tree() override { _snapshot.restore(); }
-
  private:
-  UserFileSnapshot _snapshot;
-  std::string _folder;
   int _frame = 0;
 };
 
