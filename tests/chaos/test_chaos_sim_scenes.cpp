@@ -16,6 +16,7 @@
 #include "devscenes/chaos_sim_scenes.h"
 #include "engine/fs.h"
 #include "engine/log.h"
+#include "support/player_files.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
 
@@ -85,22 +86,15 @@ struct SceneCase {
 
 void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.scene; }
 
-// The player's files, as the game stores them.
+// The player's files, as the game stores them, with a record of chaos runs.
 void store_player_files(const std::string& dir) {
-  eng::set_log_quiet(true);
-  eng::fs::set_user_dir(dir);
-  SaveSystem::reset_for_tests();
   MetaProgress m;
   m.essence = 41;
   m.unlocks = {"medieval_knight"};
   m.chaos_run_count = 2;
   m.best_chaos_seconds = 95.5;
   m.best_chaos_squad = {"prehistoric_barbarian"};
-  SaveSystem::save_meta(m);
-  SaveSystem::reset_for_tests();
-  eng::set_log_quiet(false);
-  write_text(stdfs::path(dir) / "preferences.cfg", "[battle]\nspeed_idx=1\nzoom_idx=2\n");
-  write_text(stdfs::path(dir) / "settings.cfg", "[audio]\nmaster=-6.0\n\n[nudges]\nmenu_intro=true\n");
+  seed_player_files(dir, m);
 }
 
 std::map<std::string, std::string> folder_bytes(const std::string& dir) {

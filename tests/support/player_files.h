@@ -12,16 +12,22 @@
 #include "engine/log.h"
 #include "support/scene_process.h"
 
-inline void seed_player_files(const std::string& dir) {
-  eng::set_log_quiet(true);
-  eng::fs::set_user_dir(dir);
-  SaveSystem::reset_for_tests();
+// A record with some progress, as a player's may hold.
+inline MetaProgress some_progress() {
   MetaProgress m;
   m.essence = 41;
   m.unlocks = {"medieval_knight"};
   m.highest_ascension_cleared = 2;
   m.selected_ascension_tier = 1;
   m.run_count = 3;
+  return m;
+}
+
+// The player's files as the game stores them: the record `m`, preferences and settings.
+inline void seed_player_files(const std::string& dir, const MetaProgress& m = some_progress()) {
+  eng::set_log_quiet(true);
+  eng::fs::set_user_dir(dir);
+  SaveSystem::reset_for_tests();
   SaveSystem::save_meta(m);
   SaveSystem::reset_for_tests();
   eng::set_log_quiet(false);

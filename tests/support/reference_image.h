@@ -25,39 +25,11 @@ struct Check {
   std::string failure;  // empty when the frame keeps to its reference
 };
 
-// The frame in the PNG file `shot`.
-inline Check check_file(const std::string& shot, const std::string& ref, const std::string& area,
-                        const std::string& keep_name) {
+// A frame against its reference, once the writing case is done: kept in the temp folder when
+// it differs.
+inline Check compare(const eng::Image& frame, const std::string& ref, const std::string& keep_name) {
   namespace fs = std::filesystem;
   Check c;
-  std::error_code ec;
-  if (writing(area)) {
-    fs::create_directories(fs::path(ref).parent_path(), ec);
-    c.written = fs::copy_file(shot, ref, fs::copy_options::overwrite_existing, ec);
-    if (!c.written) c.failure = "could not write " + ref;
-    return c;
-  }
-  const double diff = eng::compare_png(shot, ref, CHANNEL_TOLERANCE);
-  if (diff > MAX_MEAN_DIFFERENCE) {
-    const fs::path keep = fs::temp_directory_path() / ("riftsquad_" + keep_name + ".png");
-    fs::copy_file(shot, keep, fs::copy_options::overwrite_existing, ec);
-    c.failure = keep_name + " differs from its reference by " + std::to_string(diff) + " (kept at " + keep.string() + ")";
-  }
-  return c;
-}
-
-// A frame already downscaled to the reference's width.
-inline Check check_image(const eng::Image& frame, const std::string& ref, const std::string& area,
-                         const std::string& keep_name) {
-  namespace fs = std::filesystem;
-  Check c;
-  std::error_code ec;
-  if (writing(area)) {
-    fs::create_directories(fs::path(ref).parent_path(), ec);
-    c.written = eng::save_png(frame, ref);
-    if (!c.written) c.failure = "could not write " + ref;
-    return c;
-  }
   std::optional<eng::Image> expected = eng::load_png(ref);
   if (!expected) {
     c.failure = "no reference " + ref;
@@ -70,6 +42,38 @@ inline Check check_image(const eng::Image& frame, const std::string& ref, const 
     c.failure = keep_name + " differs from its reference by " + std::to_string(diff) + " (kept at " + keep.string() + ")";
   }
   return c;
+}
+
+// Writes the reference through `write(ref)` into its folder, made when missing.
+template <class Write>
+inline Check write_reference(const std::string& ref, Write&& write) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(ref).parent_path(), ec);
+  Check c;
+  c.written = write(ref);
+  if (!c.written) c.failure = "could not write " + ref;
+  return c;
+}
+
+// The frame in the PNG file `shot`.
+inline Check check_file(const std::string& shot, const std::string& ref, const std::string& area,
+                        const std::string& keep_name) {
+  namespace fs = std::filesystem;
+  if (writing(area))
+    return write_reference(ref, [&](const std::string& to) {
+      std::error_code ec;
+      return fs::copy_file(shot, to, fs::copy_options::overwrite_existing, ec);
+    });
+  std::optional<eng::Image> frame = eng::load_png(shot);
+  if (!frame) return Check{false, "cannot read " + shot};
+  return compare(*frame, ref, keep_name);
+}
+
+// A frame already downscaled to the reference's width.
+inline Check check_image(const eng::Image& frame, const std::string& ref, const std::string& area,
+                         const std::string& keep_name) {
+  if (writing(area)) return write_reference(ref, [&](const std::string& to) { return eng::save_png(frame, to); });
+  return compare(frame, ref, keep_name);
 }
 
 }  // namespace reference_image
