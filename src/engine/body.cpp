@@ -198,7 +198,8 @@ void PhysicsWorld::rebuild_grid() {
   }
   for (size_t i = 1; i <= ncell; ++i) cell_start_[i] += cell_start_[i - 1];
   cell_bodies_.resize(static_cast<size_t>(cell_start_[ncell]));
-  built_.resize(cell_bodies_.size());
+  // Where each body was bucketed, for the narrowed searches only.
+  built_.resize(narrow_ ? cell_bodies_.size() : 0);
   fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
   std::vector<int>& fill = fill_;
   for (size_t i = 0; i < entries_.size(); ++i) {
@@ -206,7 +207,7 @@ void PhysicsWorld::rebuild_grid() {
     if (c < 0) continue;
     const int slot = fill[static_cast<size_t>(c)]++;
     cell_bodies_[static_cast<size_t>(slot)] = entries_[i];
-    built_[static_cast<size_t>(slot)] = entries_[i].pos;
+    if (narrow_) built_[static_cast<size_t>(slot)] = entries_[i].pos;
     entries_[i].body->broad_phase_slot_ = slot;
   }
 }
