@@ -43,6 +43,8 @@ src_root="$(realpath -m -- "$src_root")"
 source="$(realpath -m -- "$source")"
 case "$source" in "$src_root"/*) ;; *) exit 0 ;; esac
 rel="${source#"$src_root"/}"
+# The program's entry point stands above every layer.
+[[ "$rel" == */* ]] || exit 0
 layer="${rel%%/*}"
 if [ -z "${allowed[$layer]+x}" ]; then
   echo "layer check: $source lies in src/$layer, which is no known layer" >&2
