@@ -6,6 +6,7 @@
 // deep or packed the crowd is.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 #include "arena/arena.h"
@@ -54,8 +55,43 @@ void BM_PhysicsTick(benchmark::State& state) {
   eng::SceneTree::set_current(nullptr);
 }
 
+// The same fight at one density for every count: the floor grows with the crowd (400 units on
+// the arena's own floor), and each side stands in a square block, so walls stay far and the cost
+// per unit shows the tick's scaling alone.
+void BM_PhysicsTickDensity(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  eng::SceneTree tree;
+  eng::SceneTree::set_current(&tree);
+  eng::global_rng().seed(1);
+  Arena* arena = tree.get_root()->add_new<Arena>();
+  const double scale = std::sqrt(n / 400.0);
+  arena->set_floor_size(Arena::ARENA_SIZE * scale);
+  const eng::Vec2 middle = arena->safe_rect().center();
+  const int per_side = (n + 1) / 2;
+  const int rows = static_cast<int>(std::ceil(std::sqrt(per_side)));
+  const int cols = (per_side + rows - 1) / rows;
+  const double top = middle.y - SPACING * (rows - 1) * 0.5;
+  for (int i = 0; i < n; ++i) {
+    const bool player = i % 2 == 0;
+    const int k = i / 2;
+    auto u = std::make_unique<Unit>();
+    u->max_hp = 1e12;
+    u->attack_damage = 1.0;
+    u->body_radius = RADIUS;
+    const double dx = FRONT_GAP * 0.5 + SPACING * (k % cols);
+    u->position = {player ? middle.x - dx : middle.x + dx, top + SPACING * (k / cols)};
+    u->setup(arena, player ? Unit::Team::PLAYER : Unit::Team::ENEMY, {});
+    arena->register_unit(std::move(u));
+  }
+  for (int i = 0; i < WARMUP_TICKS; ++i) tree.process_frame(eng::PHYSICS_TICK);
+  for (auto _ : state) tree.process_frame(eng::PHYSICS_TICK);
+  state.SetItemsProcessed(state.iterations() * n);
+  eng::SceneTree::set_current(nullptr);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PhysicsTickDensity)->Arg(100)->Arg(400)->Arg(2000)->Iterations(TIMED_TICKS);
 BENCHMARK(BM_PhysicsTick)->Arg(20)->Arg(100)->Arg(400)->Arg(1000)->Arg(2000)->Iterations(TIMED_TICKS);
 
 BENCHMARK_MAIN();

@@ -106,6 +106,22 @@ UnitList::Buffer* Arena::_resolve_again(TeamCache& cache) {
   return cache.resolved;
 }
 
+const std::vector<Unit*>* Arena::aegis_carriers(int team) {
+  eng::SceneTree* tree = get_tree();
+  if (!tree || !tree->is_in_physics_tick()) return nullptr;
+  TeamCache& cache = _cache_for(team, false);
+  const UnitList::Buffer* list = _resolved(cache);
+  const uint64_t frame = tree->get_physics_frames();
+  if (cache.aegis_frame != frame || cache.aegis_resolve_serial != cache.resolve_serial) {
+    cache.aegis.clear();
+    for (Unit* u : list->units)
+      if (u->_chip_with_behavior(Behavior::AEGIS)) cache.aegis.push_back(u);
+    cache.aegis_frame = frame;
+    cache.aegis_resolve_serial = cache.resolve_serial;
+  }
+  return &cache.aegis;
+}
+
 std::vector<Unit*> Arena::get_opponents_of(int team) {
   return _resolved(_cache_for(team, true))->units;
 }

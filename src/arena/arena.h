@@ -97,6 +97,10 @@ class Arena : public eng::Node2D {
   // The same lists as shared views.
   UnitList opponents_view(int team);
   UnitList allies_view(int team);
+  // The allies of `team` that carry an aegis chip, in list order. Kept for the rest of the tick
+  // while the side's list stays the same; nullptr outside a physics tick, where anyone may
+  // change a unit's chips between two asks.
+  const std::vector<Unit*>* aegis_carriers(int team);
   // The neighbourhood grid over exactly the units of `list` (a view from this arena), or
   // nullptr when the list is best walked whole: few units, outside a physics tick, positions
   // a grid cannot hold, or a list that is no longer the side's current one. Valid for this call.
@@ -153,6 +157,9 @@ class Arena : public eng::Node2D {
   static constexpr const char* ALTAR_NAME = "CenterAltar";
 
   // The main scene passes 0.0 at every phase change, which restores the base inset.
+  // The floor units are kept on (ARENA_SIZE unless a crowd benchmark widens it to keep its
+  // density as its count grows).
+  void set_floor_size(eng::Vec2 size) { _floor_size = size; }
   void set_runtime_left_inset(double px) { _runtime_left_inset = px; }
   double runtime_left_inset() const { return _runtime_left_inset; }
 
@@ -236,6 +243,9 @@ class Arena : public eng::Node2D {
     uint64_t grid_frame = 0;
     uint64_t grid_resolve_serial = 0;
     uint64_t grid_serial = 0;  // tells a unit's remembered grid slot from an older grid's
+    std::vector<Unit*> aegis;  // the side's aegis carriers for one tick and one resolved list
+    uint64_t aegis_frame = UINT64_MAX;
+    uint64_t aegis_resolve_serial = 0;
   };
   TeamCache& _cache_for(int team, bool opponents);
   UnitList::Buffer* _resolved(TeamCache& cache);
@@ -253,6 +263,7 @@ class Arena : public eng::Node2D {
   std::vector<eng::Vec2> _recent_death_positions;
 
   double _runtime_left_inset = -1.0;
+  eng::Vec2 _floor_size = ARENA_SIZE;
   WaveSource _wave_source;
   ArenaThemeRef _theme;
   bool _final_era = false;  // asked by every unit each tick: not a text compare each time

@@ -36,7 +36,7 @@ double clamp_into(double v, double lo, double hi) { return std::max(lo, std::min
 
 eng::Rect2 Arena::safe_rect() const {
   eng::Vec2 origin{0.0, 0.0};
-  eng::Vec2 extent = ARENA_SIZE;
+  eng::Vec2 extent = _floor_size;
   if (is_final_era()) {
     origin = ONDRITH_WALL_MIN;
     extent = ONDRITH_WALL_MAX - ONDRITH_WALL_MIN;

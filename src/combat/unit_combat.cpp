@@ -81,13 +81,19 @@ double Unit::_damage_multiplier(const Unit* victim) const {
 double Unit::_apply_aegis_reduction(double amount) const {
   Arena* a = arena();
   if (!a) return amount;
-  for (Unit* ally : a->allies_view(static_cast<int>(team))) {
-    if (ally == this) continue;
+  auto covers = [&](Unit* ally) {
+    if (ally == this) return false;
     ChipRef aegis = ally->_chip_with_behavior(Behavior::AEGIS);
-    if (!aegis) continue;
-    if (position.distance_to(ally->position) <= aegis->effective_param())
-      return amount * (1.0 - AEGIS_DMG_REDUCTION);
+    return aegis && position.distance_to(ally->position) <= aegis->effective_param();
+  };
+  // Inside a tick only the few carriers are asked; any carrier in reach gives the same cut.
+  if (const std::vector<Unit*>* carriers = a->aegis_carriers(static_cast<int>(team))) {
+    for (Unit* ally : *carriers)
+      if (covers(ally)) return amount * (1.0 - AEGIS_DMG_REDUCTION);
+    return amount;
   }
+  for (Unit* ally : a->allies_view(static_cast<int>(team)))
+    if (covers(ally)) return amount * (1.0 - AEGIS_DMG_REDUCTION);
   return amount;
 }
 

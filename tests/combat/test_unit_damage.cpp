@@ -2,6 +2,9 @@
 // healing, the outgoing damage factors of the chips and the on-hit rows of an attack.
 #include "combat/combat_fixture.h"
 
+#include <functional>
+#include <utility>
+
 using DamageTest = CombatTest;
 
 namespace {
@@ -401,6 +404,47 @@ TEST_F(DamageTest, AegisGivesOneReductionAndNeverShieldsItsCarrier) {
   Unit* enemy = still(Unit::Team::ENEMY, CENTER + eng::Vec2{0, 10});
   tick();
   EXPECT_DOUBLE_EQ(enemy->_apply_aegis_reduction(100), 100);  // only allies shield
+}
+
+namespace {
+// Runs a script inside the next physics tick, where hits land in a real fight.
+class InTick : public eng::Node {
+ public:
+  std::function<void()> script;
+  void _physics_process(double) override {
+    if (script) std::exchange(script, nullptr)();
+  }
+};
+}  // namespace
+
+// Inside a tick the carriers are asked from a list kept for the tick: a carrier that dies, joins
+// or changes its chips must still count as the whole side's walk counts it.
+TEST_F(DamageTest, AegisInsideATickFollowsCarriersThatDieJoinOrChangeChips) {
+  Unit* ward = still(Unit::Team::PLAYER, CENTER);
+  Unit* carrier = still(Unit::Team::PLAYER, CENTER + eng::Vec2{40, 0}, {chip(Behavior::AEGIS, 100)});
+  auto* in_tick = tree.get_root()->add_new<InTick>();
+  std::vector<double> seen;
+  in_tick->script = [&] {
+    seen.push_back(ward->_apply_aegis_reduction(100));
+    carrier->take_damage(1e9, nullptr, true);  // dies inside the tick
+    seen.push_back(ward->_apply_aegis_reduction(100));
+    still(Unit::Team::PLAYER, CENTER + eng::Vec2{0, 50}, {chip(Behavior::AEGIS, 100)});
+    seen.push_back(ward->_apply_aegis_reduction(100));
+  };
+  tick();
+  EXPECT_EQ(seen, (std::vector<double>{75, 100, 75}));
+
+  // Between ticks a chip list may change; the next tick sees it.
+  Unit* far_ward = still(Unit::Team::PLAYER, CENTER + eng::Vec2{0, 300});
+  Unit* plain = still(Unit::Team::PLAYER, CENTER + eng::Vec2{40, 300});
+  tick();
+  seen.clear();
+  in_tick->script = [&] { seen.push_back(far_ward->_apply_aegis_reduction(100)); };
+  tick();
+  ASSERT_TRUE(plain->add_player_chip(chip(Behavior::AEGIS, 100)));
+  in_tick->script = [&] { seen.push_back(far_ward->_apply_aegis_reduction(100)); };
+  tick();
+  EXPECT_EQ(seen, (std::vector<double>{100, 75}));
 }
 
 TEST_F(DamageTest, AttackFactorsFrenzyMomentumFirstStrike) {
