@@ -2,8 +2,12 @@
 #include "devscenes/scene_registry.h"
 #include "engine/app.h"
 #include "app/main_scene.h"
+#include "ui/menus/settings_panel.h"
+#include "ui/style/ui_style.h"
 
 int main(int argc, char** argv) {
   register_dev_scenes();
-  return eng::run_app(argc, argv, [] { return make_main_scene(); });
+  const eng::AppInfo info{SettingsPanel::version_text(),
+                          std::string("assets/") + UIStyle::DEFAULT_THEME_PATH + ".json"};
+  return eng::run_app(argc, argv, [] { return make_main_scene(); }, info);
 }

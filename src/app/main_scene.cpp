@@ -81,12 +81,43 @@ bool Main::has_dev_flags(const std::vector<std::string>& user_args) {
                      [](const std::string& a) { return a.rfind("--dev-", 0) == 0; });
 }
 
+std::string Main::usage() {
+  return "Usage: riftsquad [engine options] [-- game arguments]   (riftsquad --help lists the engine options)\n"
+         "Game arguments:\n"
+         "  --help                   show this text and start nothing\n"
+         "  --log-buttons            print where each pressable button is whenever they change\n" +
+         DevFlags::usage() +
+         "Any developer flag plays in dev_session/ inside the user folder, on a fresh copy of the player's\n"
+         "files: the player's own saves, meta record and settings are never written.";
+}
+
+std::vector<std::string> Main::unknown_args(const std::vector<std::string>& user_args) {
+  std::vector<std::string> out;
+  // Developer flags are DevFlags' to judge: it names a mistyped one itself.
+  for (const std::string& a : user_args)
+    if (a != "--help" && a != "--log-buttons" && a.rfind("--dev-", 0) != 0) out.push_back(a);
+  return out;
+}
+
 // ---------------------------------------------------------------- start-up
 
 void Main::_ready() {
+  const std::vector<std::string>& args = eng::os::user_args();
+  // Before anything reads or writes the user folder.
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    eng::print_line("%s", usage().c_str());
+    get_tree()->quit(0);
+    return;
+  }
+  if (const std::vector<std::string> unknown = unknown_args(args); !unknown.empty()) {
+    std::string list;
+    for (const std::string& a : unknown) list += (list.empty() ? "'" : ", '") + a + "'";
+    eng::log_warning("Main: ignoring unknown game argument%s %s (-- --help lists them)",
+                     unknown.size() > 1 ? "s" : "", list.c_str());
+  }
+
   // 1. The phone's back request reaches the unhandled-input handler below as an event; the
   // platform layer never quits on it by itself.
-  const std::vector<std::string>& args = eng::os::user_args();
   _log_buttons = std::find(args.begin(), args.end(), "--log-buttons") != args.end();
 
   // 2. Developer flags, once per process; a session with any of them plays in a folder of its

@@ -148,6 +148,9 @@ class Main : public eng::Node2D {
   const char* get_class() const override { return "Main"; }
   // Any user argument that is a developer flag ("--dev-...").
   static bool has_dev_flags(const std::vector<std::string>& user_args);
+  // The game arguments "-- --help" lists; and those of `user_args` the game does not know.
+  static std::string usage();
+  static std::vector<std::string> unknown_args(const std::vector<std::string>& user_args);
 
   // ---- menu-level screens, runs and stories (main_runs.cpp) ----
   void _on_start_run_requested(const RunConfigRef& config, int slot_index);

@@ -132,6 +132,26 @@ void match_argument(FlagState& s, const std::string& arg) {
 
 }  // namespace
 
+std::string DevFlags::usage() {
+  return eng::strprintf(
+      "  --dev-wave=N             start runs at wave N (0 to %d)\n"
+      "  --dev-chapter=N          start campaign runs at the first wave of chapter N\n"
+      "  --dev-branch=%s|%s  evolution branch of the start\n"
+      "  --dev-gold=N             start gold (0 to %d)\n"
+      "  --dev-skip-story         skip the story screens\n"
+      "  --dev-force-story        show them even on a jump start\n"
+      "  --dev-reset-tutorial     mark the tutorial as not played\n"
+      "  --dev-unlock-ir          unlock infinite runs\n"
+      "  --dev-no-resilience, --dev-force-resilience   switch resilience off or on\n"
+      "  --dev-no-steam           run without the store platform\n"
+      "  --dev-force-unlock-achievements, --dev-reset-steam-achievements\n"
+      "  --dev-w30-quickstart     start a wave-30 campaign test run in slot 4 at once\n"
+      "  --dev-w30-anchors=N      its anchor count (%d to %d); --dev-w30-formation its formation\n"
+      "  --dev-ir-ondrith         start a final-era full-squad run in slot 4 at once\n",
+      MAX_START_WAVE, EvolutionLadder::BRANCH_A.c_str(), EvolutionLadder::BRANCH_B.c_str(), MAX_START_GOLD,
+      W30_ANCHORS_MIN, W30_ANCHORS_MAX);
+}
+
 void DevFlags::parse(const std::vector<std::string>& user_args) {
   FlagState& s = state();
   if (s.parsed) return;

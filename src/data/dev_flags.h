@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "data/build_version.h"
+
 #ifndef RIFTSQUAD_DEMO
 #define RIFTSQUAD_DEMO 0
 #endif
@@ -43,6 +45,8 @@ class DevFlags {
   // game can play is held to it, and an unknown "--dev-" flag, chapter or branch is ignored,
   // each with a warning.
   static void parse(const std::vector<std::string>& user_args);
+  // One line per developer flag, as "-- --help" lists them.
+  static std::string usage();
   static bool is_parsed();
   // Forgets every parsed value and the session flag, so the next parse reads again.
   static void reset_for_tests();
@@ -83,8 +87,8 @@ class DevFlags {
 
 class BuildInfo {
  public:
-  static constexpr const char* VERSION_NAME = "1.0.3";
-  static constexpr int BUILD_NUMBER = 26;
+  static constexpr const char* VERSION_NAME = RIFTSQUAD_VERSION_NAME;
+  static constexpr int BUILD_NUMBER = RIFTSQUAD_BUILD_NUMBER;
   static constexpr bool IS_DEBUG_BUILD = RIFTSQUAD_DEBUG_BUILD != 0;
 };
 

@@ -168,9 +168,51 @@ std::optional<eng::Json> read_versioned(const std::string& path, int64_t& versio
   return json;
 }
 
+// A write that keeps failing for the same reason (the menu re-saves the meta record every few
+// frames) is warned about once per file, operation and cause; the count is told when the cause
+// changes or the file is written again.
+struct FailingWrite {
+  int err = 0;
+  int times = 0;  // with this cause
+  int total = 0;  // since the file was last written
+};
+std::map<std::string, std::map<std::string, FailingWrite>>& failing_writes() {  // path -> op -> run
+  static std::map<std::string, std::map<std::string, FailingWrite>> failing;
+  return failing;
+}
+
+void warn_write_failed(const std::string& path, const char* op, int err, const std::string& message) {
+  FailingWrite& run = failing_writes()[path][op];
+  ++run.total;
+  if (run.times > 0 && run.err == err) {
+    ++run.times;
+    return;
+  }
+  if (run.times > 0)
+    eng::log_warning("%s (it had failed %d time%s with err=%d)", message.c_str(), run.times,
+                     run.times == 1 ? "" : "s", run.err);
+  else
+    eng::log_warning("%s", message.c_str());
+  run.err = err;
+  run.times = 1;
+}
+
+void note_written(const std::string& path) {
+  auto it = failing_writes().find(path);
+  if (it == failing_writes().end()) return;
+  int total = 0;
+  for (const auto& [op, run] : it->second) total += run.total;
+  eng::print_line("[SaveSystem] %s written again after %d failed write%s", path.c_str(), total,
+                  total == 1 ? "" : "s");
+  failing_writes().erase(it);
+}
+
 bool write_record(const std::string& path, eng::Json json, int& err) {
   errno = 0;
-  if (write_json(path, std::move(json))) return true;
+  if (write_json(path, std::move(json))) {
+    note_written(path);
+    return true;
+  }
   err = errno;
   return false;
 }
@@ -186,7 +228,8 @@ bool patch_slot(const char* op, const std::string& mode, int index, Fn&& change)
   if (!may_write(SaveSystem::slot_path(mode, index))) return false;
   int err = 0;
   if (!write_record(SaveSystem::slot_path(mode, index), data->to_json(), err)) {
-    eng::log_warning("SaveSystem: %s failed mode=%s index=%d err=%d", op, mode.c_str(), index, err);
+    warn_write_failed(SaveSystem::slot_path(mode, index), op, err,
+                      eng::strprintf("SaveSystem: %s failed mode=%s index=%d err=%d", op, mode.c_str(), index, err));
     return false;
   }
   return true;
@@ -274,8 +317,9 @@ bool SaveSystem::save_run(const std::string& mode, int index, const SaveData& da
   record.saved_at_unix = now_unix();
   int err = 0;
   if (!write_record(slot_path(mode, index), record.to_json(), err)) {
-    eng::log_warning("SaveSystem: save_run failed mode=%s index=%d err=%d", mode.c_str(), index,
-                     err);
+    warn_write_failed(slot_path(mode, index), "save_run", err,
+                      eng::strprintf("SaveSystem: save_run failed mode=%s index=%d err=%d", mode.c_str(),
+                                     index, err));
     return false;
   }
   eng::print_line("[SaveSystem] saved mode=%s index=%d wave=%lld gold=%lld theme=%s", mode.c_str(),
@@ -443,7 +487,7 @@ bool SaveSystem::save_meta(const MetaProgress& meta) {
   if (!may_write(_meta_path())) return false;
   int err = 0;
   if (!write_record(_meta_path(), meta.to_json(), err)) {
-    eng::log_warning("SaveSystem: save_meta failed err=%d", err);
+    warn_write_failed(_meta_path(), "save_meta", err, eng::strprintf("SaveSystem: save_meta failed err=%d", err));
     return false;
   }
   eng::print_line("[SaveSystem] saved meta essence=%lld run_count=%lld highest_wave=%lld",
@@ -482,6 +526,7 @@ bool SaveSystem::release_writes() {
 
 void SaveSystem::reset_for_tests() {
   held() = {};
+  failing_writes().clear();
   shared_meta().reset();
   held_files().clear();
   demo_override().reset();

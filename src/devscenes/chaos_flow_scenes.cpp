@@ -67,6 +67,8 @@ UserFileKeeper::UserFileKeeper(std::string path) : _path(std::move(path)), _byte
 bool UserFileKeeper::restore() {
   if (!_armed) return true;
   _armed = false;
+  // A file found as it was kept is left alone, not written again.
+  if (eng::fs::read_file(_path) == _bytes) return true;
   const bool ok = _bytes ? eng::fs::write_file_atomic(_path, *_bytes)
                          : (!eng::fs::exists(_path) || eng::fs::remove_file(_path));
   if (!ok) eng::log_warning("UserFileKeeper: restore failed for %s", _path.c_str());

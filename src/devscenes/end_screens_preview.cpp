@@ -139,9 +139,21 @@ std::vector<CampaignUnlockOffer> EndScreensPreview::reveal_offers() {
 
 // ---------------------------------------------------------------- options
 
+std::string EndScreensPreview::usage() {
+  return "Usage: riftsquad --scene=EndScreensPreview -- [--screen=NAME] [--ui-scale=1.0..2.0] [--shot=PATH.png]\n"
+         "                                             [--seconds=N]\n"
+         "One end-of-wave or end-of-run screen from prepared snapshots, time stopped. Screens: victory,\n"
+         "defeat, wave, wave_skills, tutorial, unlock_pick, unlock_reveal, details. Touches nothing in\n"
+         "the user folder.";
+}
+
 std::optional<EndScreensPreview::Options> EndScreensPreview::parse(const std::vector<std::string>& args,
                                                                    std::string& error) {
   Options o;
+  if (preview::asks_help(args)) {
+    o.help = true;
+    return o;
+  }
   for (const std::string& a : args) {
     if (auto v = sim::option_value(a, "--screen=")) {
       if (std::find(SCREENS.begin(), SCREENS.end(), *v) == SCREENS.end()) {
@@ -181,6 +193,10 @@ double EndScreensPreview::_wall() const {
 void EndScreensPreview::_ready() {
   if (!_options_ok) {
     preview::refuse_options(TAG, _options_error, *get_tree());
+    return;
+  }
+  if (_opt.help) {
+    preview::answer_help(usage(), *get_tree());
     return;
   }
   UIStyle::apply_all_scales(_opt.ui_scale);

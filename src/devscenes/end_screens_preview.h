@@ -3,6 +3,7 @@
 // their reference screenshots.
 //
 //   --scene=EndScreensPreview -- --screen=NAME [--ui-scale=1.4] [--shot=PATH] [--seconds=N]
+//                                [--help]
 //
 // Screens: victory, defeat (result screen); wave (a wave with summons), wave_skills (its skill
 // tab, or the carousel's second page on phones), tutorial (a lost tutorial wave); unlock_pick,
@@ -46,7 +47,10 @@ class EndScreensPreview : public eng::Node {
     double ui_scale = 1.0;
     std::string shot_path;
     double seconds = -1.0;
+    bool help = false;  // print the usage and do nothing else
   };
+  // The text --help prints.
+  static std::string usage();
   static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
 
   // ---- prepared data (also used by the tests) ----

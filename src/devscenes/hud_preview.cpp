@@ -185,8 +185,19 @@ void PlayerFilesKeeper::finish(eng::SceneTree* tree, int code, const std::functi
 
 // ---------------------------------------------------------------- options
 
+std::string HudPreview::usage() {
+  return "Usage: riftsquad --scene=HudPreview -- [--overlay=boss|evo_pick|evo_toast|unlock|pause|demo_end]\n"
+         "                                      [--ui-scale=1.0..2.0] [--shot=PATH.png] [--seconds=N]\n"
+         "An endless run with the battle HUD over it; --overlay opens an in-run overlay with time stopped,\n"
+         "--shot writes a downscaled frame and quits. The player's files are left as found.";
+}
+
 std::optional<HudPreview::Options> HudPreview::parse(const std::vector<std::string>& args, std::string& error) {
   Options o;
+  if (preview::asks_help(args)) {
+    o.help = true;
+    return o;
+  }
   for (const std::string& a : args) {
     if (auto v = sim::option_value(a, "--overlay=")) {
       if (*v == "none" || v->empty()) {
@@ -244,6 +255,10 @@ double HudPreview::_wall() const {
 void HudPreview::_ready() {
   if (!_options_ok) {
     preview::refuse_options(TAG, _options_error, *get_tree());
+    return;
+  }
+  if (_opt.help) {
+    preview::answer_help(usage(), *get_tree());
     return;
   }
   // Before anything reads or writes the save: the player's files as found.

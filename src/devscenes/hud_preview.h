@@ -3,7 +3,7 @@
 // game does it). For looking at the screens and for their reference screenshots.
 //
 //   --scene=HudPreview -- [--overlay=boss|evo_pick|evo_toast|unlock|pause|demo_end]
-//                         [--ui-scale=1.4] [--shot=PATH] [--seconds=N]
+//                         [--ui-scale=1.4] [--shot=PATH] [--seconds=N] [--help]
 //
 // --ui-scale above 1 also gives the canvas a phone's aspect (19.5:9). --shot writes the frame,
 // downscaled to at most 960 pixels wide, once the battle has settled (and an overlay has
@@ -121,7 +121,10 @@ class HudPreview : public eng::Node {
     double seconds = -1.0;     // wall-clock seconds before quitting; < 0 = never (without --shot)
     double battle_seconds = 7.0;  // wall-clock seconds of battle before an overlay or the shot
     uint64_t seed = 20260611;
+    bool help = false;  // print the usage and do nothing else
   };
+  // The text --help prints.
+  static std::string usage();
   // Options from the user arguments; nullopt and a message for a bad one.
   static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
 

@@ -125,8 +125,21 @@ void MonoBuildSweep::_make_plan() {
     for (int r = 0; r < reps; ++r) _plan.push_back({b, r});
 }
 
+std::string MonoBuildSweep::usage() {
+  return "Usage: riftsquad --headless --fixed-fps=60 --scene=MonoBuildSweep [-- --jobs=N --wave-limit=S]\n"
+         "Plays full campaigns with seven fixed squads, five times each, writes mono_build_results.txt in\n"
+         "the user folder and prints a summary table. The sweep takes no options of its own: --jobs=N\n"
+         "spreads its runs over N processes, --wave-limit=S ends a wave that lasts longer than S game\n"
+         "seconds. The meta file and run slot 4 are backed up and put back.";
+}
+
 void MonoBuildSweep::_ready() {
   _user_args = eng::os::user_args();
+  if (std::find(_user_args.begin(), _user_args.end(), "--help") != _user_args.end()) {
+    eng::print_line("%s", usage().c_str());
+    quit(0);
+    return;
+  }
   DevFlags::parse(_user_args);
   _read_user_args(_user_args);
   if (sim::options_refused()) {

@@ -3,7 +3,7 @@
 // heal per shop, records the squad's health before and after every wave, writes
 // "mono_build_results.txt" in the user folder, prints a summary table and quits.
 //
-//   riftsquad --headless --scene=MonoBuildSweep --fixed-fps=60 [-- --jobs=N]
+//   riftsquad --headless --scene=MonoBuildSweep --fixed-fps=60 [-- --jobs=N] [-- --help]
 //
 // The sweep itself takes no options; "--jobs=N" only spreads its runs over N processes and
 // "--wave-limit=S" bounds a wave that never ends.
@@ -68,6 +68,8 @@ class MonoBuildSweep : public sim::RunSimScene {
 
   // Only the process options: the sweep's own options are the scene's.
   void _read_user_args(const std::vector<std::string>& args);
+  // The text --help prints (the sweep then plays nothing).
+  static std::string usage();
 
   // The first library chip with that behaviour (a level-0 copy), or null.
   static ChipRef _find_chip_by_behavior(Behavior b);

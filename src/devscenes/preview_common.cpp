@@ -55,6 +55,15 @@ ViewOption read_view_option(const std::string& arg, double& ui_scale, std::strin
   return ViewOption::NOT_MINE;
 }
 
+bool asks_help(const std::vector<std::string>& args) {
+  return std::find(args.begin(), args.end(), "--help") != args.end();
+}
+
+void answer_help(const std::string& usage, eng::SceneTree& tree) {
+  eng::print_line("%s", usage.c_str());
+  tree.quit(0);
+}
+
 void refuse_options(const char* tag, const std::string& error, eng::SceneTree& tree) {
   eng::print_line("%s %s", tag, error.c_str());
   eng::print_line("=== RESULT: %s ===", "BAD OPTIONS");

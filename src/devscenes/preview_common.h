@@ -26,6 +26,10 @@ namespace preview {
 enum class ViewOption { NOT_MINE, READ, BAD };
 ViewOption read_view_option(const std::string& arg, double& ui_scale, std::string& shot_path, double& seconds,
                             std::string& error);
+// Whether the user arguments ask for the usage; a preview that does prints it (answer_help) and
+// quits 0 before it reads or writes anything.
+bool asks_help(const std::vector<std::string>& args);
+void answer_help(const std::string& usage, eng::SceneTree& tree);
 // A finite decimal number and nothing after it.
 bool read_real(const std::string& s, double& out);
 

@@ -44,8 +44,19 @@ LoadoutEntry hero(const char* id, std::initializer_list<Behavior> chips) {
 
 // ---------------------------------------------------------------- options
 
+std::string SetupPreview::usage() {
+  return "Usage: riftsquad --scene=SetupPreview -- [--step=squad|skills] [--ui-scale=1.0..2.0] [--shot=PATH.png]\n"
+         "                                        [--seconds=N] [--hints] [--fresh]\n"
+         "The squad and rune set-up staged as a tutorial re-set-up; it prints the squad Start hands on.\n"
+         "--shot writes a downscaled frame and quits. The player's files are left as found.";
+}
+
 std::optional<SetupPreview::Options> SetupPreview::parse(const std::vector<std::string>& args, std::string& error) {
   Options o;
+  if (preview::asks_help(args)) {
+    o.help = true;
+    return o;
+  }
   for (const std::string& a : args) {
     if (auto v = sim::option_value(a, "--step=")) {
       if (*v != "squad" && *v != "skills") {
@@ -113,6 +124,10 @@ void SetupPreview::_leave_work_dir() {
 void SetupPreview::_ready() {
   if (!_options_ok) {
     preview::refuse_options(TAG, _options_error, *get_tree());
+    return;
+  }
+  if (_opt.help) {
+    preview::answer_help(usage(), *get_tree());
     return;
   }
   _enter_work_dir();

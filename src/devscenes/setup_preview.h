@@ -3,7 +3,7 @@
 // one) so every kind of card shows. It prints what the set-up hands on.
 //
 //   --scene=SetupPreview -- [--step=squad|skills] [--ui-scale=1.4] [--shot=PATH] [--seconds=N]
-//                           [--hints] [--fresh]
+//                           [--hints] [--fresh] [--help]
 //
 // --ui-scale above 1 gives the canvas a phone's aspect (19.5:9) and the phone layout. --shot
 // writes the frame, downscaled to at most 960 pixels wide, once the screen has settled, then
@@ -43,7 +43,10 @@ class SetupPreview : public eng::Node {
     double seconds = -1.0;
     bool hints = false;
     bool fresh = false;
+    bool help = false;  // print the usage and do nothing else
   };
+  // The text --help prints.
+  static std::string usage();
   static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
 
   SetupPreview();  // options from the command line

@@ -74,8 +74,19 @@ bool whole_number(const std::string& s, int& out) {
 
 // ---------------------------------------------------------------- options
 
+std::string ShopPreview::usage() {
+  return "Usage: riftsquad --scene=ShopPreview -- [--mode=campaign|endless] [--wave=N] [--gold=N] [--tour]\n"
+         "                                       [--ui-scale=1.0..2.0] [--shot=PATH.png] [--seconds=N]\n"
+         "One wave of a real run, then the between-wave shop with time stopped; --shot writes a\n"
+         "downscaled frame and quits. The player's files are left as found.";
+}
+
 std::optional<ShopPreview::Options> ShopPreview::parse(const std::vector<std::string>& args, std::string& error) {
   Options o;
+  if (preview::asks_help(args)) {
+    o.help = true;
+    return o;
+  }
   for (const std::string& a : args) {
     if (auto v = sim::option_value(a, "--mode=")) {
       if (*v != "campaign" && *v != "endless") {
@@ -137,6 +148,10 @@ ChipShopPanel* ShopPreview::shop() const { return _shop.get(); }
 void ShopPreview::_ready() {
   if (!_options_ok) {
     preview::refuse_options(TAG, _options_error, *get_tree());
+    return;
+  }
+  if (_opt.help) {
+    preview::answer_help(usage(), *get_tree());
     return;
   }
   // Before anything reads or writes the save: the player's files as found.

@@ -3,7 +3,7 @@
 // the game does it. For looking at the shop, driving it headless and for its reference shots.
 //
 //   --scene=ShopPreview -- [--mode=campaign|endless] [--wave=N] [--gold=N] [--tour]
-//                          [--ui-scale=1.4] [--shot=PATH] [--seconds=N]
+//                          [--ui-scale=1.4] [--shot=PATH] [--seconds=N] [--help]
 //
 // --wave is the wave whose shop opens (the one just fought), --gold the gold in hand when the
 // shop shows, --tour shows the first-visit tour (otherwise it counts as seen for this run of the
@@ -51,7 +51,10 @@ class ShopPreview : public eng::Node {
     std::string shot_path;
     double seconds = -1.0;  // < 0: never (without --shot)
     uint64_t seed = 20260611;
+    bool help = false;  // print the usage and do nothing else
   };
+  // The text --help prints.
+  static std::string usage();
   // Options from the user arguments; nullopt and a message for a bad one.
   static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
 

@@ -341,6 +341,8 @@ UIGalleryOptions UIGallery::options_from_args() {
       }
     } else if (a == "--quit-on-probe") {
       o.quit_on_probe = true;
+    } else if (a == "--help") {
+      o.help = true;
     }
   }
   return o;
@@ -391,8 +393,20 @@ void UIGallery::prepare_tree(eng::SceneTree& tree, double ui_scale) {
   if (auto theme = UIStyle::shared_theme()) tree.get_gui().set_default_theme(theme);
 }
 
+std::string UIGallery::usage() {
+  return "Usage: riftsquad --scene=UIGallery -- [--ui-scale=1.0..3.0] [--quit-on-probe]\n"
+         "Every container, widget and style box of the style sheet on one screen; above 1.0 the phone\n"
+         "layout on a phone canvas. Its probe button says where it is and when it is pressed\n"
+         "(--quit-on-probe quits then). Without a display it quits after half a second.";
+}
+
 void UIGallery::_ready() {
   eng::SceneTree* tree = get_tree();
+  if (options_.help) {
+    eng::print_line("%s", usage().c_str());
+    tree->quit(0);
+    return;
+  }
   prepare_tree(*tree, options_.ui_scale);
   AudioDirector::install(tree);
   auto* layer = add_new<eng::CanvasLayer>("UI");
@@ -408,6 +422,7 @@ void UIGallery::_ready() {
 }
 
 void UIGallery::_process(double) {
+  if (options_.help) return;
   ++frames_;
   // Once laid out, say where the probe is (logical canvas pixels), for the real-window test.
   if (!reported_ && frames_ >= 2) {

@@ -17,6 +17,7 @@ struct UIGalleryOptions {
   double ui_scale = 1.0;
   // Quit with 0 once the probe button is pressed (the real-window test).
   bool quit_on_probe = false;
+  bool help = false;  // print the usage and show nothing
 };
 
 // The phone canvas the gallery shows at a phone scale: a 19.5:9 landscape screen.
@@ -25,8 +26,9 @@ inline constexpr eng::Vec2 UI_GALLERY_PHONE_SIZE{2340, 1080};
 class UIGallery : public eng::Node {
  public:
   explicit UIGallery(UIGalleryOptions options = {});
-  // Options from the user arguments ("--ui-scale=X", "--quit-on-probe").
+  // Options from the user arguments ("--ui-scale=X", "--quit-on-probe", "--help").
   static UIGalleryOptions options_from_args();
+  static std::string usage();
 
   void _ready() override;
   void _process(double delta) override;

@@ -19,6 +19,7 @@
 #include "engine/viewport.h"
 #include "combat/unit_factory.h"
 #include "data/meta_progress.h"
+#include "devscenes/preview_common.h"
 #include "ui/guided_tour_manager.h"
 #include "ui/nudge_manager.h"
 #include "ui/widgets/recruit_overlay.h"
@@ -276,22 +277,38 @@ eng::Image WidgetGallery::capture(eng::SceneTree& tree) {
   return downscale_to_width(*img, REFERENCE_WIDTH);
 }
 
+std::string WidgetGallery::usage() {
+  std::string names;
+  for (const std::string& p : pages()) names += (names.empty() ? "" : "|") + p;
+  return "Usage: riftsquad --scene=WidgetGallery -- [--page=" + names +
+         "] [--ui-scale=1.0..3.0] [--shot=PATH.png]\n"
+         "       riftsquad --scene=WidgetGallery -- --list-pages\n"
+         "The shared game widgets in each of their states, one page at a time; --shot writes the page\n"
+         "downscaled to 960 px wide and quits. Writes nothing to saves or settings.";
+}
+
+double WidgetGallery::read_ui_scale(const std::string& text) {
+  if (text.empty()) return 1.0;
+  double scale = 0;
+  if (preview::read_real(text, scale) && scale >= 1.0 && scale <= 3.0) return scale;
+  eng::log_warning("WidgetGallery: --ui-scale=%s is outside 1.0 .. 3.0; using 1.0", text.c_str());
+  return 1.0;
+}
+
 void WidgetGallery::_ready() {
   if (get_child_count() > 0) return;  // built by a test
   _from_args = true;
   const auto& args = eng::os::user_args();
+  if (preview::asks_help(args)) {
+    preview::answer_help(usage(), *get_tree());
+    return;
+  }
   if (std::find(args.begin(), args.end(), "--list-pages") != args.end()) {
     for (const std::string& p : pages()) eng::print_line("%s", p.c_str());
     get_tree()->quit(0);
     return;
   }
-  std::string scale_text = arg_value(args, "ui-scale");
-  double scale = scale_text.empty() ? 1.0 : std::atof(scale_text.c_str());
-  if (scale < 1.0 || scale > 3.0) {
-    eng::log_warning("WidgetGallery: --ui-scale=%s is outside 1.0 .. 3.0; using 1.0", scale_text.c_str());
-    scale = 1.0;
-  }
-  setup(*get_tree(), scale);
+  setup(*get_tree(), read_ui_scale(arg_value(args, "ui-scale")));
   std::string page = arg_value(args, "page");
   if (page.empty()) page = pages().front();
   if (std::find(pages().begin(), pages().end(), page) == pages().end()) {

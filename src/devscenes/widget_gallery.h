@@ -4,6 +4,7 @@
 // only the content tables and writes nothing to the player's saves or settings.
 //
 //   riftsquad --headless --scene=WidgetGallery -- --page=units --ui-scale=1.4 --shot=out.png
+//   riftsquad --scene=WidgetGallery -- --list-pages | --help
 //
 // --shot writes the page as the reference screenshots are kept: downscaled to 960 px wide.
 #pragma once
@@ -33,6 +34,11 @@ class WidgetGallery : public eng::Node {
 
   // The scale (once per process), the canvas and the shared theme, as the main scene sets them.
   static void setup(eng::SceneTree& tree, double ui_scale);
+
+  // The text --help prints.
+  static std::string usage();
+  // The --ui-scale value: a number from 1.0 to 3.0, else 1.0 with a warning ("" gives 1.0).
+  static double read_ui_scale(const std::string& text);
 
   WidgetGallery();
   ~WidgetGallery() override;

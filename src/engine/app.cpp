@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -58,6 +60,7 @@ std::string usage_text() {
          "  --capture-frames=DIR     save every frame as a numbered PNG in DIR\n"
          "  --capture-video=FILE     encode every frame into an MP4 with ffmpeg (frames beside\n"
          "                           FILE when ffmpeg is missing); both use the --fixed-fps rate\n"
+         "  --version                print the game's version and exit\n"
          "  --help                   show this text\n";
 }
 
@@ -87,6 +90,7 @@ std::optional<AppOptions> parse_options(const std::vector<std::string>& args, st
     if (key == "--headless" && !has_val) o.headless = true;
     else if (key == "--list-scenes" && !has_val) o.list_scenes = true;
     else if ((key == "--help" || key == "-h") && !has_val) o.help = true;
+    else if (key == "--version" && !has_val) o.version = true;
     else if (key == "--scene") {
       if (!need("a scene name")) return std::nullopt;
       o.scene = val;
@@ -179,7 +183,17 @@ std::string default_asset_root(const char* argv0) {
 }
 }  // namespace
 
-int run_app(int argc, char** argv, SceneFactory main_scene) {
+bool check_asset_root(const std::string& asset_root, const std::string& marker, std::string& error) {
+  if (marker.empty()) return true;
+  const std::string wanted = (std::filesystem::path(asset_root) / marker).string();
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(wanted, ec)) return true;
+  error = "no game assets in '" + asset_root + "' (looked for " + wanted +
+          "; --asset-dir names the folder that holds assets/)";
+  return false;
+}
+
+int run_app(int argc, char** argv, SceneFactory main_scene, const AppInfo& info) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string err;
   auto opts = parse_options(args, err);
@@ -189,6 +203,10 @@ int run_app(int argc, char** argv, SceneFactory main_scene) {
   }
   if (opts->help) {
     std::fputs(usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (opts->version) {
+    std::printf("riftsquad %s\n", info.version.c_str());
     return 0;
   }
   if (opts->list_scenes) {
@@ -202,7 +220,13 @@ int run_app(int argc, char** argv, SceneFactory main_scene) {
   os::set_user_args(opts->user_args);
   os::set_headless(opts->headless);
   fs::set_user_dir(opts->user_dir.empty() ? default_user_dir() : opts->user_dir);
-  fs::set_asset_root(opts->asset_root.empty() ? default_asset_root(argv[0]) : opts->asset_root);
+  const std::string asset_root = opts->asset_root.empty() ? default_asset_root(argv[0]) : opts->asset_root;
+  // Developer scenes may be pointed at a folder they fill (the theme and picture tools).
+  if (opts->scene.empty() && !check_asset_root(asset_root, info.asset_marker, err)) {
+    std::fprintf(stderr, "riftsquad: %s\n", err.c_str());
+    return 2;
+  }
+  fs::set_asset_root(asset_root);
   fs::set_asset_root_chosen(!opts->asset_root.empty());
   if (opts->seed) {
     global_rng().seed(*opts->seed);
@@ -247,6 +271,17 @@ int run_app(int argc, char** argv, SceneFactory main_scene) {
     auto last = clock::now();
     double frame_clock = 0.0;
     bool shot_done = opts->screenshot.empty();
+    bool shot_failed = false;
+    auto take_shot = [&] {
+      errno = 0;
+      if (!backend->save_screenshot(tree, opts->screenshot)) {
+        const int why = errno;
+        log_warning("App: could not write the screenshot %s (%s)", opts->screenshot.c_str(),
+                    why ? std::strerror(why) : "the frame could not be drawn or encoded");
+        shot_failed = true;
+      }
+      shot_done = true;
+    };
     const double fixed_dt = opts->fixed_fps > 0 ? 1.0 / opts->fixed_fps : 0.0;
     while (!tree.quit_requested()) {
       if (!backend->poll_events(tree)) break;
@@ -265,16 +300,20 @@ int run_app(int argc, char** argv, SceneFactory main_scene) {
       if (capturing) capture.capture(tree);
       bool want_shot = !shot_done && frame_clock + 1e-9 >= opts->screenshot_after;
       if (!opts->headless || want_shot) backend->render(tree);
-      if (want_shot) {
-        if (!backend->save_screenshot(tree, opts->screenshot))
-          log_warning("App: could not save screenshot to '%s'", opts->screenshot.c_str());
-        shot_done = true;
-      }
+      if (want_shot) take_shot();
       if (opts->quit_after >= 0 && frame_clock + 1e-9 >= opts->quit_after) break;
       if (fixed_dt == 0 && opts->headless) std::this_thread::yield();
     }
+    // A scene that ends before the screenshot's time still leaves its last frame.
+    if (!shot_done) {
+      print_line("[App] The scene ended at %.2f s, before --screenshot-after=%.2f; the screenshot shows its "
+                 "last frame",
+                 frame_clock, opts->screenshot_after);
+      take_shot();
+    }
     code = tree.exit_code();
     if (capturing && !capture.finish() && code == 0) code = 3;
+    if (shot_failed && code == 0) code = 3;
     SceneTree::set_current(nullptr);
   }
   AudioServer::shutdown();

@@ -17,6 +17,7 @@ struct AppOptions {
   std::string scene;            // developer scene name; empty = main scene
   bool list_scenes = false;
   bool help = false;
+  bool version = false;
   std::string user_dir;         // empty = SDL's per-user preference folder
   std::string asset_root;       // empty = next to the executable, then the build's asset folder
   int fixed_fps = 0;            // 0 = real clock
@@ -56,7 +57,20 @@ class Backend {
 std::unique_ptr<Backend> make_window_backend(int width = 1600, int height = 900);
 std::unique_ptr<Backend> make_headless_backend();
 
+// What the program tells about itself: the version line --version prints, and one file every
+// asset folder holds (relative to the asset root), looked for before the main scene starts so
+// that a wrong folder is one clear error instead of a game without its art.
+struct AppInfo {
+  std::string version;
+  std::string asset_marker;
+};
+
+// False when `asset_root` does not hold `marker`, with `error` naming the folder and the file.
+bool check_asset_root(const std::string& asset_root, const std::string& marker, std::string& error);
+
 // Runs the whole program; returns the exit code. `main_scene` builds the game's main scene.
-int run_app(int argc, char** argv, SceneFactory main_scene);
+// Exit codes: 2 for a bad command line or asset folder, 3 when a screenshot or recording that
+// was asked for could not be written, otherwise the scene's own.
+int run_app(int argc, char** argv, SceneFactory main_scene, const AppInfo& info = {});
 
 }  // namespace eng

@@ -4,9 +4,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/image_data.h"
@@ -43,14 +48,81 @@ std::optional<Image> load_png(const std::string& path) {
   return img;
 }
 
-bool save_png(const Image& image, const std::string& path) {
-  if (image.empty()) return false;
+namespace {
+
+// The encoder writes into memory, so every byte that reaches the file goes through one checked
+// write and a checked close: a full disk or a device that takes nothing is a failed save.
+size_t append_to_buffer(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  auto* out = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size * count);
+  return count;
+}
+int close_buffer(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+Sint64 buffer_size(SDL_RWops* rw) {
+  return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1)->size());
+}
+// The encoder only appends; a seek that does not move is answered, any other is refused.
+Sint64 seek_buffer(SDL_RWops* rw, Sint64 offset, int whence) {
+  if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return buffer_size(rw);
+  return SDL_SetError("a PNG in memory cannot seek");
+}
+size_t read_nothing(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+bool encode_png(const Image& image, std::vector<uint8_t>& out) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
                                                       image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) return false;
-  bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  SDL_RWops* rw = SDL_AllocRW();
+  bool ok = false;
+  if (rw) {
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = buffer_size;
+    rw->seek = seek_buffer;
+    rw->read = read_nothing;
+    rw->write = append_to_buffer;
+    rw->close = close_buffer;
+    rw->hidden.unknown.data1 = &out;
+    ok = IMG_SavePNG_RW(s, rw, 1) == 0;
+  }
   SDL_FreeSurface(s);
-  return ok;
+  return ok && !out.empty();
+}
+
+bool write_whole_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const uint8_t* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : EIO;
+      ::close(fd);
+      errno = err;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0;
+}
+
+}  // namespace
+
+bool save_png(const Image& image, const std::string& path) {
+  errno = 0;
+  if (image.empty()) return false;
+  std::vector<uint8_t> bytes;
+  if (!encode_png(image, bytes)) {
+    errno = 0;
+    return false;
+  }
+  return write_whole_file(path, bytes);
 }
 
 double compare_images(const Image& a, const Image& b, int tolerance) {

@@ -29,6 +29,8 @@ struct Image {
 };
 
 std::optional<Image> load_png(const std::string& path);
+// False unless every byte reached the file and it closed cleanly (errno then says why; 0 when
+// the picture itself could not be encoded).
 bool save_png(const Image& image, const std::string& path);
 // A worker thread that loaded or saved pictures calls this last: the image library keeps an
 // error buffer per thread that it frees only for threads it started itself.

@@ -2,9 +2,11 @@
 // codes and files, and that none leaves anything behind in the user folder but its screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,45 @@ TEST(PreviewScenesHelp, AnswersWithUsageAndDoesNothing) {
   ASSERT_EQ(std::system((std::string("'") + RIFTSQUAD_BIN + "' --list-scenes > '" + out + "' 2>&1").c_str()), 0);
   const std::string list = read_text(out);
   for (const std::string& s : scenes) EXPECT_NE(list.find(s), std::string::npos) << s;
+}
+
+// Every scene the program registers answers "-- --help" with its usage and does nothing else:
+// over a player's folder, not a file is written, rewritten or added, and nothing starts.
+TEST(EverySceneHelp, PrintsItsUsageAndChangesNothing) {
+  auto entries = [](const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  TempDir lists;
+  const std::string out = (fs::path(lists.path()) / "list.txt").string();
+  ASSERT_EQ(std::system((std::string("'") + RIFTSQUAD_BIN + "' --list-scenes > '" + out + "' 2>&1").c_str()), 0);
+  std::vector<std::string> scenes;
+  for (const std::string& line : split_lines(read_text(out)))
+    if (!line.empty()) scenes.push_back(line.substr(0, line.find(' ')));
+  ASSERT_GT(scenes.size(), 50u);
+  for (const std::string& s : scenes) {
+    SCOPED_TRACE(s);
+    TempDir user;
+    seed_player_files(user.path());
+    const auto before = files_in(user.path());
+    const std::vector<std::string> listed = entries(user.path());
+    std::map<std::string, fs::file_time_type> times;
+    for (const auto& [name, bytes] : before) times[name] = fs::last_write_time(fs::path(user.path()) / name);
+    const SceneRun r = run_scene(s, user.path(), "--help", "--quit-after=5");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    // The usage names the options (a scene that ran instead prints what it is doing).
+    EXPECT_TRUE(r.has("--")) << r.output;
+    for (const std::string& l : r.lines) {
+      EXPECT_EQ(l.rfind("[SaveSystem]", 0), std::string::npos) << l;
+      EXPECT_EQ(l.find("==="), std::string::npos) << l;
+      EXPECT_EQ(l.find("ignoring option"), std::string::npos) << l;
+    }
+    EXPECT_EQ(files_in(user.path()), before);
+    EXPECT_EQ(entries(user.path()), listed);
+    for (const auto& [name, t] : times) EXPECT_EQ(fs::last_write_time(fs::path(user.path()) / name), t) << name;
+  }
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // prefix and failed writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "data/save_system.h"
@@ -468,4 +470,49 @@ TEST_F(SavesTest, FailedWriteLeavesOldFileIntact) {
   EXPECT_EQ(read_text(SaveSystem::_meta_path()), meta_before);
   EXPECT_EQ(read_text(SaveSystem::slot_path("campaign", 0)), slot_before);
   EXPECT_EQ(SaveSystem::load_run("campaign", 0)->gold, 10);
+}
+
+// A write that keeps failing for one reason is warned about once, not at every retry; a new
+// reason is said with the count of the old one, and the next good write says how many failed.
+TEST_F(SavesTest, RepeatedWriteFailuresWarnOncePerCauseAndCountUntilTheyEnd) {
+  const std::string folder = path("user");
+  auto count = [this](const std::string& fragment) {
+    return std::count_if(warnings_.begin(), warnings_.end(),
+                         [&](const std::string& w) { return w.find(fragment) != std::string::npos; });
+  };
+  MetaProgress m;
+  SaveData d;
+
+  // A file where the folder should be: every write fails with ENOTDIR.
+  std::ofstream(folder) << "x";
+  eng::fs::set_user_dir(folder);
+  for (int i = 0; i < 15; ++i) EXPECT_FALSE(SaveSystem::save_meta(m));
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(SaveSystem::save_run("campaign", 1, d));
+  EXPECT_EQ(count("save_meta failed"), 1);
+  EXPECT_EQ(count("SaveSystem: save_meta failed err=" + std::to_string(ENOTDIR)), 1);
+  EXPECT_EQ(count("save_run failed mode=campaign index=1 err=" + std::to_string(ENOTDIR)), 1);
+
+  // The folder is there now but the disk is full: a new cause, said once with the old count.
+  std::filesystem::remove(folder);
+  std::filesystem::create_directory(folder);
+  {
+    FileSizeLimit full_disk;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(SaveSystem::save_meta(m));
+  }
+  EXPECT_EQ(count("save_meta failed"), 2);
+  EXPECT_EQ(count("SaveSystem: save_meta failed err=" + std::to_string(EFBIG) + " (it had failed 15 times with err=" +
+                  std::to_string(ENOTDIR) + ")"),
+            1);
+
+  // It recovers: one line with every failed write of the file, and a later failure warns anew.
+  EXPECT_TRUE(SaveSystem::save_meta(m));
+  EXPECT_TRUE(printed("[SaveSystem] " + SaveSystem::_meta_path() + " written again after 18 failed writes"));
+  {
+    FileSizeLimit full_disk;
+    EXPECT_FALSE(SaveSystem::save_meta(m));
+  }
+  EXPECT_EQ(count("save_meta failed err=" + std::to_string(EFBIG)), 2);
+  // The slot's failures are its own: still counted, told when the slot is written.
+  EXPECT_TRUE(SaveSystem::save_run("campaign", 1, d));
+  EXPECT_TRUE(printed(SaveSystem::slot_path("campaign", 1) + " written again after 4 failed writes"));
 }

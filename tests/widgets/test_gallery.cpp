@@ -103,6 +103,24 @@ TEST_P(GalleryPages, MatchesItsReferenceScreenshot) {
 INSTANTIATE_TEST_SUITE_P(Widgets, GalleryPages, ::testing::ValuesIn(all_pages()),
                          [](const auto& info) { return info.param.name(); });
 
+// A scale that is no number from 1 to 3 (not-a-number and infinity included) falls back to 1.
+TEST(GalleryScale, OnlyANumberFromOneToThreeIsTaken) {
+  struct Case {
+    const char* text;
+    double scale;
+  };
+  for (const Case& c : {Case{"", 1.0}, Case{"1.4", 1.4}, Case{"3", 3.0}, Case{"nan", 1.0}, Case{"-nan", 1.0},
+                        Case{"inf", 1.0}, Case{"1e999", 1.0}, Case{"0.5", 1.0}, Case{"3.5", 1.0}, Case{"1.4x", 1.0}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(WidgetGallery::read_ui_scale(c.text), c.scale);
+  }
+  TempDir user;
+  const SceneRun run = run_scene("WidgetGallery", user.path(), "--ui-scale=nan", "--quit-after=0.2");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(run.has("--ui-scale=nan is outside 1.0 .. 3.0; using 1.0")) << run.output;
+  EXPECT_TRUE(run.has("ui_scale=1.00")) << run.output;
+}
+
 TEST(GalleryDownscale, BoxFilterHalvesAndAverages) {
   eng::Image img(4, 2);
   for (int x = 0; x < 4; ++x)
