@@ -102,7 +102,7 @@ int64_t GauntletSimBase::_elapsed_msec() const {
 
 void GauntletSimBase::_ready() {
   _user_args = eng::os::user_args();
-  sim::clear_refused_options();
+  sim::begin_options(_user_args);
   if (_read_options(_user_args)) {
     eng::print_line("%s", _help_text().c_str());
     quit(0);
@@ -235,9 +235,9 @@ void GauntletSimBase::heal_loop(GameManager* g, Arena* a) {
 
 bool GauntletSimBase::_read_speed_or_reps(const std::string& arg) {
   if (auto s = sim::option_value(arg, "--speed=")) {
-    sim_speed = sim::real_option(arg, *s, 1.0, 1000.0, sim_speed);
+    sim_speed = sim::real_at_least(arg, *s, 1.0, 1000.0, sim_speed);
   } else if (auto r = sim::option_value(arg, "--reps=")) {
-    reps = sim::int_option(arg, *r, 1, 100000, reps);
+    reps = sim::int_at_least(arg, *r, 1, 100000, reps);
   } else {
     return false;
   }
@@ -561,7 +561,7 @@ std::string BossGauntletNecromancerSim::_help_text() const {
 bool BossGauntletNecromancerSim::_read_options(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
     if (a == "--help") return true;
-    if (auto s = sim::option_value(a, "--speed=")) sim_speed = sim::real_option(a, *s, 1.0, 1000.0, sim_speed);
+    if (auto s = sim::option_value(a, "--speed=")) sim_speed = sim::real_at_least(a, *s, 1.0, 1000.0, sim_speed);
   }
   return false;
 }

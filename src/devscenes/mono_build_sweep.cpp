@@ -94,7 +94,7 @@ MonoBuildSweep::~MonoBuildSweep() = default;
 std::string MonoBuildSweep::report_path() const { return eng::fs::user_path(REPORT_NAME); }
 
 void MonoBuildSweep::_read_user_args(const std::vector<std::string>& args) {
-  sim::clear_refused_options();
+  sim::begin_options(args);
   jobs = sim::read_jobs(args);
   wave_limit = sim::read_wave_limit(args);
 }

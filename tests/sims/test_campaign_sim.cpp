@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "devscenes/campaign_simulation.h"
+#include "engine/log.h"
 #include "sims/sim_process.h"
 #include "support/temp_dir.h"
 
@@ -127,25 +128,35 @@ TEST(CampaignSimOptions, ArgumentsParseAsDocumented) {
     std::vector<std::string> strategies;
     int retries;
     bool starter;
-    bool refused;  // a value the batch cannot use: it keeps the default and the batch quits
+    std::vector<std::string> warnings;  // one line per odd value: what was given, what is used
+    bool refused = false;  // a value with no reading: it keeps the default and the batch quits
   };
   const std::vector<Case> cases = {
-      {{}, 20, 16.0, "tank", {"smart"}, 0, true, false},
-      {{"--runs=0"}, 20, 16.0, "tank", {"smart"}, 0, true, true},
-      {{"--runs=abc"}, 20, 16.0, "tank", {"smart"}, 0, true, true},
-      {{"--runs=7", "--speed=0.5"}, 7, 16.0, "tank", {"smart"}, 0, true, true},
-      {{"--runs=7", "--speed=2.5"}, 7, 2.5, "tank", {"smart"}, 0, true, false},
-      {{"--evo-branch=glass"}, 20, 16.0, "tank", {"smart"}, 0, true, true},
-      {{"--evo-branch=striker"}, 20, 16.0, "striker", {"smart"}, 0, true, false},
-      {{"--strategies=,, ,"}, 20, 16.0, "tank", {"smart"}, 0, true, false},
-      {{"--strategies=smart,,buy_first,zzz"}, 20, 16.0, "tank", {"smart", "buy_first", "zzz"}, 0, true, false},
-      {{"--max-retries=-3", "--random-squad", "--unknown"}, 20, 16.0, "tank", {"smart"}, 0, false, true},
-      {{"--max-retries=4"}, 20, 16.0, "tank", {"smart"}, 4, true, false},
-      {{"--jobs=0"}, 20, 16.0, "tank", {"smart"}, 0, true, true},
-      {{"--wave-limit=soon"}, 20, 16.0, "tank", {"smart"}, 0, true, true},
+      {{}, 20, 16.0, "tank", {"smart"}, 0, true, {}},
+      {{"--runs=0"}, 1, 16.0, "tank", {"smart"}, 0, true, {"[Sim] --runs given '0' -- using 1 ("}},
+      {{"--runs=abc"}, 1, 16.0, "tank", {"smart"}, 0, true,
+       {"[Sim] --runs given 'abc' -- using 1 (not a whole number, read as 0; at least 1)"}},
+      {{"--runs=7", "--speed=0.5"}, 7, 1.0, "tank", {"smart"}, 0, true,
+       {"[Sim] --speed given '0.5' -- using 1 (at least 1)"}},
+      {{"--runs=7", "--speed=2.5"}, 7, 2.5, "tank", {"smart"}, 0, true, {}},
+      {{"--evo-branch=glass"}, 20, 16.0, "tank", {"smart"}, 0, true,
+       {"[Sim] --evo-branch given 'glass' -- using tank ("}},
+      {{"--evo-branch=striker"}, 20, 16.0, "striker", {"smart"}, 0, true, {}},
+      {{"--strategies=,, ,"}, 20, 16.0, "tank", {"smart"}, 0, true,
+       {"[Sim] --strategies given ',, ,' -- using smart ("}},
+      {{"--strategies=smart,,buy_first,zzz"}, 20, 16.0, "tank", {"smart", "buy_first", "zzz"}, 0, true, {}},
+      {{"--max-retries=-3", "--random-squad", "--unknown"}, 20, 16.0, "tank", {"smart"}, 0, false,
+       {"[Sim] --max-retries given '-3' -- using 0 (at least 0)"}},
+      {{"--max-retries=4"}, 20, 16.0, "tank", {"smart"}, 4, true, {}},
+      {{"--speed=5000"}, 20, 16.0, "tank", {"smart"}, 0, true, {"Refusing '--speed=5000'"}, true},
+      {{"--jobs=0"}, 20, 16.0, "tank", {"smart"}, 0, true, {"Refusing '--jobs=0'"}, true},
+      {{"--wave-limit=soon"}, 20, 16.0, "tank", {"smart"}, 0, true, {"Refusing '--wave-limit=soon'"}, true},
   };
+  std::vector<std::string> logged;
+  eng::set_log_sink([&logged](eng::LogLevel, const std::string& m) { logged.push_back(m); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
+    logged.clear();
     CampaignSimulation s;
     EXPECT_FALSE(s._read_user_args(c.args));
     EXPECT_EQ(sim::options_refused(), c.refused);
@@ -155,7 +166,11 @@ TEST(CampaignSimOptions, ArgumentsParseAsDocumented) {
     EXPECT_EQ(s.strategies_to_use, c.strategies);
     EXPECT_EQ(s.max_retries, c.retries);
     EXPECT_EQ(s.use_starter_squad, c.starter);
+    ASSERT_EQ(logged.size(), c.warnings.size()) << (logged.empty() ? "" : logged[0]);
+    for (size_t i = 0; i < logged.size(); ++i)
+      EXPECT_NE(logged[i].find(c.warnings[i]), std::string::npos) << logged[i];
   }
+  eng::set_log_sink({});
   CampaignSimulation h;
   EXPECT_TRUE(h._read_user_args({"--runs=3", "--help"}));
 }
