@@ -367,20 +367,21 @@ void CampaignSimulation::_do_retry() {
 // ---- Meta backup ----
 
 void CampaignSimulation::_backup_meta() {
-  _saves.backup(TAG, SIM_SLOT_INDEX, META_BACKUP_NAME, SLOT_BACKUP_NAME, "batch");
-  _meta_backup_exists = _saves.meta_backed_up();
+  _meta_guard = sim::guard_meta(TAG, META_BACKUP_NAME, "batch");
+  _meta_backup_exists = _meta_guard->has_backup();
 }
 
 void CampaignSimulation::_restore_meta() {
-  _saves.restore();
-  _meta_backup_exists = _saves.meta_backed_up();
+  if (_meta_guard) _meta_guard->restore_meta();
+  _meta_backup_exists = _meta_guard && _meta_guard->has_backup();
 }
 
 // ---- Parallel batch ----
 
 void CampaignSimulation::_play_with_jobs() {
   sim::JobsOutcome out =
-      sim::run_jobs(get_class(), _user_args, jobs, total_runs, sim::draw_batch_seed());
+      sim::run_jobs(get_class(), _user_args, jobs, total_runs, sim::draw_batch_seed(),
+                    {sim::carry_slot("campaign", SIM_SLOT_INDEX, total_runs - 1)});
   if (!out.ok) {
     eng::log_error("%s Parallel batch failed: %s", TAG, out.error.c_str());
     _restore_meta();

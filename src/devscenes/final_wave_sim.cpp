@@ -395,7 +395,8 @@ void FinalWaveSim::_on_battle_ended(bool victory) {
 
 void FinalWaveSim::_play_with_jobs() {
   sim::JobsOutcome out =
-      sim::run_jobs(get_class(), _user_args, jobs, _total_runs, sim::draw_batch_seed());
+      sim::run_jobs(get_class(), _user_args, jobs, _total_runs, sim::draw_batch_seed(),
+                    {sim::carry_slot("campaign", SIM_SLOT_INDEX, _total_runs - 1)});
   if (!out.ok) {
     eng::log_error("%s Parallel sweep failed: %s", TAG, out.error.c_str());
     _restore_meta();
@@ -541,11 +542,11 @@ void FinalWaveSim::_finish_all() {
 // ---- Meta backup ----
 
 void FinalWaveSim::_backup_meta() {
-  _saves.backup(TAG, SIM_SLOT_INDEX, META_BACKUP_NAME, SLOT_BACKUP_NAME, "sweep");
-  _meta_backup_exists = _saves.meta_backed_up();
+  _meta_guard = sim::guard_meta(TAG, META_BACKUP_NAME, "sweep");
+  _meta_backup_exists = _meta_guard->has_backup();
 }
 
 void FinalWaveSim::_restore_meta() {
-  _saves.restore();
-  _meta_backup_exists = _saves.meta_backed_up();
+  if (_meta_guard) _meta_guard->restore_meta();
+  _meta_backup_exists = _meta_guard && _meta_guard->has_backup();
 }

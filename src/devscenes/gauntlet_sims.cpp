@@ -125,10 +125,6 @@ void GauntletSimBase::_ready() {
     _meta_guard = std::make_unique<sim::FileGuard>(_tag, SaveSystem::_meta_path(),
                                                    eng::fs::user_path(_backup_name), "batch");
     _meta_guard->backup_meta();
-    // The runs play in slot 4 of the boss gauntlet: the player's save there is kept aside too.
-    std::string stem = _backup_name;
-    if (const size_t at = stem.find("_meta_backup"); at != std::string::npos) stem.resize(at);
-    _slot_guards.backup(_tag, {"boss_gauntlet"}, SIM_SLOT_INDEX, stem, "batch");
   }
   hold_saves();
   _on_begin();
@@ -246,7 +242,6 @@ bool GauntletSimBase::_read_speed_or_reps(const std::string& arg) {
 
 void GauntletSimBase::_restore_meta() {
   if (_meta_guard) _meta_guard->restore_meta();
-  _slot_guards.restore();
 }
 
 void GauntletSimBase::_abort(int code) {
@@ -271,7 +266,8 @@ void GauntletSimBase::_finish() {
 }
 
 void GauntletSimBase::_play_with_jobs() {
-  sim::JobsOutcome out = sim::run_jobs(get_class(), _user_args, jobs, reps, sim::draw_batch_seed());
+  sim::JobsOutcome out = sim::run_jobs(get_class(), _user_args, jobs, reps, sim::draw_batch_seed(),
+                                       {sim::carry_slot("boss_gauntlet", SIM_SLOT_INDEX, reps - 1)});
   if (!out.ok) {
     eng::log_error("%s Parallel batch failed: %s", _tag.c_str(), out.error.c_str());
     _finished = true;

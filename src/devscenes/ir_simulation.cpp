@@ -162,8 +162,6 @@ void IRSimulation::_ready() {
     _meta_guard = std::make_unique<sim::FileGuard>(TAG, SaveSystem::_meta_path(),
                                                    eng::fs::user_path(META_BACKUP_NAME), "batch");
     _meta_guard->backup_meta();
-    // Every run plays in slot 4 of its mode: the player's saves there are kept aside too.
-    _slot_guards.backup(TAG, {"infinite", "squad_run"}, SIM_SLOT_INDEX, "ir_bot_sim", "batch");
   }
   // Every shop writes the run slot: the batch keeps its saves in memory.
   hold_saves();
@@ -259,7 +257,6 @@ void IRSimulation::_start_next_run() {
 
 void IRSimulation::_restore_saves() {
   if (_meta_guard) _meta_guard->restore_meta();
-  _slot_guards.restore();
 }
 
 void IRSimulation::_abort_empty_loadout() {
@@ -351,7 +348,18 @@ void IRSimulation::_finish_run(bool capped) {
 
 void IRSimulation::_play_with_jobs() {
   const int groups = static_cast<int>(_batch_queue.size()) / runs_per_tier;
-  sim::JobsOutcome out = sim::run_jobs(get_class(), _user_args, jobs, groups, sim::draw_batch_seed());
+  // Each mode's slot is left as the last run of that mode left it; a child plays whole groups.
+  std::vector<sim::CarryBack> carry;
+  for (const auto& [mode, save_mode] : {std::pair<const char*, const char*>{MODE_ASCENSION, "infinite"},
+                                        {MODE_SQUAD_RUN, "squad_run"}}) {
+    for (int i = static_cast<int>(_batch_queue.size()) - 1; i >= 0; --i)
+      if (_batch_queue[static_cast<size_t>(i)].mode == mode) {
+        carry.push_back(sim::carry_slot(save_mode, SIM_SLOT_INDEX, i / runs_per_tier));
+        break;
+      }
+  }
+  sim::JobsOutcome out =
+      sim::run_jobs(get_class(), _user_args, jobs, groups, sim::draw_batch_seed(), carry);
   if (!out.ok) {
     _finished = true;
     eng::log_error("%s Parallel batch failed: %s", TAG, out.error.c_str());

@@ -465,6 +465,14 @@ void SlotGuards::restore() {
   for (auto& [guard, label] : _guards) guard->restore_slot(label);
 }
 
+std::unique_ptr<FileGuard> guard_meta(const std::string& tag, const std::string& backup_name,
+                                      const std::string& what) {
+  auto guard = std::make_unique<FileGuard>(tag, SaveSystem::_meta_path(),
+                                           eng::fs::user_path(backup_name), what);
+  guard->backup_meta();
+  return guard;
+}
+
 std::shared_ptr<MetaProgress> replace_saved_meta(const MetaProgress& fresh) {
   MetaProgressRef live = SaveSystem::ensure_meta();
   *live = fresh;

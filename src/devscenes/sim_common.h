@@ -169,6 +169,11 @@ class CampaignSaveGuard {
   std::string _slot_label;
 };
 
+// The meta file's guard for a batch, its copy taken now. The batch's run slot is not guarded:
+// it holds what the batch's last run left there, as the run engine leaves it after a real run.
+std::unique_ptr<FileGuard> guard_meta(const std::string& tag, const std::string& backup_name,
+                                      const std::string& what);
+
 // Puts `fresh` in place of the saved meta record, in memory and on disk. The run controller,
 // the units and the bots all read the shared record, so its content is replaced rather than the
 // object: every holder sees the new record at once.

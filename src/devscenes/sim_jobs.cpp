@@ -98,6 +98,10 @@ std::optional<std::vector<eng::Json>> read_records(const std::string& path) {
   return out;
 }
 
+CarryBack carry_slot(const std::string& mode, int slot_index, int run) {
+  return {stdfs::path(SaveSystem::slot_path(mode, slot_index)).filename().string(), run};
+}
+
 int64_t draw_batch_seed() {
   eng::Rng rng;
   int64_t seed = 0;
@@ -267,12 +271,27 @@ bool spawn_child(const stdfs::path& exe, const std::string& scene,
   return true;
 }
 
+void carry_back(const std::vector<Child>& children, const std::vector<CarryBack>& carry) {
+  for (const CarryBack& cb : carry) {
+    const Child* from = nullptr;
+    for (const Child& c : children)
+      if (cb.run >= c.first && cb.run < c.end) from = &c;
+    if (!from) continue;
+    const std::string real = eng::fs::user_path(cb.file);
+    const std::optional<std::string> text = eng::fs::read_file((from->dir / "user" / cb.file).string());
+    const bool ok = text ? eng::fs::write_file_atomic(real, *text)
+                         : (!eng::fs::exists(real) || eng::fs::remove_file(real));
+    if (!ok) eng::log_warning("Jobs: cannot leave %s as run %d left it", real.c_str(), cb.run + 1);
+  }
+}
+
 bool child_ok(const Child& c) { return WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0; }
 
 // Plays every range as its own child, at most `max_alive` at once, and merges the records in
 // range order.
 JobsOutcome run_ranges(const std::string& scene, const std::vector<std::string>& user_args,
-                       const std::vector<Range>& ranges, int max_alive, int64_t seed) {
+                       const std::vector<Range>& ranges, int max_alive, int64_t seed,
+                       const std::vector<CarryBack>& carry) {
   // The children copy the user folder from disk: it must hold what the batch has saved so far.
   SaveSystem::flush_held_writes();
   JobsOutcome outcome;
@@ -357,6 +376,7 @@ JobsOutcome run_ranges(const std::string& scene, const std::vector<std::string>&
       for (eng::Json& r : *recs) outcome.records.push_back(std::move(r));
     }
   }
+  if (all_ok) carry_back(children, carry);
   if (!all_ok) outcome.records.clear();
   warden.finish();
   stdfs::remove_all(root, ec);
@@ -367,7 +387,7 @@ JobsOutcome run_ranges(const std::string& scene, const std::vector<std::string>&
 }  // namespace
 
 JobsOutcome run_jobs(const std::string& scene, const std::vector<std::string>& user_args, int jobs,
-                     int total, int64_t seed) {
+                     int total, int64_t seed, const std::vector<CarryBack>& carry) {
   jobs = std::clamp(jobs, 1, std::max(1, total));
   std::vector<Range> ranges;
   int start = 0;
@@ -377,14 +397,15 @@ JobsOutcome run_jobs(const std::string& scene, const std::vector<std::string>& u
     ranges.push_back({start, start + len});
     start += len;
   }
-  return run_ranges(scene, user_args, ranges, jobs, seed);
+  return run_ranges(scene, user_args, ranges, jobs, seed, carry);
 }
 
 JobsOutcome run_jobs_per_run(const std::string& scene, const std::vector<std::string>& user_args,
-                             int jobs, int total, int64_t seed) {
+                             int jobs, int total, int64_t seed,
+                             const std::vector<CarryBack>& carry) {
   std::vector<Range> ranges;
   for (int i = 0; i < total; ++i) ranges.push_back({i, i + 1});
-  return run_ranges(scene, user_args, ranges, std::clamp(jobs, 1, MAX_JOBS), seed);
+  return run_ranges(scene, user_args, ranges, std::clamp(jobs, 1, MAX_JOBS), seed, carry);
 }
 
 }  // namespace sim

@@ -1,5 +1,6 @@
 // The campaign simulation as a developer runs it: short batches in a throwaway user folder,
-// serial and over child processes, with the player's meta file and slot-4 save put back.
+// serial and over child processes, with the player's meta file put back and slot 4 left to
+// what the batch's last run left there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 
 #include "devscenes/campaign_simulation.h"
 #include "engine/log.h"
+#include "engine/record.h"
 #include "sims/sim_process.h"
 #include "support/temp_dir.h"
 
@@ -14,22 +16,46 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string slot_name(int index) { return "run_save_campaign_" + std::to_string(index) + ".json"; }
+
 struct SavedFolder {
   TempDir tmp;
   std::string user() const { return tmp.path() + "/user"; }
   SavedFolder() {
     fs::create_directories(user());
     write_text(fs::path(user()) / "meta.json", sample_meta_text());
-    write_text(fs::path(user()) / "run_save_campaign_4.json", "player's own slot-4 save");
+    for (int i = 0; i <= 4; ++i)
+      write_text(fs::path(user()) / slot_name(i), "player's own slot-" + std::to_string(i) + " save");
   }
+  // The meta file is the player's again and slots 0-3 were never touched; slot 4 is checked by
+  // expect_slot_four_left_by_the_last_run where a batch played.
   void expect_restored() const {
     EXPECT_EQ(read_text(fs::path(user()) / "meta.json"), sample_meta_text());
-    EXPECT_EQ(read_text(fs::path(user()) / "run_save_campaign_4.json"), "player's own slot-4 save");
+    for (int i = 0; i <= 3; ++i)
+      EXPECT_EQ(read_text(fs::path(user()) / slot_name(i)), "player's own slot-" + std::to_string(i) + " save");
     for (const auto& e : fs::directory_iterator(user()))
       EXPECT_EQ(e.path().filename().string().find("backup"), std::string::npos)
           << "backup left behind: " << e.path();
   }
+  // A lost campaign run leaves its slot patched for a retry of the wave it lost: the slot holds
+  // the batch's last defeat, not the save the player had there.
+  void expect_slot_four_left_by_the_last_run(int last_death_wave) const {
+    const std::optional<eng::Json> slot = eng::parse_json(read_text(fs::path(user()) / slot_name(4)));
+    ASSERT_TRUE(slot && slot->is_object()) << read_text(fs::path(user()) / slot_name(4));
+    EXPECT_EQ(slot->value("last_failed_wave", -1000), last_death_wave);
+  }
 };
+
+// The wave the report's last detail row was lost on.
+int last_death_wave(const std::string& report) {
+  int wave = -1000;
+  const std::regex row(R"(^\d+\s+LOSS\s+W(-?\d+)\s.*)");
+  for (const std::string& l : split_lines(report)) {
+    std::smatch m;
+    if (std::regex_match(l, m, row)) wave = std::stoi(m[1]);
+  }
+  return wave;
+}
 
 void expect_report_shape(const std::string& report, int runs) {
   const std::vector<std::string> L = split_lines(report);
@@ -68,17 +94,19 @@ TEST(CampaignSimScene, TwoRunsWriteTheReportAndPutTheSavesBack) {
   EXPECT_EQ(count_lines_with(report, "Strategies: smart, buy_first"), 1);
   EXPECT_EQ(count_lines_with(report, "Avg retries/run"), 0);
   f.expect_restored();
+  f.expect_slot_four_left_by_the_last_run(last_death_wave(report));
 }
 
 TEST(CampaignSimScene, ChildProcessesGiveOneReportInRunOrder) {
   SavedFolder f;
   const SceneRun r = run_scene("CampaignSimulation", f.user(), "--runs=3 --jobs=2 --max-retries=1");
   ASSERT_EQ(r.exit_code, 0) << r.output;
-  expect_report_shape(read_text(fs::path(f.user()) / "campaign_sim_results.txt"), 3);
-  EXPECT_EQ(count_lines_with(read_text(fs::path(f.user()) / "campaign_sim_results.txt"),
-                             "Avg retries/run: "),
-            1);
+  const std::string report = read_text(fs::path(f.user()) / "campaign_sim_results.txt");
+  expect_report_shape(report, 3);
+  EXPECT_EQ(count_lines_with(report, "Avg retries/run: "), 1);
   f.expect_restored();
+  // As a serial batch would: the slot is as the child that played the last run left it.
+  f.expect_slot_four_left_by_the_last_run(last_death_wave(report));
 }
 
 // --seed reaches the generators that seed themselves (the run's own), so a seeded batch repeats.
@@ -104,6 +132,7 @@ TEST(CampaignSimScene, HelpPlaysNothingAndTouchesNothing) {
   EXPECT_EQ(count_lines_with(r.output, "Run 1/"), 0);
   EXPECT_FALSE(fs::exists(fs::path(f.user()) / "campaign_sim_results.txt"));
   f.expect_restored();
+  EXPECT_EQ(read_text(fs::path(f.user()) / slot_name(4)), "player's own slot-4 save");
 }
 
 TEST(CampaignSimScene, AWaveThatNeverEndsGivesTheRunUpWithinItsBound) {
