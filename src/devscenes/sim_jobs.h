@@ -63,6 +63,8 @@ struct JobsOutcome {
 // Runs `total` runs of `scene` as min(jobs, total) children and waits for all of them. Each
 // child's console output is replayed in range order once all have finished. `user_args` are
 // passed on (without the job options). Blocking; the main loop stands still meanwhile.
+// Each child's generators are seeded from `seed` and its place in range order, so a batch
+// started with --seed repeats exactly.
 JobsOutcome run_jobs(const std::string& scene, const std::vector<std::string>& user_args, int jobs,
                      int total, int64_t seed, const std::vector<CarryBack>& carry = {});
 

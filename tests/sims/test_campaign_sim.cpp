@@ -109,6 +109,21 @@ TEST(CampaignSimScene, ChildProcessesGiveOneReportInRunOrder) {
   f.expect_slot_four_left_by_the_last_run(last_death_wave(report));
 }
 
+// Every child plays under a seed of its own drawn from the batch's, so a seeded batch over
+// children repeats as a serial one does.
+TEST(CampaignSimScene, ASeededBatchOverChildrenRepeatsExactly) {
+  std::string reports[2];
+  for (std::string& report : reports) {
+    TempDir tmp;
+    const SceneRun r = run_scene("CampaignSimulation", tmp.path(), "--runs=2 --jobs=2", "--seed=11");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    for (const std::string& line : split_lines(read_text(fs::path(tmp.path()) / "campaign_sim_results.txt")))
+      if (line.rfind("Date: ", 0) != 0) report += line + "\n";
+    ASSERT_FALSE(report.empty());
+  }
+  EXPECT_EQ(reports[0], reports[1]);
+}
+
 // --seed reaches the generators that seed themselves (the run's own), so a seeded batch repeats.
 TEST(CampaignSimScene, ASeededBatchRepeatsExactly) {
   std::string reports[2];
