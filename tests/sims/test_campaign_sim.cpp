@@ -81,7 +81,7 @@ void expect_report_shape(const std::string& report, int runs) {
 
 }  // namespace
 
-TEST(CampaignSimScene, TwoRunsWriteTheReportAndPutTheSavesBack) {
+TEST(CampaignSimScene, TwoRunsWriteTheReportPutTheMetaBackAndLeaveSlotFourToTheLastRun) {
   SavedFolder f;
   const SceneRun r = run_scene("CampaignSimulation", f.user(), "--runs=2 --strategies=smart,buy_first");
   ASSERT_EQ(r.exit_code, 0) << r.output;
