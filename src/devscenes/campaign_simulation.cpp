@@ -70,23 +70,28 @@ std::string CampaignSimulation::help_text() {
 }
 
 bool CampaignSimulation::_read_user_args(const std::vector<std::string>& args) {
-  sim::clear_refused_options();
+  sim::begin_options(args);
   for (const std::string& a : args) {
     if (a == "--help") return true;
     if (auto v = sim::option_value(a, "--runs=")) {
-      total_runs = sim::int_option(a, *v, 1, 1000000, total_runs);
+      total_runs = sim::int_at_least(a, *v, 1, 1000000, total_runs);
     } else if (auto s = sim::option_value(a, "--speed=")) {
-      sim_speed = sim::real_option(a, *s, 1.0, 1000.0, sim_speed);
+      sim_speed = sim::real_at_least(a, *s, 1.0, 1000.0, sim_speed);
     } else if (auto b = sim::option_value(a, "--evo-branch=")) {
-      if (*b == "tank" || *b == "striker") evo_branch = *b;
-      else sim::refuse_option(a, "wants tank or striker");
+      if (*b == "tank" || *b == "striker")
+        evo_branch = *b;
+      else
+        sim::note_option(a, evo_branch, "tank or striker; the branch stays");
     } else if (a == "--random-squad") {
       use_starter_squad = false;
     } else if (auto l = sim::option_value(a, "--strategies=")) {
       std::vector<std::string> names = sim::split_list(*l);
-      if (!names.empty()) strategies_to_use = names;
+      if (!names.empty())
+        strategies_to_use = names;
+      else
+        sim::note_option(a, sim::join(strategies_to_use, ","), "no name given; the list stays");
     } else if (auto r = sim::option_value(a, "--max-retries=")) {
-      max_retries = sim::int_option(a, *r, 0, 1000000, max_retries);
+      max_retries = sim::int_at_least(a, *r, 0, 1000000, max_retries);
     }
   }
   jobs = sim::read_jobs(args);
@@ -362,20 +367,21 @@ void CampaignSimulation::_do_retry() {
 // ---- Meta backup ----
 
 void CampaignSimulation::_backup_meta() {
-  _saves.backup(TAG, SIM_SLOT_INDEX, META_BACKUP_NAME, SLOT_BACKUP_NAME, "batch");
-  _meta_backup_exists = _saves.meta_backed_up();
+  _meta_guard = sim::guard_meta(TAG, META_BACKUP_NAME, "batch");
+  _meta_backup_exists = _meta_guard->has_backup();
 }
 
 void CampaignSimulation::_restore_meta() {
-  _saves.restore();
-  _meta_backup_exists = _saves.meta_backed_up();
+  if (_meta_guard) _meta_guard->restore_meta();
+  _meta_backup_exists = _meta_guard && _meta_guard->has_backup();
 }
 
 // ---- Parallel batch ----
 
 void CampaignSimulation::_play_with_jobs() {
   sim::JobsOutcome out =
-      sim::run_jobs(get_class(), _user_args, jobs, total_runs, sim::draw_batch_seed());
+      sim::run_jobs(get_class(), _user_args, jobs, total_runs, sim::draw_batch_seed(),
+                    {sim::carry_slot("campaign", SIM_SLOT_INDEX, total_runs - 1)});
   if (!out.ok) {
     eng::log_error("%s Parallel batch failed: %s", TAG, out.error.c_str());
     _restore_meta();

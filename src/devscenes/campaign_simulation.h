@@ -50,7 +50,6 @@ class CampaignSimulation : public sim::RunSimScene {
   static constexpr int SIM_SLOT_INDEX = 4;
   static constexpr const char* TAG = "[CampaignSim]";
   static constexpr const char* META_BACKUP_NAME = "campaign_sim_meta_backup.json";
-  static constexpr const char* SLOT_BACKUP_NAME = "campaign_sim_slot4_backup.json";
   static constexpr const char* REPORT_NAME = "campaign_sim_results.txt";
   static constexpr int RECRUIT_SURPLUS_GOLD = 60;
   static constexpr double BASELINE_SCORE = 1.0;
@@ -134,7 +133,7 @@ class CampaignSimulation : public sim::RunSimScene {
   bool _squad_has_behavior(Behavior b) const;
   Unit* _first_unit_with_free_slot() const;
 
-  sim::CampaignSaveGuard _saves;
+  std::unique_ptr<sim::FileGuard> _meta_guard;
   std::vector<std::string> _user_args;
   sim::ChildRole _child;
   int _run_limit = 0;  // runs end at this index (the whole batch, or a child's range)

@@ -102,7 +102,7 @@ std::string FinalWaveSim::help_text() {
 }
 
 bool FinalWaveSim::_read_user_args(const std::vector<std::string>& args, bool quiet) {
-  sim::clear_refused_options();
+  sim::begin_options(args);
   auto real_option = [quiet](const std::string& name, const std::string& text, double& field) {
     double v = 0.0;
     if (parse_real(text, v)) {
@@ -117,11 +117,12 @@ bool FinalWaveSim::_read_user_args(const std::vector<std::string>& args, bool qu
   for (const std::string& a : args) {
     if (a == "--help") return true;
     if (auto v = sim::option_value(a, "--reps=")) {
-      reps_per_cell = sim::int_option(a, *v, 1, 1000000, reps_per_cell);
+      reps_per_cell = sim::int_at_least(a, *v, 1, 1000000, reps_per_cell);
     } else if (auto s = sim::option_value(a, "--speed=")) {
-      sim_speed = sim::real_option(a, *s, 1.0, 1000.0, sim_speed);
+      sim_speed = sim::real_at_least(a, *s, 1.0, 1000.0, sim_speed);
     } else if (auto u = sim::option_value(a, "--upgrade-level=")) {
-      chip_upgrade_level = sim::int_option(a, *u, 0, 1000, chip_upgrade_level);
+      // Every chip is capped by its own maximum anyway: a larger level gives that maximum.
+      chip_upgrade_level = sim::int_clamped(a, *u, 0, 1000);
     } else if (auto ah = sim::option_value(a, "--anchor-hp-mult=")) {
       real_option("--anchor-hp-mult", *ah, anchor_hp_mult);
     } else if (auto bh = sim::option_value(a, "--boss-hp-mult=")) {
@@ -394,7 +395,8 @@ void FinalWaveSim::_on_battle_ended(bool victory) {
 
 void FinalWaveSim::_play_with_jobs() {
   sim::JobsOutcome out =
-      sim::run_jobs(get_class(), _user_args, jobs, _total_runs, sim::draw_batch_seed());
+      sim::run_jobs(get_class(), _user_args, jobs, _total_runs, sim::draw_batch_seed(),
+                    {sim::carry_slot("campaign", SIM_SLOT_INDEX, _total_runs - 1)});
   if (!out.ok) {
     eng::log_error("%s Parallel sweep failed: %s", TAG, out.error.c_str());
     _restore_meta();
@@ -540,11 +542,11 @@ void FinalWaveSim::_finish_all() {
 // ---- Meta backup ----
 
 void FinalWaveSim::_backup_meta() {
-  _saves.backup(TAG, SIM_SLOT_INDEX, META_BACKUP_NAME, SLOT_BACKUP_NAME, "sweep");
-  _meta_backup_exists = _saves.meta_backed_up();
+  _meta_guard = sim::guard_meta(TAG, META_BACKUP_NAME, "sweep");
+  _meta_backup_exists = _meta_guard->has_backup();
 }
 
 void FinalWaveSim::_restore_meta() {
-  _saves.restore();
-  _meta_backup_exists = _saves.meta_backed_up();
+  if (_meta_guard) _meta_guard->restore_meta();
+  _meta_backup_exists = _meta_guard && _meta_guard->has_backup();
 }

@@ -57,7 +57,6 @@ class FinalWaveSim : public sim::RunSimScene {
   static constexpr int SIM_SLOT_INDEX = 4;
   static constexpr const char* TAG = "[FinalWaveSim]";
   static constexpr const char* META_BACKUP_NAME = "final_wave_sim_meta_backup.json";
-  static constexpr const char* SLOT_BACKUP_NAME = "final_wave_sim_slot4_backup.json";
   static constexpr const char* REPORT_NAME = "final_wave_sim_results.txt";
   static constexpr const char* UNMAKER_ID = "ondrith_unmaker";
   static constexpr double BOUNDS_CHECK_MARGIN = 40.0;
@@ -137,7 +136,7 @@ class FinalWaveSim : public sim::RunSimScene {
   double _boss_base_hp = 0.0;
   std::vector<double> _anchor_base_hp;
 
-  sim::CampaignSaveGuard _saves;
+  std::unique_ptr<sim::FileGuard> _meta_guard;
   std::vector<std::string> _user_args;
   sim::ChildRole _child;
   int _total_runs = 0;

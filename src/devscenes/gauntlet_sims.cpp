@@ -102,7 +102,7 @@ int64_t GauntletSimBase::_elapsed_msec() const {
 
 void GauntletSimBase::_ready() {
   _user_args = eng::os::user_args();
-  sim::clear_refused_options();
+  sim::begin_options(_user_args);
   if (_read_options(_user_args)) {
     eng::print_line("%s", _help_text().c_str());
     quit(0);
@@ -125,10 +125,6 @@ void GauntletSimBase::_ready() {
     _meta_guard = std::make_unique<sim::FileGuard>(_tag, SaveSystem::_meta_path(),
                                                    eng::fs::user_path(_backup_name), "batch");
     _meta_guard->backup_meta();
-    // The runs play in slot 4 of the boss gauntlet: the player's save there is kept aside too.
-    std::string stem = _backup_name;
-    if (const size_t at = stem.find("_meta_backup"); at != std::string::npos) stem.resize(at);
-    _slot_guards.backup(_tag, {"boss_gauntlet"}, SIM_SLOT_INDEX, stem, "batch");
   }
   hold_saves();
   _on_begin();
@@ -235,9 +231,9 @@ void GauntletSimBase::heal_loop(GameManager* g, Arena* a) {
 
 bool GauntletSimBase::_read_speed_or_reps(const std::string& arg) {
   if (auto s = sim::option_value(arg, "--speed=")) {
-    sim_speed = sim::real_option(arg, *s, 1.0, 1000.0, sim_speed);
+    sim_speed = sim::real_at_least(arg, *s, 1.0, 1000.0, sim_speed);
   } else if (auto r = sim::option_value(arg, "--reps=")) {
-    reps = sim::int_option(arg, *r, 1, 100000, reps);
+    reps = sim::int_at_least(arg, *r, 1, 100000, reps);
   } else {
     return false;
   }
@@ -246,7 +242,6 @@ bool GauntletSimBase::_read_speed_or_reps(const std::string& arg) {
 
 void GauntletSimBase::_restore_meta() {
   if (_meta_guard) _meta_guard->restore_meta();
-  _slot_guards.restore();
 }
 
 void GauntletSimBase::_abort(int code) {
@@ -271,7 +266,8 @@ void GauntletSimBase::_finish() {
 }
 
 void GauntletSimBase::_play_with_jobs() {
-  sim::JobsOutcome out = sim::run_jobs(get_class(), _user_args, jobs, reps, sim::draw_batch_seed());
+  sim::JobsOutcome out = sim::run_jobs(get_class(), _user_args, jobs, reps, sim::draw_batch_seed(),
+                                       {sim::carry_slot("boss_gauntlet", SIM_SLOT_INDEX, reps - 1)});
   if (!out.ok) {
     eng::log_error("%s Parallel batch failed: %s", _tag.c_str(), out.error.c_str());
     _finished = true;
@@ -561,7 +557,7 @@ std::string BossGauntletNecromancerSim::_help_text() const {
 bool BossGauntletNecromancerSim::_read_options(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
     if (a == "--help") return true;
-    if (auto s = sim::option_value(a, "--speed=")) sim_speed = sim::real_option(a, *s, 1.0, 1000.0, sim_speed);
+    if (auto s = sim::option_value(a, "--speed=")) sim_speed = sim::real_at_least(a, *s, 1.0, 1000.0, sim_speed);
   }
   return false;
 }

@@ -126,7 +126,6 @@ class GauntletSimBase : public sim::RunSimScene {
   std::string _backup_name;
   int64_t _timeout_msec;
   std::unique_ptr<sim::FileGuard> _meta_guard;
-  sim::SlotGuards _slot_guards;
   std::vector<std::string> _user_args;
   sim::ChildRole _child;
   bool _finished = false;

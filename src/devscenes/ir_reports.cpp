@@ -56,13 +56,13 @@ std::string IRDifficultyCurve::help_text() {
 }
 
 bool IRDifficultyCurve::_read_user_args(const std::vector<std::string>& args) {
-  sim::clear_refused_options();
+  sim::begin_options(args);
   for (const std::string& a : args) {
     if (a == "--help") return true;
     if (auto v = sim::option_value(a, "--max-wave=")) {
-      max_wave = sim::int_option(a, *v, 1, 100000, max_wave);
+      max_wave = sim::int_at_least(a, *v, 1, 100000, max_wave);
     } else if (auto t = sim::option_value(a, "--tier=")) {
-      tier = sim::int_option(a, *t, 0, AscensionLibrary::top_tier(), tier);
+      tier = sim::int_clamped(a, *t, 0, AscensionLibrary::top_tier());
     } else if (a == "--talents") {
       show_talents = true;
     }
@@ -182,25 +182,38 @@ std::string IRProgressionSim::help_text() {
 }
 
 bool IRProgressionSim::_read_user_args(const std::vector<std::string>& args) {
-  sim::clear_refused_options();
+  sim::begin_options(args);
+  std::string max_wave_arg;
   for (const std::string& a : args) {
     if (a == "--help") return true;
     if (auto v = sim::option_value(a, "--runs=")) {
-      num_runs = sim::int_option(a, *v, 1, 1000000, num_runs);
+      num_runs = sim::int_at_least(a, *v, 1, 1000000, num_runs);
     } else if (auto mn = sim::option_value(a, "--min-wave=")) {
-      min_wave = sim::int_option(a, *mn, 1, 1000000, min_wave);
+      min_wave = sim::int_at_least(a, *mn, 1, 1000000, min_wave);
     } else if (auto mx = sim::option_value(a, "--max-wave=")) {
-      max_wave = sim::int_option(a, *mx, 1, 1000000, max_wave);
+      max_wave = sim::int_at_least(a, *mx, 1, 1000000, max_wave);
+      max_wave_arg = a;
     } else if (auto t = sim::option_value(a, "--tier=")) {
-      fixed_tier = sim::int_option(a, *t, 0, AscensionLibrary::top_tier(), fixed_tier);
+      // Any whole number: a negative tier climbs as auto-climb does, one above the top plays
+      // the top tier.
+      const int top = AscensionLibrary::top_tier();
+      fixed_tier = sim::int_clamped(a, *t, -1000000, 1000000);
       auto_climb = false;
+      if (fixed_tier < 0)
+        sim::note_option(a, "the best available tier", "a negative tier climbs as auto-climb does");
+      else if (fixed_tier > top)
+        sim::note_option(a, eng::strprintf("tier %d", top), "the top tier");
     } else if (a == "--fresh") {
       fresh_meta = true;
     } else if (a == "--verbose") {
       verbose = true;
     }
   }
-  if (max_wave < min_wave) max_wave = min_wave;
+  if (max_wave < min_wave) {
+    max_wave = min_wave;
+    if (!max_wave_arg.empty())
+      sim::note_option(max_wave_arg, std::to_string(max_wave), "at least --min-wave");
+  }
   return false;
 }
 

@@ -3,6 +3,8 @@
 #include "devscenes/ir_simulation.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 
 #include "arena/arena.h"
 #include "combat/unit.h"
@@ -60,28 +62,53 @@ std::string IRSimulation::help_text() {
 }
 
 bool IRSimulation::_read_user_args(const std::vector<std::string>& args) {
-  sim::clear_refused_options();
+  sim::begin_options(args);
   for (const std::string& a : args) {
     if (a == "--help") return true;
     if (auto v = sim::option_value(a, "--runs=")) {
-      runs_per_tier = sim::int_option(a, *v, 1, 1000000, runs_per_tier);
+      runs_per_tier = sim::int_at_least(a, *v, 1, 1000000, runs_per_tier);
     } else if (auto s = sim::option_value(a, "--speed=")) {
-      sim_speed = sim::real_option(a, *s, 1.0, 1000.0, sim_speed);
+      sim_speed = sim::real_at_least(a, *s, 1.0, 1000.0, sim_speed);
     } else if (auto w = sim::option_value(a, "--max-waves=")) {
-      max_waves_cap = sim::int_option(a, *w, 1, static_cast<int64_t>(save_fields::MAX_WAVE), max_waves_cap);
+      max_waves_cap = sim::int_at_least(a, *w, 1, static_cast<int64_t>(save_fields::MAX_WAVE), max_waves_cap);
     } else if (auto m = sim::option_value(a, "--modes=")) {
+      // Only the two mode names count; with none of them the modes stay.
       std::vector<std::string> modes;
-      bool known = true;
+      bool dropped = false;
       for (const std::string& e : sim::split_list(*m)) {
-        known = known && (e == MODE_ASCENSION || e == MODE_SQUAD_RUN);
-        if (std::find(modes.begin(), modes.end(), e) == modes.end()) modes.push_back(e);
+        if (e != MODE_ASCENSION && e != MODE_SQUAD_RUN)
+          dropped = true;
+        else if (std::find(modes.begin(), modes.end(), e) == modes.end())
+          modes.push_back(e);
       }
-      if (known && !modes.empty())
-        modes_to_run = modes;
-      else
-        sim::refuse_option(a, "wants a list of ascension, squad_run");
+      if (!modes.empty()) modes_to_run = modes;
+      if (dropped || modes.empty())
+        sim::note_option(a, sim::join(modes_to_run, ","), "only ascension and squad_run count");
     } else if (auto t = sim::option_value(a, "--tiers=")) {
-      tiers_to_run = sim::int_list_option(a, *t, 0, AscensionLibrary::top_tier(), tiers_to_run);
+      // Only whole numbers count; with none the tiers stay. A number that is no tier has no
+      // reading (the run would be labelled with a tier it does not play) and is refused.
+      std::vector<int> tiers;
+      bool dropped = false, no_tier = false;
+      for (const std::string& e : sim::split_list(*t)) {
+        if (!sim::is_integer_text(e)) {
+          dropped = true;
+          continue;
+        }
+        errno = 0;
+        const long long v = std::strtoll(e.c_str(), nullptr, 10);
+        if (errno == ERANGE || v < 0 || v > AscensionLibrary::top_tier())
+          no_tier = true;
+        else
+          tiers.push_back(static_cast<int>(v));
+      }
+      if (no_tier) {
+        sim::refuse_option(a, eng::strprintf("wants tiers from 0 to %d", AscensionLibrary::top_tier()));
+        continue;
+      }
+      if (!tiers.empty()) tiers_to_run = tiers;
+      if (dropped || tiers.empty())
+        sim::note_option(a, tiers_to_run.empty() ? "every tier" : sim::bracket_list(tiers_to_run),
+                         "only whole numbers count");
     } else if (a == "--fresh-meta") {
       fresh_meta = true;
     } else if (a == "--no-auto-talents") {
@@ -135,8 +162,6 @@ void IRSimulation::_ready() {
     _meta_guard = std::make_unique<sim::FileGuard>(TAG, SaveSystem::_meta_path(),
                                                    eng::fs::user_path(META_BACKUP_NAME), "batch");
     _meta_guard->backup_meta();
-    // Every run plays in slot 4 of its mode: the player's saves there are kept aside too.
-    _slot_guards.backup(TAG, {"infinite", "squad_run"}, SIM_SLOT_INDEX, "ir_bot_sim", "batch");
   }
   // Every shop writes the run slot: the batch keeps its saves in memory.
   hold_saves();
@@ -232,7 +257,6 @@ void IRSimulation::_start_next_run() {
 
 void IRSimulation::_restore_saves() {
   if (_meta_guard) _meta_guard->restore_meta();
-  _slot_guards.restore();
 }
 
 void IRSimulation::_abort_empty_loadout() {
@@ -324,7 +348,18 @@ void IRSimulation::_finish_run(bool capped) {
 
 void IRSimulation::_play_with_jobs() {
   const int groups = static_cast<int>(_batch_queue.size()) / runs_per_tier;
-  sim::JobsOutcome out = sim::run_jobs(get_class(), _user_args, jobs, groups, sim::draw_batch_seed());
+  // Each mode's slot is left as the last run of that mode left it; a child plays whole groups.
+  std::vector<sim::CarryBack> carry;
+  for (const auto& [mode, save_mode] : {std::pair<const char*, const char*>{MODE_ASCENSION, "infinite"},
+                                        {MODE_SQUAD_RUN, "squad_run"}}) {
+    for (int i = static_cast<int>(_batch_queue.size()) - 1; i >= 0; --i)
+      if (_batch_queue[static_cast<size_t>(i)].mode == mode) {
+        carry.push_back(sim::carry_slot(save_mode, SIM_SLOT_INDEX, i / runs_per_tier));
+        break;
+      }
+  }
+  sim::JobsOutcome out =
+      sim::run_jobs(get_class(), _user_args, jobs, groups, sim::draw_batch_seed(), carry);
   if (!out.ok) {
     _finished = true;
     eng::log_error("%s Parallel batch failed: %s", TAG, out.error.c_str());

@@ -177,7 +177,6 @@ class IRSimulation : public sim::RunSimScene {
 
   std::unique_ptr<IRShopBot> _bot;
   std::unique_ptr<sim::FileGuard> _meta_guard;
-  sim::SlotGuards _slot_guards;
   std::vector<std::string> _user_args;
   sim::ChildRole _child;
   int _queue_end = 0;  // runs end at this queue position (the batch, or a child's range)

@@ -94,7 +94,7 @@ MonoBuildSweep::~MonoBuildSweep() = default;
 std::string MonoBuildSweep::report_path() const { return eng::fs::user_path(REPORT_NAME); }
 
 void MonoBuildSweep::_read_user_args(const std::vector<std::string>& args) {
-  sim::clear_refused_options();
+  sim::begin_options(args);
   jobs = sim::read_jobs(args);
   wave_limit = sim::read_wave_limit(args);
 }
@@ -154,7 +154,7 @@ void MonoBuildSweep::_ready() {
                             : static_cast<int>(_plan.size());
 
   if (!_child.active) {
-    _saves.backup(TAG, SIM_SLOT_INDEX, META_BACKUP_NAME, SLOT_BACKUP_NAME, "sweep");
+    _meta_guard = sim::guard_meta(TAG, META_BACKUP_NAME, "sweep");
   }
   hold_saves();
   bind_manager();
@@ -379,16 +379,18 @@ void MonoBuildSweep::_finish_all() {
   if (!written) eng::log_error("%s Cannot write to %s", TAG, report_path().c_str());
   for (const std::string& l : _summary_lines()) eng::print_line("%s", l.c_str());
   if (written) eng::print_line("%s Full report: %s", TAG, report_path().c_str());
-  _saves.restore();
+  if (_meta_guard) _meta_guard->restore_meta();
   quit(written ? 0 : 1);
 }
 
 void MonoBuildSweep::_play_with_jobs() {
-  sim::JobsOutcome out = sim::run_jobs(get_class(), _user_args, jobs,
-                                       static_cast<int>(_plan.size()), sim::draw_batch_seed());
+  const int runs = static_cast<int>(_plan.size());
+  sim::JobsOutcome out =
+      sim::run_jobs(get_class(), _user_args, jobs, runs, sim::draw_batch_seed(),
+                    {sim::carry_slot("campaign", SIM_SLOT_INDEX, runs - 1)});
   if (!out.ok) {
     eng::log_error("%s Parallel sweep failed: %s", TAG, out.error.c_str());
-    _saves.restore();
+    if (_meta_guard) _meta_guard->restore_meta();
     quit(1);
     return;
   }

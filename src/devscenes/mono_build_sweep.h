@@ -48,7 +48,6 @@ class MonoBuildSweep : public sim::RunSimScene {
   static constexpr int SIM_SLOT_INDEX = 4;
   static constexpr const char* TAG = "[MonoBuild]";
   static constexpr const char* META_BACKUP_NAME = "mono_build_meta_backup.json";
-  static constexpr const char* SLOT_BACKUP_NAME = "mono_build_slot4_backup.json";
   static constexpr const char* REPORT_NAME = "mono_build_results.txt";
   static const std::vector<MonoBuild>& BUILDS();
 
@@ -111,7 +110,7 @@ class MonoBuildSweep : public sim::RunSimScene {
   std::vector<PlanEntry> _plan;
   int _plan_pos = 0;
   int _plan_end = 0;
-  sim::CampaignSaveGuard _saves;
+  std::unique_ptr<sim::FileGuard> _meta_guard;
   std::vector<std::string> _user_args;
   sim::ChildRole _child;
   bool _player_tutorial_complete = false;

@@ -1,5 +1,6 @@
 #include "devscenes/sim_common.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -49,6 +50,38 @@ double to_real_lenient(const std::string& text) {
 
 namespace {
 bool g_options_refused = false;
+bool g_options_quiet = false;
+
+// The leading number of the text, as far as it reads as one; `clean` tells whether the whole
+// text was that number. A number too large for its type saturates.
+int64_t leading_int(const std::string& text, bool& clean) {
+  const char* s = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(s, &end, 10);
+  clean = end != s && *end == '\0' && errno != ERANGE;
+  if (end == s) return 0;
+  return static_cast<int64_t>(v);  // strtoll saturates on ERANGE
+}
+
+double leading_real(const std::string& text, bool& clean) {
+  const char* s = text.c_str();
+  char* end = nullptr;
+  const double v = std::strtod(s, &end);
+  if (end == s || std::isnan(v)) {
+    clean = false;
+    return 0.0;
+  }
+  clean = *end == '\0' && std::isfinite(v);
+  return v;
+}
+
+std::string real_text(double v) { return eng::strprintf("%g", v); }
+
+// The start of a warning's rule: how text that is not wholly a number was read.
+std::string read_as(bool clean, const std::string& value, const char* kind) {
+  return clean ? std::string() : eng::strprintf("not a %s, read as %s; ", kind, value.c_str());
+}
 }  // namespace
 
 void refuse_option(const std::string& arg, const std::string& wants) {
@@ -57,7 +90,68 @@ void refuse_option(const std::string& arg, const std::string& wants) {
 }
 
 bool options_refused() { return g_options_refused; }
-void clear_refused_options() { g_options_refused = false; }
+
+void begin_options(const std::vector<std::string>& args) {
+  g_options_refused = false;
+  g_options_quiet = false;
+  for (const std::string& a : args)
+    if (option_value(a, "--child-range=")) g_options_quiet = true;
+}
+
+std::string option_name(const std::string& arg) { return arg.substr(0, arg.find('=')); }
+
+void note_option(const std::string& arg, const std::string& used, const std::string& rule) {
+  if (g_options_quiet) return;
+  const size_t eq = arg.find('=');
+  const std::string given = eq == std::string::npos ? std::string() : arg.substr(eq + 1);
+  eng::log_warning("[Sim] %s given '%s' -- using %s (%s)", option_name(arg).c_str(), given.c_str(),
+                   used.c_str(), rule.c_str());
+}
+
+int int_at_least(const std::string& arg, const std::string& text, int64_t lo, int64_t refuse_above,
+                 int current) {
+  bool clean = false;
+  const int64_t v = leading_int(text, clean);
+  if (v > refuse_above) {
+    refuse_option(arg, eng::strprintf("wants a whole number from %lld to %lld",
+                                      static_cast<long long>(lo),
+                                      static_cast<long long>(refuse_above)));
+    return current;
+  }
+  const int64_t used = std::max(v, lo);
+  if (!clean || used != v)
+    note_option(arg, std::to_string(used),
+                read_as(clean, std::to_string(v), "whole number") +
+                    eng::strprintf("at least %lld", static_cast<long long>(lo)));
+  return static_cast<int>(used);
+}
+
+double real_at_least(const std::string& arg, const std::string& text, double lo,
+                     double refuse_above, double current) {
+  bool clean = false;
+  const double v = leading_real(text, clean);
+  if (v > refuse_above) {
+    refuse_option(arg, eng::strprintf("wants a number from %g to %g", lo, refuse_above));
+    return current;
+  }
+  const double used = std::max(v, lo);
+  if (!clean || used != v)
+    note_option(arg, real_text(used),
+                read_as(clean, real_text(v), "number") + "at least " + real_text(lo));
+  return used;
+}
+
+int int_clamped(const std::string& arg, const std::string& text, int64_t lo, int64_t hi) {
+  bool clean = false;
+  const int64_t v = leading_int(text, clean);
+  const int64_t used = std::clamp(v, lo, hi);
+  if (!clean || used != v)
+    note_option(arg, std::to_string(used),
+                read_as(clean, std::to_string(v), "whole number") +
+                    eng::strprintf("held to %lld to %lld", static_cast<long long>(lo),
+                                   static_cast<long long>(hi)));
+  return static_cast<int>(used);
+}
 
 int int_option(const std::string& arg, const std::string& text, int64_t lo, int64_t hi, int current) {
   char* end = nullptr;
@@ -369,6 +463,14 @@ void SlotGuards::backup(const std::string& tag, const std::vector<std::string>& 
 
 void SlotGuards::restore() {
   for (auto& [guard, label] : _guards) guard->restore_slot(label);
+}
+
+std::unique_ptr<FileGuard> guard_meta(const std::string& tag, const std::string& backup_name,
+                                      const std::string& what) {
+  auto guard = std::make_unique<FileGuard>(tag, SaveSystem::_meta_path(),
+                                           eng::fs::user_path(backup_name), what);
+  guard->backup_meta();
+  return guard;
 }
 
 std::shared_ptr<MetaProgress> replace_saved_meta(const MetaProgress& fresh) {

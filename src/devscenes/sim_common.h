@@ -40,10 +40,26 @@ std::string join(const std::vector<std::string>& parts, const std::string& sep);
 std::string bracket_list(const std::vector<int>& values);
 std::string bracket_list(const std::vector<std::string>& values);
 
-// Strict option values. Text that is no number of the option's kind, or a number outside
-// [lo, hi], is refused: a warning names the option and what it takes, the current value stays,
-// and options_refused() turns true, so the scene quits (exit code 2) before it plays or backs
-// anything up. Each scene's option reading starts with clear_refused_options().
+// Options that state how an odd value is read. The value is read as far as it is a number (text
+// that is none counts as 0), then held to the option's bound; whenever the value used is not the
+// value given, one warning names the option, the value given and the value used, and the batch
+// plays. A value above `refuse_above` has no sensible reading and is refused (see below).
+int int_at_least(const std::string& arg, const std::string& text, int64_t lo, int64_t refuse_above,
+                 int current);
+double real_at_least(const std::string& arg, const std::string& text, double lo,
+                     double refuse_above, double current);
+// Held to [lo, hi] on both sides, with the same warning.
+int int_clamped(const std::string& arg, const std::string& text, int64_t lo, int64_t hi);
+// The warning line of an option whose given value was replaced: "[Sim] --runs given '0' --
+// using 1 (at least 1)".
+void note_option(const std::string& arg, const std::string& used, const std::string& rule);
+// The option's name in an argument: "--runs" of "--runs=0".
+std::string option_name(const std::string& arg);
+
+// Strict option values, for values no rule gives a reading for. Text that is no number of the
+// option's kind, or a number outside [lo, hi], is refused: a warning names the option and what
+// it takes, the current value stays, and options_refused() turns true, so the scene quits
+// (exit code 2) before it plays or backs anything up.
 int int_option(const std::string& arg, const std::string& text, int64_t lo, int64_t hi, int current);
 double real_option(const std::string& arg, const std::string& text, double lo, double hi,
                    double current);
@@ -54,7 +70,9 @@ std::vector<int> int_list_option(const std::string& arg, const std::string& text
                                  bool allow_empty = false);
 void refuse_option(const std::string& arg, const std::string& wants);
 bool options_refused();
-void clear_refused_options();
+// Each scene's option reading starts here: earlier refusals are forgotten. A jobs child gets
+// its parent's arguments and reads them without the warnings, which the parent already gave.
+void begin_options(const std::vector<std::string>& args);
 // Exit code of a scene that refused its options.
 constexpr int REFUSED_OPTIONS_EXIT_CODE = 2;
 
@@ -150,6 +168,11 @@ class CampaignSaveGuard {
   std::unique_ptr<FileGuard> _slot;
   std::string _slot_label;
 };
+
+// The meta file's guard for a batch, its copy taken now. The batch's run slot is not guarded:
+// it holds what the batch's last run left there, as the run engine leaves it after a real run.
+std::unique_ptr<FileGuard> guard_meta(const std::string& tag, const std::string& backup_name,
+                                      const std::string& what);
 
 // Puts `fresh` in place of the saved meta record, in memory and on disk. The run controller,
 // the units and the bots all read the shared record, so its content is replaced rather than the

@@ -17,6 +17,7 @@
 #include "devscenes/sim_common.h"
 #include "engine/fs.h"
 #include "engine/log.h"
+#include "engine/process.h"
 #include "engine/rng.h"
 
 extern char** environ;
@@ -96,6 +97,10 @@ std::optional<std::vector<eng::Json>> read_records(const std::string& path) {
     out.push_back(std::move(*j));
   }
   return out;
+}
+
+CarryBack carry_slot(const std::string& mode, int slot_index, int run) {
+  return {stdfs::path(SaveSystem::slot_path(mode, slot_index)).filename().string(), run};
 }
 
 int64_t draw_batch_seed() {
@@ -228,43 +233,54 @@ struct Range {
   int end = 0;
 };
 
+// The generator seed of child `index`: fixed by the batch seed, different for every child, so a
+// seeded batch repeats over its children as it does serially.
+uint64_t child_seed(int64_t batch_seed, int index) {
+  uint64_t z = static_cast<uint64_t>(batch_seed) + 0x9e3779b97f4a7c15ULL * static_cast<uint64_t>(index + 1);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
 bool spawn_child(const stdfs::path& exe, const std::string& scene,
-                 const std::vector<std::string>& passed, int64_t seed, Child& c,
+                 const std::vector<std::string>& passed, int64_t seed, int index, Child& c,
                  std::string& error) {
   const stdfs::path user = c.dir / "user";
   if (!copy_user_folder(eng::fs::user_dir(), user, error)) return false;
-  std::vector<std::string> argv_s = {exe.string(),
-                                     "--headless",
-                                     "--scene=" + scene,
-                                     "--fixed-fps=60",
-                                     "--user-dir=" + user.string(),
-                                     "--asset-dir=" + eng::fs::asset_root(),
-                                     "--"};
-  argv_s.insert(argv_s.end(), passed.begin(), passed.end());
-  argv_s.push_back(eng::strprintf("--child-range=%d:%d", c.first, c.end));
-  argv_s.push_back("--child-out=" + (c.dir / "records.jsonl").string());
-  argv_s.push_back(eng::strprintf("--batch-seed=%lld", static_cast<long long>(seed)));
-  std::vector<char*> argv;
-  for (std::string& a : argv_s) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  eng::proc::SpawnSpec spec;
+  spec.argv = {exe.string(),
+               "--headless",
+               "--scene=" + scene,
+               "--fixed-fps=60",
+               "--user-dir=" + user.string(),
+               "--asset-dir=" + eng::fs::asset_root(),
+               eng::strprintf("--seed=%llu", static_cast<unsigned long long>(child_seed(seed, index))),
+               "--"};
+  spec.argv.insert(spec.argv.end(), passed.begin(), passed.end());
+  spec.argv.push_back(eng::strprintf("--child-range=%d:%d", c.first, c.end));
+  spec.argv.push_back("--child-out=" + (c.dir / "records.jsonl").string());
+  spec.argv.push_back(eng::strprintf("--batch-seed=%lld", static_cast<long long>(seed)));
+  spec.stdout_path = (c.dir / "stdout.txt").string();
+  spec.stderr_path = (c.dir / "stderr.txt").string();
+  // A child never outlives the batch, not even when the batch is killed before the warden
+  // has heard of it.
+  spec.die_with_parent = true;
+  c.pid = eng::proc::spawn(spec, error);
+  return c.pid > 0;
+}
 
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  const std::string out_path = (c.dir / "stdout.txt").string();
-  const std::string err_path = (c.dir / "stderr.txt").string();
-  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, err_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  const int rc = posix_spawn(&c.pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) {
-    error = eng::strprintf("cannot start a job (err=%d)", rc);
-    c.pid = -1;
-    return false;
+void carry_back(const std::vector<Child>& children, const std::vector<CarryBack>& carry) {
+  for (const CarryBack& cb : carry) {
+    const Child* from = nullptr;
+    for (const Child& c : children)
+      if (cb.run >= c.first && cb.run < c.end) from = &c;
+    if (!from) continue;
+    const std::string real = eng::fs::user_path(cb.file);
+    const std::optional<std::string> text = eng::fs::read_file((from->dir / "user" / cb.file).string());
+    const bool ok = text ? eng::fs::write_file_atomic(real, *text)
+                         : (!eng::fs::exists(real) || eng::fs::remove_file(real));
+    if (!ok) eng::log_warning("Jobs: cannot leave %s as run %d left it", real.c_str(), cb.run + 1);
   }
-  return true;
 }
 
 bool child_ok(const Child& c) { return WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0; }
@@ -272,7 +288,8 @@ bool child_ok(const Child& c) { return WIFEXITED(c.status) && WEXITSTATUS(c.stat
 // Plays every range as its own child, at most `max_alive` at once, and merges the records in
 // range order.
 JobsOutcome run_ranges(const std::string& scene, const std::vector<std::string>& user_args,
-                       const std::vector<Range>& ranges, int max_alive, int64_t seed) {
+                       const std::vector<Range>& ranges, int max_alive, int64_t seed,
+                       const std::vector<CarryBack>& carry) {
   // The children copy the user folder from disk: it must hold what the batch has saved so far.
   SaveSystem::flush_held_writes();
   JobsOutcome outcome;
@@ -301,12 +318,12 @@ JobsOutcome run_ranges(const std::string& scene, const std::vector<std::string>&
   bool spawning = true;
   while (true) {
     while (spawning && alive < std::max(1, max_alive) && next < ranges.size()) {
+      const int index = static_cast<int>(next++);
       Child c;
-      c.first = ranges[next].first;
-      c.end = ranges[next].end;
-      c.dir = root / ("job_" + std::to_string(next));
-      ++next;
-      if (!spawn_child(exe, scene, passed, seed, c, outcome.error)) {
+      c.first = ranges[static_cast<size_t>(index)].first;
+      c.end = ranges[static_cast<size_t>(index)].end;
+      c.dir = root / ("job_" + std::to_string(index));
+      if (!spawn_child(exe, scene, passed, seed, index, c, outcome.error)) {
         spawning = false;  // let the ones already running finish, start no more
         break;
       }
@@ -357,6 +374,7 @@ JobsOutcome run_ranges(const std::string& scene, const std::vector<std::string>&
       for (eng::Json& r : *recs) outcome.records.push_back(std::move(r));
     }
   }
+  if (all_ok) carry_back(children, carry);
   if (!all_ok) outcome.records.clear();
   warden.finish();
   stdfs::remove_all(root, ec);
@@ -367,7 +385,7 @@ JobsOutcome run_ranges(const std::string& scene, const std::vector<std::string>&
 }  // namespace
 
 JobsOutcome run_jobs(const std::string& scene, const std::vector<std::string>& user_args, int jobs,
-                     int total, int64_t seed) {
+                     int total, int64_t seed, const std::vector<CarryBack>& carry) {
   jobs = std::clamp(jobs, 1, std::max(1, total));
   std::vector<Range> ranges;
   int start = 0;
@@ -377,14 +395,15 @@ JobsOutcome run_jobs(const std::string& scene, const std::vector<std::string>& u
     ranges.push_back({start, start + len});
     start += len;
   }
-  return run_ranges(scene, user_args, ranges, jobs, seed);
+  return run_ranges(scene, user_args, ranges, jobs, seed, carry);
 }
 
 JobsOutcome run_jobs_per_run(const std::string& scene, const std::vector<std::string>& user_args,
-                             int jobs, int total, int64_t seed) {
+                             int jobs, int total, int64_t seed,
+                             const std::vector<CarryBack>& carry) {
   std::vector<Range> ranges;
   for (int i = 0; i < total; ++i) ranges.push_back({i, i + 1});
-  return run_ranges(scene, user_args, ranges, std::clamp(jobs, 1, MAX_JOBS), seed);
+  return run_ranges(scene, user_args, ranges, std::clamp(jobs, 1, MAX_JOBS), seed, carry);
 }
 
 }  // namespace sim

@@ -43,6 +43,17 @@ int hand_back_records(const std::string& path, const std::vector<eng::Json>& rec
 // A run seed for a batch split over children (never 0).
 int64_t draw_batch_seed();
 
+// A file of the user folder that a batch leaves as its run `run` (counted from 0) left it, as a
+// serial batch would: the run slot the runs play in. It is taken from the child that played that
+// run (or removed when that child's copy has none), once every child has finished well.
+struct CarryBack {
+  std::string file;
+  int run = 0;
+};
+
+// Run slot `slot_index` of save mode `mode`, as run `run` left it.
+CarryBack carry_slot(const std::string& mode, int slot_index, int run);
+
 struct JobsOutcome {
   bool ok = false;
   std::string error;
@@ -52,13 +63,16 @@ struct JobsOutcome {
 // Runs `total` runs of `scene` as min(jobs, total) children and waits for all of them. Each
 // child's console output is replayed in range order once all have finished. `user_args` are
 // passed on (without the job options). Blocking; the main loop stands still meanwhile.
+// Each child's generators are seeded from `seed` and its place in range order, so a batch
+// started with --seed repeats exactly.
 JobsOutcome run_jobs(const std::string& scene, const std::vector<std::string>& user_args, int jobs,
-                     int total, int64_t seed);
+                     int total, int64_t seed, const std::vector<CarryBack>& carry = {});
 
 // Like run_jobs, but one child per run, at most `jobs` of them alive at once: runs of very
 // different lengths keep every core busy until the batch ends. Every child pays the program's
 // start-up and first loading of unit looks again, so this only pays off for long runs.
 JobsOutcome run_jobs_per_run(const std::string& scene, const std::vector<std::string>& user_args,
-                             int jobs, int total, int64_t seed);
+                             int jobs, int total, int64_t seed,
+                             const std::vector<CarryBack>& carry = {});
 
 }  // namespace sim

@@ -57,14 +57,19 @@ TEST(IRDifficultyCurveTest, TalentsTiersAndHelp) {
   EXPECT_TRUE(runsims::contains(t.lines()[6], " 1.39 "));
   EXPECT_TRUE(runsims::contains(t.lines()[1], "  |  +max talents (Vigor/Edge)"));
 
+  // A tier is held to 0..top and a wave count to at least 1: each plays, with one warning.
   IRDifficultyCurve high;
   high._read_user_args({"--tier=12", "--max-wave=0"});
-  EXPECT_TRUE(sim::options_refused());  // both refused: the scene quits instead
-  EXPECT_EQ(high.tier, 0);
-  EXPECT_EQ(high.max_wave, 30);
-  high._read_user_args({"--tier=10", "--max-wave=1"});
   EXPECT_FALSE(sim::options_refused());
+  EXPECT_EQ(high.tier, 10);
+  EXPECT_EQ(high.max_wave, 1);
   EXPECT_TRUE(runsims::contains(high.lines()[1], "T10 " + AscensionLibrary::tier_name(10)));
+  IRDifficultyCurve low;
+  low._read_user_args({"--tier=-2"});
+  EXPECT_EQ(low.tier, 0);
+  low._read_user_args({"--max-wave=9999999"});
+  EXPECT_TRUE(sim::options_refused());  // no sensible reading: the scene quits instead
+  EXPECT_EQ(low.max_wave, 30);
   for (int tier = 1; tier <= 10; ++tier) {
     IRDifficultyCurve c;
     c.tier = tier;
@@ -97,9 +102,14 @@ TEST(IRProgressionRules, OptionsBoundTheWaveRange) {
   p._read_user_args({"--min-wave=30"});
   EXPECT_EQ(p.min_wave, 30);
   EXPECT_EQ(p.max_wave, 30);
+  // A negative tier climbs as auto-climb does, yet the banner shows the value given; no runs
+  // plays one.
   IRProgressionSim q;
   q._read_user_args({"--tier=-3", "--runs=0"});
-  EXPECT_TRUE(sim::options_refused());  // no tier -3, no empty batch: the scene quits instead
+  EXPECT_FALSE(sim::options_refused());
+  EXPECT_EQ(q.fixed_tier, -3);
+  EXPECT_EQ(q.num_runs, 1);
+  EXPECT_TRUE(runsims::contains(q._banner_lines()[2], "Climb: T-3"));
   q._read_user_args({"--tier=3", "--runs=2"});
   EXPECT_FALSE(sim::options_refused());
   EXPECT_EQ(q.num_runs, 2);

@@ -27,12 +27,49 @@ Result result(int run, const char* mode, int tier, const char* talents, int wave
 
 class IRSimRules : public runsims::UserFolderTest {};
 
-TEST_F(IRSimRules, OptionsOutsideTheirRangeAreRefusedAndKeepTheirValue) {
-  // Each of these would play something else than asked ("--runs=abc" one run, "--tiers=-5" a
-  // tier that does not exist): each is refused, and the scene quits before it plays.
-  for (const char* bad : {"--runs=0", "--runs=abc", "--speed=0.5", "--max-waves=-4",
-                          "--modes=bogus,,x", "--modes=squad_run,nope", "--tiers=a,b",
-                          "--tiers=-5", "--tiers=3, x ,12", "--tiers=11", "--jobs=65"}) {
+TEST_F(IRSimRules, OddOptionValuesAreReadByTheirRuleAndOnlyMeaninglessOnesRefused) {
+  // Each option's own rule reads these: the batch plays what the rule gives, with one warning
+  // naming the option, the value given and the value used.
+  struct Read {
+    const char* arg;
+    int runs;
+    double speed;
+    int cap;
+    std::vector<std::string> modes;
+    std::vector<int> tiers;
+    const char* warning;
+  };
+  const std::vector<std::string> both = {"ascension", "squad_run"};
+  const std::vector<Read> read = {
+      {"--runs=0", 1, 16.0, 300, both, {}, "[Sim] --runs given '0' -- using 1 ("},
+      {"--runs=abc", 1, 16.0, 300, both, {}, "[Sim] --runs given 'abc' -- using 1 ("},
+      {"--speed=0.5", 10, 1.0, 300, both, {}, "[Sim] --speed given '0.5' -- using 1 ("},
+      {"--max-waves=-4", 10, 16.0, 1, both, {}, "[Sim] --max-waves given '-4' -- using 1 ("},
+      {"--modes=bogus,,x", 10, 16.0, 300, both, {}, "[Sim] --modes given 'bogus,,x' -- using ascension,squad_run ("},
+      {"--modes=squad_run,nope", 10, 16.0, 300, {"squad_run"}, {}, "[Sim] --modes given 'squad_run,nope' -- using squad_run ("},
+      {"--tiers=a,b", 10, 16.0, 300, both, {}, "[Sim] --tiers given 'a,b' -- using every tier ("},
+      {"--tiers=3, x ,10", 10, 16.0, 300, both, {3, 10}, "[Sim] --tiers given '3, x ,10' -- using [3, 10] ("},
+  };
+  for (const Read& c : read) {
+    SCOPED_TRACE(c.arg);
+    std::vector<std::string> logged;
+    eng::set_log_sink([&logged](eng::LogLevel, const std::string& m) { logged.push_back(m); });
+    IRSimulation s;
+    EXPECT_FALSE(s._read_user_args({c.arg, "--unknown=3"}));
+    eng::set_log_sink({});
+    EXPECT_FALSE(sim::options_refused());
+    EXPECT_EQ(s.runs_per_tier, c.runs);
+    EXPECT_DOUBLE_EQ(s.sim_speed, c.speed);
+    EXPECT_EQ(s.max_waves_cap, c.cap);
+    EXPECT_EQ(s.modes_to_run, c.modes);
+    EXPECT_EQ(s.tiers_to_run, c.tiers);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_TRUE(runsims::contains(logged[0], c.warning)) << logged[0];
+  }
+  // No rule gives these a reading ("--tiers=-5" would label runs with a tier that does not
+  // exist): each is refused, and the scene quits before it plays.
+  for (const char* bad : {"--tiers=-5", "--tiers=3, x ,12", "--tiers=11", "--jobs=65",
+                          "--speed=5000", "--max-waves=1000001"}) {
     SCOPED_TRACE(bad);
     IRSimulation s;
     EXPECT_FALSE(s._read_user_args({bad, "--unknown=3"}));
@@ -40,7 +77,7 @@ TEST_F(IRSimRules, OptionsOutsideTheirRangeAreRefusedAndKeepTheirValue) {
     EXPECT_EQ(s.runs_per_tier, 10);
     EXPECT_DOUBLE_EQ(s.sim_speed, 16.0);
     EXPECT_EQ(s.max_waves_cap, 300);
-    EXPECT_EQ(s.modes_to_run, (std::vector<std::string>{"ascension", "squad_run"}));
+    EXPECT_EQ(s.modes_to_run, both);
     EXPECT_TRUE(s.tiers_to_run.empty());
     EXPECT_EQ(s.jobs, 1);
   }

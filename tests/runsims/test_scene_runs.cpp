@@ -37,6 +37,12 @@ class SceneRuns : public runsims::UserFolderTest {
 TEST_F(SceneRuns, IRSimulationShortBatchSerialAndParallel) {
   for (const bool parallel : {false, true}) {
     SCOPED_TRACE(parallel ? "parallel" : "serial");
+    // Slot 4 of each mode is the batch's: it holds what the mode's last run left there (a
+    // capped run's last shop, or nothing after a wipe). The player's other slots stay as they are.
+    const std::string own_slot = SaveSystem::slot_path("infinite", 0);
+    ASSERT_TRUE(eng::fs::write_file_atomic(own_slot, "player's infinite run"));
+    for (const char* mode : {"infinite", "squad_run"})
+      ASSERT_TRUE(eng::fs::write_file_atomic(SaveSystem::slot_path(mode, 4), "player's slot-4 run"));
     std::vector<std::string> args = {"--runs=1", "--tiers=0", "--modes=ascension,squad_run",
                                      "--max-waves=3"};
     if (parallel) args.push_back("--jobs=2");
@@ -59,6 +65,13 @@ TEST_F(SceneRuns, IRSimulationShortBatchSerialAndParallel) {
     ASSERT_EQ(detail + 4, rep.size());
     EXPECT_EQ(rep[detail + 2].rfind("1    ascension  0     on       W", 0), 0u) << rep[detail + 2];
     EXPECT_EQ(rep[detail + 3].rfind("2    squad_run  0     on       W", 0), 0u) << rep[detail + 3];
+
+    EXPECT_EQ(read_text(own_slot), "player's infinite run");
+    for (const char* mode : {"infinite", "squad_run"}) {
+      const std::string slot = read_text(SaveSystem::slot_path(mode, 4));
+      EXPECT_NE(slot, "player's slot-4 run") << mode;
+      if (!slot.empty()) EXPECT_TRUE(contains(slot, "\"current_wave\"")) << mode << ": " << slot;
+    }
   }
 }
 
@@ -92,12 +105,15 @@ TEST_F(SceneRuns, ReportScenes) {
 }
 
 TEST_F(SceneRuns, GauntletSimulationsFinishAndRestoreTheMeta) {
+  // The batch's runs play in slot 4 of the gauntlet: it holds what the last one left there.
+  ASSERT_TRUE(eng::fs::write_file_atomic(SaveSystem::slot_path("boss_gauntlet", 4), "player's gauntlet run"));
   const runsims::SceneRun bg = runsims::run_scene("BossGauntletSim", tmp_.path(), {"--reps=2", "--jobs=2"});
   EXPECT_TRUE(contains(bg.output, "[BossGauntletSim] Done: ")) << bg.output;
   EXPECT_TRUE(contains(bg.output, "[BossGauntletSim] rep 2/2 "));
   // Only a repetition whose waves started out of order fails the batch.
   EXPECT_EQ(bg.exit_code, contains(bg.output, ", 0 wave-order mismatches") ? 0 : 1);
   expect_meta_restored("boss_gauntlet_sim_meta_backup.json");
+  EXPECT_NE(read_text(SaveSystem::slot_path("boss_gauntlet", 4)), "player's gauntlet run");
 
   const runsims::SceneRun r2 = runsims::run_scene("BossGauntletRank2Sim", tmp_.path(), {"--reps=1", "--pair-waves="});
   EXPECT_EQ(r2.exit_code, 0) << r2.output;

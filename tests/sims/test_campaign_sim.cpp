@@ -1,11 +1,14 @@
 // The campaign simulation as a developer runs it: short batches in a throwaway user folder,
-// serial and over child processes, with the player's meta file and slot-4 save put back.
+// serial and over child processes, with the player's meta file put back and slot 4 left to
+// what the batch's last run left there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
 
 #include "devscenes/campaign_simulation.h"
+#include "engine/log.h"
+#include "engine/record.h"
 #include "sims/sim_process.h"
 #include "support/temp_dir.h"
 
@@ -13,22 +16,46 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string slot_name(int index) { return "run_save_campaign_" + std::to_string(index) + ".json"; }
+
 struct SavedFolder {
   TempDir tmp;
   std::string user() const { return tmp.path() + "/user"; }
   SavedFolder() {
     fs::create_directories(user());
     write_text(fs::path(user()) / "meta.json", sample_meta_text());
-    write_text(fs::path(user()) / "run_save_campaign_4.json", "player's own slot-4 save");
+    for (int i = 0; i <= 4; ++i)
+      write_text(fs::path(user()) / slot_name(i), "player's own slot-" + std::to_string(i) + " save");
   }
+  // The meta file is the player's again and slots 0-3 were never touched; slot 4 is checked by
+  // expect_slot_four_left_by_the_last_run where a batch played.
   void expect_restored() const {
     EXPECT_EQ(read_text(fs::path(user()) / "meta.json"), sample_meta_text());
-    EXPECT_EQ(read_text(fs::path(user()) / "run_save_campaign_4.json"), "player's own slot-4 save");
+    for (int i = 0; i <= 3; ++i)
+      EXPECT_EQ(read_text(fs::path(user()) / slot_name(i)), "player's own slot-" + std::to_string(i) + " save");
     for (const auto& e : fs::directory_iterator(user()))
       EXPECT_EQ(e.path().filename().string().find("backup"), std::string::npos)
           << "backup left behind: " << e.path();
   }
+  // A lost campaign run leaves its slot patched for a retry of the wave it lost: the slot holds
+  // the batch's last defeat, not the save the player had there.
+  void expect_slot_four_left_by_the_last_run(int last_death_wave) const {
+    const std::optional<eng::Json> slot = eng::parse_json(read_text(fs::path(user()) / slot_name(4)));
+    ASSERT_TRUE(slot && slot->is_object()) << read_text(fs::path(user()) / slot_name(4));
+    EXPECT_EQ(slot->value("last_failed_wave", -1000), last_death_wave);
+  }
 };
+
+// The wave the report's last detail row was lost on.
+int last_death_wave(const std::string& report) {
+  int wave = -1000;
+  const std::regex row(R"(^\d+\s+LOSS\s+W(-?\d+)\s.*)");
+  for (const std::string& l : split_lines(report)) {
+    std::smatch m;
+    if (std::regex_match(l, m, row)) wave = std::stoi(m[1]);
+  }
+  return wave;
+}
 
 void expect_report_shape(const std::string& report, int runs) {
   const std::vector<std::string> L = split_lines(report);
@@ -54,7 +81,7 @@ void expect_report_shape(const std::string& report, int runs) {
 
 }  // namespace
 
-TEST(CampaignSimScene, TwoRunsWriteTheReportAndPutTheSavesBack) {
+TEST(CampaignSimScene, TwoRunsWriteTheReportPutTheMetaBackAndLeaveSlotFourToTheLastRun) {
   SavedFolder f;
   const SceneRun r = run_scene("CampaignSimulation", f.user(), "--runs=2 --strategies=smart,buy_first");
   ASSERT_EQ(r.exit_code, 0) << r.output;
@@ -67,17 +94,34 @@ TEST(CampaignSimScene, TwoRunsWriteTheReportAndPutTheSavesBack) {
   EXPECT_EQ(count_lines_with(report, "Strategies: smart, buy_first"), 1);
   EXPECT_EQ(count_lines_with(report, "Avg retries/run"), 0);
   f.expect_restored();
+  f.expect_slot_four_left_by_the_last_run(last_death_wave(report));
 }
 
 TEST(CampaignSimScene, ChildProcessesGiveOneReportInRunOrder) {
   SavedFolder f;
   const SceneRun r = run_scene("CampaignSimulation", f.user(), "--runs=3 --jobs=2 --max-retries=1");
   ASSERT_EQ(r.exit_code, 0) << r.output;
-  expect_report_shape(read_text(fs::path(f.user()) / "campaign_sim_results.txt"), 3);
-  EXPECT_EQ(count_lines_with(read_text(fs::path(f.user()) / "campaign_sim_results.txt"),
-                             "Avg retries/run: "),
-            1);
+  const std::string report = read_text(fs::path(f.user()) / "campaign_sim_results.txt");
+  expect_report_shape(report, 3);
+  EXPECT_EQ(count_lines_with(report, "Avg retries/run: "), 1);
   f.expect_restored();
+  // As a serial batch would: the slot is as the child that played the last run left it.
+  f.expect_slot_four_left_by_the_last_run(last_death_wave(report));
+}
+
+// Every child plays under a seed of its own drawn from the batch's, so a seeded batch over
+// children repeats as a serial one does.
+TEST(CampaignSimScene, ASeededBatchOverChildrenRepeatsExactly) {
+  std::string reports[2];
+  for (std::string& report : reports) {
+    TempDir tmp;
+    const SceneRun r = run_scene("CampaignSimulation", tmp.path(), "--runs=2 --jobs=2", "--seed=11");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    for (const std::string& line : split_lines(read_text(fs::path(tmp.path()) / "campaign_sim_results.txt")))
+      if (line.rfind("Date: ", 0) != 0) report += line + "\n";
+    ASSERT_FALSE(report.empty());
+  }
+  EXPECT_EQ(reports[0], reports[1]);
 }
 
 // --seed reaches the generators that seed themselves (the run's own), so a seeded batch repeats.
@@ -103,6 +147,7 @@ TEST(CampaignSimScene, HelpPlaysNothingAndTouchesNothing) {
   EXPECT_EQ(count_lines_with(r.output, "Run 1/"), 0);
   EXPECT_FALSE(fs::exists(fs::path(f.user()) / "campaign_sim_results.txt"));
   f.expect_restored();
+  EXPECT_EQ(read_text(fs::path(f.user()) / slot_name(4)), "player's own slot-4 save");
 }
 
 TEST(CampaignSimScene, AWaveThatNeverEndsGivesTheRunUpWithinItsBound) {
@@ -127,25 +172,35 @@ TEST(CampaignSimOptions, ArgumentsParseAsDocumented) {
     std::vector<std::string> strategies;
     int retries;
     bool starter;
-    bool refused;  // a value the batch cannot use: it keeps the default and the batch quits
+    std::vector<std::string> warnings;  // one line per odd value: what was given, what is used
+    bool refused = false;  // a value with no reading: it keeps the default and the batch quits
   };
   const std::vector<Case> cases = {
-      {{}, 20, 16.0, "tank", {"smart"}, 0, true, false},
-      {{"--runs=0"}, 20, 16.0, "tank", {"smart"}, 0, true, true},
-      {{"--runs=abc"}, 20, 16.0, "tank", {"smart"}, 0, true, true},
-      {{"--runs=7", "--speed=0.5"}, 7, 16.0, "tank", {"smart"}, 0, true, true},
-      {{"--runs=7", "--speed=2.5"}, 7, 2.5, "tank", {"smart"}, 0, true, false},
-      {{"--evo-branch=glass"}, 20, 16.0, "tank", {"smart"}, 0, true, true},
-      {{"--evo-branch=striker"}, 20, 16.0, "striker", {"smart"}, 0, true, false},
-      {{"--strategies=,, ,"}, 20, 16.0, "tank", {"smart"}, 0, true, false},
-      {{"--strategies=smart,,buy_first,zzz"}, 20, 16.0, "tank", {"smart", "buy_first", "zzz"}, 0, true, false},
-      {{"--max-retries=-3", "--random-squad", "--unknown"}, 20, 16.0, "tank", {"smart"}, 0, false, true},
-      {{"--max-retries=4"}, 20, 16.0, "tank", {"smart"}, 4, true, false},
-      {{"--jobs=0"}, 20, 16.0, "tank", {"smart"}, 0, true, true},
-      {{"--wave-limit=soon"}, 20, 16.0, "tank", {"smart"}, 0, true, true},
+      {{}, 20, 16.0, "tank", {"smart"}, 0, true, {}},
+      {{"--runs=0"}, 1, 16.0, "tank", {"smart"}, 0, true, {"[Sim] --runs given '0' -- using 1 ("}},
+      {{"--runs=abc"}, 1, 16.0, "tank", {"smart"}, 0, true,
+       {"[Sim] --runs given 'abc' -- using 1 (not a whole number, read as 0; at least 1)"}},
+      {{"--runs=7", "--speed=0.5"}, 7, 1.0, "tank", {"smart"}, 0, true,
+       {"[Sim] --speed given '0.5' -- using 1 (at least 1)"}},
+      {{"--runs=7", "--speed=2.5"}, 7, 2.5, "tank", {"smart"}, 0, true, {}},
+      {{"--evo-branch=glass"}, 20, 16.0, "tank", {"smart"}, 0, true,
+       {"[Sim] --evo-branch given 'glass' -- using tank ("}},
+      {{"--evo-branch=striker"}, 20, 16.0, "striker", {"smart"}, 0, true, {}},
+      {{"--strategies=,, ,"}, 20, 16.0, "tank", {"smart"}, 0, true,
+       {"[Sim] --strategies given ',, ,' -- using smart ("}},
+      {{"--strategies=smart,,buy_first,zzz"}, 20, 16.0, "tank", {"smart", "buy_first", "zzz"}, 0, true, {}},
+      {{"--max-retries=-3", "--random-squad", "--unknown"}, 20, 16.0, "tank", {"smart"}, 0, false,
+       {"[Sim] --max-retries given '-3' -- using 0 (at least 0)"}},
+      {{"--max-retries=4"}, 20, 16.0, "tank", {"smart"}, 4, true, {}},
+      {{"--speed=5000"}, 20, 16.0, "tank", {"smart"}, 0, true, {"Refusing '--speed=5000'"}, true},
+      {{"--jobs=0"}, 20, 16.0, "tank", {"smart"}, 0, true, {"Refusing '--jobs=0'"}, true},
+      {{"--wave-limit=soon"}, 20, 16.0, "tank", {"smart"}, 0, true, {"Refusing '--wave-limit=soon'"}, true},
   };
+  std::vector<std::string> logged;
+  eng::set_log_sink([&logged](eng::LogLevel, const std::string& m) { logged.push_back(m); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
+    logged.clear();
     CampaignSimulation s;
     EXPECT_FALSE(s._read_user_args(c.args));
     EXPECT_EQ(sim::options_refused(), c.refused);
@@ -155,7 +210,11 @@ TEST(CampaignSimOptions, ArgumentsParseAsDocumented) {
     EXPECT_EQ(s.strategies_to_use, c.strategies);
     EXPECT_EQ(s.max_retries, c.retries);
     EXPECT_EQ(s.use_starter_squad, c.starter);
+    ASSERT_EQ(logged.size(), c.warnings.size()) << (logged.empty() ? "" : logged[0]);
+    for (size_t i = 0; i < logged.size(); ++i)
+      EXPECT_NE(logged[i].find(c.warnings[i]), std::string::npos) << logged[i];
   }
+  eng::set_log_sink({});
   CampaignSimulation h;
   EXPECT_TRUE(h._read_user_args({"--runs=3", "--help"}));
 }

@@ -83,11 +83,13 @@ TEST(FinalWaveOptions, VariantListsAndNumbers) {
       {{}, all, 6, 2, 1.0},
       {{"--boss-variants=bogus"}, all, 6, 2, 1.0},
       {{"--boss-variants=slower,bogus"}, {"slower"}, 6, 2, 1.0},
-      {{"--boss-variants=no_signatures,normal", "--reps=0"}, {"no_signatures", "normal"}, 6, 2, 1.0},
+      // At least one run per cell, a level of at least 0 (each chip caps it at its maximum).
+      {{"--boss-variants=no_signatures,normal", "--reps=0"}, {"no_signatures", "normal"}, 1, 2, 1.0},
       {{"--upgrade-level=9", "--boss-hp-mult=2.5"}, all, 6, 9, 2.5},
-      {{"--upgrade-level=-1", "--boss-hp-mult=lots"}, all, 6, 2, 1.0},  // refused: kept
+      {{"--upgrade-level=-1", "--boss-hp-mult=lots"}, all, 6, 0, 1.0},  // the factor is refused: kept
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "" : c.args.back());
     FinalWaveSim s;
     EXPECT_FALSE(s._read_user_args(c.args));
     EXPECT_EQ(s.BOSS_VARIANTS, c.variants);
