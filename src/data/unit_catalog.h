@@ -103,11 +103,24 @@ class UnitCatalog {
 
  private:
   static std::vector<UnitDefRef> _build_all();
-  // One record from a row's leading values; everything else keeps the record defaults.
-  static UnitDefRef _def(const std::string& id, const std::string& display_name,
-                         const std::string& faction, const std::string& flavor, double max_hp,
-                         double speed, double attack_damage, double attack_cooldown,
-                         double attack_range, double body_radius, eng::Color body_color,
-                         const std::vector<std::string>& tags, bool player_eligible = false,
-                         bool is_healer = false, const std::vector<ChipRef>& signature_chips = {});
+  // What every row of the table gives, each value by name; the rest of a record keeps its
+  // defaults until the row's looks and extras are set.
+  struct Row {
+    std::string id;
+    std::string display_name;
+    std::string faction;
+    std::string flavor;
+    double max_hp = 0.0;
+    double speed = 0.0;
+    double attack_damage = 0.0;
+    double attack_cooldown = 0.0;
+    double attack_range = 0.0;
+    double body_radius = 0.0;
+    eng::Color body_color;
+    std::vector<std::string> tags;
+    bool player_eligible = false;
+    bool is_healer = false;
+    std::vector<ChipRef> signature_chips = {};
+  };
+  static UnitDefRef _def(Row row);
 };
