@@ -56,7 +56,9 @@ class Backend {
 std::unique_ptr<Backend> make_window_backend(int width = 1600, int height = 900);
 std::unique_ptr<Backend> make_headless_backend();
 
-// Runs the whole program; returns the exit code. `main_scene` builds the game's main scene.
+// Runs the whole program; returns the exit code. `main_scene` builds the game's main scene, which
+// takes the lock of the folder it plays in itself (fs::claim_folder); a developer scene runs with
+// the user folder locked, and quits with FOLDER_IN_USE_EXIT_CODE when another process holds it.
 int run_app(int argc, char** argv, SceneFactory main_scene);
 
 }  // namespace eng
