@@ -15,6 +15,7 @@
 #include "data/meta_progress.h"
 #include "data/run_config.h"
 #include "data/save_data.h"
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
 #include "engine/fs.h"
@@ -110,7 +111,10 @@ void CampaignSimulation::_ready() {
   _run_index = _child.active ? _child.first : 0;
   _run_limit = _child.active ? std::min(_child.end, total_runs) : total_runs;
 
-  if (!_is_child()) _backup_meta();
+  if (!_is_child() && !_backup_meta()) {
+    quit(SaveGuards::NOT_KEPT_EXIT_CODE);
+    return;
+  }
   hold_saves();
   bind_manager();
   if (_is_child()) gm()->run_seed = _child.seed;
@@ -361,9 +365,10 @@ void CampaignSimulation::_do_retry() {
 
 // ---- Meta backup ----
 
-void CampaignSimulation::_backup_meta() {
-  _saves.backup(TAG, SIM_SLOT_INDEX, META_BACKUP_NAME, SLOT_BACKUP_NAME, "batch");
+bool CampaignSimulation::_backup_meta() {
+  const bool kept = _saves.backup(TAG, SIM_SLOT_INDEX, META_BACKUP_NAME, SLOT_BACKUP_NAME, "batch");
   _meta_backup_exists = _saves.meta_backed_up();
+  return kept;
 }
 
 void CampaignSimulation::_restore_meta() {

@@ -9,6 +9,7 @@
 #include "combat/unit.h"
 #include "data/dev_flags.h"
 #include "data/run_config.h"
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
 #include "engine/fs.h"
@@ -164,7 +165,10 @@ void FinalWaveSim::_ready() {
     quit(sim::REFUSED_OPTIONS_EXIT_CODE);
     return;
   }
-  if (!_child.active) _backup_meta();
+  if (!_child.active && !_backup_meta()) {
+    quit(SaveGuards::NOT_KEPT_EXIT_CODE);
+    return;
+  }
   hold_saves();
   bind_manager();
   if (_child.active) gm()->run_seed = _child.seed;
@@ -539,9 +543,10 @@ void FinalWaveSim::_finish_all() {
 
 // ---- Meta backup ----
 
-void FinalWaveSim::_backup_meta() {
-  _saves.backup(TAG, SIM_SLOT_INDEX, META_BACKUP_NAME, SLOT_BACKUP_NAME, "sweep");
+bool FinalWaveSim::_backup_meta() {
+  const bool kept = _saves.backup(TAG, SIM_SLOT_INDEX, META_BACKUP_NAME, SLOT_BACKUP_NAME, "sweep");
   _meta_backup_exists = _saves.meta_backed_up();
+  return kept;
 }
 
 void FinalWaveSim::_restore_meta() {

@@ -14,6 +14,7 @@
 #include "data/gauntlet_waves.h"
 #include "data/meta_progress.h"
 #include "data/run_config.h"
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
 #include "engine/fs.h"
@@ -124,11 +125,16 @@ void GauntletSimBase::_ready() {
   if (!_is_child()) {
     _meta_guard = std::make_unique<sim::FileGuard>(_tag, SaveSystem::_meta_path(),
                                                    eng::fs::user_path(_backup_name), "batch");
-    _meta_guard->backup_meta();
     // The runs play in slot 4 of the boss gauntlet: the player's save there is kept aside too.
     std::string stem = _backup_name;
     if (const size_t at = stem.find("_meta_backup"); at != std::string::npos) stem.resize(at);
-    _slot_guards.backup(_tag, {"boss_gauntlet"}, SIM_SLOT_INDEX, stem, "batch");
+    const bool kept = _meta_guard->backup_meta() &&
+                      _slot_guards.backup(_tag, {"boss_gauntlet"}, SIM_SLOT_INDEX, stem, "batch");
+    if (!kept) {
+      _meta_guard->restore_meta();
+      quit(SaveGuards::NOT_KEPT_EXIT_CODE);
+      return;
+    }
   }
   hold_saves();
   _on_begin();

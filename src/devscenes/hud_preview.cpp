@@ -105,7 +105,7 @@ std::vector<std::string> UserFileSnapshot::player_files() {
   return out;
 }
 
-void UserFileSnapshot::take(const std::vector<std::string>& paths) {
+bool UserFileSnapshot::take(const std::vector<std::string>& paths) {
   // What an earlier preview or simulation left guarded goes back before this one copies.
   SaveSystem::tidy_user_folder("[HudPreview]");
   _files.clear();
@@ -114,6 +114,7 @@ void UserFileSnapshot::take(const std::vector<std::string>& paths) {
                                               std::filesystem::path(p).filename().string()));
   _taken = SaveGuards::take_all(_files, /*remove_if_absent=*/true);
   if (!_taken) eng::log_warning("HudPreview: could not keep the player's files aside");
+  return _taken;
 }
 
 bool UserFileSnapshot::restore() {
@@ -125,7 +126,10 @@ bool ScratchUserFolder::enter(const std::string& owner, const std::string& prefi
                               const std::vector<std::string>& carried) {
   _owner = owner;
   // The player's files as found, before anything could write them.
-  _snapshot.take(UserFileSnapshot::player_files());
+  if (!_snapshot.take(UserFileSnapshot::player_files())) {
+    _refused = true;
+    return false;
+  }
   _player_dir = eng::fs::user_dir();
   std::string templ = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
   if (mkdtemp(templ.data())) _path = templ;
@@ -172,6 +176,13 @@ void PlayerFilesKeeper::restore() {
       eng::log_warning("%s: could not put every player file back", _owner.c_str());
   }
   _restored = true;
+}
+
+void PlayerFilesKeeper::refuse(eng::SceneTree* tree) {
+  if (_finished) return;
+  _finished = true;
+  eng::print_line("[%s] not started: the player's files could not be kept aside, so nothing was played", _owner.c_str());
+  tree->quit(SaveGuards::NOT_KEPT_EXIT_CODE);
 }
 
 void PlayerFilesKeeper::finish(eng::SceneTree* tree, int code, const std::function<void()>& stop) {
@@ -247,7 +258,10 @@ void HudPreview::_ready() {
     return;
   }
   // Before anything reads or writes the save: the player's files as found.
-  _keeper.take();
+  if (!_keeper.take()) {
+    _keeper.refuse(get_tree());
+    return;
+  }
 
   UIStyle::apply_all_scales(_opt.ui_scale);
   get_tree()->get_viewport().set_size({canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});

@@ -10,6 +10,7 @@
 #include "data/chip_library.h"
 #include "data/dev_flags.h"
 #include "data/meta_progress.h"
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
 #include "engine/fs.h"
@@ -134,9 +135,14 @@ void IRSimulation::_ready() {
   if (!_is_child()) {
     _meta_guard = std::make_unique<sim::FileGuard>(TAG, SaveSystem::_meta_path(),
                                                    eng::fs::user_path(META_BACKUP_NAME), "batch");
-    _meta_guard->backup_meta();
     // Every run plays in slot 4 of its mode: the player's saves there are kept aside too.
-    _slot_guards.backup(TAG, {"infinite", "squad_run"}, SIM_SLOT_INDEX, "ir_bot_sim", "batch");
+    const bool kept = _meta_guard->backup_meta() &&
+                      _slot_guards.backup(TAG, {"infinite", "squad_run"}, SIM_SLOT_INDEX, "ir_bot_sim", "batch");
+    if (!kept) {
+      _meta_guard->restore_meta();
+      quit(SaveGuards::NOT_KEPT_EXIT_CODE);
+      return;
+    }
   }
   // Every shop writes the run slot: the batch keeps its saves in memory.
   hold_saves();

@@ -11,6 +11,7 @@
 #include "data/dev_flags.h"
 #include "data/meta_progress.h"
 #include "data/run_config.h"
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
 #include "engine/fs.h"
@@ -140,8 +141,9 @@ void MonoBuildSweep::_ready() {
   _plan_end = _child.active ? std::min<int>(_child.end, static_cast<int>(_plan.size()))
                             : static_cast<int>(_plan.size());
 
-  if (!_child.active) {
-    _saves.backup(TAG, SIM_SLOT_INDEX, META_BACKUP_NAME, SLOT_BACKUP_NAME, "sweep");
+  if (!_child.active && !_saves.backup(TAG, SIM_SLOT_INDEX, META_BACKUP_NAME, SLOT_BACKUP_NAME, "sweep")) {
+    quit(SaveGuards::NOT_KEPT_EXIT_CODE);
+    return;
   }
   hold_saves();
   bind_manager();
