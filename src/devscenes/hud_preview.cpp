@@ -330,22 +330,35 @@ void HudPreview::_start_run() {
   CombatHUD* hud = _hud.get();
   link_hud_to_run(*hud, *gm);
   link_hud_controls(*hud, *gm);
-  RunConfigRef cfg = RunConfig::infinite_run(THEME_ID, "fixed", 0, false, false);
-  cfg->start_wave = START_WAVE;
   gm->run_seed = static_cast<int64_t>(_opt.seed);
   // The preview has no shop: the next wave follows at once, so the battle goes on.
   gm->shop_opened.connect(
       [this](int, const std::vector<ChipRef>&) {
         get_tree()->call_deferred_on(this, [this] {
-          if (GameManager* g = _gm.get(); g && !_keeper.finished()) g->resume_after_shop();
+          GameManager* g = _gm.get();
+          if (!g || _keeper.finished()) return;
+          // A wiped squad that could still buy a recruit gets a recovery shop, and as nobody
+          // is bought here its wave would be lost at once, over and over: start afresh.
+          if (g->shop_is_wipe_recovery && g->live_squad().empty()) {
+            eng::print_line("%s squad wiped at wave %d: the run starts again", TAG, g->current_wave);
+            _begin_run();
+            return;
+          }
+          g->resume_after_shop();
         });
       },
       this, "_on_shop_opened");
-  gm->start_run(cfg, preview_squad(), SLOT_INDEX);
+  _begin_run();
   // Entering the battle view: normal time, then the player's saved speed.
   get_tree()->time_scale = 1.0;
   hud->reset_speed();
   hud->set_zoom_buttons_state(gm->can_battle_zoom_in(), gm->can_battle_zoom_out());
+}
+
+void HudPreview::_begin_run() {
+  RunConfigRef cfg = RunConfig::infinite_run(THEME_ID, "fixed", 0, false, false);
+  cfg->start_wave = START_WAVE;
+  if (GameManager* gm = _gm.get()) gm->start_run(cfg, preview_squad(), SLOT_INDEX);
 }
 
 GameManager* HudPreview::gm() const { return _gm.get(); }

@@ -160,6 +160,8 @@ class HudPreview : public eng::Node {
   void _build_world();
   void _build_screens();
   void _start_run();
+  // A fresh run from START_WAVE with the preview's squad.
+  void _begin_run();
   void _open_overlay();
   void _close_overlay();
   void _finish(int code);
