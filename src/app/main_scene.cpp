@@ -21,6 +21,7 @@
 #include "engine/button.h"
 #include "engine/camera.h"
 #include "engine/canvas_layer.h"
+#include "engine/folder_lock.h"
 #include "engine/fs.h"
 #include "engine/gui.h"
 #include "engine/input.h"
@@ -74,7 +75,9 @@ const std::vector<std::string> Main::IR_WELCOME_PAGES = {
 
 Main::Main() : eng::Node2D("Main"), _pending_config(RunConfig::infinite_run()) {}
 
-Main::~Main() = default;
+Main::~Main() {
+  for (const std::string& dir : _locked_dirs) eng::fs::unlock_folder(dir);
+}
 
 bool Main::has_dev_flags(const std::vector<std::string>& user_args) {
   return std::any_of(user_args.begin(), user_args.end(),
@@ -121,8 +124,14 @@ void Main::_ready() {
   _log_buttons = std::find(args.begin(), args.end(), "--log-buttons") != args.end();
 
   // 2. Developer flags, once per process; a session with any of them plays in a folder of its
-  // own, and ignores them when that folder cannot be made.
+  // own, and ignores them when that folder cannot be made. Whichever folder the session plays
+  // in is locked before anything reads it: one writer per folder.
   _dev_session_refused = !_enter_dev_session_folder();
+  if (!_folder_in_use && _dev_session_dir.empty() && !_take_folder(eng::fs::user_dir())) _folder_in_use = true;
+  if (_folder_in_use) {
+    get_tree()->quit(eng::fs::FOLDER_IN_USE_EXIT_CODE);
+    return;
+  }
   DevFlags::parse(_dev_session_refused ? std::vector<std::string>{} : args);
   _start_services();
 
@@ -186,15 +195,22 @@ bool Main::_enter_dev_session_folder() {
     eng::log_warning("Main: cannot make the developer folder %s; developer flags ignored", dir.c_str());
     return false;
   }
+  // Two developer sessions would share this copy: the second is refused like a second game.
+  if (!_take_folder(dir)) {
+    _folder_in_use = true;
+    return false;
+  }
   // A fresh copy of the player's files each session: the session sees the player's progress and
   // writes only its copies. What an earlier session left there and the player does not have (a
   // run slot it played) goes first, or this one would see it as the player's.
+  // The lock files are each folder's own (replacing this one would unlock the session).
   const std::vector<std::string> player_files = eng::fs::list_files(_player_user_dir);
   for (const std::string& name : eng::fs::list_files(dir)) {
-    if (std::find(player_files.begin(), player_files.end(), name) == player_files.end())
+    if (name != eng::fs::LOCK_FILE && std::find(player_files.begin(), player_files.end(), name) == player_files.end())
       eng::fs::remove_file(dir + "/" + name);
   }
   for (const std::string& name : player_files) {
+    if (name == eng::fs::LOCK_FILE) continue;
     if (!eng::fs::copy_file(_player_user_dir + "/" + name, dir + "/" + name))
       eng::log_warning("Main: could not copy %s into the developer folder", name.c_str());
   }
@@ -202,6 +218,12 @@ bool Main::_enter_dev_session_folder() {
   eng::fs::set_user_dir(dir);
   eng::print_line("[Main] %s: playing in %s (the saves and settings in %s are not written)",
                   flags ? "developer flags given" : "developer scene", dir.c_str(), _player_user_dir.c_str());
+  return true;
+}
+
+bool Main::_take_folder(const std::string& dir) {
+  if (!eng::fs::claim_folder(dir)) return false;
+  _locked_dirs.push_back(dir);
   return true;
 }
 
@@ -379,6 +401,7 @@ void Main::_schedule_quick_starts() {
 // ---------------------------------------------------------------- per frame
 
 void Main::_process(double) {
+  if (_folder_in_use) return;
   SteamManager::process();
   if (_log_buttons) _log_buttons_if_changed();
 }

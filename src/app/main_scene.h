@@ -240,8 +240,12 @@ class Main : public eng::Node2D {
   static Loadout _first_eligible_squad();
 
  private:
-  // False when a developer session's folder cannot be made (its flags are then ignored).
+  // False when a developer session's folder cannot be made (its flags are then ignored) or is
+  // held by another process (_folder_in_use).
   bool _enter_dev_session_folder();
+  // Locks the folder this session plays in (released with the scene); false when another
+  // process holds it.
+  bool _take_folder(const std::string& dir);
   void _start_services();
   void _create_screens();
   void _add_screens_to_ui();
@@ -254,6 +258,10 @@ class Main : public eng::Node2D {
   void _log_buttons_if_changed();
 
   bool _dev_session_refused = false;
+  // Another process holds the folder this session would play in: nothing starts, and the
+  // program quits with eng::fs::FOLDER_IN_USE_EXIT_CODE.
+  bool _folder_in_use = false;
+  std::vector<std::string> _locked_dirs;
   bool _log_buttons = false;
   std::string _last_button_log;
   int _button_log_countdown = 0;

@@ -12,6 +12,9 @@
 class SaveGuards {
  public:
   static constexpr const char* JOURNAL_FILE = "save_guards.cfg";
+  // Exit code of a developer scene that could not keep the player's files aside: it refuses to
+  // start rather than play over files it could not put back.
+  static constexpr int NOT_KEPT_EXIT_CODE = 1;
 
   // Records that `backup_path` keeps `target_path`, then copies the target there. A missing
   // target is recorded too when `remove_if_absent` is set: putting it back then removes what

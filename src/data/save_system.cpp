@@ -110,15 +110,23 @@ std::set<std::string>& held_files() {
   return held;
 }
 
+// Where the last unreadable meta file went, until the main menu has said so.
+std::string& meta_set_aside_to() {
+  static std::string path;
+  return path;
+}
+
 // Keeps an unreadable save for manual recovery instead of deleting it, under a name of its
-// own, so that a second damaged file never replaces the first one's copy.
-bool move_aside(const std::string& path) {
+// own, so that a second damaged file never replaces the first one's copy. `moved_to` gets the
+// copy's path.
+bool move_aside(const std::string& path, std::string* moved_to = nullptr) {
   errno = 0;
   if (held().on) {
     // Held by a simulation: the copy is kept in memory like every other file it touches.
     const std::string target = path + SaveSystem::CORRUPT_SUFFIX;
     if (rename_file(path, target)) {
       eng::log_warning("SaveSystem: moved unreadable save aside to %s", target.c_str());
+      if (moved_to) *moved_to = target;
       return true;
     }
   }
@@ -129,6 +137,7 @@ bool move_aside(const std::string& path) {
     if (eng::fs::move_no_replace(path, target)) {
       eng::log_warning("SaveSystem: moved unreadable save aside to %s", target.c_str());
       held_files().erase(path);
+      if (moved_to) *moved_to = target;
       return true;
     }
     err = errno;
@@ -465,12 +474,12 @@ MetaProgressRef SaveSystem::load_meta() {
     eng::log_warning("SaveSystem: meta version mismatch save_v=%lld current_v=%lld -- discarding",
                      static_cast<long long>(version),
                      static_cast<long long>(MetaProgress::CURRENT_VERSION));
-    move_aside(path);
+    move_aside(path, &meta_set_aside_to());
     return nullptr;
   }
   if (!meta) {
     eng::log_warning("SaveSystem: load_meta wrong type -- discarding");
-    move_aside(path);
+    move_aside(path, &meta_set_aside_to());
     return nullptr;
   }
   held_files().erase(path);
@@ -494,6 +503,12 @@ bool SaveSystem::save_meta(const MetaProgress& meta) {
                   static_cast<long long>(meta.essence), static_cast<long long>(meta.run_count),
                   static_cast<long long>(meta.highest_wave_reached));
   return true;
+}
+
+std::string SaveSystem::take_meta_set_aside_notice() {
+  std::string path;
+  path.swap(meta_set_aside_to());
+  return path;
 }
 
 void SaveSystem::hold_writes() { held().on = true; }
@@ -530,6 +545,7 @@ void SaveSystem::reset_for_tests() {
   shared_meta().reset();
   held_files().clear();
   demo_override().reset();
+  meta_set_aside_to().clear();
 }
 
 void SaveSystem::set_demo_edition_for_tests(bool demo) {

@@ -82,6 +82,9 @@ class SaveSystem {
   static MetaProgressRef load_meta();
   static bool save_meta(const MetaProgressRef& meta);
   static bool save_meta(const MetaProgress& meta);
+  // The path an unreadable meta file was moved aside to since the last call, or "" when none
+  // was: the main menu says so once, or the player would see a fresh profile without knowing why.
+  static std::string take_meta_set_aside_notice();
 
   // Full paths (demo edition: names start with "demo_").
   static std::string _meta_path();

@@ -15,6 +15,7 @@
 #include "data/meta_progress.h"
 #include "data/run_config.h"
 #include "data/save_data.h"
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
 #include "engine/fs.h"
@@ -115,7 +116,10 @@ void CampaignSimulation::_ready() {
   _run_index = _child.active ? _child.first : 0;
   _run_limit = _child.active ? std::min(_child.end, total_runs) : total_runs;
 
-  if (!_is_child()) _backup_meta();
+  if (!_is_child() && !_backup_meta()) {
+    quit(SaveGuards::NOT_KEPT_EXIT_CODE);
+    return;
+  }
   hold_saves();
   bind_manager();
   if (_is_child()) gm()->run_seed = _child.seed;
@@ -366,9 +370,10 @@ void CampaignSimulation::_do_retry() {
 
 // ---- Meta backup ----
 
-void CampaignSimulation::_backup_meta() {
+bool CampaignSimulation::_backup_meta() {
   _meta_guard = sim::guard_meta(TAG, META_BACKUP_NAME, "batch");
-  _meta_backup_exists = _meta_guard->has_backup();
+  _meta_backup_exists = _meta_guard && _meta_guard->has_backup();
+  return _meta_guard != nullptr;
 }
 
 void CampaignSimulation::_restore_meta() {

@@ -113,7 +113,8 @@ class CampaignSimulation : public sim::RunSimScene {
   void _do_retry();
   void _finish_run(bool victory);
   void _finish_all();
-  void _backup_meta();
+  // False when the player's files could not be kept aside: the batch then does not start.
+  bool _backup_meta();
   void _restore_meta();
   void _play_with_jobs();
   bool _is_child() const { return _child.active; }

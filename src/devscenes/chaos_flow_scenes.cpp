@@ -7,6 +7,7 @@
 #include "ui/nudge_manager.h"
 #include "combat/unit.h"
 #include "data/chip_library.h"
+#include "data/save_guards.h"
 #include "data/unit_catalog.h"
 #include "data/user_prefs.h"
 #include "engine/button.h"
@@ -62,7 +63,11 @@ std::vector<Unit*> live(const std::vector<eng::Handle<Unit>>& list) {
 
 // ---- UserFileKeeper ----
 
-UserFileKeeper::UserFileKeeper(std::string path) : _path(std::move(path)), _bytes(eng::fs::read_file(_path)) {}
+UserFileKeeper::UserFileKeeper(std::string path) : _path(std::move(path)), _bytes(eng::fs::read_file(_path)) {
+  if (_bytes || !eng::fs::exists(_path)) return;
+  _armed = false;
+  eng::log_warning("UserFileKeeper: could not keep %s aside", _path.c_str());
+}
 
 bool UserFileKeeper::restore() {
   if (!_armed) return true;
@@ -79,6 +84,10 @@ bool UserFileKeeper::restore() {
 
 void ChaosSetupFlowVerifySim::_ready() {
   _prefs = std::make_unique<UserFileKeeper>(UserPrefs::file_path());
+  if (!_prefs->kept()) {
+    verify::quit(this, SaveGuards::NOT_KEPT_EXIT_CODE);
+    return;
+  }
   ChaosVerifyScene::_ready();
 }
 
@@ -291,6 +300,10 @@ MainArenaChaosBleedVerifySim::MainArenaChaosBleedVerifySim()
 void MainArenaChaosBleedVerifySim::_ready() {
   _prefs = std::make_unique<UserFileKeeper>(UserPrefs::file_path());
   _settings = std::make_unique<UserFileKeeper>(NudgeManager::settings_path());
+  if (!_prefs->kept() || !_settings->kept()) {
+    verify::quit(this, SaveGuards::NOT_KEPT_EXIT_CODE);
+    return;
+  }
   ChaosVerifyScene::_ready();
 }
 

@@ -15,6 +15,9 @@ class UserFileKeeper {
  public:
   explicit UserFileKeeper(std::string path);
   ~UserFileKeeper() { restore(); }
+  // False when the file is there but could not be read: nothing is kept (restore leaves the
+  // file alone) and the scene must not start.
+  bool kept() const { return _armed; }
   bool restore();
 
  private:

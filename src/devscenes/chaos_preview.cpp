@@ -133,7 +133,10 @@ void ChaosPreview::_ready() {
     return;
   }
   // Before the director reads (or creates) anything: the player's files as found.
-  _keeper.take();
+  if (!_keeper.take()) {
+    _keeper.refuse(get_tree());
+    return;
+  }
 
   UIStyle::apply_all_scales(_opt.ui_scale);
   tree->get_viewport().set_size({HudPreview::canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});

@@ -3,6 +3,7 @@
 #include "arena/arena.h"
 #include "combat/unit.h"
 #include "data/chip_library.h"
+#include "data/save_guards.h"
 #include "engine/camera.h"
 #include "engine/canvas_layer.h"
 #include "engine/text.h"
@@ -93,7 +94,11 @@ void ChaosShortDirector::_ready() {
     get_tree()->quit(0);
     return;
   }
-  _guard.backup();
+  if (!_guard.backup()) {
+    _finished = true;
+    get_tree()->quit(SaveGuards::NOT_KEPT_EXIT_CODE);
+    return;
+  }
   // The chaos director starts itself: random theme, menu music, set-up shown. Headless, its
   // welcome hint is only announced, so nothing covers the picture.
   _chaos = add_child(ChaosDirector::instantiate());

@@ -6,6 +6,7 @@
 
 #include "arena/arena.h"
 #include "data/chip_library.h"
+#include "data/save_guards.h"
 #include "engine/log.h"
 #include "engine/scene_tree.h"
 
@@ -93,7 +94,10 @@ void ChaosSimScene::_ready() {
     return;
   }
   // Every wiped run pays into the meta record; the player's file comes back afterwards.
-  _guard.backup();
+  if (!_guard.backup()) {
+    _stage = Stage::DONE;
+    verify::quit(this, SaveGuards::NOT_KEPT_EXIT_CODE);
+  }
 }
 
 int ChaosSimScene::_squad_size(const ChaosDirector& d) const {

@@ -3,6 +3,7 @@
 #include "arena/arena.h"
 #include "combat/unit.h"
 #include "data/chip_library.h"
+#include "data/save_guards.h"
 #include "engine/log.h"
 
 namespace chaos_verify {
@@ -33,7 +34,10 @@ void ChaosVerifyScene::_ready() {
     return;
   }
   // Before the director's start reads (or creates) the record.
-  _guard.backup();
+  if (!_guard.backup()) {
+    verify::quit(this, SaveGuards::NOT_KEPT_EXIT_CODE);
+    return;
+  }
   _director = add_child(ChaosDirector::instantiate());
   if (restarts()) then([this] {
       if (ChaosDirector* d = director()) d->start();

@@ -9,6 +9,7 @@
 #include "combat/unit.h"
 #include "data/dev_flags.h"
 #include "data/run_config.h"
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
 #include "engine/fs.h"
@@ -165,7 +166,10 @@ void FinalWaveSim::_ready() {
     quit(sim::REFUSED_OPTIONS_EXIT_CODE);
     return;
   }
-  if (!_child.active) _backup_meta();
+  if (!_child.active && !_backup_meta()) {
+    quit(SaveGuards::NOT_KEPT_EXIT_CODE);
+    return;
+  }
   hold_saves();
   bind_manager();
   if (_child.active) gm()->run_seed = _child.seed;
@@ -541,9 +545,10 @@ void FinalWaveSim::_finish_all() {
 
 // ---- Meta backup ----
 
-void FinalWaveSim::_backup_meta() {
+bool FinalWaveSim::_backup_meta() {
   _meta_guard = sim::guard_meta(TAG, META_BACKUP_NAME, "sweep");
-  _meta_backup_exists = _meta_guard->has_backup();
+  _meta_backup_exists = _meta_guard && _meta_guard->has_backup();
+  return _meta_guard != nullptr;
 }
 
 void FinalWaveSim::_restore_meta() {

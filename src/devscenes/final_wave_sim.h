@@ -126,7 +126,8 @@ class FinalWaveSim : public sim::RunSimScene {
   void _finish_all();
   void _write_report();
   void _print_summary();
-  void _backup_meta();
+  // False when the player's files could not be kept aside: the batch then does not start.
+  bool _backup_meta();
   void _restore_meta();
   void _play_with_jobs();
 

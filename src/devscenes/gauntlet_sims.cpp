@@ -14,6 +14,7 @@
 #include "data/gauntlet_waves.h"
 #include "data/meta_progress.h"
 #include "data/run_config.h"
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
 #include "engine/fs.h"
@@ -124,7 +125,10 @@ void GauntletSimBase::_ready() {
   if (!_is_child()) {
     _meta_guard = std::make_unique<sim::FileGuard>(_tag, SaveSystem::_meta_path(),
                                                    eng::fs::user_path(_backup_name), "batch");
-    _meta_guard->backup_meta();
+    if (!_meta_guard->backup_meta()) {
+      quit(SaveGuards::NOT_KEPT_EXIT_CODE);
+      return;
+    }
   }
   hold_saves();
   _on_begin();

@@ -105,7 +105,7 @@ std::vector<std::string> UserFileSnapshot::player_files() {
   return out;
 }
 
-void UserFileSnapshot::take(const std::vector<std::string>& paths) {
+bool UserFileSnapshot::take(const std::vector<std::string>& paths) {
   // What an earlier preview or simulation left guarded goes back before this one copies.
   SaveSystem::tidy_user_folder("[HudPreview]");
   _files.clear();
@@ -114,6 +114,7 @@ void UserFileSnapshot::take(const std::vector<std::string>& paths) {
                                               std::filesystem::path(p).filename().string()));
   _taken = SaveGuards::take_all(_files, /*remove_if_absent=*/true);
   if (!_taken) eng::log_warning("HudPreview: could not keep the player's files aside");
+  return _taken;
 }
 
 bool UserFileSnapshot::restore() {
@@ -125,7 +126,10 @@ bool ScratchUserFolder::enter(const std::string& owner, const std::string& prefi
                               const std::vector<std::string>& carried) {
   _owner = owner;
   // The player's files as found, before anything could write them.
-  _snapshot.take(UserFileSnapshot::player_files());
+  if (!_snapshot.take(UserFileSnapshot::player_files())) {
+    _refused = true;
+    return false;
+  }
   _player_dir = eng::fs::user_dir();
   std::string templ = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
   if (mkdtemp(templ.data())) _path = templ;
@@ -172,6 +176,13 @@ void PlayerFilesKeeper::restore() {
       eng::log_warning("%s: could not put every player file back", _owner.c_str());
   }
   _restored = true;
+}
+
+void PlayerFilesKeeper::refuse(eng::SceneTree* tree) {
+  if (_finished) return;
+  _finished = true;
+  eng::print_line("[%s] not started: the player's files could not be kept aside, so nothing was played", _owner.c_str());
+  tree->quit(SaveGuards::NOT_KEPT_EXIT_CODE);
 }
 
 void PlayerFilesKeeper::finish(eng::SceneTree* tree, int code, const std::function<void()>& stop) {
@@ -262,7 +273,10 @@ void HudPreview::_ready() {
     return;
   }
   // Before anything reads or writes the save: the player's files as found.
-  _keeper.take();
+  if (!_keeper.take()) {
+    _keeper.refuse(get_tree());
+    return;
+  }
 
   UIStyle::apply_all_scales(_opt.ui_scale);
   get_tree()->get_viewport().set_size({canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});
@@ -331,22 +345,35 @@ void HudPreview::_start_run() {
   CombatHUD* hud = _hud.get();
   link_hud_to_run(*hud, *gm);
   link_hud_controls(*hud, *gm);
-  RunConfigRef cfg = RunConfig::infinite_run(THEME_ID, "fixed", 0, false, false);
-  cfg->start_wave = START_WAVE;
   gm->run_seed = static_cast<int64_t>(_opt.seed);
   // The preview has no shop: the next wave follows at once, so the battle goes on.
   gm->shop_opened.connect(
       [this](int, const std::vector<ChipRef>&) {
         get_tree()->call_deferred_on(this, [this] {
-          if (GameManager* g = _gm.get(); g && !_keeper.finished()) g->resume_after_shop();
+          GameManager* g = _gm.get();
+          if (!g || _keeper.finished()) return;
+          // A wiped squad that could still buy a recruit gets a recovery shop, and as nobody
+          // is bought here its wave would be lost at once, over and over: start afresh.
+          if (g->shop_is_wipe_recovery && g->live_squad().empty()) {
+            eng::print_line("%s squad wiped at wave %d: the run starts again", TAG, g->current_wave);
+            _begin_run();
+            return;
+          }
+          g->resume_after_shop();
         });
       },
       this, "_on_shop_opened");
-  gm->start_run(cfg, preview_squad(), SLOT_INDEX);
+  _begin_run();
   // Entering the battle view: normal time, then the player's saved speed.
   get_tree()->time_scale = 1.0;
   hud->reset_speed();
   hud->set_zoom_buttons_state(gm->can_battle_zoom_in(), gm->can_battle_zoom_out());
+}
+
+void HudPreview::_begin_run() {
+  RunConfigRef cfg = RunConfig::infinite_run(THEME_ID, "fixed", 0, false, false);
+  cfg->start_wave = START_WAVE;
+  if (GameManager* gm = _gm.get()) gm->start_run(cfg, preview_squad(), SLOT_INDEX);
 }
 
 GameManager* HudPreview::gm() const { return _gm.get(); }

@@ -48,7 +48,9 @@ class UserFileSnapshot {
   // The meta file, every run slot of every save mode (with their damaged-file copies), the
   // preferences and the settings.
   static std::vector<std::string> player_files();
-  void take(const std::vector<std::string>& paths);
+  // False (after a warning) when the files could not be kept aside: nothing is recorded, and
+  // the scene must not start, as nothing it wrote could be put back.
+  bool take(const std::vector<std::string>& paths);
   // Puts every file back; true when all were restored. Safe to call more than once.
   bool restore();
   bool taken() const { return _taken; }
@@ -68,8 +70,10 @@ class ScratchUserFolder {
   // `owner` names the scene in warnings; the folder is made under the system's temporary folder
   // from `prefix`; `carried` are files of the player's folder copied in (they stay unchanged
   // there). False when no folder could be made: the scene then plays in the player's folder and
-  // the snapshot is put back at the end.
+  // the snapshot is put back at the end. False and refused() when the player's files could not
+  // be kept aside: the scene must not start.
   bool enter(const std::string& owner, const std::string& prefix, const std::vector<std::string>& carried = {});
+  bool refused() const { return _refused; }
   // ALREADY when it was left before (or never entered); a failed restore is warned about.
   Left leave();
   const std::string& path() const { return _path; }
@@ -80,6 +84,7 @@ class ScratchUserFolder {
   std::string _player_dir;
   std::string _path;
   bool _left = false;
+  bool _refused = false;
 };
 
 // How a preview that plays in the player's own folder keeps it: the files are taken before
@@ -88,7 +93,10 @@ class PlayerFilesKeeper {
  public:
   // `owner` names the scene in what it prints, `kept` the files it says were left as found.
   PlayerFilesKeeper(std::string owner, std::string kept) : _owner(std::move(owner)), _kept(std::move(kept)) {}
-  void take() { _snapshot.take(UserFileSnapshot::player_files()); }
+  // False when they could not be kept aside; refuse() then ends the preview before it starts.
+  bool take() { return _snapshot.take(UserFileSnapshot::player_files()); }
+  // Quits with SaveGuards::NOT_KEPT_EXIT_CODE, saying nothing was played; the first time only.
+  void refuse(eng::SceneTree* tree);
   // Safe to call more than once: the scene's exit and its destructor call it again.
   void restore();
   bool restored() const { return _restored; }
@@ -155,6 +163,8 @@ class HudPreview : public eng::Node {
   void _build_world();
   void _build_screens();
   void _start_run();
+  // A fresh run from START_WAVE with the preview's squad.
+  void _begin_run();
   void _open_overlay();
   void _close_overlay();
   void _finish(int code);

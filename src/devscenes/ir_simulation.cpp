@@ -12,6 +12,7 @@
 #include "data/chip_library.h"
 #include "data/dev_flags.h"
 #include "data/meta_progress.h"
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
 #include "engine/fs.h"
@@ -161,7 +162,10 @@ void IRSimulation::_ready() {
   if (!_is_child()) {
     _meta_guard = std::make_unique<sim::FileGuard>(TAG, SaveSystem::_meta_path(),
                                                    eng::fs::user_path(META_BACKUP_NAME), "batch");
-    _meta_guard->backup_meta();
+    if (!_meta_guard->backup_meta()) {
+      quit(SaveGuards::NOT_KEPT_EXIT_CODE);
+      return;
+    }
   }
   // Every shop writes the run slot: the batch keeps its saves in memory.
   hold_saves();

@@ -11,6 +11,7 @@
 #include "data/dev_flags.h"
 #include "data/meta_progress.h"
 #include "data/run_config.h"
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
 #include "engine/fs.h"
@@ -155,6 +156,10 @@ void MonoBuildSweep::_ready() {
 
   if (!_child.active) {
     _meta_guard = sim::guard_meta(TAG, META_BACKUP_NAME, "sweep");
+    if (!_meta_guard) {
+      quit(SaveGuards::NOT_KEPT_EXIT_CODE);
+      return;
+    }
   }
   hold_saves();
   bind_manager();

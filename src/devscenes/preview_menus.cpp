@@ -10,6 +10,7 @@
 #include "data/meta_progress.h"
 #include "data/meta_unlock_library.h"
 #include "data/unit_catalog.h"
+#include "data/save_guards.h"
 #include "devscenes/hud_preview.h"
 #include "devscenes/preview_common.h"
 #include "engine/app.h"
@@ -70,7 +71,10 @@ class RecordsScreenPreview : public preview::PreviewScene {
  protected:
   void start() override {
     // The page reads the stored record on start; whatever that creates is put back.
-    _snapshot.take(UserFileSnapshot::player_files());
+    if (!_snapshot.take(UserFileSnapshot::player_files())) {
+      finish(SaveGuards::NOT_KEPT_EXIT_CODE);
+      return;
+    }
     UIStyle::apply_all_scales(UIStyle::auto_detect_scale());
     register_menu_scenes();
     auto* bg = add_new<eng::ColorRect>("Backdrop", eng::Color(0.05f, 0.05f, 0.07f));
@@ -117,7 +121,10 @@ class RecruitCrashTest : public preview::PreviewScene {
 
  protected:
   void start() override {
-    _snapshot.take(UserFileSnapshot::player_files());
+    if (!_snapshot.take(UserFileSnapshot::player_files())) {
+      finish(SaveGuards::NOT_KEPT_EXIT_CODE);
+      return;
+    }
     // Phone layouts, unscaled sizes.
     UIStyle::UI_SCALE = 1.4;
     register_widget_scenes();

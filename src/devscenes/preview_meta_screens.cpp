@@ -6,6 +6,7 @@
 
 #include "data/meta_progress.h"
 #include "data/story_library.h"
+#include "data/save_guards.h"
 #include "devscenes/hud_preview.h"
 #include "devscenes/preview_common.h"
 #include "engine/app.h"
@@ -49,7 +50,10 @@ class MetaScreenShots : public preview::PreviewScene {
  protected:
   template <class Panel>
   Panel* open_full_size() {
-    _snapshot.take(UserFileSnapshot::player_files());
+    if (!_snapshot.take(UserFileSnapshot::player_files())) {
+      finish(SaveGuards::NOT_KEPT_EXIT_CODE);
+      return nullptr;
+    }
     _folder = preview::shot_folder(eng::os::user_args());
     register_meta_screens();
     Panel* panel = add_child(Panel::create());
@@ -184,7 +188,10 @@ class StoryScreenPreview : public preview::PreviewScene {
 
  protected:
   void start() override {
-    _snapshot.take(UserFileSnapshot::player_files());
+    if (!_snapshot.take(UserFileSnapshot::player_files())) {
+      finish(SaveGuards::NOT_KEPT_EXIT_CODE);
+      return;
+    }
     UIStyle::apply_all_scales(UIStyle::auto_detect_scale());
     StoryScreen* s = add_new<StoryScreen>();
     s->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);

@@ -6,6 +6,7 @@
 
 #include "data/chip_library.h"
 #include "data/meta_progress.h"
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "devscenes/preview_common.h"
 #include "devscenes/sim_common.h"
@@ -113,8 +114,9 @@ double SetupPreview::_wall() const {
   return tree ? tree->get_wall_time() : 0.0;
 }
 
-void SetupPreview::_enter_work_dir() {
+bool SetupPreview::_enter_work_dir() {
   if (_folder.enter("SetupPreview", "riftsquad-setup-preview")) SaveSystem::save_meta(prepared_meta());
+  return !_folder.refused();
 }
 
 void SetupPreview::_leave_work_dir() {
@@ -130,7 +132,11 @@ void SetupPreview::_ready() {
     preview::answer_help(usage(), *get_tree());
     return;
   }
-  _enter_work_dir();
+  if (!_enter_work_dir()) {
+    _finished = true;
+    get_tree()->quit(SaveGuards::NOT_KEPT_EXIT_CODE);
+    return;
+  }
   UIStyle::apply_all_scales(_opt.ui_scale);
   get_tree()->get_viewport().set_size({HudPreview::canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});
   eng::global_rng().seed(SEED);

@@ -70,7 +70,8 @@ class SetupPreview : public eng::Node {
   const char* get_class() const override { return "SetupPreview"; }
 
  private:
-  void _enter_work_dir();
+  // False when the player's files could not be kept aside (the preview then does not start).
+  bool _enter_work_dir();
   void _leave_work_dir();
   void _stage();
   void _finish(int code);

@@ -155,7 +155,10 @@ void ShopPreview::_ready() {
     return;
   }
   // Before anything reads or writes the save: the player's files as found.
-  _keeper.take();
+  if (!_keeper.take()) {
+    _keeper.refuse(get_tree());
+    return;
+  }
 
   UIStyle::apply_all_scales(_opt.ui_scale);
   get_tree()->get_viewport().set_size({HudPreview::canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});

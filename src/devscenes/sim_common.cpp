@@ -371,22 +371,23 @@ bool FileGuard::_copy_back(int& err) {
   return false;
 }
 
-void FileGuard::backup_meta() {
+bool FileGuard::backup_meta() {
   _recover_first();
   if (!eng::fs::exists(_target_path)) {
     eng::print_line("%s No meta file at %s yet -- nothing to back up. The fresh meta file this %s "
                     "creates will remain afterwards; delete it if unwanted.",
                     _tag.c_str(), _target_path.c_str(), _what.c_str());
-    return;
+    return true;
   }
   if (_copy_aside(false)) {
     eng::print_line("%s Backed up %s (restored automatically once the %s finishes)", _tag.c_str(),
                     _target_path.c_str(), _what.c_str());
-  } else {
-    eng::log_warning("%s Meta backup failed (err=%d) -- your real meta record will be modified "
-                     "by this %s and not restored",
-                     _tag.c_str(), errno, _what.c_str());
+    return true;
   }
+  eng::log_warning("%s Meta backup failed (err=%d) -- the %s does not start, so your real meta "
+                   "record is left as it is",
+                   _tag.c_str(), errno, _what.c_str());
+  return false;
 }
 
 void FileGuard::restore_meta() {
@@ -402,16 +403,19 @@ void FileGuard::restore_meta() {
   }
 }
 
-void FileGuard::backup_slot(const std::string& label) {
+bool FileGuard::backup_slot(const std::string& label) {
   _recover_first();
   // An empty slot is recorded too: the save the batch leaves in it is removed afterwards.
   if (!_copy_aside(true)) {
-    eng::log_warning("%s Backing up %s failed (err=%d) -- that save will be replaced by this %s",
+    eng::log_warning("%s Backing up %s failed (err=%d) -- the %s does not start, so that save is "
+                     "left as it is",
                      _tag.c_str(), label.c_str(), errno, _what.c_str());
-  } else if (_had_file) {
+    return false;
+  }
+  if (_had_file)
     eng::print_line("%s %s held a save -- kept aside in %s, put back once the %s finishes",
                     _tag.c_str(), label.c_str(), _backup_path.c_str(), _what.c_str());
-  }
+  return true;
 }
 
 void FileGuard::restore_slot(const std::string& label) {
@@ -430,16 +434,18 @@ void FileGuard::restore_slot(const std::string& label) {
   }
 }
 
-void CampaignSaveGuard::backup(const std::string& tag, int slot_index,
+bool CampaignSaveGuard::backup(const std::string& tag, int slot_index,
                                const std::string& meta_backup_name,
                                const std::string& slot_backup_name, const std::string& what) {
   _meta = std::make_unique<FileGuard>(tag, SaveSystem::_meta_path(),
                                       eng::fs::user_path(meta_backup_name), what);
-  _meta->backup_meta();
+  if (!_meta->backup_meta()) return false;
   _slot = std::make_unique<FileGuard>(tag, SaveSystem::slot_path("campaign", slot_index),
                                       eng::fs::user_path(slot_backup_name), what);
   _slot_label = eng::strprintf("Campaign slot %d", slot_index);
-  _slot->backup_slot(_slot_label);
+  if (_slot->backup_slot(_slot_label)) return true;
+  _meta->restore_meta();
+  return false;
 }
 
 void CampaignSaveGuard::restore() {
@@ -447,7 +453,7 @@ void CampaignSaveGuard::restore() {
   if (_slot) _slot->restore_slot(_slot_label);
 }
 
-void SlotGuards::backup(const std::string& tag, const std::vector<std::string>& modes,
+bool SlotGuards::backup(const std::string& tag, const std::vector<std::string>& modes,
                         int slot_index, const std::string& backup_stem, const std::string& what) {
   _guards.clear();
   for (const std::string& mode : modes) {
@@ -456,9 +462,14 @@ void SlotGuards::backup(const std::string& tag, const std::vector<std::string>& 
     auto guard = std::make_unique<FileGuard>(tag, SaveSystem::slot_path(mode, slot_index),
                                              eng::fs::user_path(backup), what);
     std::string label = eng::strprintf("The %s slot %d", mode.c_str(), slot_index);
-    guard->backup_slot(label);
+    if (!guard->backup_slot(label)) {
+      restore();
+      _guards.clear();
+      return false;
+    }
     _guards.emplace_back(std::move(guard), std::move(label));
   }
+  return true;
 }
 
 void SlotGuards::restore() {
@@ -469,7 +480,7 @@ std::unique_ptr<FileGuard> guard_meta(const std::string& tag, const std::string&
                                       const std::string& what) {
   auto guard = std::make_unique<FileGuard>(tag, SaveSystem::_meta_path(),
                                            eng::fs::user_path(backup_name), what);
-  guard->backup_meta();
+  if (!guard->backup_meta()) return nullptr;
   return guard;
 }
 

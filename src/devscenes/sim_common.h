@@ -117,12 +117,14 @@ class FileGuard {
   FileGuard(std::string tag, std::string target_path, std::string backup_path, std::string what);
 
   // Meta-file wording: success line, warning on failure, note when there is nothing to copy.
-  void backup_meta();
+  // False when the file is there but could not be copied: the batch must not start
+  // (SaveGuards::NOT_KEPT_EXIT_CODE), as nothing it wrote could be put back.
+  bool backup_meta();
   // Held saves are written out first, so the backup put back has the last word.
   void restore_meta();
   // Run-slot wording. An empty slot is guarded silently: the save the batch leaves there is
-  // removed on restore, so the player's slot list is as it was.
-  void backup_slot(const std::string& label);
+  // removed on restore, so the player's slot list is as it was. False, as backup_meta.
+  bool backup_slot(const std::string& label);
   void restore_slot(const std::string& label);
 
   bool has_backup() const { return _has_backup; }
@@ -146,7 +148,8 @@ class FileGuard {
 // "<stem>_<mode>_slot<N>_backup.json"), guarded like a campaign batch's slot.
 class SlotGuards {
  public:
-  void backup(const std::string& tag, const std::vector<std::string>& modes, int slot_index,
+  // False when any slot could not be kept aside; those already kept are put back.
+  bool backup(const std::string& tag, const std::vector<std::string>& modes, int slot_index,
               const std::string& backup_stem, const std::string& what);
   void restore();
 
@@ -158,7 +161,8 @@ class SlotGuards {
 // runs. restore puts back what backup copied, and does nothing before it.
 class CampaignSaveGuard {
  public:
-  void backup(const std::string& tag, int slot_index, const std::string& meta_backup_name,
+  // False when either file could not be kept aside; the other is put back first.
+  bool backup(const std::string& tag, int slot_index, const std::string& meta_backup_name,
               const std::string& slot_backup_name, const std::string& what);
   void restore();
   bool meta_backed_up() const { return _meta && _meta->has_backup(); }
@@ -169,7 +173,8 @@ class CampaignSaveGuard {
   std::string _slot_label;
 };
 
-// The meta file's guard for a batch, its copy taken now. The batch's run slot is not guarded:
+// The meta file's guard for a batch, its copy taken now; null when the copy could not be kept
+// aside (the batch must not start). The batch's run slot is not guarded:
 // it holds what the batch's last run left there, as the run engine leaves it after a real run.
 std::unique_ptr<FileGuard> guard_meta(const std::string& tag, const std::string& backup_name,
                                       const std::string& what);

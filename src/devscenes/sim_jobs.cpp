@@ -15,6 +15,7 @@
 #include "data/save_guards.h"
 #include "data/save_system.h"
 #include "devscenes/sim_common.h"
+#include "engine/folder_lock.h"
 #include "engine/fs.h"
 #include "engine/log.h"
 #include "engine/process.h"
@@ -123,6 +124,8 @@ bool copy_user_folder(const std::string& from, const stdfs::path& to, std::strin
   for (const std::string& name : eng::fs::list_files(from)) {
     // The guards' journal belongs to the folder it was written in, not to a child's copy.
     if (name == SaveGuards::JOURNAL_FILE) continue;
+    // So is the lock: the child locks its own copy.
+    if (name == eng::fs::LOCK_FILE) continue;
     stdfs::copy_file(stdfs::path(from) / name, to / name, stdfs::copy_options::overwrite_existing,
                      ec);
     if (ec) {

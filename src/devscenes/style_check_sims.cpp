@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "data/save_guards.h"
 #include "devscenes/hud_preview.h"
 #include "devscenes/preview_common.h"
 #include "engine/app.h"
@@ -205,7 +206,10 @@ class NudgeManagerTouchDedupeVerifySim : public preview::PreviewScene {
  protected:
   void start() override {
     // The hint keys it marks seen must not stay in the player's settings.
-    _snapshot.take({NudgeManager::settings_path()});
+    if (!_snapshot.take({NudgeManager::settings_path()})) {
+      finish(SaveGuards::NOT_KEPT_EXIT_CODE);
+      return;
+    }
     _target = add_new<eng::Control>("Target");
   }
 

@@ -16,6 +16,7 @@
 #include "data/enemy_chip_kits.h"
 #include "data/meta_progress.h"
 #include "data/run_config.h"
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
 #include "devscenes/preview_common.h"
@@ -208,9 +209,9 @@ ChipShopPanel* TrailerDirector::chip_shop() const { return _chip_shop.get(); }
 Arena* TrailerDirector::arena() const { return _arena.get(); }
 eng::Label* TrailerDirector::overlay() const { return _overlay.get(); }
 
-void TrailerDirector::_enter_work_dir() {
+bool TrailerDirector::_enter_work_dir() {
   // The player's volumes come along; the hints marked seen stay in the copy.
-  if (!_folder.enter("TrailerDirector", "riftsquad-trailer", {NudgeManager::SETTINGS_FILE})) return;
+  if (!_folder.enter("TrailerDirector", "riftsquad-trailer", {NudgeManager::SETTINGS_FILE})) return !_folder.refused();
   // Every unit and skill open, so the set-up's lists show the whole game.
   auto meta = std::make_shared<MetaProgress>();
   for (const UnitDefRef& d : UnitCatalog::all())
@@ -218,6 +219,7 @@ void TrailerDirector::_enter_work_dir() {
   for (const ChipRef& c : ChipLibrary::all())
     if (c && !c->unlock_id.empty()) meta->grant_unlock(c->unlock_id);
   SaveSystem::save_meta(meta);
+  return true;
 }
 
 void TrailerDirector::_leave_work_dir() { _folder.leave(); }
@@ -242,7 +244,11 @@ void TrailerDirector::_ready() {
   // 1. No pointer, the whole screen.
   eng::os::set_pointer_visible(false);
   eng::os::set_fullscreen(true);
-  _enter_work_dir();
+  if (!_enter_work_dir()) {
+    _ended = true;
+    get_tree()->quit(SaveGuards::NOT_KEPT_EXIT_CODE);
+    return;
+  }
   // 2. No hint or guided tour stops the trailer.
   for (const std::string& key : SEEN_HINTS) NudgeManager::instance().mark_seen(key);
   _build();

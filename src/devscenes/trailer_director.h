@@ -129,7 +129,8 @@ class TrailerDirector : public eng::Node2D {
 
  private:
   void _run_beat(const Beat& beat);
-  void _enter_work_dir();
+  // False when the player's files could not be kept aside (the trailer then does not start).
+  bool _enter_work_dir();
   void _leave_work_dir();
   void _build();
 

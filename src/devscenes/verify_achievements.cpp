@@ -14,6 +14,7 @@
 #include "data/loadout.h"
 #include "data/meta_progress.h"
 #include "data/run_config.h"
+#include "data/save_guards.h"
 #include "devscenes/verify_gm_access.h"
 #include "devscenes/verify_meta_scenes.h"
 #include "engine/camera.h"
@@ -123,7 +124,10 @@ void AchievementFlawlessSim::_ready() {
   // Combat grants go to the real record; this scene's hero dies, so keep the player's file.
   CombatAchievements::install();
   verify::MetaFileGuard guard(TAG, "achievement_flawless_sim_meta_backup.json");
-  guard.backup();
+  if (!guard.backup()) {
+    verify::quit(this, SaveGuards::NOT_KEPT_EXIT_CODE);
+    return;
+  }
   const bool a = _run_conqueror_checker_scenario();
   const bool b = _run_flawless_grant_now_scenario();
   const bool c = _run_hero_died_this_run_scenario();
@@ -207,7 +211,10 @@ void GauntletFlawlessIntegrationSim::_ready() {
   _gm->bind(_arena, _camera.get());
   CombatAchievements::install();
   // The run end stores the record it worked on over the player's.
-  _meta_guard.backup();
+  if (!_meta_guard.backup()) {
+    verify::quit(this, SaveGuards::NOT_KEPT_EXIT_CODE);
+    return;
+  }
   const bool a = _run_flawless_scenario();
   const bool b = _run_death_scenario();
   _meta_guard.restore();

@@ -100,8 +100,8 @@ MetaFileGuard::MetaFileGuard(std::string tag, std::string backup_name)
 
 MetaFileGuard::~MetaFileGuard() { restore(); }
 
-void MetaFileGuard::backup() {
-  if (_armed) return;
+bool MetaFileGuard::backup() {
+  if (_armed) return true;
   // Whatever a scene stopped early left behind goes back first; its copy is never replaced.
   if (SaveGuards::adopt(_backup, _target))
     eng::print_line("%s Found %s from an earlier run that did not finish", _tag.c_str(),
@@ -111,12 +111,13 @@ void MetaFileGuard::backup() {
   errno = 0;
   // A missing file is recorded too: the one this scene's grants create is removed again.
   if (!SaveGuards::take(_target, _backup, true)) {
-    eng::log_warning("%s Meta backup failed (err=%d) -- %s will be changed by this scene and "
-                     "cannot be put back",
+    eng::log_warning("%s Meta backup failed (err=%d) -- the scene does not start, so %s is left "
+                     "as it is",
                      _tag.c_str(), errno, _target.c_str());
-    return;
+    return false;
   }
   _armed = true;
+  return true;
 }
 
 bool MetaFileGuard::restore() {

@@ -65,7 +65,9 @@ class MetaFileGuard {
  public:
   MetaFileGuard(std::string tag, std::string backup_name);
   ~MetaFileGuard();
-  void backup();
+  // False when the file could not be copied aside: the scene must not start
+  // (SaveGuards::NOT_KEPT_EXIT_CODE), as nothing it wrote could be put back.
+  bool backup();
   // True when the player's file is as it was (or absent as it was).
   bool restore();
 

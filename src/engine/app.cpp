@@ -14,6 +14,7 @@
 
 #include "engine/audio.h"
 #include "engine/capture.h"
+#include "engine/folder_lock.h"
 #include "engine/fs.h"
 #include "engine/log.h"
 #include "engine/os.h"
@@ -242,6 +243,13 @@ int run_app(int argc, char** argv, SceneFactory main_scene, const AppInfo& info)
     }
     factory = *f;
   }
+  // A developer scene is its user folder's one writer from its first step, as the game is; the
+  // main scene takes its own lock, since a developer session of it plays in a folder of its own.
+  std::string locked_dir;
+  if (!opts->scene.empty()) {
+    if (!fs::claim_folder(fs::user_dir())) return fs::FOLDER_IN_USE_EXIT_CODE;
+    locked_dir = fs::user_dir();
+  }
 
   std::unique_ptr<Backend> backend = opts->headless ? make_headless_backend() : make_window_backend();
   if (!backend->init()) {
@@ -318,6 +326,7 @@ int run_app(int argc, char** argv, SceneFactory main_scene, const AppInfo& info)
   }
   AudioServer::shutdown();
   backend.reset();
+  if (!locked_dir.empty()) fs::unlock_folder(locked_dir);
   return code;
 }
 

@@ -68,7 +68,9 @@ struct AppInfo {
 // False when `asset_root` does not hold `marker`, with `error` naming the folder and the file.
 bool check_asset_root(const std::string& asset_root, const std::string& marker, std::string& error);
 
-// Runs the whole program; returns the exit code. `main_scene` builds the game's main scene.
+// Runs the whole program; returns the exit code. `main_scene` builds the game's main scene, which
+// takes the lock of the folder it plays in itself (fs::claim_folder); a developer scene runs with
+// the user folder locked, and quits with FOLDER_IN_USE_EXIT_CODE when another process holds it.
 // Exit codes: 2 for a bad command line or asset folder, 3 when a screenshot or recording that
 // was asked for could not be written, otherwise the scene's own.
 int run_app(int argc, char** argv, SceneFactory main_scene, const AppInfo& info = {});

@@ -95,7 +95,24 @@ bool GameManager::spend_gold(int amount) {
 
 void GameManager::_save_run_slot() {
   if (!config) return;
-  SaveSystem::save_run(config->slot_name(), active_slot_index, make_save_record());
+  const std::string mode = config->slot_name();
+  if (SaveSystem::writes_held()) {
+    // Held saves cost no disk write, and turning each into JSON here would cost the batch.
+    SaveSystem::save_run(mode, active_slot_index, make_save_record());
+    return;
+  }
+  // Every shop action and phase change reaches a save point, some twice (a shop left without
+  // an action ends as it began): the file is written only when its record would change.
+  const SaveData record = make_save_record();
+  eng::Json json = record.to_json();
+  const SlotWrite* last = _last_slot_write ? &*_last_slot_write : nullptr;
+  if (last && last->mode == mode && last->index == active_slot_index && last->record == json &&
+      SaveSystem::has_run(mode, active_slot_index))
+    return;
+  if (SaveSystem::save_run(mode, active_slot_index, record))
+    _last_slot_write = SlotWrite{mode, active_slot_index, std::move(json)};
+  else
+    _last_slot_write.reset();
 }
 
 bool GameManager::_is_campaign() const { return config && config->is_campaign(); }

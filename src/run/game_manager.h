@@ -497,4 +497,12 @@ class GameManager : public eng::Node {
   bool _retry_last_wave_used_this_run = false;
   bool _hero_recruited_this_run = false;
   bool _glass_cannon_disqualified_this_run = false;
+  // The record last written to the run slot, so that a save point finding nothing changed
+  // writes (and flushes) nothing; forgotten whenever something else may write the slot.
+  struct SlotWrite {
+    std::string mode;
+    int index = 0;
+    eng::Json record;
+  };
+  std::optional<SlotWrite> _last_slot_write;
 };

@@ -38,6 +38,7 @@ void GameManager::abandon_run() {
 }
 
 void GameManager::_end_battle(bool victory) {
+  _last_slot_write.reset();  // cleared or patched below
   if (_fatigue_active) {
     _fatigue_active = false;
     fatigue_changed.emit(false);

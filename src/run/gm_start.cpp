@@ -56,6 +56,7 @@ void GameManager::start_run(const RunConfigRef& cfg, const Loadout& loadout, int
   ar->enemy_summoner_cap_bonus = static_cast<int>(config->summoner_cap_bonus);
 
   SaveSystem::clear_run(config->slot_name(), active_slot_index);
+  _last_slot_write.reset();
   ar->clear_all();
 
   MetaProgressRef meta = SaveSystem::ensure_meta();
@@ -131,6 +132,7 @@ void GameManager::resume_run(const SaveDataRef& record, const Loadout& loadout, 
 }
 
 void GameManager::resume_run(const SaveData& record, const Loadout& loadout, int slot_index) {
+  _last_slot_write.reset();  // the slot may have been written since (a retry lowers its gold)
   Arena* ar = arena();
   if (!ar) {
     eng::log_warning("GameManager: resume_run before bind; ignoring");

@@ -74,6 +74,25 @@ TEST(HudPreviewScene, LeavesThePlayersFilesExactlyAsFound) {
   }
 }
 
+// The endless run loses its squad now and then: the preview starts the run again instead of
+// looping through recovery shops that nobody buys in, each one written to the slot.
+TEST(HudPreviewScene, AWipedSquadStartsTheRunAgainAndTheSlotIsWrittenOncePerShop) {
+  TempDir user;
+  const SceneRun r = run_scene("HudPreview", user.path(), "--seconds=300");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  int saves = 0, wipes = 0, starts = 0;
+  for (const std::string& line : r.lines) {
+    if (line.rfind("[SaveSystem] saved mode=infinite index=4", 0) == 0) ++saves;
+    if (line.find("squad wiped at wave") != std::string::npos) ++wipes;
+    if (line.find("Jumping to wave 12") != std::string::npos) ++starts;
+  }
+  EXPECT_GE(wipes, 1) << r.output;
+  EXPECT_EQ(starts, wipes + 1);
+  // A start plays a wave or two before its squad falls: a shop or two, one write each.
+  EXPECT_LE(saves, 3 * starts) << "the slot is written far more often than once per shop";
+  EXPECT_EQ(files_in(user.path()), (std::map<std::string, std::string>{}));
+}
+
 class HudPreviewShot : public ::testing::TestWithParam<std::tuple<std::string, double>> {};
 
 TEST_P(HudPreviewShot, MatchesItsReference) {

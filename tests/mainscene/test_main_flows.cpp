@@ -10,6 +10,8 @@
 #include "data/run_config.h"
 #include "data/unit_catalog.h"
 #include "engine/input.h"
+#include "engine/label.h"
+#include "engine/viewport.h"
 #include "main_fixture.h"
 
 using namespace main_test;
@@ -108,6 +110,26 @@ TEST_F(Flows, StartUpOpensOnTheMenuWithTheScreensInDrawingOrderAndNoRun) {
   EXPECT_EQ(gm()->phase, Phase::SETUP);
   EXPECT_TRUE(main->arena->player_units.empty());
   EXPECT_TRUE(AudioDirector::instance()->is_menu_music_wanted());
+  EXPECT_FALSE(main->_main_menu->notice_label()->is_visible());
+}
+
+// A meta file the game cannot read is moved aside at start and the player sees a fresh
+// profile: the menu says why, once.
+TEST_F(Flows, AMetaFileMovedAsideAtStartIsToldOnTheMenuOnce) {
+  ASSERT_TRUE(eng::fs::write_file_atomic(user.path() + "/meta.json", "{ not a record"));
+  start();
+  ASSERT_TRUE(std::filesystem::exists(user.path() + "/meta.json.corrupt"));
+  eng::Label* notice = main->_main_menu->notice_label();
+  EXPECT_TRUE(notice->is_visible_in_tree());
+  EXPECT_EQ(notice->get_text(), MainMenuPanel::meta_set_aside_text("meta.json.corrupt"));
+  const eng::Rect2 shown = notice->get_global_rect();
+  EXPECT_GT(shown.size.x, 0.0);
+  EXPECT_LE(shown.position.y + shown.size.y, tree.get_viewport().get_size().y);
+  press_menu("CampaignCard");
+  EXPECT_FALSE(notice->is_visible_in_tree());
+  main->_main_menu->reset_to_root();
+  frames(2);
+  EXPECT_FALSE(notice->is_visible_in_tree());
 }
 
 TEST_F(Flows, NewCampaignGoesThroughStorySetUpBattleAndShopToTheNextWave) {

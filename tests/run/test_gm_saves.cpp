@@ -494,6 +494,56 @@ TEST_F(GmSaves, AbandonEndsAWipeRecoveryLoop) {
   EXPECT_EQ(ended, 1);
 }
 
+// ---- Save points ----
+
+// Every shop action and phase change reaches a save point; one that finds the record as it was
+// last written writes nothing (the shop left without an action, the loop of empty recovery
+// shops), and the slot holds the same record all the same.
+TEST_F(GmSaves, ASavePointThatFindsNothingChangedWritesNothing) {
+  int saves = 0;
+  eng::set_log_sink([&](eng::LogLevel level, const std::string& msg) {
+    if (level == eng::LogLevel::INFO && msg.rfind("[SaveSystem] saved mode=infinite index=0", 0) == 0) ++saves;
+  });
+  keep_pacified = true;
+  auto cfg = ir_meta();
+  cfg->start_wave = 6;
+  cfg->start_gold = 40;
+  gm->start_run(cfg, squad({"medieval_knight"}));
+  wait_for_full_wave();
+  ASSERT_TRUE(run_until([&] {
+    kill_heroes();
+    return gm->phase == Phase::SHOP;
+  }, 5000));
+  EXPECT_EQ(saves, 1) << "the shop entry";
+  gm->checkpoint_shop_state();
+  gm->checkpoint_shop_state();
+  EXPECT_EQ(saves, 1) << "checkpoints with nothing changed";
+  ASSERT_FALSE(gm->reroll_shop_offer().empty());
+  EXPECT_EQ(saves, 2) << "an offer change";
+  SaveDataRef rec = SaveSystem::load_run("infinite", 0);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(names(rec->shop_offer), names(gm->current_shop_offer()));
+  EXPECT_EQ(rec->gold, gm->gold);
+
+  // Left without a recruit: each lost wave opens the next recovery shop, written once.
+  for (int i = 0; i < 3; ++i) {
+    gm->resume_after_shop();
+    ASSERT_TRUE(run_until([&] { return gm->phase != Phase::BATTLE; }, 5000));
+    ASSERT_EQ(gm->phase, Phase::SHOP);
+  }
+  EXPECT_EQ(saves, 5);
+  rec = SaveSystem::load_run("infinite", 0);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(names(rec->shop_offer), names(gm->current_shop_offer()));
+  EXPECT_TRUE(rec->shop_is_wipe_recovery);
+
+  // A slot removed behind the controller's back is written again at the next save point.
+  SaveSystem::clear_run("infinite", 0);
+  gm->checkpoint_shop_state();
+  EXPECT_EQ(saves, 6);
+  EXPECT_TRUE(SaveSystem::has_run("infinite", 0));
+}
+
 }  // namespace
 
 // ---- Numbers from outside ----

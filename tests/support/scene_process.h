@@ -49,7 +49,8 @@ struct SceneRun {
 };
 
 // `user_args` go after "--" as the shell splits them. The output goes through a file of its own
-// outside the user folder, so a scene's child processes cannot hold the test up.
+// outside the user folder, so a scene's child processes cannot hold the test up. An empty
+// `scene` starts the game's main scene.
 inline SceneRun run_scene(const std::string& scene, const std::string& user_dir,
                           const std::string& user_args = "", const std::string& engine_args = "") {
   std::string out = (std::filesystem::temp_directory_path() / "riftsquad-scene-XXXXXX").string();
@@ -57,8 +58,8 @@ inline SceneRun run_scene(const std::string& scene, const std::string& user_dir,
   const int fd = mkstemp(out.data());
   if (fd < 0) return r;
   close(fd);
-  std::string cmd = std::string("'") + RIFTSQUAD_BIN + "' --headless --fixed-fps=60 --scene=" + scene +
-                    " '--user-dir=" + user_dir + "'";
+  std::string cmd = std::string("'") + RIFTSQUAD_BIN + "' --headless --fixed-fps=60" +
+                    (scene.empty() ? std::string() : " --scene=" + scene) + " '--user-dir=" + user_dir + "'";
   if (!engine_args.empty()) cmd += " " + engine_args;
   if (!user_args.empty()) cmd += " -- " + user_args;
   cmd += " > '" + out + "' 2>&1 < /dev/null";

@@ -3,6 +3,7 @@
 #include "data/meta_progress.h"
 #include "data/save_system.h"
 #include "engine/container.h"
+#include "engine/label.h"
 #include "engine/log.h"
 #include "engine/scene_tree.h"
 #include "engine/screens.h"
@@ -42,6 +43,21 @@ MainMenuPanel::MainMenuPanel() : eng::Control("MainMenu") {
   _settings = center->add_new<SettingsPanel>();
   _picker = center->add_new<SaveSlotPicker>();
   for (int i = 1; i < SCREEN_COUNT; ++i) get_page(static_cast<Screen>(i))->hide();
+
+  // Across the foot of the screen, below the pages; shown only with a notice.
+  _notice = add_new<eng::Label>("Notice");
+  _notice->set_anchors_and_offsets_preset(eng::LayoutPreset::BOTTOM_WIDE);
+  _notice->set_offset(eng::SIDE_LEFT, SIDE_MARGIN);
+  _notice->set_offset(eng::SIDE_RIGHT, -SIDE_MARGIN);
+  _notice->set_offset(eng::SIDE_TOP, -SIDE_MARGIN + 12);
+  _notice->set_offset(eng::SIDE_BOTTOM, -36);
+  _notice->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
+  _notice->set_vertical_alignment(eng::VerticalAlignment::CENTER);
+  _notice->set_autowrap_mode(eng::AutowrapMode::WORD);
+  _notice->add_theme_font_size_override("font_size", UIStyle::font_px(20));
+  _notice->add_theme_color_override("font_color", UIStyle::GOLD);
+  _notice->mouse_filter = eng::MouseFilter::IGNORE;
+  _notice->hide();
 
   visibility_changed.connect([this] { _on_visibility_changed(); }, this, "_on_visibility_changed");
 }
@@ -153,6 +169,25 @@ void MainMenuPanel::_show(Screen screen) {
   if (screen != Screen::SAVE_SLOT_PICKER) _pending_config.reset();
   _refresh_continue_buttons();
   _refresh_page(screen);
+  _refresh_notice(screen);
+}
+
+std::string MainMenuPanel::meta_set_aside_text(const std::string& kept_as) {
+  return "Your saved progress could not be read, so a fresh profile was started. The old file is kept as " +
+         kept_as + " in the save folder.";
+}
+
+void MainMenuPanel::_refresh_notice(Screen screen) {
+  if (screen != Screen::ROOT) {
+    _notice->hide();
+    return;
+  }
+  const std::string kept = SaveSystem::take_meta_set_aside_notice();
+  if (kept.empty()) return;
+  const std::string name = kept.substr(kept.find_last_of('/') + 1);
+  _notice->set_text(meta_set_aside_text(name));
+  _notice->show();
+  eng::print_line("[MainMenu] notice: %s", _notice->get_text().c_str());
 }
 
 void MainMenuPanel::_refresh_page(Screen screen) {

@@ -28,6 +28,9 @@ class SquadRunPreset;
 class RecordsScreen;
 class SettingsPanel;
 class SaveSlotPicker;
+namespace eng {
+class Label;
+}
 
 class MainMenuPanel : public eng::Control {
  public:
@@ -72,6 +75,11 @@ class MainMenuPanel : public eng::Control {
 
   // "%d save%s · latest Wave %d".
   static std::string continue_text(int count, int64_t latest_wave);
+  // What the root page says once when the meta file could not be read and was moved aside
+  // (to `kept_as`, a file name in the save folder).
+  static std::string meta_set_aside_text(const std::string& kept_as);
+  // The notice on the root page; hidden unless a notice is showing.
+  eng::Label* notice_label() const { return _notice; }
 
   eng::Control* get_page(Screen screen) const;
   RootMenu* _root_menu = nullptr;
@@ -82,6 +90,7 @@ class MainMenuPanel : public eng::Control {
   RecordsScreen* _records = nullptr;
   SettingsPanel* _settings = nullptr;
   SaveSlotPicker* _picker = nullptr;
+  eng::Label* _notice = nullptr;
 
   // State, as the router keeps it.
   std::string _picker_mode = PICKER_MODE_LOAD;
@@ -98,6 +107,8 @@ class MainMenuPanel : public eng::Control {
   void _show(Screen screen);
   void _refresh_continue_buttons();
   void _refresh_page(Screen screen);
+  // Shows a pending notice on the root page; any other page hides it for good.
+  void _refresh_notice(Screen screen);
   void _on_new_run_pressed(const RunConfigRef& config, const std::string& slot_mode, Screen back_page);
   void _on_continue_pressed(const std::string& slot_mode, Screen back_page);
   void _on_boss_gauntlet_pressed();
