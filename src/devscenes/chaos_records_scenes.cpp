@@ -45,7 +45,9 @@ void set_finished_run(ChaosDirector& d) {
 ChaosStatsRecordsVerifySim::ChaosStatsRecordsVerifySim()
     : ChaosVerifyScene("ChaosStatsRecordsVerifySim", "[ChaosStatsRecordsVerify]",
                        "Reports the chaos end panel and records after a wipe, the records screen's chaos "
-                       "section, the enemy strength curve and the size of a choice card.") {}
+                       "section, the enemy strength curve and the size of a choice card.") {
+  keep_created_record();
+}
 
 void ChaosStatsRecordsVerifySim::script() {
   // A: the scene's own chaos scene was added this frame.
@@ -136,7 +138,9 @@ void ChaosStatsRecordsVerifySim::script() {
 ChaosEssenceFormulaVerifySim::ChaosEssenceFormulaVerifySim()
     : ChaosVerifyScene("ChaosEssenceFormulaVerifySim", "[ChaosEssenceFormulaVerify]",
                        "Reports the essence a long chaos run pays with a yield talent, and the floor a "
-                       "short one gets.") {}
+                       "short one gets.") {
+  keep_created_record();
+}
 
 void ChaosEssenceFormulaVerifySim::script() {
   then([this] {
@@ -163,7 +167,9 @@ void ChaosEssenceFormulaVerifySim::script() {
 ChaosUnlockGateVerifySim::ChaosUnlockGateVerifySim()
     : ChaosVerifyScene("ChaosUnlockGateVerifySim", "[ChaosUnlockGateVerify]",
                        "Reports whether clearing ascension tier 9 unlocks chaos mode and how the "
-                       "infinite-run hub's chaos card is locked.") {}
+                       "infinite-run hub's chaos card is locked.") {
+  keep_created_record();
+}
 
 void ChaosUnlockGateVerifySim::script() {
   {
