@@ -84,7 +84,9 @@ void NudgeManager::load() {
   for (const std::string& key : cfg.keys(SECTION)) _seen[key] = true;
 }
 
-bool NudgeManager::has_seen(const std::string& key) const { return _seen.count(key) != 0; }
+bool NudgeManager::has_seen(const std::string& key) const { return _seen.count(key) != 0 || _unsaved.count(key) != 0; }
+
+void NudgeManager::mark_seen_unsaved(const std::string& key) { _unsaved.insert(key); }
 
 void NudgeManager::mark_seen(const std::string& key) {
   if (has_seen(key)) return;
@@ -296,6 +298,7 @@ void NudgeManager::_forget_tip() {
 
 void NudgeManager::reset_for_tests() {
   _seen.clear();
+  _unsaved.clear();
   _forget_tip();
   _hook_id = 0;
   _nudge_frozen = false;

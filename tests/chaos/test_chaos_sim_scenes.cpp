@@ -15,8 +15,13 @@
 #include "devscenes/chaos_flow_scenes.h"
 #include "devscenes/chaos_short_director.h"
 #include "devscenes/chaos_sim_scenes.h"
+#include "ui/in_run/combat_hud.h"
+#include "ui/nudge_manager.h"
 #include "engine/fs.h"
+#include "engine/ini.h"
+#include "engine/scene_tree.h"
 #include "engine/log.h"
+#include "support/game_state.h"
 #include "support/player_files.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
@@ -74,6 +79,42 @@ TEST(ChaosShortClip, PicksGrowthFirstAndCaptionsByPhase) {
   EXPECT_EQ(ChaosShortDirector::_caption_for_phase(3, false), "Every few seconds:\npick one of three.");
   EXPECT_EQ(ChaosShortDirector::_caption_for_phase(4, false), "Squad grows.\nHorde never stops.");
   EXPECT_EQ(ChaosShortDirector::_caption_for_phase(2, true), "");
+}
+
+// ---- The chaos clip on a fresh user folder ----
+
+// Nothing but the arena, the panels and the caption: at 2, 10 and 25 s of the clip no welcome
+// tip covers the fight and the battle HUD is off; the tip is kept away without a word to the
+// player's settings.cfg.
+TEST(ChaosShortClip, ShowsNoWelcomeTipAndNoBattleHud) {
+  TempDir user;
+  test_state::enter(user.path());
+  NudgeManager& nudges = NudgeManager::instance();
+  nudges.reset_for_tests();
+  {
+    eng::SceneTree tree;
+    eng::SceneTree::set_current(&tree);
+    auto* clip = tree.get_root()->add_child(std::make_unique<ChaosShortDirector>());
+    int frame = 0;
+    for (const double at : {2.0, 10.0, 25.0}) {
+      for (; frame < static_cast<int>(at * ChaosShortDirector::FIXED_FPS); ++frame)
+        tree.process_frame(1.0 / ChaosShortDirector::FIXED_FPS);
+      EXPECT_FALSE(nudges.is_showing()) << "a tip at " << at << " s: " << nudges.active_key();
+      ASSERT_NE(clip->chaos(), nullptr);
+      CombatHUD* hud = clip->chaos()->_combat_hud.get();
+      ASSERT_NE(hud, nullptr);
+      EXPECT_FALSE(hud->is_visible_in_tree()) << "the battle HUD at " << at << " s";
+    }
+    // Another tip saved now still leaves the welcome key out of the file.
+    nudges.mark_seen("battle_zoom");
+    eng::SceneTree::set_current(nullptr);
+  }
+  eng::ConfigFile settings;
+  ASSERT_TRUE(settings.load(NudgeManager::settings_path()));
+  EXPECT_TRUE(settings.get_bool("nudges", "battle_zoom", false));
+  EXPECT_FALSE(settings.has_key("nudges", ChaosDirector::CHAOS_WELCOME_NUDGE_KEY));
+  nudges.reset_for_tests();
+  test_state::leave();
 }
 
 // ---- The scenes ----
