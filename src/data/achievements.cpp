@@ -285,12 +285,8 @@ bool AchievementLibrary::full_roster_earned(const MetaProgress& meta) {
 }
 
 bool AchievementLibrary::all_chips_equipped(const MetaProgress& meta) {
-  for (const ChipRef& chip : ChipLibrary::all()) {
-    if (!chip) continue;
-    if (!meta.has_equipped_chip(chip->chip_name)) return false;
-    // A locked chip can only have been equipped through a developer roster; it does not count.
-    if (!chip->unlock_id.empty() && !meta.has_unlock(chip->unlock_id)) return false;
-  }
+  for (const ChipRef& chip : ChipLibrary::all())
+    if (chip && !meta.has_equipped_chip(chip->chip_name)) return false;
   return true;
 }
 

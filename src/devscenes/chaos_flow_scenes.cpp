@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "arena/arena.h"
+#include "audio/audio_director.h"
 #include "data/arena_themes.h"
 #include "ui/nudge_manager.h"
 #include "combat/unit.h"
@@ -351,6 +352,8 @@ ChaosMenuWiringVerifySim::ChaosMenuWiringVerifySim()
                        "Reports the infinite-run hub's chaos card and the signals behind it.") {}
 
 void ChaosMenuWiringVerifySim::script() {
+  // The menu's buttons take their click sounds from the audio service, as in the main scene.
+  AudioDirector::install(get_tree());
   auto menu = std::make_shared<eng::Handle<MainMenuPanel>>(add_child(std::make_unique<MainMenuPanel>()));
   for (int i = 0; i < 9; ++i) then([] {});
   then([this, menu] {

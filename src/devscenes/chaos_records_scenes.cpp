@@ -1,6 +1,7 @@
 #include "devscenes/chaos_records_scenes.h"
 
 #include "arena/arena.h"
+#include "audio/audio_director.h"
 #include "combat/unit.h"
 #include "data/meta_progress.h"
 #include "data/meta_unlock_library.h"
@@ -44,7 +45,9 @@ void set_finished_run(ChaosDirector& d) {
 ChaosStatsRecordsVerifySim::ChaosStatsRecordsVerifySim()
     : ChaosVerifyScene("ChaosStatsRecordsVerifySim", "[ChaosStatsRecordsVerify]",
                        "Reports the chaos end panel and records after a wipe, the records screen's chaos "
-                       "section, the enemy strength curve and the size of a choice card.") {}
+                       "section, the enemy strength curve and the size of a choice card.") {
+  keep_created_record();
+}
 
 void ChaosStatsRecordsVerifySim::script() {
   // A: the scene's own chaos scene was added this frame.
@@ -63,8 +66,10 @@ void ChaosStatsRecordsVerifySim::script() {
     d->queue_free();
   }
 
-  // B: the records screen's chaos section from a prepared record.
+  // B: the records screen's chaos section from a prepared record, its buttons with their sounds
+  // as in the main scene.
   {
+    AudioDirector::install(get_tree());
     RecordsScreen* screen = add_child(std::make_unique<RecordsScreen>());
     MetaProgress m;
     m.chaos_run_count = 3;
@@ -133,7 +138,9 @@ void ChaosStatsRecordsVerifySim::script() {
 ChaosEssenceFormulaVerifySim::ChaosEssenceFormulaVerifySim()
     : ChaosVerifyScene("ChaosEssenceFormulaVerifySim", "[ChaosEssenceFormulaVerify]",
                        "Reports the essence a long chaos run pays with a yield talent, and the floor a "
-                       "short one gets.") {}
+                       "short one gets.") {
+  keep_created_record();
+}
 
 void ChaosEssenceFormulaVerifySim::script() {
   then([this] {
@@ -160,7 +167,9 @@ void ChaosEssenceFormulaVerifySim::script() {
 ChaosUnlockGateVerifySim::ChaosUnlockGateVerifySim()
     : ChaosVerifyScene("ChaosUnlockGateVerifySim", "[ChaosUnlockGateVerify]",
                        "Reports whether clearing ascension tier 9 unlocks chaos mode and how the "
-                       "infinite-run hub's chaos card is locked.") {}
+                       "infinite-run hub's chaos card is locked.") {
+  keep_created_record();
+}
 
 void ChaosUnlockGateVerifySim::script() {
   {
@@ -175,7 +184,10 @@ void ChaosUnlockGateVerifySim::script() {
             tf(m.has_unlock("chaos_mode")), verify::list_text(granted).c_str()));
   }
   auto hub_handle = std::make_shared<eng::Handle<InfiniteRunHub>>();
-  then([this, hub_handle] { *hub_handle = add_child(std::make_unique<InfiniteRunHub>()); });
+  then([this, hub_handle] {
+    AudioDirector::install(get_tree());  // the hub's cards click as in the main scene
+    *hub_handle = add_child(std::make_unique<InfiniteRunHub>());
+  });
   then([this, hub_handle] {
     InfiniteRunHub* hub = hub_handle->get();
     auto* card = hub ? dynamic_cast<eng::Button*>(hub->find_child("ChaosCard")) : nullptr;
@@ -211,6 +223,7 @@ void ChaosRecordsOverflowDiagSim::_ready() {
   UIStyle::apply_scale(PHONE_SCALE);
   UIStyle::apply_theme_type_scale(PHONE_SCALE);
   UIStyle::apply_stylebox_texture_scale(PHONE_SCALE);
+  AudioDirector::install(get_tree());  // the page's buttons click as in the main scene
   auto* margin = add_new<eng::MarginContainer>("Margin");
   margin->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
   RecordsScreen* screen = margin->add_child(std::make_unique<RecordsScreen>());

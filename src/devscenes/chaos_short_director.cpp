@@ -12,6 +12,8 @@
 #include "engine/os.h"
 #include "engine/scene_tree.h"
 #include "run/camera_rig.h"
+#include "ui/in_run/combat_hud.h"
+#include "ui/nudge_manager.h"
 
 namespace {
 
@@ -99,8 +101,10 @@ void ChaosShortDirector::_ready() {
     get_tree()->quit(SaveGuards::NOT_KEPT_EXIT_CODE);
     return;
   }
-  // The chaos director starts itself: random theme, menu music, set-up shown. Headless, its
-  // welcome hint is only announced, so nothing covers the picture.
+  // The welcome pages would cover the clip; they count as read for this process only, so the
+  // player's settings.cfg is never written.
+  NudgeManager::instance().mark_seen_unsaved(ChaosDirector::CHAOS_WELCOME_NUDGE_KEY);
+  // The chaos director starts itself: random theme, menu music, set-up shown.
   _chaos = add_child(ChaosDirector::instantiate());
   auto* ui = add_new<eng::CanvasLayer>("UI");
   ui->layer = 10;
@@ -120,6 +124,8 @@ void ChaosShortDirector::_ready() {
 void ChaosShortDirector::_setup_fight() {
   ChaosDirector* c = _chaos.get();
   if (!c) return;
+  // The picture is the arena, the choice and end panels and the caption: no battle HUD.
+  if (CombatHUD* hud = c->_combat_hud.get()) hud->hide();
   if (ChaosSetupScreen* setup = c->_setup_ui.get()) {
     setup->hide();
     setup->start_requested.emit(_resolve_loadout());

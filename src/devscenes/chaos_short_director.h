@@ -3,6 +3,7 @@
 // runs at 4x under a close camera, the first four choice pauses stay on screen a moment before a
 // card is taken, silent boosts keep the squad alive and a three-stage caption runs over it.
 // Timing is video time, 1/30 s per rendered frame, so a capture at --fixed-fps=30 holds it.
+// The battle HUD stays hidden and the chaos welcome tip away for the whole clip.
 // The player's meta file is copied aside first and put back at the end (a wipe writes a run).
 #pragma once
 #include <string>
@@ -60,6 +61,7 @@ class ChaosShortDirector : public eng::Node2D {
   void _late_process();
 
   double video_time() const { return _video_t; }
+  ChaosDirector* chaos() const { return _chaos.get(); }
   int showcased() const { return _showcased; }
   int boosts() const { return _boosts; }
 

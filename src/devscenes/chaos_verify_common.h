@@ -1,7 +1,8 @@
 // The frame every chaos verification scene shares: the real chaos scene added under the scene's
 // root (its auto-start runs), steps run one per frame, squad units fielded through the set-up's
 // start request, one outcome flag, and the result line. The player's meta file is copied aside
-// before the director first reads it and put back (or removed again) before the scene quits.
+// before the director first reads it and put back (or removed again, unless the scene keeps a
+// record it created) before the scene quits.
 #pragma once
 #include <deque>
 #include <functional>
@@ -48,6 +49,9 @@ class ChaosVerifyScene : public eng::Node2D {
   void finish();
   // Puts the meta file back and quits with `code`.
   void quit_with(int code);
+  // For scenes whose record is worth keeping: with no meta file at the start, the one the scene
+  // creates stays. Called from the constructor.
+  void keep_created_record() { _guard.keep_created_record(true); }
 
   const char* const tag;
   bool pass() const { return _pass; }

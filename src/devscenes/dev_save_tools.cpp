@@ -64,11 +64,8 @@ std::vector<DevSaveTool::Line> DevInjectAllCheckerAchievements::apply(MetaProgre
   for (const std::string& id : XENO_UNLOCKS) meta.grant_unlock(id);
   for (const std::string& hero : AchievementLibrary::_CORE_HERO_IDS)
     if (UnitDefRef def = UnitCatalog::get_by_id(hero); def && !def->unlock_id.empty()) meta.grant_unlock(def->unlock_id);
-  // The chip collection counts a locked chip only once it is unlocked, so each gets its unlock.
-  for (const ChipRef& c : ChipLibrary::all()) {
-    meta.record_chip_equipped(c->chip_name);
-    if (!c->unlock_id.empty()) meta.grant_unlock(c->unlock_id);
-  }
+  // Equipped names only: the chips' own unlocks are left as the record has them.
+  for (const ChipRef& c : ChipLibrary::all()) meta.record_chip_equipped(c->chip_name);
   for (const std::string& b : COMPLETED_BRANCHES) meta.record_branch_completed(b);
   if (!(meta.best_campaign_seconds > 0.0 && meta.best_campaign_seconds < AchievementLibrary::SPEEDRUN_SECONDS))
     meta.best_campaign_seconds = DEFAULT_CAMPAIGN_SECONDS;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "audio/audio_director.h"
 #include "data/achievements.h"
 #include "data/ascension_library.h"
 #include "data/campaign_unlock_library.h"
@@ -86,6 +87,7 @@ class RecordsScreenPreview : public preview::PreviewScene {
     margin->add_theme_constant_override("margin_top", 40);
     margin->add_theme_constant_override("margin_bottom", 40);
     if (auto theme = UIStyle::shared_theme()) set_theme(theme);
+    AudioDirector::install(get_tree());  // the page's buttons click as in the main scene
     std::unique_ptr<RecordsScreen> page = eng::ScreenRegistry::instantiate_as<RecordsScreen>(RecordsScreen::SCENE_PATH);
     if (!page) {
       eng::log_warning("RecordsScreenPreview: cannot load %s", RecordsScreen::SCENE_PATH);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "audio/audio_director.h"
 #include "data/meta_progress.h"
 #include "data/story_library.h"
 #include "data/save_guards.h"
@@ -56,6 +57,7 @@ class MetaScreenShots : public preview::PreviewScene {
     }
     _folder = preview::shot_folder(eng::os::user_args());
     register_meta_screens();
+    AudioDirector::install(get_tree());  // the screen's buttons click as in the main scene
     Panel* panel = add_child(Panel::create());
     panel->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     panel->show();
@@ -193,6 +195,7 @@ class StoryScreenPreview : public preview::PreviewScene {
       return;
     }
     UIStyle::apply_all_scales(UIStyle::auto_detect_scale());
+    AudioDirector::install(get_tree());  // the screen's buttons click as in the main scene
     StoryScreen* s = add_new<StoryScreen>();
     s->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     s->continue_requested.connect([this] { _step(1); }, this);

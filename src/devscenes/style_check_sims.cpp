@@ -272,21 +272,17 @@ class DevSetupThemeTypeVariations : public preview::PreviewScene {
   DevSetupThemeTypeVariations()
       : PreviewScene("DevSetupThemeTypeVariations",
                      "DevSetupThemeTypeVariations: writes the label and button font-size tiers into the theme\n"
-                     "file themes/default_theme of the asset folder.\n"
-                     "Usage: riftsquad --headless --asset-dir=DIR --scene=DevSetupThemeTypeVariations\n"
-                     "Without --asset-dir it writes nothing and exits 1.",
+                     "file themes/default_theme of the asset folder the game reads (the one found next to the\n"
+                     "executable, or --asset-dir's).\n"
+                     "Usage: riftsquad --headless [--asset-dir=DIR] --scene=DevSetupThemeTypeVariations",
                      false) {}
 
  protected:
   void start() override {
+    // The file the game reads its theme from, or where it would look first.
     std::string file = eng::find_record_file(UIStyle::DEFAULT_THEME_PATH);
     if (file.empty()) file = eng::fs::globalize(std::string("assets/") + UIStyle::DEFAULT_THEME_PATH + ".json");
-    if (!eng::fs::asset_root_chosen()) {
-      eng::log_warning("DevSetupThemeTypeVariations: no --asset-dir given; the theme is left alone");
-      eng::print_line("%s save result: %d (OK=%s)", TAG, 1, "false");
-      finish(1);
-      return;
-    }
+    // Loaded as the game loads it; its style boxes stay references to their own records.
     eng::ThemeRef loaded = eng::load_theme(UIStyle::DEFAULT_THEME_PATH);
     eng::Theme theme = loaded ? *loaded : eng::Theme();
     const std::vector<std::pair<const char*, int>> labels = {

@@ -108,6 +108,7 @@ bool MetaFileGuard::backup() {
                     _backup.c_str());
   SaveGuards::recover(_tag);
   _had_file = eng::fs::exists(_target);
+  if (!_had_file && _keep_created) return true;
   errno = 0;
   // A missing file is recorded too: the one this scene's grants create is removed again.
   if (!SaveGuards::take(_target, _backup, true)) {

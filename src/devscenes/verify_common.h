@@ -59,12 +59,16 @@ class ArenaScene : public eng::Node2D {
   eng::Camera2D* _camera = nullptr;
 };
 
-// Copies the meta file aside before a scene writes the record and puts it back afterwards (a
-// meta file the scene created where none was is removed again). Lines go out under the tag.
+// Copies the meta file aside before a scene writes the record and puts it back afterwards. A
+// meta file the scene created where none was is removed again, unless the guard is told to keep
+// it. Lines go out under the tag.
 class MetaFileGuard {
  public:
   MetaFileGuard(std::string tag, std::string backup_name);
   ~MetaFileGuard();
+  // With no meta file at the start there is nothing to put back: the record the scene creates
+  // stays. Set before backup().
+  void keep_created_record(bool keep) { _keep_created = keep; }
   // False when the file could not be copied aside: the scene must not start
   // (SaveGuards::NOT_KEPT_EXIT_CODE), as nothing it wrote could be put back.
   bool backup();
@@ -77,6 +81,7 @@ class MetaFileGuard {
   std::string _backup;
   bool _armed = false;
   bool _had_file = false;
+  bool _keep_created = false;
 };
 
 }  // namespace verify

@@ -15,8 +15,15 @@ uint64_t Theme::generation() { return g_generation; }
 void Theme::emit_changed() { bump_theme_generation(); }
 
 void Theme::set_stylebox(const std::string& name, const std::string& type, StyleBoxRef box) {
-  types_[type].styleboxes[name] = std::move(box);
+  Items& items = types_[type];
+  items.styleboxes[name] = std::move(box);
+  items.stylebox_paths.erase(name);
   emit_changed();
+}
+void Theme::set_stylebox_record(const std::string& name, const std::string& type, const std::string& path,
+                                StyleBoxRef box) {
+  set_stylebox(name, type, std::move(box));
+  types_[type].stylebox_paths[name] = path;
 }
 void Theme::set_font(const std::string& name, const std::string& type, FontRef font) {
   types_[type].fonts[name] = std::move(font);
@@ -125,7 +132,11 @@ bool Theme::apply_margin_scale(double factor) {
 void Theme::merge_with(const Theme& other) {
   for (const auto& [type, items] : other.types_) {
     Items& mine = types_[type];
-    for (const auto& [k, v] : items.styleboxes) mine.styleboxes[k] = v;
+    for (const auto& [k, v] : items.styleboxes) {
+      mine.styleboxes[k] = v;
+      if (auto p = items.stylebox_paths.find(k); p != items.stylebox_paths.end()) mine.stylebox_paths[k] = p->second;
+      else mine.stylebox_paths.erase(k);
+    }
     for (const auto& [k, v] : items.fonts) mine.fonts[k] = v;
     for (const auto& [k, v] : items.font_files) mine.font_files[k] = v;
     for (const auto& [k, v] : items.font_sizes) mine.font_sizes[k] = v;
@@ -305,15 +316,16 @@ ThemeRef theme_from_json(const Json& j, const std::string& where) {
         }
       if (ty.contains("styleboxes") && ty["styleboxes"].is_object())
         for (auto c = ty["styleboxes"].begin(); c != ty["styleboxes"].end(); ++c) {
-          StyleBoxRef b;
           if (c.value().is_string()) {
             std::string p = c.value().get<std::string>();
-            if (fs::is_safe_asset_path(p)) b = load_style_box(p);
-            else log_warning("Theme: style box '%s' of %s is outside the assets", p.c_str(), at.c_str());
-          } else {
-            b = style_box_from_json(c.value(), "style box '" + c.key() + "' of " + at);
+            if (!fs::is_safe_asset_path(p)) {
+              log_warning("Theme: style box '%s' of %s is outside the assets", p.c_str(), at.c_str());
+            } else if (StyleBoxRef b = load_style_box(p)) {
+              t->set_stylebox_record(c.key(), type, p, b);
+            }
+          } else if (StyleBoxRef b = style_box_from_json(c.value(), "style box '" + c.key() + "' of " + at)) {
+            t->set_stylebox(c.key(), type, b);
           }
-          if (b) t->set_stylebox(c.key(), type, b);
         }
     }
   }
@@ -338,8 +350,10 @@ Json theme_to_json(const Theme& theme) {
     if (!items.font_files.empty()) ty["fonts"] = items.font_files;
     if (!items.styleboxes.empty()) {
       Json s = Json::object();
-      for (const auto& [k, v] : items.styleboxes)
-        if (v) s[k] = style_box_to_json(*v);
+      for (const auto& [k, v] : items.styleboxes) {
+        if (auto p = items.stylebox_paths.find(k); p != items.stylebox_paths.end()) s[k] = p->second;
+        else if (v) s[k] = style_box_to_json(*v);
+      }
       ty["styleboxes"] = s;
     }
     types[type] = ty;

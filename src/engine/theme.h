@@ -23,6 +23,10 @@ namespace eng {
 class Theme {
  public:
   void set_stylebox(const std::string& name, const std::string& type, StyleBoxRef box);
+  // A style box loaded from its own record: the theme keeps the record's path, so writing the
+  // theme back names the record instead of copying the box in.
+  void set_stylebox_record(const std::string& name, const std::string& type, const std::string& path,
+                           StyleBoxRef box);
   void set_font(const std::string& name, const std::string& type, FontRef font);
   void set_font_size(const std::string& name, const std::string& type, int size);
   void set_color(const std::string& name, const std::string& type, Color color);
@@ -70,6 +74,7 @@ class Theme {
   friend Json theme_to_json(const Theme& theme);
   struct Items {
     std::map<std::string, StyleBoxRef> styleboxes;
+    std::map<std::string, std::string> stylebox_paths;  // boxes that came from a record of their own
     std::map<std::string, FontRef> fonts;
     std::map<std::string, std::vector<std::string>> font_files;
     std::map<std::string, int> font_sizes;

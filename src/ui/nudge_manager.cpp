@@ -84,7 +84,9 @@ void NudgeManager::load() {
   for (const std::string& key : cfg.keys(SECTION)) _seen[key] = true;
 }
 
-bool NudgeManager::has_seen(const std::string& key) const { return _seen.count(key) != 0; }
+bool NudgeManager::has_seen(const std::string& key) const { return _seen.count(key) != 0 || _unsaved.count(key) != 0; }
+
+void NudgeManager::mark_seen_unsaved(const std::string& key) { _unsaved.insert(key); }
 
 void NudgeManager::mark_seen(const std::string& key) {
   if (has_seen(key)) return;
@@ -267,13 +269,15 @@ void NudgeManager::_fade_out_and_free(eng::CanvasLayer* layer) {
   if (auto* old = eng::get_meta_as<eng::TweenRef>(root, FADE_TWEEN_KEY)) {
     if (*old) (*old)->kill();
   }
-  // Until it is gone the backdrop still takes pointer input, so a click meant for the tip
-  // never lands on the screen below.
+  // Only the panel fades; until the layer is gone the backdrop still covers the screen and takes
+  // pointer input, so a click meant for the tip never lands on the screen below.
   for (eng::Node* c : layer->get_children())
     if (dynamic_cast<NudgeFadeGuard*>(c)) c->queue_free();
   layer->add_new<NudgeFadeGuard>(eng::Handle<eng::CanvasLayer>(layer), eng::Handle<eng::Control>(root), true);
+  auto* panel = dynamic_cast<eng::Control*>(root->get_node("Center/Panel"));
+  eng::Control* fading = panel ? panel : root;
   auto tw = eng::create_tween(root);
-  tw->tween_property(root, &root->modulate.a, 0.0f, FADE_SEC);
+  tw->tween_property(fading, &fading->modulate.a, 0.0f, FADE_SEC);
   eng::Handle<eng::CanvasLayer> h(layer);
   tw->tween_callback([h] {
     if (eng::CanvasLayer* l = h.get()) l->queue_free();
@@ -294,6 +298,7 @@ void NudgeManager::_forget_tip() {
 
 void NudgeManager::reset_for_tests() {
   _seen.clear();
+  _unsaved.clear();
   _forget_tip();
   _hook_id = 0;
   _nudge_frozen = false;

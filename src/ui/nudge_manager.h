@@ -11,6 +11,7 @@
 // when it drops to 0 halfway through one, so a tip never stays on screen blocking clicks.
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ class NudgeManager {
   // Records the key and writes the file; nothing for a key already seen. A failed write logs
   // a warning; the key stays seen for the rest of the process.
   void mark_seen(const std::string& key);
+  // Counts the key as seen for the rest of the process without writing it: a staged scene keeps
+  // a tip away and the player's settings.cfg never learns of it, not even when another tip is
+  // saved later.
+  void mark_seen_unsaved(const std::string& key);
   const std::map<std::string, bool>& seen() const { return _seen; }
   static std::string settings_path();
 
@@ -97,4 +102,5 @@ class NudgeManager {
   eng::Handle<eng::Label> _page_label;
   eng::Handle<eng::Label> _hint_label;
   int _hook_id = 0;
+  std::set<std::string> _unsaved;  // seen for this process only (mark_seen_unsaved)
 };

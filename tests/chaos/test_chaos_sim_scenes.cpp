@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,8 +15,13 @@
 #include "devscenes/chaos_flow_scenes.h"
 #include "devscenes/chaos_short_director.h"
 #include "devscenes/chaos_sim_scenes.h"
+#include "ui/in_run/combat_hud.h"
+#include "ui/nudge_manager.h"
 #include "engine/fs.h"
+#include "engine/ini.h"
+#include "engine/scene_tree.h"
 #include "engine/log.h"
+#include "support/game_state.h"
 #include "support/player_files.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
@@ -75,6 +81,42 @@ TEST(ChaosShortClip, PicksGrowthFirstAndCaptionsByPhase) {
   EXPECT_EQ(ChaosShortDirector::_caption_for_phase(2, true), "");
 }
 
+// ---- The chaos clip on a fresh user folder ----
+
+// Nothing but the arena, the panels and the caption: at 2, 10 and 25 s of the clip no welcome
+// tip covers the fight and the battle HUD is off; the tip is kept away without a word to the
+// player's settings.cfg.
+TEST(ChaosShortClip, ShowsNoWelcomeTipAndNoBattleHud) {
+  TempDir user;
+  test_state::enter(user.path());
+  NudgeManager& nudges = NudgeManager::instance();
+  nudges.reset_for_tests();
+  {
+    eng::SceneTree tree;
+    eng::SceneTree::set_current(&tree);
+    auto* clip = tree.get_root()->add_child(std::make_unique<ChaosShortDirector>());
+    int frame = 0;
+    for (const double at : {2.0, 10.0, 25.0}) {
+      for (; frame < static_cast<int>(at * ChaosShortDirector::FIXED_FPS); ++frame)
+        tree.process_frame(1.0 / ChaosShortDirector::FIXED_FPS);
+      EXPECT_FALSE(nudges.is_showing()) << "a tip at " << at << " s: " << nudges.active_key();
+      ASSERT_NE(clip->chaos(), nullptr);
+      CombatHUD* hud = clip->chaos()->_combat_hud.get();
+      ASSERT_NE(hud, nullptr);
+      EXPECT_FALSE(hud->is_visible_in_tree()) << "the battle HUD at " << at << " s";
+    }
+    // Another tip saved now still leaves the welcome key out of the file.
+    nudges.mark_seen("battle_zoom");
+    eng::SceneTree::set_current(nullptr);
+  }
+  eng::ConfigFile settings;
+  ASSERT_TRUE(settings.load(NudgeManager::settings_path()));
+  EXPECT_TRUE(settings.get_bool("nudges", "battle_zoom", false));
+  EXPECT_FALSE(settings.has_key("nudges", ChaosDirector::CHAOS_WELCOME_NUDGE_KEY));
+  nudges.reset_for_tests();
+  test_state::leave();
+}
+
 // ---- The scenes ----
 
 struct SceneCase {
@@ -82,7 +124,17 @@ struct SceneCase {
   const char* tag;
   std::vector<std::string> must_print;
   std::string engine_args = "--fixed-fps=60";
+  // Set for a scene that keeps the record it makes in an empty folder: what that record holds.
+  std::function<bool(const MetaProgress&)> kept_record = {};
 };
+
+MetaProgress meta_in(const std::string& dir) {
+  eng::fs::set_user_dir(dir);
+  SaveSystem::reset_for_tests();
+  MetaProgressRef m = SaveSystem::load_meta();
+  SaveSystem::reset_for_tests();
+  return m ? *m : MetaProgress{};
+}
 
 void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.scene; }
 
@@ -130,12 +182,18 @@ TEST_P(ChaosDevScene, PrintsItsFindingsAndLeavesThePlayersFilesAsTheyWere) {
   }
   EXPECT_EQ(folder_bytes(dir.path()), before) << "the player's folder changed";
 
-  // Where the player has nothing yet, nothing is left behind.
+  // Where the player has nothing yet, nothing is left behind; the records checks keep the record
+  // they made, since there was none to put back.
   TempDir empty;
   SceneRun fresh = run_scene(c.scene, empty.path(), user_args, c.engine_args + " --seed=7");
   EXPECT_EQ(fresh.exit_code, 0) << fresh.output;
   if (shoots) stdfs::remove_all(stdfs::path(empty.path()) / "shots");
-  EXPECT_TRUE(stdfs::is_empty(empty.path())) << "the scene left files in an empty user folder";
+  if (c.kept_record) {
+    EXPECT_EQ(folder_bytes(empty.path()).size(), 1u) << "only the record the scene made";
+    EXPECT_TRUE(c.kept_record(meta_in(empty.path()))) << "the record the scene made";
+  } else {
+    EXPECT_TRUE(stdfs::is_empty(empty.path())) << "the scene left files in an empty user folder";
+  }
 
   // --help prints the usage and does nothing else.
   TempDir help;
@@ -187,6 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
         SceneCase{"ChaosMenuWiringVerifySim",
                   "[ChaosMenuWiringVerify]",
                   {"hub found=true", "chaos_card found=true visible=true disabled=false text='Chaos Mode'",
+                   // the hub's relay and the click sound, as the main scene wires them
+                   "chaos_card.pressed connections: [chaos_mode_pressed, _on_button_pressed]",
                    "hub.chaos_mode_pressed connections: [_on_chaos_mode_pressed]", "scene-swap target exists=true",
                    "[ChaosMenuWiringVerify] === DONE ==="}},
         SceneCase{"ChaosModeVerifySim",
@@ -203,11 +263,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "ChaosRunsVal='3' ChaosBestTimeVal='12:34' ChaosBestKillsVal='42' squad_section_visible=true",
                    "strength_mult@0s spawned=0: 1.000 (expect 1.000)", "(time axis only): 17.45 (old linear",
                    "(both axes): 5920.6", "choice panel visible=true cards=3 (expect true/3)",
-                   "card size=(280.0, 340.0) (base (280.0, 340.0) * UI_SCALE=1.00)", "[ChaosStatsRecordsVerify] === DONE ==="}},
+                   "card size=(280.0, 340.0) (base (280.0, 340.0) * UI_SCALE=1.00)", "[ChaosStatsRecordsVerify] === DONE ==="},
+                  "--fixed-fps=60",
+                  [](const MetaProgress& m) { return m.chaos_run_count == 1 && m.best_chaos_seconds == 754.0; }},
         SceneCase{"ChaosEssenceFormulaVerifySim",
                   "[ChaosEssenceFormulaVerify]",
                   {"earned=323 (expect 323, was 150", "short/unlucky run earned=10 (expect 10, the floor)",
-                   "[ChaosEssenceFormulaVerify] === DONE ==="}},
+                   "[ChaosEssenceFormulaVerify] === DONE ==="},
+                  "--fixed-fps=60",
+                  [](const MetaProgress& m) { return m.chaos_run_count == 2 && m.essence == 333; }},
         SceneCase{"ChaosRecordsOverflowDiagSim",
                   "[ChaosRecordsOverflowDiag]",
                   {"UIStyle.UI_SCALE=1.40 is_mobile=true", "StatsRow found=true vertical=true", "child_count=8",
@@ -217,7 +281,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"at T8 cleared: has_unlock(chaos_mode)=false (expect false)",
                    "at T9 cleared: has_unlock(chaos_mode)=false granted_ids=[] (expect true, contains chaos_mode)",
                    "real save (chaos_mode granted): chaos_card.disabled=false tooltip='' (expect false / empty)",
-                   "[ChaosUnlockGateVerify] === DONE ==="}},
+                   "[ChaosUnlockGateVerify] === DONE ==="},
+                  "--fixed-fps=60",
+                  [](const MetaProgress& m) { return m.has_unlock("chaos_mode"); }},
         SceneCase{"ChaosShortDirector",
                   "[ChaosShort]",
                   {"[ChaosShort] done -- video=", " showcased=4 "},

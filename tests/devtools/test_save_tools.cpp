@@ -81,6 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(m.enemies_defeated.size(), 19u);
                    for (const std::string& t : TalentLibrary::ids())
                      EXPECT_EQ(m.talent_rank(t), TalentLibrary::max_rank_of(t)) << t;
+                   // Every chip counts as equipped; none of the chips' unlocks is granted.
+                   for (const ChipRef& c : ChipLibrary::all()) {
+                     EXPECT_TRUE(m.has_equipped_chip(c->chip_name)) << c->chip_name;
+                     if (!c->unlock_id.empty()) EXPECT_FALSE(m.has_unlock(c->unlock_id)) << c->unlock_id;
+                   }
                  }},
         ToolCase{"CheckerTwiceGrantsNothingMore", "DevInjectAllCheckerAchievements", {}, 2,
                  {"check_and_grant() newly granted this pass: 0"},

@@ -236,3 +236,29 @@ TEST_F(MenuPhone, RowsFitTheScreenStatisticsStackAndScrollBarsStay) {
   EXPECT_EQ(r->_stats_scroll->vertical_scroll_mode, eng::ScrollMode::SHOW_ALWAYS);
   EXPECT_EQ(r->_achievements_scroll->vertical_scroll_mode, eng::ScrollMode::SHOW_ALWAYS);
 }
+
+// The two record columns split the screen's width less its margins and their gap; the page host
+// is as wide as the statistics need, never wider than that width.
+TEST_F(MenuPhone, RecordColumnsAndHostTakeTheirWidthFromTheScreen) {
+  for (const double scale : {1.0, 1.4}) {
+    if (!use_scale(scale)) continue;  // style boxes scale once per process
+    open_menu(scale);
+    press("RecordsCard");
+    frames(2);
+    tree.get_gui().update_layout();
+    RecordsScreen* r = menu->_records;
+    auto* cards = menu_ui::find_unique<eng::HBoxContainer>(r, "Cards");
+    ASSERT_TRUE(cards) << scale;
+    const double available = tree.get_viewport().get_visible_rect().size.x - RecordsScreen::SCREEN_MARGIN;
+    const double target = (available - cards->get_theme_constant("separation")) / 2.0;
+    for (const char* column : {"CampaignCard", "IRCard"}) {
+      auto* c = dynamic_cast<eng::Control*>(cards->find_child(column, false));
+      ASSERT_TRUE(c) << column;
+      EXPECT_DOUBLE_EQ(c->get_custom_minimum_size().x, target) << column << " at " << scale;
+    }
+    const double content = r->_stats_scroll->get_content()->get_combined_minimum_size().x;
+    EXPECT_DOUBLE_EQ(r->_page_host->get_custom_minimum_size().x, std::min(content, available)) << scale;
+    menu->queue_free();
+    frames(1);
+  }
+}

@@ -257,6 +257,26 @@ TEST_F(MenuRouter, ContinueOpensTheLoadPickerWhereEmptySlotsCannotBePicked) {
   EXPECT_EQ(continues[0].save->gold, 340);
 }
 
+// Each slot card stacks its title over a detail line held at least 48 units high, empty or not.
+TEST_F(MenuRouter, SlotCardsHoldTheirDetailAtLeast48High) {
+  write_slot("campaign", 1, 12, 340, 7200);
+  open_menu();
+  press("CampaignCard");
+  press("ContinueBtn");
+  ASSERT_EQ(menu->get_current_screen(), Screen::SAVE_SLOT_PICKER);
+  tree.get_gui().update_layout();
+  for (int i = 1; i <= 5; ++i) {
+    eng::BaseButton* card = button("Slot" + std::to_string(i));
+    ASSERT_TRUE(card) << i;
+    auto* title = dynamic_cast<eng::Label*>(card->find_child("Title"));
+    auto* detail = dynamic_cast<eng::Label*>(card->find_child("Subtitle"));
+    ASSERT_TRUE(title && detail) << i;
+    EXPECT_DOUBLE_EQ(detail->get_custom_minimum_size().y, 48.0) << i;
+    EXPECT_GE(detail->get_size().y, 48.0) << i;
+    EXPECT_LE(title->get_global_rect().end().y, detail->get_global_rect().position.y) << i;
+  }
+}
+
 TEST_F(MenuRouter, ContinueWithoutSavesStaysOnThePage) {
   open_menu();
   press("CampaignCard");

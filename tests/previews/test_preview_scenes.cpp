@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/image.h"
+#include "engine/record.h"
 #include "support/player_files.h"
 #include "support/reference_image.h"
 #include "support/scene_process.h"
@@ -106,9 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "[RecruitCrashTest] SquadSelectionMobile: selected Unlocked era, no crash yet",
                    "[RecruitCrashTest] === Phase 2: ChipShopPanel's RecruitOverlay, Unlocked tab ===",
                    "[RecruitCrashTest] RecruitOverlay: selected Unlocked faction, no crash yet",
-                   "[RecruitCrashTest] === Done. No crash if you see this line. ==="}},
-        SceneCase{"DevSetupThemeTypeVariations", "", "", 1,
-                  {"[DevSetupThemeTypeVariations] save result: 1 (OK=false)"}}),
+                   "[RecruitCrashTest] === Done. No crash if you see this line. ==="}}),
     [](const auto& info) { return info.param.scene; });
 
 // The scroll position the release put to 0 comes back on the next frame, to where the drag left it.
@@ -189,6 +189,56 @@ TEST(ThemeTool, WritesTheEightTiersIntoTheAssetFolderOnly) {
                            "SubtitleButton", "CompactButton"})
     EXPECT_NE(theme.find(std::string("\"") + tier + "\""), std::string::npos) << tier << "\n" << theme;
   EXPECT_NE(theme.find("56"), std::string::npos);
+  EXPECT_EQ(leftovers(user.path()), std::vector<std::string>{});
+}
+
+// Without --asset-dir the tool writes the theme of the asset folder found next to the program, the
+// one the game reads, and keeps its style boxes as references to their records. Run from a copy
+// of the program with a copy of the themes, so the build's own assets stay as they are.
+TEST(ThemeTool, WithoutAnAssetFolderWritesTheThemeTheGameReads) {
+  TempDir install, user;
+  const fs::path built = fs::path(RIFTSQUAD_BIN).parent_path() / "assets";
+  const fs::path exe = fs::path(install.path()) / "riftsquad";
+  std::error_code ec;
+  fs::create_hard_link(RIFTSQUAD_BIN, exe, ec);
+  if (ec) ASSERT_TRUE(fs::copy_file(RIFTSQUAD_BIN, exe, ec)) << ec.message();
+  const fs::path assets = fs::path(install.path()) / "assets";
+  fs::create_directories(assets);
+  fs::copy(built / "themes", assets / "themes", fs::copy_options::recursive);
+  for (const char* shared : {"fonts", "ui"}) fs::create_directory_symlink(built / shared, assets / shared);
+  const std::string theme_file = (assets / "themes/default_theme.json").string();
+  const std::optional<eng::Json> before = eng::read_json_file(theme_file);
+  ASSERT_TRUE(before);
+  const std::string built_theme = read_text(built / "themes/default_theme.json");
+
+  const std::string out = (fs::path(user.path()).parent_path() / (fs::path(user.path()).filename().string() + ".out")).string();
+  const std::string cmd = "'" + exe.string() + "' --headless --fixed-fps=60 --scene=DevSetupThemeTypeVariations '--user-dir=" +
+                          user.path() + "' > '" + out + "' 2>&1 < /dev/null";
+  const int status = std::system(cmd.c_str());
+  const std::string output = read_text(out);
+  fs::remove(out, ec);
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  EXPECT_NE(output.find("[DevSetupThemeTypeVariations] save result: 0 (OK=true)"), std::string::npos) << output;
+  EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+
+  const std::optional<eng::Json> after = eng::read_json_file(theme_file);
+  ASSERT_TRUE(after);
+  const std::pair<const char*, int> tiers[] = {{"DisplayLabel", 56}, {"TitleLabel", 28},  {"SubtitleLabel", 22},
+                                               {"BodyLabel", 18},    {"CaptionLabel", 14}, {"TitleButton", 28},
+                                               {"SubtitleButton", 22}, {"CompactButton", 14}};
+  for (const auto& [tier, size] : tiers) EXPECT_EQ((*after)["types"][tier]["font_sizes"]["font_size"], size) << tier;
+  int references = 0;
+  for (const auto& [type, items] : (*before)["types"].items()) {
+    if (!items.contains("styleboxes")) continue;
+    for (const auto& [name, box] : items["styleboxes"].items()) {
+      if (!box.is_string()) continue;
+      ++references;
+      EXPECT_EQ((*after)["types"][type]["styleboxes"][name], box) << type << "/" << name;
+    }
+  }
+  EXPECT_GT(references, 0);
+  EXPECT_EQ(read_text(built / "themes/default_theme.json"), built_theme) << "the build's own theme is left alone";
   EXPECT_EQ(leftovers(user.path()), std::vector<std::string>{});
 }
 

@@ -187,14 +187,12 @@ TEST_F(AchievementsTest, CheckerConditions) {
   }
 }
 
-TEST_F(AchievementsTest, LoadoutLibraryNeedsEveryChipEquippedAndUnlocked) {
+// Every chip's name among those ever equipped is all it takes; the chips' unlocks are not asked.
+TEST_F(AchievementsTest, LoadoutLibraryNeedsEveryChipEquipped) {
   MetaProgress m;
   for (const ChipRef& chip : ChipLibrary::all()) m.record_chip_equipped(chip->chip_name);
-  // Equipped names of chips this record never unlocked (only a developer roster allows that).
-  EXPECT_FALSE(AchievementLibrary::all_chips_equipped(m));
-  for (const ChipRef& chip : ChipLibrary::all()) {
-    if (!chip->unlock_id.empty()) m.grant_unlock(chip->unlock_id);
-  }
+  for (const ChipRef& chip : ChipLibrary::all())
+    if (!chip->unlock_id.empty()) ASSERT_FALSE(m.has_unlock(chip->unlock_id));
   EXPECT_TRUE(AchievementLibrary::all_chips_equipped(m));
   EXPECT_EQ(ids_of(AchievementLibrary::check_and_grant(&m)), (std::vector<std::string>{"loadout_library"}));
   m.chips_ever_equipped.pop_back();

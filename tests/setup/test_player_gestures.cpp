@@ -181,4 +181,37 @@ TEST_F(Gestures, PhoneTapsActLongPressesOpenTheDrawerAndDoubleTapsActOnce) {
   EXPECT_FALSE(runes->_detail_overlay.is_open());
 }
 
+// The first card of a category starts selected, and a card stays selected after its tap: on a
+// phone neither makes a tap count for less. Each separate tap asks once, a double tap once.
+TEST_F(Gestures, PhoneEveryTapOnAnAvailableSkillAsksToEquipIt) {
+  make(/*phone=*/true);
+  auto* runes = dynamic_cast<RuneSelectionMobile*>(setup->rune_step());
+  ASSERT_NE(runes, nullptr);
+  std::vector<B> asked;
+  runes->chip_pressed.connect([&](const ChipRef& c) { asked.push_back(c->behavior); });
+  for (const std::string& id : FIVE) tap(roster_card(id));
+  tap(setup->action_bar()->next_btn);
+  ASSERT_EQ(setup->_step, SetupUI::Step::CHIPS);
+
+  for (const auto& [cat, caption] : RuneSelection::_eligible_categories(runes->grid()->_meta.get())) {
+    runes->filter()->select_category(cat);
+    settle();
+    const std::vector<ChipLibraryCard*> cards = runes->grid()->get_cards();
+    ASSERT_FALSE(cards.empty()) << caption;
+    ChipLibraryCard* first = cards[0];
+    ASSERT_EQ(runes->grid()->_selected_card.get(), first) << caption << ": selected on its own";
+    const B b = first->chip->behavior;
+    asked.clear();
+    tap(first);
+    EXPECT_EQ(asked, std::vector<B>{b}) << caption << ": the card selected on its own";
+    seconds(1.0);  // well apart: two taps, not a double tap
+    tap(first);
+    EXPECT_EQ(asked, (std::vector<B>{b, b})) << caption << ": the same card again";
+    seconds(1.0);
+    double_tap(first);
+    EXPECT_EQ(asked.size(), 3u) << caption << ": a double tap asks once";
+    seconds(1.0);
+  }
+}
+
 }  // namespace

@@ -142,6 +142,13 @@ TEST_F(Themes, RecordsRoundTripAndLoadFromTheAssetFolder) {
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->shadow_offset, Vec2(0, 2));
   EXPECT_DOUBLE_EQ(copy->get_margin(SIDE_TOP), 5);
+  // A box that came from its own record is written back as that record's path; a box set in
+  // its place is written whole.
+  const Json written = theme_to_json(*t);
+  EXPECT_EQ(written["types"]["PanelContainer"]["styleboxes"]["panel"], Json("themes/styleboxes/frame"));
+  Theme changed = *t;
+  changed.set_stylebox("panel", "PanelContainer", std::make_shared<StyleBoxFlat>());
+  EXPECT_TRUE(theme_to_json(changed)["types"]["PanelContainer"]["styleboxes"]["panel"].is_object());
   fs::set_asset_root(old_root);
 }
 

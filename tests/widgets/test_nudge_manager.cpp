@@ -128,6 +128,30 @@ TEST_F(Nudges, ReplacedTipFadesOnItsOwnLayerWhileTheNewOneShows) {
   EXPECT_EQ(layers_named(NudgeManager::LAYER_NAME), 1);
 }
 
+// A closing tip fades its panel; the backdrop stays as it was until the layer goes.
+TEST_F(Nudges, ClosingTipFadesItsPanelAndKeepsTheBackdrop) {
+  n.show_nudge("a", below, "first");
+  frames(30);  // fully shown
+  n.dismiss_active();
+  frames(9);  // about half of the fade
+  eng::Node* closing = nullptr;
+  for (eng::Node* c : tree.get_root()->get_children())
+    if (!c->is_queued_for_deletion() && c->get_name() == "NudgeLayerClosing") closing = c;
+  ASSERT_NE(closing, nullptr);
+  auto* root = dynamic_cast<eng::Control*>(closing->get_node("Root"));
+  auto* backdrop = dynamic_cast<eng::Control*>(closing->get_node("Root/Backdrop"));
+  auto* panel = dynamic_cast<eng::Control*>(closing->get_node("Root/Center/Panel"));
+  ASSERT_TRUE(root && backdrop && panel);
+  EXPECT_FLOAT_EQ(root->modulate.a, 1.0f);
+  EXPECT_FLOAT_EQ(backdrop->modulate.a, 1.0f);
+  EXPECT_GT(panel->modulate.a, 0.05f);
+  EXPECT_LT(panel->modulate.a, 0.95f);
+  click(below);
+  EXPECT_EQ(below_presses, 0) << "the backdrop still takes the click";
+  frames(20);
+  EXPECT_EQ(layers_named("NudgeLayer"), 0);
+}
+
 // A wave clearing into the shop stops time in the middle of a fade: the tip must still finish
 // appearing, or go away, and never leave its backdrop taking every click.
 TEST_F(Nudges, FadeOutCutShortByStoppedTimeStillFreesTheScreen) {

@@ -267,11 +267,7 @@ void RecordsScreen::_fit_columns() {
   auto* ir = cards ? dynamic_cast<eng::Control*>(cards->find_child("IRCard", false)) : nullptr;
   if (!cards || !campaign || !ir) return;
   const double available = eng::current_viewport().get_visible_rect().size.x - SCREEN_MARGIN;
-  // The statistics scroll's bar takes its width from the content; leave it room.
-  double bar = 0.0;
-  if (_stats_scroll && _stats_scroll->get_v_scroll_bar())
-    bar = _stats_scroll->get_v_scroll_bar()->get_combined_minimum_size().x;
-  const double target = (available - bar - cards->get_theme_constant("separation")) / 2.0;
+  const double target = (available - cards->get_theme_constant("separation")) / 2.0;
   const double width = std::max(target, _COLUMN_FLOOR_SCALE * campaign->get_custom_minimum_size().x);
   campaign->set_custom_minimum_size({width, campaign->get_custom_minimum_size().y});
   ir->set_custom_minimum_size({width, ir->get_custom_minimum_size().y});
@@ -294,10 +290,8 @@ void RecordsScreen::_size_host() {
   const double gaps = std::max(0.0, sep * (shown - 1));
   const double height = std::max(80.0, avail_h - others - gaps);
   double content_w = 0.0;
-  if (_stats_scroll && _stats_scroll->get_content()) {
+  if (_stats_scroll && _stats_scroll->get_content())
     content_w = _stats_scroll->get_content()->get_combined_minimum_size().x;
-    if (_stats_scroll->get_v_scroll_bar()) content_w += _stats_scroll->get_v_scroll_bar()->get_combined_minimum_size().x;
-  }
   const double width = std::min(content_w, avail_w);
   _page_host->set_custom_minimum_size({width, height});
 

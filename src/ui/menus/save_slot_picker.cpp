@@ -112,7 +112,8 @@ void SaveSlotPicker::_add_slot_card(const SlotSummary& slot, int64_t now) {
   detail->add_theme_color_override("font_color", UIStyle::TEXT_DIM);
   detail->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
   detail->set_vertical_alignment(eng::VerticalAlignment::TOP);
-  detail->set_custom_minimum_size({0, UIStyle::px(56)});  // two lines, so every title sits level
+  // Room for most of two lines, so empty and filled slots keep their titles nearly level.
+  detail->set_custom_minimum_size({0, UIStyle::px(48)});
   detail->mouse_filter = eng::MouseFilter::IGNORE;
 
   const int index = slot.index;

@@ -77,7 +77,8 @@ void RuneLibraryGrid::show_category(int cat) {
     card->set_name("Card_" + std::to_string(static_cast<int>(chip->behavior)));
     card->set_compact(true);
     if (is_chip_locked(chip)) card->set_locked_badge(true);
-    card->pressed.connect([this, card](const ChipRef&) { _select_card(card, _selected_card.get() != card); }, card, "_on_card_pressed");
+    // Every tap is the player's, the selected card's too: a phone equips on each of them.
+    card->pressed.connect([this, card](const ChipRef&) { _select_card(card, true); }, card, "_on_card_pressed");
     card->activated.connect(
         [this, card](const ChipRef& c) {
           // The first press of a double click already selected the card; saying so again

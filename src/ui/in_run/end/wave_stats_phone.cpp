@@ -43,11 +43,9 @@ eng::VBoxContainer* column(eng::Control* parent, const std::string& name, int ga
 
 void WaveStatsPanel::_build_mobile(const Snapshot& snapshot, bool defeat, const std::optional<Snapshot>& run) {
   // The figures of every page, read now; the rows are not kept.
-  const SlotStats* mvp = snapshot.mvp.get();
-  const bool crowned = mvp && has_contribution(*mvp);
-  std::vector<int> order = carousel_order(snapshot);
-  // Without a crowned unit the pages keep slot order.
-  if (!crowned) std::sort(order.begin(), order.end());
+  // The snapshot's MVP leads and wears the badge, contribution or not: in a wave nobody fought,
+  // that is the first slot's unit.
+  const std::vector<int> order = carousel_order(snapshot);
   for (int i : order) {
     const auto& row = snapshot.rows[i];
     if (!row) continue;
@@ -58,8 +56,7 @@ void WaveStatsPanel::_build_mobile(const Snapshot& snapshot, bool defeat, const 
     page.kills = fmt_kills(*row);
     page.taken = whole(row->dmg_taken);
     page.killed = row->kills + row->kills_via_summons > 0;
-    // The badge agrees with the desktop's MVP line: a unit that did nothing is crowned by no one.
-    page.mvp = crowned && row == snapshot.mvp;
+    page.mvp = row == snapshot.mvp;
     page.skills = skill_uses(*row);
     if (page.mvp) _mobile_mvp = static_cast<int>(_mobile_rows.size());
     _mobile_rows.push_back(std::move(page));
