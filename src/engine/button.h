@@ -1,6 +1,6 @@
 // Buttons. BaseButton holds the behaviour: a left press inside arms it (button_down), the
-// release inside fires `pressed` (and, in toggle mode, flips button_pressed and fires
-// `toggled`), button_up follows every release; a disabled button ignores the pointer but still
+// release inside fires `pressed` (and, in toggle mode, flips is_pressed and fires `toggled`),
+// button_up follows every release; a disabled button ignores the pointer but still
 // stops it. A drag that a scroll container takes away cancels the press. Presses come from the
 // mouse or from the mouse events made from touches, so a tap presses once.
 //   Button         text (and an optional icon) on the style box of its state: "normal",

@@ -1,9 +1,9 @@
 // The run controller: one node that drives one run at a time from start to result. It owns the
 // run's state (wave, gold, loadout, evolution, retries, essence, clocks), the helpers that do the
 // detailed work (gold ledger, wave queue, enemy spawner, camera rig, combat telemetry, run
-// statistics) and a phase machine announced through signals. Screens and developer scenes only
-// listen to the signals and call the public operations below; they never change run state
-// themselves.
+// statistics) and a phase machine announced through signals. Screens listen to the signals and
+// call the public operations below; the main scene's quick starts and the developer scenes also
+// set a few public fields (the run seed, developer start values) before a run starts.
 //
 // Code layout: game_manager.cpp (fields, binding, phases, gold, camera forwarding),
 // gm_start.cpp (start, resume, themes, meta loading, developer jump), gm_squad.cpp (spawning,

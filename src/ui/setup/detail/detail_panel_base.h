@@ -39,7 +39,8 @@ class DetailPanelBase : public eng::PanelContainer {
   eng::Signal<> drawer_close_requested;
 
   // True: a phone drawer (no minimum width of its own, the close badge); false only clears the
-  // flag. The unit panel also widens the body margins (set_drawer_margins).
+  // flag. A panel whose _drawer_widens_margins() says so (the unit panel) also widens its body
+  // margins.
   void set_drawer_mode(bool enabled);
   // Hides and disables the action button for good.
   void hide_action_button();
