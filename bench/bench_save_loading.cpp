@@ -1,12 +1,17 @@
 // Time to load a save or settings file as it grows: a meta record with long lists and objects
-// of many keys, a run slot with many statistics rows, a settings file with many sections. The
-// time per byte stays flat when loading is linear in the file's size (the complexity line).
+// of many keys, a run slot with many statistics rows, a settings file with many sections; and
+// to settle a save guards' journal of many entries at start. The time per byte (per entry)
+// stays flat when the work is linear in the file's size (the complexity line).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "data/meta_progress.h"
 #include "data/save_data.h"
+#include "data/save_guards.h"
+#include "engine/fs.h"
 #include "engine/ini.h"
 #include "engine/log.h"
 #include "engine/record.h"
@@ -70,5 +75,33 @@ void BM_LoadSettings(benchmark::State& state) {
   state.SetComplexityN(static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_LoadSettings)->RangeMultiplier(4)->Range(256, 65536)->Complexity();
+
+// A journal of entries whose scenes were stopped before they took a copy: each settles at once,
+// so what grows is the reading and writing of the journal itself.
+void BM_RecoverJournal(benchmark::State& state) {
+  eng::set_log_quiet(true);
+  std::string dir = (std::filesystem::temp_directory_path() / "riftsquad-bench-XXXXXX").string();
+  if (!mkdtemp(dir.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string before = eng::fs::user_dir();
+  eng::fs::set_user_dir(dir);
+  std::string text;
+  for (int64_t i = 0; i < state.range(0); ++i)
+    text += "[scene_" + std::to_string(i) + "_backup.json]\ntarget=meta.json\nhad_file=true\n";
+  const std::string journal = eng::fs::user_path(SaveGuards::JOURNAL_FILE);
+  for (auto _ : state) {
+    state.PauseTiming();
+    eng::fs::write_file_atomic(journal, text);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(SaveGuards::recover("[Bench]"));
+  }
+  state.SetComplexityN(state.range(0));
+  eng::fs::set_user_dir(before);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_RecoverJournal)->RangeMultiplier(4)->Range(64, 16384)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fresh Debian 12: install what is missing, build everything, and run the test suite. Then the
 # whole suite again in a build of its own under AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang, leaks checked, any report fails), and the fuzz targets of the save and settings loaders
-# for a bounded time each, from their corpus.
+# (clang, leaks checked, any report fails), and the fuzz targets of the save, settings and theme
+# loaders and of the save guards' journal for a bounded time each, from their corpus.
 #   FUZZ_SECONDS=N     seconds per fuzz target (default 20)
 #   JOBS=N             parallel build and test jobs (default: every core)
 #   SANITIZE_QUICK=1   only the engine, data, saves and progression suites under the sanitizers
@@ -30,7 +30,8 @@ if [ "${SANITIZE_QUICK:-0}" != 1 ]; then
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 else
   suites=(test_engine test_data test_saves test_progression)
-  cmake --build build-asan -j"$jobs" --target "${suites[@]}" fuzz_meta_record fuzz_run_slot fuzz_ini_reader
+  cmake --build build-asan -j"$jobs" --target "${suites[@]}" fuzz_meta_record fuzz_run_slot fuzz_ini_reader \
+    fuzz_theme_record fuzz_save_journal
   for suite in "${suites[@]}"; do
     (cd build-asan/tests && "./$suite" --gtest_brief=1)
   done
@@ -40,7 +41,7 @@ fi
 # A crash, a sanitizer report or a round-trip mismatch ends the fuzzer with an error and a
 # reproducer in build-asan/fuzz/ (add it to the corpus once mended). New inputs go to a scratch
 # copy, so the committed corpus stays small.
-for target in meta_record run_slot ini_reader; do
+for target in meta_record run_slot ini_reader theme_record save_journal; do
   scratch=$(mktemp -d)
   cp tests/fuzz/corpus/"$target"/* "$scratch"/
   build-asan/fuzz/fuzz_"$target" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=10 \

@@ -135,9 +135,13 @@ void AudioDirector::_load_settings() {
     double v = cfg.get_real(SETTINGS_SECTION, key, slot);
     if (!std::isfinite(v)) return;
     slot = clamp_volume_db(v);
-    if (slot != v)
-      eng::log_warning("AudioDirector: %s=%g in %s is outside %g to 0 dB; using %g", key, v,
-                       SETTINGS_PATH, MIN_AUDIBLE_DB, slot);
+    if (slot == v) return;
+    if (slot == MUTE_DB)
+      eng::log_warning("AudioDirector: %s=%g in %s is at or below %g dB, which is silent; using %g dB",
+                       key, v, SETTINGS_PATH, MIN_AUDIBLE_DB, slot);
+    else
+      eng::log_warning("AudioDirector: %s=%g in %s is above 0 dB, the loudest setting; using %g dB", key,
+                       v, SETTINGS_PATH, slot);
   };
   read("master_db", _master_db);
   read("music_db", _music_db);

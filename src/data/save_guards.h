@@ -3,7 +3,7 @@
 // stopped before it can put its copy back leaves its journal entry behind; the next start of the
 // game or of any guarded scene puts that copy back first, so a killed scene never leaves a
 // changed save behind and a copy is never overwritten by a later one.
-// Main thread only; both files of an entry lie in the user folder.
+// Main thread only; both files of an entry lie directly in the user folder.
 #pragma once
 #include <string>
 #include <utility>
@@ -38,6 +38,11 @@ class SaveGuards {
   static bool adopt(const std::string& backup_path, const std::string& target_path);
 
   // Puts back every copy the journal names whose scene no longer runs; lines go out under
-  // `tag`. Returns how many.
+  // `tag`. Returns how many. The journal may have been edited by hand, so an entry is applied
+  // only when it names plain files of the user folder, its target is one of the player's files
+  // (or absent) and its copy is a regular file holding a whole record of that kind (a meta
+  // record, a run save, a settings file). Any other entry is dropped with one warning: its copy
+  // goes aside as "<copy>.corrupt" and the journal as found is kept as "<journal>.corrupt".
+  // The journal is written once, however many entries it holds.
   static int recover(const std::string& tag);
 };

@@ -154,8 +154,24 @@ bool move_aside(const std::string& path, std::string* moved_to = nullptr) {
   return false;
 }
 
-// False while `path` is an unreadable file that could not be moved aside (tried once more).
+// Record paths where something other than a file stands (a folder, a named pipe): never
+// read, moved or written over while it is there. Reported once by the file layer.
+std::set<std::string>& not_files() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
+// False while `path` is an unreadable file that could not be moved aside (tried once more), or
+// is not a file at all.
 bool may_write(const std::string& path) {
+  if (!held().on && eng::fs::exists(path) && !eng::fs::is_file(path)) {
+    if (not_files().insert(path).second)
+      eng::log_warning("SaveSystem: %s is not a file -- it is left alone and this record is not "
+                       "saved while it is there",
+                       path.c_str());
+    return false;
+  }
+  not_files().erase(path);
   if (!held_files().count(path)) return true;
   if (!eng::fs::exists(path)) {
     held_files().erase(path);
@@ -164,10 +180,9 @@ bool may_write(const std::string& path) {
   return move_aside(path);
 }
 
-// Reads a record file as a JSON object with an integer "version". Empty when the file cannot
-// be read, is not JSON, or has another shape.
-std::optional<eng::Json> read_versioned(const std::string& path, int64_t& version) {
-  auto json = read_json(path);
+// A record as a JSON object with an integer "version". Empty when it is not JSON or has
+// another shape.
+std::optional<eng::Json> versioned(std::optional<eng::Json> json, int64_t& version) {
   if (!json || !json->is_object()) return std::nullopt;
   auto it = json->find("version");
   if (it == json->end() || !it->is_number_integer()) return std::nullopt;
@@ -214,6 +229,11 @@ void note_written(const std::string& path) {
   eng::print_line("[SaveSystem] %s written again after %d failed write%s", path.c_str(), total,
                   total == 1 ? "" : "s");
   failing_writes().erase(it);
+}
+
+// Reads a record file as a versioned record. Empty when the file cannot be read either.
+std::optional<eng::Json> read_versioned(const std::string& path, int64_t& version) {
+  return versioned(read_json(path), version);
 }
 
 bool write_record(const std::string& path, eng::Json json, int& err) {
@@ -441,7 +461,10 @@ int SaveSystem::pick_new_run_slot(const std::string& mode) {
   if (mode.empty()) return -1;
   auto slots = list_slots(mode);
   // A slot whose unreadable file stays in place cannot be saved: pick it only as a last resort.
-  auto usable = [&](const SlotSummary& s) { return !held_files().count(slot_path(mode, s.index)); };
+  auto usable = [&](const SlotSummary& s) {
+    const std::string path = slot_path(mode, s.index);
+    return !held_files().count(path) && !not_files().count(path);
+  };
   for (const auto& s : slots)
     if (!s.exists && usable(s)) return s.index;
   int best = -1;
@@ -511,6 +534,18 @@ std::string SaveSystem::take_meta_set_aside_notice() {
   return path;
 }
 
+bool SaveSystem::is_meta_record(const std::string& text) {
+  int64_t version = 0;
+  auto json = versioned(eng::parse_json(text), version);
+  return json && version == MetaProgress::CURRENT_VERSION && MetaProgress::from_json(*json);
+}
+
+bool SaveSystem::is_run_record(const std::string& text) {
+  int64_t version = 0;
+  auto json = versioned(eng::parse_json(text), version);
+  return json && version == SaveData::CURRENT_VERSION && SaveData::from_json(*json);
+}
+
 void SaveSystem::hold_writes() { held().on = true; }
 
 bool SaveSystem::writes_held() { return held().on; }
@@ -544,6 +579,7 @@ void SaveSystem::reset_for_tests() {
   failing_writes().clear();
   shared_meta().reset();
   held_files().clear();
+  not_files().clear();
   demo_override().reset();
   meta_set_aside_to().clear();
 }

@@ -3,7 +3,8 @@
 // short, empty, wrong shape, bad index, other version) is treated as absent with a warning and
 // moved aside to "<name>.corrupt" (".corrupt.2" and on for later ones) so the player's progress
 // can still be recovered by hand. One that cannot be moved aside is never written over: its
-// record is played in memory only, and saving it reports false.
+// record is played in memory only, and saving it reports false. So is a folder or a named pipe
+// in place of a save: it is never opened, moved or replaced.
 // Main thread only; every call completes its file work before returning.
 //
 // Developer simulations write a slot at every shop action and the meta record at every grant,
@@ -85,6 +86,11 @@ class SaveSystem {
   // The path an unreadable meta file was moved aside to since the last call, or "" when none
   // was: the main menu says so once, or the player would see a fresh profile without knowing why.
   static std::string take_meta_set_aside_notice();
+
+  // Whether `text` is a whole record the game loads: a meta record, or a run slot, of the
+  // current version with every field valid.
+  static bool is_meta_record(const std::string& text);
+  static bool is_run_record(const std::string& text);
 
   // Full paths (demo edition: names start with "demo_").
   static std::string _meta_path();

@@ -15,6 +15,7 @@
 #include "devscenes/sim_common.h"
 #include "devscenes/verify_common.h"
 #include "engine/app.h"
+#include "engine/fs.h"
 #include "engine/log.h"
 #include "engine/scene_tree.h"
 
@@ -44,8 +45,13 @@ void DevSaveTool::_ready() {
   }
   MetaProgressRef meta = SaveSystem::ensure_meta();
   std::vector<Line> lines = apply(*meta);
-  // A failed save is reported by the save service; the tool still says what it prepared.
-  SaveSystem::save_meta(meta);
+  if (!SaveSystem::save_meta(meta)) {
+    // Its lines would tell of values that were never stored.
+    eng::log_warning("%s", tagged("The meta record could not be saved in " + eng::fs::user_dir() +
+                                  " -- nothing was changed").c_str());
+    get_tree()->quit(1);
+    return;
+  }
   for (const Line& l : lines) {
     if (l.warning) eng::log_warning("%s", l.text.c_str());
     else eng::print_line("%s", l.text.c_str());

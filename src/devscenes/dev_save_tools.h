@@ -2,7 +2,8 @@
 // user folder (--user-dir), so achievements, unlocks, talents, essence and the records can be
 // looked at without playing for them. Writing the record is their purpose, so they keep no
 // backup; they touch nothing but the meta file. Each does its work when entered, saves once,
-// prints its lines under its own tag and quits with exit code 0.
+// prints its lines under its own tag and quits with exit code 0; when the save fails it says so
+// instead and quits with 1.
 #pragma once
 #include <string>
 #include <vector>

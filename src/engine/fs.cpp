@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <algorithm>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <fcntl.h>
+
+#include "engine/log.h"
 
 namespace eng::fs {
 namespace stdfs = std::filesystem;
@@ -55,13 +58,67 @@ bool is_dir(const std::string& path) {
   return stdfs::is_directory(path, ec);
 }
 
+bool is_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+
+// Says once per path that something other than a file stands where a file was looked for.
+// Background loads read files too, hence the lock.
+void report_not_a_file(const std::string& path, mode_t mode) {
+  static std::mutex lock;
+  static std::set<std::string> reported;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!reported.insert(path).second) return;
+  }
+  const char* what = S_ISDIR(mode) ? "a folder" : S_ISFIFO(mode) ? "a named pipe" : "not a regular file";
+  log_warning("Files: %s is %s, not a file -- it is not read or written and is left as it is", path.c_str(), what);
+}
+
+int not_a_file_errno(mode_t mode) { return S_ISDIR(mode) ? EISDIR : EINVAL; }
+
+}  // namespace
+
 std::optional<std::string> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (!S_ISREG(st.st_mode)) {
+    report_not_a_file(path, st.st_mode);
+    errno = not_a_file_errno(st.st_mode);
+    return std::nullopt;
+  }
+  // Swapped for a pipe since the check, the open still returns at once; the second check
+  // then refuses it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISREG(st.st_mode) ? errno : not_a_file_errno(st.st_mode);
+    if (!S_ISREG(st.st_mode)) report_not_a_file(path, st.st_mode);
+    ::close(fd);
+    errno = err;
+    return std::nullopt;
+  }
+  std::string out;
+  // The size is a hint only: files under /proc say 0 and still hold text.
+  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      errno = err;
+      return std::nullopt;
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
 }
 
 std::string temp_path_for(const std::string& path) {
@@ -153,6 +210,13 @@ int remove_stale_temps(const std::string& dir) {
 bool write_file_atomic(const std::string& path, const std::string& contents) {
   stdfs::path target(path);
   std::error_code ec;
+  // A pipe or device where the file should be is not ours to replace.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    report_not_a_file(path, st.st_mode);
+    errno = not_a_file_errno(st.st_mode);
+    return false;
+  }
   if (target.has_parent_path()) stdfs::create_directories(target.parent_path(), ec);
   // A name of our own: two processes writing the same file never share a temporary.
   const std::string tmp = temp_path_for(path);

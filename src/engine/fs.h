@@ -25,10 +25,16 @@ std::string user_path(const std::string& name);
 
 bool exists(const std::string& path);
 bool is_dir(const std::string& path);
+// A regular file (a link is followed); false for folders, pipes, sockets and devices.
+bool is_file(const std::string& path);
+// The whole of a regular file. Anything else (a folder, a named pipe, a device) is never read:
+// it is opened without blocking and refused, with one warning per path, so a pipe in place of
+// a save cannot stall the game. Empty when missing, refused or unreadable (errno set).
 std::optional<std::string> read_file(const std::string& path);
 // Writes a temporary file in the same folder, flushes it, then renames it over the target,
 // so a crash never leaves a half-written file. False on any failure (target untouched, errno
-// set). The temporary's name is unique to the writing process and call.
+// set), also when the target is there but is not a regular file: that is left as it is. The
+// temporary's name is unique to the writing process and call.
 bool write_file_atomic(const std::string& path, const std::string& contents);
 // Temporaries are "<target>.<pid>-<n>.tmp".
 constexpr const char* TEMP_SUFFIX = ".tmp";

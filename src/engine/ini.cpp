@@ -97,11 +97,13 @@ bool ConfigFile::load(const std::string& path) {
   return true;
 }
 
-void ConfigFile::parse(const std::string& text) {
+size_t ConfigFile::parse(const std::string& text) {
   data_.clear();
   index_.clear();
   std::string section;
-  size_t pos = 0;
+  size_t unread = 0;
+  // Editors on some systems start a UTF-8 file with a byte-order mark.
+  size_t pos = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   while (pos <= text.size()) {
     size_t nl = text.find('\n', pos);
     if (nl == std::string::npos) nl = text.size();
@@ -131,9 +133,13 @@ void ConfigFile::parse(const std::string& text) {
       eq = t.find('=');
       if (eq != std::string::npos) key = trim(t.substr(0, eq));
     }
-    if (eq == std::string::npos) continue;
+    if (eq == std::string::npos) {
+      ++unread;
+      continue;
+    }
     set_raw(section, key, unquote(trim(t.substr(eq + 1))));
   }
+  return unread;
 }
 
 std::string ConfigFile::to_text() const {

@@ -2,7 +2,7 @@
 // every writer keeps the sections it does not own. Values are stored as their text; a key or
 // value that would not read back as it is (spaces at its ends, line breaks, quotes, a leading
 // "[") is written in double quotes with backslash escapes, so what is written reads back the
-// same. Loading is linear in the file's size.
+// same. A byte-order mark before the first line is skipped. Loading is linear in the file's size.
 #pragma once
 #include <map>
 #include <optional>
@@ -17,7 +17,9 @@ class ConfigFile {
   // False when the file is missing or unreadable (the object is then left empty).
   bool load(const std::string& path);
   bool save(const std::string& path) const;  // atomic
-  void parse(const std::string& text);
+  // Returns how many lines it could not read (neither blank, a comment, a section header nor
+  // a key with "="); those are skipped.
+  size_t parse(const std::string& text);
   std::string to_text() const;
 
   bool has_section(const std::string& section) const;

@@ -188,6 +188,11 @@ void StyleBoxTexture::scale_own_margins(double factor) {
   source_scale_ *= factor;
 }
 
+namespace {
+// More tiles than this in one cell are not drawn: the cell is left empty.
+constexpr int MAX_TILES = 4096;
+}  // namespace
+
 void StyleBoxTexture::draw(Canvas& canvas, const Rect2& rect_in) const {
   if (!texture) return;
   Rect2 d = grown(rect_in, expand_margin);
@@ -223,19 +228,16 @@ void StyleBoxTexture::draw(Canvas& canvas, const Rect2& rect_in) const {
         return;
       }
       double natural = slen * mscale;
-      if (mode == AxisStretch::TILE_FIT) {
-        n = std::max(1, static_cast<int>(std::lround(dlen / natural)));
-        tile = dlen / n;
-      } else {
-        n = std::max(1, static_cast<int>(std::ceil(dlen / natural - 1e-9)));
-        tile = natural;
-      }
+      // Counted as a real first: a sliver of a source can ask for more tiles than an int holds.
+      const double count = mode == AxisStretch::TILE_FIT ? std::round(dlen / natural) : std::ceil(dlen / natural - 1e-9);
+      n = count >= 1.0 ? static_cast<int>(std::min(count, static_cast<double>(MAX_TILES + 1))) : 1;
+      tile = mode == AxisStretch::TILE_FIT ? dlen / n : natural;
     };
     double tw, th;
     int nx, ny;
     tiles(axis_stretch_horizontal, i == 1, dw, sw, source_scale_, tw, nx);
     tiles(axis_stretch_vertical, j == 1, dh, sh, source_scale_, th, ny);
-    if (nx * ny > 4096) return;
+    if (nx * ny > MAX_TILES) return;
     // Snapped to whole target pixels, the cells and tiles meet without seams at any position.
     TextureDrawOptions snap;
     snap.pixel_snap = true;
@@ -256,12 +258,25 @@ void StyleBoxTexture::draw(Canvas& canvas, const Rect2& rect_in) const {
 
 // ---- records ----------------------------------------------------------------------------------
 
-std::optional<Color> color_from_json(const Json& j) {
+double hold_record_number(double v, double lo, double hi, const std::string& key, const std::string& where) {
+  if (v >= lo && v <= hi) return v;
+  const double held = v < lo ? lo : hi;  // infinities land on their side
+  log_warning("Theme: '%s' of %s is %g, past what can be drawn; using %g", key.c_str(), where.c_str(), v, held);
+  return held;
+}
+
+std::optional<Color> color_from_json(const Json& j, bool* held) {
+  if (held) *held = false;
   if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
       if (!j[i].is_number()) return std::nullopt;
-      c[i] = j[i].get<float>();
+      // Held as a double first: a float cannot take every number a record may hold.
+      const double v = j[i].get<double>();
+      const double hi = i == 3 ? 1.0 : MAX_COLOR_CHANNEL;
+      const double kept = std::clamp(v, 0.0, hi);
+      if (kept != v && held) *held = true;
+      c[i] = static_cast<float>(kept);
     }
     return Color(c[0], c[1], c[2], c[3]);
   }
@@ -282,11 +297,16 @@ Json color_to_json(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
 
 namespace {
 
-bool read4(const Json& j, const char* key, double out[4], const std::string& where) {
+// Where a length may be negative (margins reaching in, offsets) and where it may not.
+constexpr double ANY_LENGTH = -MAX_RECORD_LENGTH;
+constexpr double NO_NEGATIVE = 0.0;
+
+bool read4(const Json& j, const char* key, double out[4], const std::string& where, double lo) {
   if (!j.contains(key)) return false;
   const Json& v = j[key];
   if (v.is_number()) {
-    for (int k = 0; k < 4; ++k) out[k] = v.get<double>();
+    const double held = hold_record_number(v.get<double>(), lo, MAX_RECORD_LENGTH, key, where);
+    for (int k = 0; k < 4; ++k) out[k] = held;
     return true;
   }
   if (v.is_array() && v.size() == 4) {
@@ -296,7 +316,7 @@ bool read4(const Json& j, const char* key, double out[4], const std::string& whe
         log_warning("Theme: '%s' of %s wants numbers", key, where.c_str());
         return false;
       }
-      tmp[k] = v[k].get<double>();
+      tmp[k] = hold_record_number(v[k].get<double>(), lo, MAX_RECORD_LENGTH, key, where);
     }
     std::copy(tmp, tmp + 4, out);
     return true;
@@ -307,13 +327,20 @@ bool read4(const Json& j, const char* key, double out[4], const std::string& whe
 
 void read_color(const Json& j, const char* key, Color& out, const std::string& where) {
   if (!j.contains(key)) return;
-  if (auto c = color_from_json(j[key])) out = *c;
-  else log_warning("Theme: '%s' of %s is not a colour", key, where.c_str());
+  bool held = false;
+  if (auto c = color_from_json(j[key], &held)) {
+    out = *c;
+    if (held)
+      log_warning("Theme: '%s' of %s has channels past what can be drawn; held to 0-%g (alpha 0-1)", key,
+                  where.c_str(), MAX_COLOR_CHANNEL);
+  } else {
+    log_warning("Theme: '%s' of %s is not a colour", key, where.c_str());
+  }
 }
 
-void read_real(const Json& j, const char* key, double& out, const std::string& where) {
+void read_real(const Json& j, const char* key, double& out, const std::string& where, double lo, double hi) {
   if (!j.contains(key)) return;
-  if (j[key].is_number()) out = j[key].get<double>();
+  if (j[key].is_number()) out = hold_record_number(j[key].get<double>(), lo, hi, key, where);
   else log_warning("Theme: '%s' of %s wants a number", key, where.c_str());
 }
 
@@ -354,18 +381,19 @@ StyleBoxRef style_box_from_json(const Json& j, const std::string& where) {
     read_color(j, "border_color", b->border_color, where);
     read_color(j, "shadow_color", b->shadow_color, where);
     read_color(j, "glow_color", b->glow_color, where);
-    read4(j, "border_width", b->border_width, where);
-    read4(j, "corner_radius", b->corner_radius, where);
-    read4(j, "expand_margin", b->expand_margin, where);
-    read_real(j, "shadow_size", b->shadow_size, where);
-    read_real(j, "glow_size", b->glow_size, where);
+    read4(j, "border_width", b->border_width, where, NO_NEGATIVE);
+    read4(j, "corner_radius", b->corner_radius, where, NO_NEGATIVE);
+    read4(j, "expand_margin", b->expand_margin, where, ANY_LENGTH);
+    read_real(j, "shadow_size", b->shadow_size, where, NO_NEGATIVE, MAX_RECORD_LENGTH);
+    read_real(j, "glow_size", b->glow_size, where, NO_NEGATIVE, MAX_RECORD_LENGTH);
     double detail = b->corner_detail;
-    read_real(j, "corner_detail", detail, where);
-    b->corner_detail = std::clamp(static_cast<int>(detail), 1, 32);
+    read_real(j, "corner_detail", detail, where, 1, MAX_CORNER_DETAIL);
+    b->corner_detail = static_cast<int>(detail);
     if (j.contains("shadow_offset")) {
       const Json& o = j["shadow_offset"];
       if (o.is_array() && o.size() == 2 && o[0].is_number() && o[1].is_number())
-        b->shadow_offset = {o[0].get<double>(), o[1].get<double>()};
+        b->shadow_offset = {hold_record_number(o[0].get<double>(), ANY_LENGTH, MAX_RECORD_LENGTH, "shadow_offset", where),
+                            hold_record_number(o[1].get<double>(), ANY_LENGTH, MAX_RECORD_LENGTH, "shadow_offset", where)};
       else log_warning("Theme: 'shadow_offset' of %s wants [x, y]", where.c_str());
     }
     read_bool(j, "draw_center", b->draw_center, where);
@@ -380,10 +408,10 @@ StyleBoxRef style_box_from_json(const Json& j, const std::string& where) {
     }
     if (j.contains("region")) {
       double r[4] = {0, 0, 0, 0};
-      if (read4(j, "region", r, where)) b->region_rect = {r[0], r[1], r[2], r[3]};
+      if (read4(j, "region", r, where, NO_NEGATIVE)) b->region_rect = {r[0], r[1], r[2], r[3]};
     }
-    read4(j, "texture_margin", b->texture_margin, where);
-    read4(j, "expand_margin", b->expand_margin, where);
+    read4(j, "texture_margin", b->texture_margin, where, NO_NEGATIVE);
+    read4(j, "expand_margin", b->expand_margin, where, ANY_LENGTH);
     b->axis_stretch_horizontal = read_stretch(j, "axis_stretch_horizontal", b->axis_stretch_horizontal, where);
     b->axis_stretch_vertical = read_stretch(j, "axis_stretch_vertical", b->axis_stretch_vertical, where);
     read_color(j, "modulate_color", b->modulate_color, where);
@@ -395,7 +423,7 @@ StyleBoxRef style_box_from_json(const Json& j, const std::string& where) {
     log_warning("Theme: %s has an unknown type '%s'", where.c_str(), type.c_str());
     return nullptr;
   }
-  read4(j, "content_margin", out->content_margin, where);
+  read4(j, "content_margin", out->content_margin, where, ANY_LENGTH);  // below 0: the box's default
   return out;
 }
 

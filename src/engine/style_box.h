@@ -132,7 +132,11 @@ class StyleBoxTexture : public StyleBox {
 //    "axis_stretch_horizontal": "stretch" | "tile" | "tile_fit", "axis_stretch_vertical": ...,
 //    "modulate_color": ..., "draw_center": bool}
 //   {"type": "StyleBoxEmpty", "content_margin": ...}
-// Unknown keys are ignored; a bad value keeps the default and logs a warning.
+// Unknown keys are ignored; a bad value keeps the default and logs a warning. A number past
+// what the renderer can draw is held to the nearest it can, with a warning: lengths (widths,
+// radii, margins, offsets, sizes, regions) to +-MAX_RECORD_LENGTH (never below 0 where a
+// negative length means nothing), corner_detail to 1..MAX_CORNER_DETAIL, colour channels to
+// 0..MAX_COLOR_CHANNEL and alpha to 0..1.
 StyleBoxRef style_box_from_json(const Json& j, const std::string& where = "style box");
 Json style_box_to_json(const StyleBox& box);
 // `path` is an asset path with or without ".json" ("themes/styleboxes/portrait_frame"); looked
@@ -141,8 +145,19 @@ Json style_box_to_json(const StyleBox& box);
 StyleBoxRef load_style_box(const std::string& path);
 bool save_style_box(const StyleBox& box, const std::string& file_path);
 
-// Colour values of records: [r, g, b], [r, g, b, a] (0-1) or "#rrggbb" / "#rrggbbaa".
-std::optional<Color> color_from_json(const Json& j);
+// Longer than any side of the screens the game draws on, and small enough that sizes, tile
+// counts and whole-pixel casts made from it stay in range.
+constexpr double MAX_RECORD_LENGTH = 4096.0;
+constexpr int MAX_CORNER_DETAIL = 32;
+// The renderer shows a channel up to 2: full, then the rest again in an additive pass.
+constexpr double MAX_COLOR_CHANNEL = 2.0;
+
+// `v` held to lo..hi; outside it (or not finite) warns, naming `key` and `where`.
+double hold_record_number(double v, double lo, double hi, const std::string& key, const std::string& where);
+
+// Colour values of records: [r, g, b], [r, g, b, a] (0-1) or "#rrggbb" / "#rrggbbaa". Channels
+// past what the renderer shows are held to it; `held` (when given) is set then.
+std::optional<Color> color_from_json(const Json& j, bool* held = nullptr);
 Json color_to_json(Color c);
 // Finds a record file: as given, with ".json", and under "assets/"; "" when none exists.
 std::string find_record_file(const std::string& path);

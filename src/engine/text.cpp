@@ -49,7 +49,7 @@ TTF_Font* face(const std::string& path, int size, int outline) {
   static FaceCache cache;
   auto& faces = cache.faces;
   if (!ttf_ready() || path.empty()) return nullptr;
-  size = std::clamp(size, 1, 512);
+  size = std::clamp(size, MIN_FONT_SIZE, MAX_FONT_SIZE);
   std::string key = path + '|' + std::to_string(size) + '|' + std::to_string(outline);
   auto it = faces.find(key);
   if (it != faces.end()) return it->second;

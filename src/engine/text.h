@@ -15,6 +15,10 @@
 
 namespace eng {
 
+// The sizes a face is drawn at; a size outside is drawn at the nearest of them.
+constexpr int MIN_FONT_SIZE = 1;
+constexpr int MAX_FONT_SIZE = 512;
+
 enum class HorizontalAlignment { LEFT, CENTER, RIGHT };
 enum class VerticalAlignment { TOP, CENTER, BOTTOM };
 

@@ -279,7 +279,14 @@ ThemeRef theme_from_json(const Json& j, const std::string& where) {
       log_warning("Theme: 'default_font' of %s wants asset paths", where.c_str());
     }
   }
-  t->default_font_size = static_cast<int>(json_int(j, "default_font_size", -1));
+  if (j.contains("default_font_size")) {
+    // Zero or less says "no default", as when it is left out.
+    const Json& v = j["default_font_size"];
+    if (!v.is_number()) log_warning("Theme: 'default_font_size' of %s wants a number", where.c_str());
+    else if (v.get<double>() > 0)
+      t->default_font_size = static_cast<int>(
+          hold_record_number(v.get<double>(), MIN_FONT_SIZE, MAX_FONT_SIZE, "default_font_size", where));
+  }
   if (j.contains("types") && j["types"].is_object()) {
     for (auto it = j["types"].begin(); it != j["types"].end(); ++it) {
       const std::string type = it.key();
@@ -293,18 +300,29 @@ ThemeRef theme_from_json(const Json& j, const std::string& where) {
       if (!base.empty()) t->set_type_variation(type, base);
       if (ty.contains("colors") && ty["colors"].is_object())
         for (auto c = ty["colors"].begin(); c != ty["colors"].end(); ++c) {
-          if (auto col = color_from_json(c.value())) t->set_color(c.key(), type, *col);
-          else log_warning("Theme: colour '%s' of %s is not a colour", c.key().c_str(), at.c_str());
+          bool held = false;
+          if (auto col = color_from_json(c.value(), &held)) {
+            t->set_color(c.key(), type, *col);
+            if (held)
+              log_warning("Theme: colour '%s' of %s has channels past what can be drawn; held to 0-%g (alpha 0-1)",
+                          c.key().c_str(), at.c_str(), MAX_COLOR_CHANNEL);
+          } else {
+            log_warning("Theme: colour '%s' of %s is not a colour", c.key().c_str(), at.c_str());
+          }
         }
       for (const char* group : {"font_sizes", "constants"}) {
         if (!ty.contains(group) || !ty[group].is_object()) continue;
+        const bool sizes = std::string(group) == "font_sizes";
         for (auto c = ty[group].begin(); c != ty[group].end(); ++c) {
           if (!c.value().is_number()) {
             log_warning("Theme: '%s' of %s wants a number", c.key().c_str(), at.c_str());
             continue;
           }
-          int v = c.value().get<int>();
-          if (std::string(group) == "font_sizes") t->set_font_size(c.key(), type, v);
+          // Held as a real first: an int cannot take every number a record may hold.
+          const double lo = sizes ? MIN_FONT_SIZE : -MAX_RECORD_LENGTH;
+          const double hi = sizes ? MAX_FONT_SIZE : MAX_RECORD_LENGTH;
+          const int v = static_cast<int>(hold_record_number(c.value().get<double>(), lo, hi, c.key(), at));
+          if (sizes) t->set_font_size(c.key(), type, v);
           else t->set_constant(c.key(), type, v);
         }
       }

@@ -191,14 +191,23 @@ TEST_F(AudioDirectorTest, MissingOrNonNumericSettingsKeepTheDefaults) {
 }
 
 TEST_F(AudioDirectorTest, LoadedVolumesAreHeldToWhatASetterWouldStore) {
-  struct Case { const char* stored; double loaded; };
-  for (const Case& c : {Case{"500", 0.0}, Case{"1e308", 0.0}, Case{"-39.5", -39.5},
-                        Case{"-40", AudioDirector::MUTE_DB}, Case{"-1e308", AudioDirector::MUTE_DB}}) {
+  // The warning names the bound that was crossed and the value that is used instead.
+  enum Said { NOTHING, LOUDER, MUTED };
+  struct Case { const char* stored; double loaded; Said said; };
+  for (const Case& c : {Case{"500", 0.0, LOUDER}, Case{"1e+308", 0.0, LOUDER}, Case{"-39.5", -39.5, NOTHING},
+                        Case{"-40", AudioDirector::MUTE_DB, MUTED}, Case{"-60", AudioDirector::MUTE_DB, MUTED},
+                        Case{"-80", AudioDirector::MUTE_DB, NOTHING}, Case{"-1e+308", AudioDirector::MUTE_DB, MUTED}}) {
     SCOPED_TRACE(c.stored);
     write_settings(std::string("[audio]\nmaster_db=") + c.stored + "\n");
+    warnings.clear();
     start();
     EXPECT_DOUBLE_EQ(audio->get_master_db(), c.loaded);
     EXPECT_DOUBLE_EQ(bus_db("Master"), c.loaded);
+    const std::string head = std::string("AudioDirector: master_db=") + c.stored + " in settings.cfg is ";
+    const std::string said = c.said == LOUDER ? head + "above 0 dB, the loudest setting; using 0 dB"
+                             : c.said == MUTED ? head + "at or below -40 dB, which is silent; using -80 dB"
+                                               : std::string("AudioDirector: master_db=");
+    EXPECT_EQ(count_warnings(said), c.said == NOTHING ? 0 : 1);
     stop_director();
   }
 }

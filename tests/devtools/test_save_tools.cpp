@@ -13,6 +13,7 @@
 #include "data/unit_catalog.h"
 #include "devscenes/dev_save_tools.h"
 #include "devtools/devtools_fixture.h"
+#include "support/file_limit.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
 
@@ -190,6 +191,32 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_TRUE(m.has_unlock("gauntlet_harvester"));
                  }}),
     [](const ::testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.name); });
+
+TEST(SaveToolFailure, AToolWhoseSaveFailsSaysSoAndExitsWithOne) {
+  for (const char* tool : {"DevInjectEssenceBump", "DevInjectAllIRUnlocks"}) {
+    SCOPED_TRACE(tool);
+    TempDir dir;
+    MetaProgress m;
+    m.essence = 340;
+    // Far larger than the writes allowed below, so saving it fails as on a full disk (which
+    // stops root too, unlike a read-only folder); the tool's own lines stay far smaller.
+    for (int i = 0; i < 20000; ++i) m.enemies_defeated.push_back("enemy_kind_" + std::to_string(i));
+    devtools_test::store_meta(dir.path(), m);
+    const std::string meta = dir.path() + "/" + SaveSystem::META_FILE;
+    const std::string stored = read_text(meta);
+    ASSERT_GT(stored.size(), 256u * 1024u);
+    SceneRun r;
+    {
+      FileSizeLimit full_disk(256 * 1024);
+      r = run_scene(tool, dir.path());
+    }
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    EXPECT_TRUE(r.has("[" + std::string(tool) + "] The meta record could not be saved")) << r.output;
+    EXPECT_FALSE(r.has("essence: 340 -> 5000")) << r.output;
+    EXPECT_FALSE(r.has("highest_wave_reached: 0 -> 30")) << r.output;
+    EXPECT_EQ(read_text(meta), stored);
+  }
+}
 
 TEST(RecordsTestData, SquadsTakeLibraryChipsInTurnAndShowcaseUnitsAreSpreadOverTheCatalogue) {
   using T = DevInjectRecordsTestData;

@@ -1,16 +1,19 @@
 // Files, config, records, random generators and option parsing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "engine/app.h"
 #include "engine/fs.h"
 #include "engine/ini.h"
+#include "engine/log.h"
 #include "engine/record.h"
 #include "engine/rng.h"
 #include "support/file_limit.h"
@@ -38,6 +41,60 @@ TEST(Files, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(*fs::read_file(p), "keep me");
   EXPECT_EQ(fs::list_files(tmp.path()), std::vector<std::string>{"meta.json"});
   EXPECT_FALSE(fs::write_file_atomic(tmp.path() + "/meta.json/inside", "x"));
+}
+
+// Runs `step` in a child that a stuck open or read cannot hold up: it is ended after 5 s.
+// Whether it finished, and its exit code.
+int in_child_with_deadline(const std::function<int()>& step) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(5);
+    _exit(step());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Files, WhatIsNotAFileIsNeitherReadNorReplaced) {
+  TempDir tmp;
+  const std::string pipe = tmp.path() + "/meta.json";
+  const std::string folder = tmp.path() + "/run_save_campaign_0.json";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_TRUE(fs::make_dirs(folder));
+  // A pipe with no writer blocks an ordinary open for good; a folder reads as an empty file.
+  const int code = in_child_with_deadline([&] {
+    int bad = 0;
+    for (const std::string& p : {pipe, folder}) {
+      if (fs::read_file(p)) bad |= 1;
+      if (fs::copy_file(p, tmp.path() + "/copy")) bad |= 2;
+      ConfigFile cfg;
+      if (cfg.load(p)) bad |= 4;
+      if (read_json_file(p)) bad |= 8;
+      if (fs::write_file_atomic(p, "{}")) bad |= 16;
+    }
+    return bad;
+  });
+  EXPECT_EQ(code, 0) << "-1: stuck (ended by the alarm); else the bits of what went through";
+  struct stat st {};
+  ASSERT_EQ(stat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is left as it is";
+  EXPECT_TRUE(fs::is_dir(folder));
+  EXPECT_FALSE(fs::exists(tmp.path() + "/copy"));
+  EXPECT_FALSE(fs::is_file(pipe));
+  EXPECT_FALSE(fs::is_file(folder));
+
+  // Said once per path, however often it is asked for.
+  std::vector<std::string> warnings;
+  set_log_quiet(true);
+  set_log_sink([&](LogLevel level, const std::string& msg) {
+    if (level != LogLevel::INFO) warnings.push_back(msg);
+  });
+  for (int i = 0; i < 3; ++i) fs::read_file(pipe);
+  set_log_sink({});
+  set_log_quiet(false);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(pipe + " is a named pipe"), std::string::npos) << warnings[0];
 }
 
 TEST(Files, AssetPathsStayInsideTheAssetRoot) {
@@ -189,6 +246,26 @@ TEST(Config, WhatIsWrittenReadsBackTheSame) {
   for (const auto& [k, v] : table) EXPECT_EQ(b.get_raw("sec", k).value_or("<none>"), v) << "key " << k;
   EXPECT_EQ(b.get_string("", "loose"), "before any section");
   EXPECT_EQ(b.to_text(), a.to_text());
+}
+
+TEST(Config, AByteOrderMarkIsSkippedAndUnreadLinesAreCounted) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t unread;
+  };
+  const std::vector<Case> table = {
+      {"mark before the first section", "\xEF\xBB\xBF[audio]\nmaster_db=-6\n", 0},
+      {"mark on a later line is text", "[audio]\nmaster_db=-6\n\xEF\xBB\xBF[later]\n", 1},
+      {"lines without a key", "[audio]\nmaster_db=-6\njunk\n[half\n", 2},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    ConfigFile cfg;
+    EXPECT_EQ(cfg.parse(c.text), c.unread);
+    EXPECT_EQ(cfg.sections(), std::vector<std::string>{"audio"});
+    EXPECT_EQ(cfg.get_int("audio", "master_db", 0), -6);
+  }
 }
 
 TEST(Config, ManyKeysAndSectionsLoadAndTheLastValueWins) {

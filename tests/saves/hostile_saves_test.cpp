@@ -3,6 +3,7 @@
 // cannot count with, in folders that cannot take a save, beside temporaries of killed writers.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +11,10 @@
 #include <limits>
 
 #include "data/ascension_library.h"
+#include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/talent_library.h"
+#include "data/user_prefs.h"
 #include "engine/record.h"
 #include "saves_fixture.h"
 #include "support/file_limit.h"
@@ -114,6 +117,38 @@ TEST_F(SavesTest, AFileThatCannotBeMovedAsideIsNeverWrittenOver) {
   EXPECT_TRUE(SaveSystem::save_meta(live));
   EXPECT_EQ(text_of(meta + ".corrupt.7"), "{\"version\": 2, \"essence\": 99");
   EXPECT_EQ(eng::read_json_file(meta).value()["essence"], 10);
+}
+
+TEST_F(SavesTest, APipeInPlaceOfASaveNeitherStallsTheStartNorIsReplaced) {
+  // A named pipe with no writer holds an ordinary open for good.
+  const std::vector<std::string> pipes = {SaveSystem::_meta_path(), SaveSystem::slot_path("campaign", 0),
+                                          UserPrefs::file_path(), path("settings.cfg"),
+                                          path(SaveGuards::JOURNAL_FILE)};
+  for (const std::string& p : pipes) ASSERT_EQ(mkfifo(p.c_str(), 0600), 0) << p;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(10);  // a start that hangs ends here, and the test fails
+    SaveSystem::start();
+    UserPrefs::load();
+    int bad = 0;
+    if (!SaveSystem::ensure_meta()) bad |= 1;  // the game plays on with a record in memory
+    if (SaveSystem::save_meta(MetaProgress{})) bad |= 2;
+    if (SaveSystem::save_run("campaign", 0, SaveData{})) bad |= 4;
+    if (SaveSystem::pick_new_run_slot("campaign") == 0) bad |= 8;
+    if (SaveSystem::list_slots("campaign")[0].exists) bad |= 16;
+    if (!warned(SaveSystem::_meta_path() + " is not a file")) bad |= 32;
+    _exit(bad);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the start hung on a pipe";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "bits of what went wrong";
+  for (const std::string& p : pipes) {
+    struct stat st {};
+    EXPECT_TRUE(stat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << p << " is left as it is";
+  }
+  for (const std::string& name : eng::fs::list_files(dir_))
+    EXPECT_EQ(name.find(SaveSystem::CORRUPT_SUFFIX), std::string::npos) << name;
 }
 
 TEST_F(SavesTest, NumbersFromSavesAreHeldToWhatTheGameCanUse) {

@@ -1,4 +1,5 @@
 // Theme lookup order, type variations, the once-only scale, and theme / style-box records.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -167,6 +168,55 @@ TEST_F(Themes, BadRecordValuesWarnAndKeepTheRest) {
   auto tex = style_box_from_json(*parse_json(R"({"type": "StyleBoxTexture", "texture": "../outside.png"})"));
   ASSERT_TRUE(tex);
   EXPECT_FALSE(std::dynamic_pointer_cast<StyleBoxTexture>(tex)->texture);  // paths stay in the assets
+}
+
+TEST_F(Themes, RecordNumbersAreHeldToWhatTheRendererCanDraw) {
+  LogCapture log;
+  const char* text = R"({"default_font_size": 1e39, "types": {
+      "Label": {"font_sizes": {"font_size": 1e39, "tiny": -4}, "constants": {"outline_size": -1e300, "line_spacing": 3}},
+      "PanelContainer": {"styleboxes": {
+        "panel": {"type": "StyleBoxFlat", "corner_detail": 1e300, "corner_radius": 1e300, "border_width": [2, -3, 2, 2],
+                  "expand_margin": 1e6, "shadow_offset": [1e300, -1e300], "glow_size": 1e300,
+                  "bg_color": [1e300, 0.5, -3, 7], "content_margin": [4, 1e300, -1, 4]},
+        "frame": {"type": "StyleBoxTexture", "texture_margin": 1e300, "expand_margin": [1e6, 0, -1e6, 2],
+                  "region": [0, 0, 1e300, 16]}}}}})";
+  ThemeRef t = theme_from_json(*parse_json(text), "test theme");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->default_font_size, MAX_FONT_SIZE);
+  EXPECT_EQ(t->get_font_size("font_size", "Label"), MAX_FONT_SIZE);
+  EXPECT_EQ(t->get_font_size("tiny", "Label"), MIN_FONT_SIZE);
+  EXPECT_EQ(t->get_constant("outline_size", "Label"), -MAX_RECORD_LENGTH);
+  EXPECT_EQ(t->get_constant("line_spacing", "Label"), 3);  // within range: as given
+  auto flat = std::dynamic_pointer_cast<StyleBoxFlat>(t->get_stylebox("panel", "PanelContainer"));
+  ASSERT_TRUE(flat);
+  EXPECT_EQ(flat->corner_detail, MAX_CORNER_DETAIL);
+  EXPECT_EQ(flat->corner_radius[CORNER_TOP_LEFT], MAX_RECORD_LENGTH);
+  EXPECT_EQ(flat->border_width[SIDE_TOP], 0);
+  EXPECT_EQ(flat->border_width[SIDE_LEFT], 2);
+  EXPECT_EQ(flat->expand_margin[SIDE_RIGHT], MAX_RECORD_LENGTH);
+  EXPECT_EQ(flat->shadow_offset, Vec2(MAX_RECORD_LENGTH, -MAX_RECORD_LENGTH));
+  EXPECT_EQ(flat->glow_size, MAX_RECORD_LENGTH);
+  EXPECT_EQ(flat->bg_color, Color(static_cast<float>(MAX_COLOR_CHANNEL), 0.5f, 0.0f, 1.0f));
+  EXPECT_EQ(flat->content_margin[SIDE_TOP], MAX_RECORD_LENGTH);
+  EXPECT_EQ(flat->get_margin(SIDE_RIGHT), 2);  // -1 still takes the border width
+  auto frame = std::dynamic_pointer_cast<StyleBoxTexture>(t->get_stylebox("frame", "PanelContainer"));
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->texture_margin[SIDE_BOTTOM], MAX_RECORD_LENGTH);
+  EXPECT_EQ(frame->expand_margin[SIDE_LEFT], MAX_RECORD_LENGTH);
+  EXPECT_EQ(frame->expand_margin[SIDE_RIGHT], -MAX_RECORD_LENGTH);
+  EXPECT_EQ(frame->region_rect.size, Vec2(MAX_RECORD_LENGTH, 16));
+  // Each held value says so, naming what it was and what is used.
+  auto said = [&](const std::string& fragment) {
+    return std::count_if(log.lines.begin(), log.lines.end(),
+                         [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
+  };
+  EXPECT_EQ(said("'corner_detail' of style box 'panel' of test theme type 'PanelContainer' is 1e+300, past what "
+                 "can be drawn; using 32"),
+            1);
+  EXPECT_EQ(said("'font_size' of test theme type 'Label' is 1e+39, past what can be drawn; using 512"), 1);
+  EXPECT_EQ(said("'default_font_size' of test theme is 1e+39"), 1);
+  EXPECT_EQ(said("'bg_color' of style box 'panel'"), 1);
+  EXPECT_EQ(said("'line_spacing'"), 0);
 }
 
 }  // namespace
