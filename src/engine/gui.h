@@ -83,7 +83,10 @@ class Gui {
 
   // Tooltips: the hovered control's tooltip_text shows near the pointer after this many
   // wall-clock seconds (not for touches), in a panel of theme type "TooltipPanel" holding a
-  // label of type "TooltipLabel", on a canvas layer above everything.
+  // label of type "TooltipLabel", on a canvas layer above everything. It goes when the
+  // pointer leaves or presses, when its control is hidden, and when a screen covers the
+  // control under a pointer at rest (that screen then takes the hover); after a press it
+  // comes back only with the next hover.
   double tooltip_delay = 0.5;
   bool tooltips_enabled = true;
   Control* get_tooltip() const;
@@ -160,6 +163,9 @@ class Gui {
   ObjectId tooltip_layer_ = 0;
   ObjectId tooltip_ = 0;
   ObjectId tooltip_for_ = 0;
+  bool tooltip_dismissed_ = false;
+  double tooltip_cover_check_ = 0.0;
+  static constexpr double TOOLTIP_COVER_CHECK_SEC = 0.1;
   void hide_tooltip();
 };
 
