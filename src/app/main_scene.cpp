@@ -18,6 +18,7 @@
 #include "data/meta_progress.h"
 #include "data/save_system.h"
 #include "data/steam_manager.h"
+#include "data/user_prefs.h"
 #include "engine/button.h"
 #include "engine/camera.h"
 #include "engine/canvas_layer.h"
@@ -90,10 +91,16 @@ void Main::_ready() {
   _log_buttons = std::find(args.begin(), args.end(), "--log-buttons") != args.end();
 
   // 2. Developer flags, once per process; a session with any of them plays in a folder of its
-  // own, and ignores them when that folder cannot be made.
+  // own, and ignores them when that folder cannot be made (the other game arguments still hold).
   _dev_session_refused = !_enter_dev_session_folder();
-  DevFlags::parse(_dev_session_refused ? std::vector<std::string>{} : args);
+  std::vector<std::string> game_args = args;
+  if (_dev_session_refused)
+    game_args.erase(std::remove_if(game_args.begin(), game_args.end(),
+                                   [](const std::string& a) { return a.rfind("--dev-", 0) == 0; }),
+                    game_args.end());
+  DevFlags::parse(game_args);
   _start_services();
+  _restore_window();
 
   // 3. The tutorial reset, before any screen exists.
   if (DevFlags::should_reset_tutorial()) {
@@ -113,8 +120,9 @@ void Main::_ready() {
   camera->position = Arena::ARENA_SIZE * 0.5;
   camera->make_current();
 
-  // 5. The interface scale, before any screen is built.
-  const double scale = UIStyle::auto_detect_scale();
+  // 5. The interface scale, before any screen is built: the platform's, unless "--ui-scale=X"
+  // asks for another (the phone layout in a desktop window, for one).
+  const double scale = DevFlags::ui_scale().value_or(UIStyle::auto_detect_scale());
   eng::print_line("[Main] OS=%s  ui_scale=%.2f", eng::os::os_name().c_str(), scale);
   UIStyle::apply_scale(scale);
   UIStyle::apply_theme_type_scale(scale);
@@ -350,6 +358,31 @@ void Main::_schedule_quick_starts() {
 void Main::_process(double) {
   SteamManager::process();
   if (_log_buttons) _log_buttons_if_changed();
+  _keep_window_place(false);
+}
+
+void Main::_exit_tree() { _keep_window_place(true); }
+
+// ---------------------------------------------------------------- the window
+
+void Main::_restore_window() {
+  // Before the window is first shown, so it opens where it was (held to the displays there are
+  // now). A developer session reads and writes its own copy of the preferences.
+  if (std::optional<eng::os::WindowPlacement> kept = UserPrefs::get_window())
+    eng::os::request_window_placement(*kept);
+}
+
+void Main::_keep_window_place(bool now) {
+  const std::optional<eng::os::WindowPlacement> place = eng::os::window_placement();
+  if (!place) return;  // headless: no window to keep
+  const double wall = get_tree() ? get_tree()->get_wall_time() : 0.0;
+  if (place != _window_seen) {
+    _window_seen = place;
+    _window_seen_at = wall;
+    if (!now) return;
+  }
+  // A drag moves the window every frame: only a place that has settled is written.
+  if (now || wall - _window_seen_at >= WINDOW_SAVE_DELAY_SEC) UserPrefs::set_window(*place);
 }
 
 // With "--log-buttons" (for tests that click a real window): every time the set of buttons that

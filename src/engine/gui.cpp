@@ -6,6 +6,7 @@
 #include "engine/container.h"
 #include "engine/control.h"
 #include "engine/label.h"
+#include "engine/os.h"
 #include "engine/scene_tree.h"
 #include "engine/theme.h"
 #include "engine/viewport.h"
@@ -32,6 +33,10 @@ Control* nearest_control_ancestor(const Node* n) {
 
 bool is_press(const InputEvent& e) {
   return (e.is_mouse_button() && !e.is_wheel() && e.pressed) || (e.is_touch() && e.pressed);
+}
+// F11, or Enter with Alt held.
+bool is_fullscreen_key(const InputEvent& e) {
+  return e.is_key() && (e.keycode == KEY_F11 || (e.keycode == KEY_ENTER && (e.modifiers & KEY_MOD_ALT)));
 }
 bool is_release(const InputEvent& e) {
   return (e.is_mouse_button() && !e.is_wheel() && !e.pressed) || (e.is_touch() && !e.pressed);
@@ -333,6 +338,11 @@ void Gui::push_input(const InputEvent& in) {
   if (ev.is_pointer() && ev.global_position == Vec2() && ev.position != Vec2()) ev.global_position = ev.position;
   if (ev.is_pointer()) ev.position = ev.global_position;
   input_pushed.emit(ev);
+  if (is_fullscreen_key(ev)) {
+    // A window's own keys: before any hook or screen, in every scene.
+    if (ev.pressed && !ev.echo) os::toggle_fullscreen();
+    return;
+  }
   const bool touchy = ev.is_touch() || ev.is_touch_drag();
   // A platform's own mouse copy of a touch: we make ours, exactly one per touch.
   if (emulate_mouse_from_touch && touch_seen_ && ev.from_touch && (ev.is_mouse_button() || ev.is_mouse_motion()))

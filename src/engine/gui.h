@@ -12,6 +12,7 @@
 //     them, so a list of buttons still scrolls.
 //  3. What no control took, and every key, text and back event, goes to the unhandled-input
 //     handlers in the order added, until one calls set_input_as_handled().
+// F11 and Alt+Enter never reach them: they flip the window's full screen (os::toggle_fullscreen).
 // Touches: each touch of finger 0 is routed as a touch and then as a mouse event made from it
 // (flagged from_touch): press, motion and release. Once a touch has been seen, mouse events that
 // arrive already flagged from_touch (a platform's own copies) are dropped, so a tap reaches a
