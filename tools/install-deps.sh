@@ -6,7 +6,7 @@ PKGS=(build-essential cmake ninja-build pkg-config ccache
       nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
       libopenal-dev libsndfile1-dev libmpg123-dev libmp3lame-dev
       fonts-dejavu-core fonts-symbola
-      xvfb xdotool imagemagick
+      xvfb xdotool imagemagick openbox  # openbox: the real-window test's full-screen check
       clang libclang-rt-14-dev)  # the sanitizer build and the fuzz targets (libFuzzer)
 # The header and subtitle faces come from the npm registry during configure; any npm will do.
 command -v npm >/dev/null 2>&1 || PKGS+=(npm)

@@ -1,7 +1,7 @@
 // The pause screen and what opens it (the cancel key, the phone's back request, the shop's menu
-// button), the squad set-up re-opened between tutorial waves, the developer quick starts, and
-// the battle view's reactions to phases, wave starts and arena themes with its pan, zoom and
-// speed controls.
+// button), the cancel key's way back on the screens outside a run, the squad set-up re-opened
+// between tutorial waves, the developer quick starts, and the battle view's reactions to
+// phases, wave starts and arena themes with its pan, zoom and speed controls.
 #include "app/main_scene.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "data/meta_progress.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
+#include "engine/button.h"
 #include "engine/fs.h"
 #include "engine/gui.h"
 #include "engine/input.h"
@@ -34,7 +35,9 @@
 #include "ui/in_run/pause_panel.h"
 #include "ui/in_run/shop/chip_shop_panel.h"
 #include "ui/menus/main_menu_panel.h"
+#include "ui/meta/ir_setup_panel.h"
 #include "ui/meta/story_screen.h"
+#include "ui/meta/talent_panel.h"
 #include "ui/nudge_manager.h"
 #include "ui/setup/setup_ui.h"
 
@@ -86,13 +89,34 @@ void Main::_on_unhandled_input(const eng::InputEvent& event) {
   }
   _handle_battle_pan_input(event);
   if (!event.is_action_pressed("ui_cancel")) return;
-  if (_pause_panel->is_visible()) {
-    _on_pause_continue();
-    get_tree()->get_gui().set_input_as_handled();
-  } else if (_is_pause_eligible()) {
-    _open_pause();
-    get_tree()->get_gui().set_input_as_handled();
-  }
+  auto take = [this] {
+    if (_pause_panel->is_visible()) {
+      _on_pause_continue();
+      return true;
+    }
+    // An open detail drawer lies over the set-up, in a run or not: it closes first.
+    if (_setup_ui->is_visible() && _setup_ui->close_open_drawer()) return true;
+    if (_is_pause_eligible()) {
+      _open_pause();
+      return true;
+    }
+    return _on_cancel_outside_run();
+  };
+  if (take()) get_tree()->get_gui().set_input_as_handled();
+}
+
+bool Main::_on_cancel_outside_run() {
+  // In a run the cancel key only pauses; its other screens (statistics, story, result) stay.
+  if (in_run(manager->phase) || manager->phase == GameManager::Phase::RESULT) return false;
+  const StoryScreen* story = _story_screen.get();
+  if ((story && story->is_visible()) || _demo_end_screen->is_visible()) return false;
+  // The topmost menu-level screen takes it, as its Back button would.
+  auto press = [](eng::BaseButton* b) { return b && b->activate(); };
+  if (_ir_setup_panel->is_visible()) return press(_ir_setup_panel->back_button());
+  if (_talent_panel->is_visible()) return press(_talent_panel->back_button());
+  if (_setup_ui->is_visible()) return _setup_ui->press_back();
+  if (_main_menu->is_visible()) return _main_menu->press_back();
+  return false;
 }
 
 void Main::_on_go_back_requested() {

@@ -18,6 +18,7 @@
 #include "data/meta_progress.h"
 #include "data/save_system.h"
 #include "data/steam_manager.h"
+#include "data/user_prefs.h"
 #include "engine/button.h"
 #include "engine/camera.h"
 #include "engine/canvas_layer.h"
@@ -88,7 +89,8 @@ std::string Main::usage() {
   return "Usage: riftsquad [engine options] [-- game arguments]   (riftsquad --help lists the engine options)\n"
          "Game arguments:\n"
          "  --help                   show this text and start nothing\n"
-         "  --log-buttons            print where each pressable button is whenever they change\n" +
+         "  --log-buttons            print where each pressable button is whenever they change\n"
+         "  --ui-scale=X             lay the screens out at UI scale X (1.0 desktop, 1.4 phone)\n" +
          DevFlags::usage() +
          "Any developer flag plays in dev_session/ inside the user folder, on a fresh copy of the player's\n"
          "files: the player's own saves, meta record and settings are never written.";
@@ -98,7 +100,8 @@ std::vector<std::string> Main::unknown_args(const std::vector<std::string>& user
   std::vector<std::string> out;
   // Developer flags are DevFlags' to judge: it names a mistyped one itself.
   for (const std::string& a : user_args)
-    if (a != "--help" && a != "--log-buttons" && a.rfind("--dev-", 0) != 0) out.push_back(a);
+    if (a != "--help" && a != "--log-buttons" && a.rfind("--dev-", 0) != 0 && a.rfind("--ui-scale=", 0) != 0)
+      out.push_back(a);
   return out;
 }
 
@@ -124,16 +127,23 @@ void Main::_ready() {
   _log_buttons = std::find(args.begin(), args.end(), "--log-buttons") != args.end();
 
   // 2. Developer flags, once per process; a session with any of them plays in a folder of its
-  // own, and ignores them when that folder cannot be made. Whichever folder the session plays
-  // in is locked before anything reads it: one writer per folder.
+  // own, and ignores them when that folder cannot be made (the other game arguments still hold).
+  // Whichever folder the session plays in is locked before anything reads it: one writer per
+  // folder.
   _dev_session_refused = !_enter_dev_session_folder();
   if (!_folder_in_use && _dev_session_dir.empty() && !_take_folder(eng::fs::user_dir())) _folder_in_use = true;
   if (_folder_in_use) {
     get_tree()->quit(eng::fs::FOLDER_IN_USE_EXIT_CODE);
     return;
   }
-  DevFlags::parse(_dev_session_refused ? std::vector<std::string>{} : args);
+  std::vector<std::string> game_args = args;
+  if (_dev_session_refused)
+    game_args.erase(std::remove_if(game_args.begin(), game_args.end(),
+                                   [](const std::string& a) { return a.rfind("--dev-", 0) == 0; }),
+                    game_args.end());
+  DevFlags::parse(game_args);
   _start_services();
+  _restore_window();
 
   // 3. The tutorial reset, before any screen exists.
   if (DevFlags::should_reset_tutorial()) {
@@ -153,8 +163,9 @@ void Main::_ready() {
   camera->position = Arena::ARENA_SIZE * 0.5;
   camera->make_current();
 
-  // 5. The interface scale, before any screen is built.
-  const double scale = UIStyle::auto_detect_scale();
+  // 5. The interface scale, before any screen is built: the platform's, unless "--ui-scale=X"
+  // asks for another (the phone layout in a desktop window, for one).
+  const double scale = DevFlags::ui_scale().value_or(UIStyle::auto_detect_scale());
   eng::print_line("[Main] OS=%s  ui_scale=%.2f", eng::os::os_name().c_str(), scale);
   UIStyle::apply_scale(scale);
   UIStyle::apply_theme_type_scale(scale);
@@ -404,6 +415,33 @@ void Main::_process(double) {
   if (_folder_in_use) return;
   SteamManager::process();
   if (_log_buttons) _log_buttons_if_changed();
+  _keep_window_place(false);
+}
+
+void Main::_exit_tree() {
+  if (!_folder_in_use) _keep_window_place(true);
+}
+
+// ---------------------------------------------------------------- the window
+
+void Main::_restore_window() {
+  // Before the window is first shown, so it opens where it was (held to the displays there are
+  // now). A developer session reads and writes its own copy of the preferences.
+  if (std::optional<eng::os::WindowPlacement> kept = UserPrefs::get_window())
+    eng::os::request_window_placement(*kept);
+}
+
+void Main::_keep_window_place(bool now) {
+  const std::optional<eng::os::WindowPlacement> place = eng::os::window_placement();
+  if (!place) return;  // headless: no window to keep
+  const double wall = get_tree() ? get_tree()->get_wall_time() : 0.0;
+  if (place != _window_seen) {
+    _window_seen = place;
+    _window_seen_at = wall;
+    if (!now) return;
+  }
+  // A drag moves the window every frame: only a place that has settled is written.
+  if (now || wall - _window_seen_at >= WINDOW_SAVE_DELAY_SEC) UserPrefs::set_window(*place);
 }
 
 // With "--log-buttons" (for tests that click a real window): every time the set of buttons that

@@ -28,6 +28,7 @@
 #include "data/save_data.h"
 #include "engine/node2d.h"
 #include "engine/object.h"
+#include "engine/os.h"
 #include "run/combat_telemetry.h"
 
 class Arena;
@@ -68,6 +69,8 @@ class Main : public eng::Node2D {
 
   static constexpr int QUICKSTART_SLOT = 4;
   static constexpr double SHOP_PREVIEW_DELAY_SEC = 0.4;
+  // A moved or resized window is written to the preferences once it has been still this long.
+  static constexpr double WINDOW_SAVE_DELAY_SEC = 0.5;
   // Folder inside the user folder where a session with developer flags plays.
   static constexpr const char* DEV_SESSION_DIR = "dev_session";
   static constexpr const char* ZOOM_HINT_KEY = "battle_zoom";
@@ -145,6 +148,7 @@ class Main : public eng::Node2D {
   // ---- start-up (main_scene.cpp) ----
   void _ready() override;
   void _process(double delta) override;
+  void _exit_tree() override;
   const char* get_class() const override { return "Main"; }
   // Any user argument that is a developer flag ("--dev-...").
   static bool has_dev_flags(const std::vector<std::string>& user_args);
@@ -220,6 +224,9 @@ class Main : public eng::Node2D {
   void _on_pause_continue();
   void _on_pause_quit_to_menu();
   void _on_unhandled_input(const eng::InputEvent& event);
+  // The cancel key outside a run: the Back of the menu page, talents, infinite-run set-up or
+  // squad set-up on top; true when it did something (never on the menu's root page).
+  bool _on_cancel_outside_run();
   void _on_go_back_requested();
   void _handle_battle_pan_input(const eng::InputEvent& event);
   void _on_zoom_step_requested(int direction);
@@ -256,6 +263,9 @@ class Main : public eng::Node2D {
   std::vector<Unit*> _units_of(const std::vector<eng::Handle<Unit>>& squad) const;
   std::vector<eng::Handle<Unit>> _living_squad_handles() const;
   void _log_buttons_if_changed();
+  // The window where the last session left it, and its place kept in the preferences.
+  void _restore_window();
+  void _keep_window_place(bool now);
 
   bool _dev_session_refused = false;
   // Another process holds the folder this session would play in: nothing starts, and the
@@ -263,6 +273,8 @@ class Main : public eng::Node2D {
   bool _folder_in_use = false;
   std::vector<std::string> _locked_dirs;
   bool _log_buttons = false;
+  std::optional<eng::os::WindowPlacement> _window_seen;
+  double _window_seen_at = 0.0;
   std::string _last_button_log;
   int _button_log_countdown = 0;
 };

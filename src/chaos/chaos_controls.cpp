@@ -1,9 +1,10 @@
 // Chaos director: what the player controls during a run besides the cards — battle speed, the
-// camera's zoom steps, panning by mouse or finger, and the pause screen opened by the cancel
-// action or the back request.
+// camera's zoom steps, panning by mouse or finger, the pause screen opened by the cancel
+// action or the back request, and the cancel key's way back from the set-up.
 #include <algorithm>
 
 #include "chaos/chaos_director.h"
+#include "chaos/chaos_setup_screen.h"
 #include "engine/gui.h"
 #include "engine/input.h"
 #include "engine/scene_tree.h"
@@ -109,5 +110,12 @@ void ChaosDirector::_unhandled_input(const eng::InputEvent& event) {
   if (tree && tree->get_gui().is_input_handled()) return;
   // The cancel action holds Escape and the phone's back request alike.
   const bool cancel = event.is_action_pressed("ui_cancel") || event.type == eng::InputType::BACK;
-  if (cancel && _on_cancel_or_back() && tree) tree->get_gui().set_input_as_handled();
+  if (!cancel) return;
+  bool taken = _on_cancel_or_back();
+  // The cancel key on the set-up goes back as the set-up's own buttons do; the phone's back
+  // request does nothing there.
+  ChaosSetupScreen* setup = _setup_ui.get();
+  if (!taken && event.type != eng::InputType::BACK && setup && setup->is_visible_in_tree())
+    taken = setup->close_open_drawer() || setup->press_back();
+  if (taken && tree) tree->get_gui().set_input_as_handled();
 }

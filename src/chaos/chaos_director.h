@@ -322,6 +322,7 @@ class ChaosDirector : public eng::Node2D {
   int _persist_chaos_record();
   // max(floor, whole part of (kills x 0.04 + bosses x 0.16) x (1 + minutes x 0.02) x yield).
   static int _essence_earned(int kills, int bosses, double elapsed, double yield_mult);
+  // The run clock's text as the HUD shows it (CombatHUD::fmt_run_clock).
   static std::string _fmt_time(double seconds);
   void _add_stat_row(const std::string& name, const std::string& value);
   int _choices_made() const;

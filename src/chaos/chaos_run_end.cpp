@@ -9,6 +9,7 @@
 #include "data/save_system.h"
 #include "data/talent_library.h"
 #include "engine/log.h"
+#include "ui/in_run/combat_hud.h"
 
 void ChaosDirector::_end_run() {
   // First, so one wipe writes one record.
@@ -69,12 +70,8 @@ int ChaosDirector::_essence_earned(int kills, int bosses, double elapsed, double
   return std::max(CHAOS_ESSENCE_FLOOR, static_cast<int>(whole));
 }
 
-std::string ChaosDirector::_fmt_time(double seconds) {
-  // Cut down to whole seconds; nothing negative, and no clock too large to count.
-  const double s = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 1e15) : 0.0;
-  const long long total = static_cast<long long>(std::floor(s));
-  return eng::strprintf("%lld:%02d", total / 60, static_cast<int>(total % 60));
-}
+// The HUD's run clock text: the end panel, the HUD and the records screen read one time alike.
+std::string ChaosDirector::_fmt_time(double seconds) { return CombatHUD::fmt_run_clock(seconds); }
 
 void ChaosDirector::_add_stat_row(const std::string& name, const std::string& value) {
   _end_stats_box.rows.push_back({name, value});

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <optional>
 
 #include "data/campaign_chapters.h"
@@ -33,6 +34,7 @@ struct FlagState {
   bool force_unlock_achievements = false;
   bool reset_steam_achievements = false;
   bool ir_session = false;
+  std::optional<double> ui_scale;
 };
 
 FlagState& state() {
@@ -69,11 +71,28 @@ int held_within(const std::string& arg, int n, int lo, int hi, const char* what)
   return held;
 }
 
+// "--ui-scale=X" with X from UI_SCALE_MIN to UI_SCALE_MAX; anything else is warned about and
+// leaves the platform's scale.
+void read_ui_scale(FlagState& s, const std::string& arg, size_t prefix_len) {
+  const std::string rest = arg.substr(prefix_len);
+  char* end = nullptr;
+  const double v = rest.empty() ? 0.0 : std::strtod(rest.c_str(), &end);
+  if (rest.empty() || !end || *end != '\0' || !(v >= DevFlags::UI_SCALE_MIN && v <= DevFlags::UI_SCALE_MAX)) {
+    eng::log_warning("DevFlags: '%s' is not a scale from %.1f to %.1f; using the platform's scale", arg.c_str(),
+                     DevFlags::UI_SCALE_MIN, DevFlags::UI_SCALE_MAX);
+    s.ui_scale.reset();
+    return;
+  }
+  s.ui_scale = v;
+}
+
 void match_argument(FlagState& s, const std::string& arg) {
   static const std::string WAVE = "--dev-wave=", CHAPTER = "--dev-chapter=",
                            BRANCH = "--dev-branch=", GOLD = "--dev-gold=",
-                           ANCHORS = "--dev-w30-anchors=";
-  if (starts_with(arg, WAVE.c_str())) {
+                           ANCHORS = "--dev-w30-anchors=", UI_SCALE = "--ui-scale=";
+  if (starts_with(arg, UI_SCALE.c_str())) {
+    read_ui_scale(s, arg, UI_SCALE.size());
+  } else if (starts_with(arg, WAVE.c_str())) {
     int n = read_number(arg, WAVE.size()).value_or(0);
     n = held_within(arg, n, 0, DevFlags::MAX_START_WAVE, "the start waves the game can play");
     s.start_wave = std::max(s.start_wave, n);
@@ -163,6 +182,7 @@ void DevFlags::parse(const std::vector<std::string>& user_args) {
 bool DevFlags::is_parsed() { return state().parsed; }
 void DevFlags::reset_for_tests() { state() = FlagState{}; }
 
+std::optional<double> DevFlags::ui_scale() { return state().ui_scale; }
 int DevFlags::start_wave() { return state().start_wave; }
 const std::string& DevFlags::start_branch() { return state().start_branch; }
 int DevFlags::start_gold() { return state().start_gold; }

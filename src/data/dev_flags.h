@@ -1,9 +1,11 @@
-// Build constants and developer switches: DevFlags (compile-time switches plus the developer
-// command-line flags, read once per process), BuildInfo (the version the player sees) and
-// DemoBuild (demo edition, its wave limit, save prefix and store settings). Nothing here saves.
+// Build constants and developer switches: DevFlags (compile-time switches plus the game's
+// command-line flags, the developer ones and the interface scale, read once per process),
+// BuildInfo (the version the player sees, the icon) and DemoBuild (demo edition, its wave
+// limit, save prefix and store settings). Nothing here saves.
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,10 @@ class DevFlags {
   static constexpr int MAX_START_WAVE = 10000;
   static constexpr int MAX_START_GOLD = 1'000'000'000;
 
+  // "--ui-scale=X": the interface scale instead of the platform's (above 1: the phone layout).
+  static constexpr double UI_SCALE_MIN = 1.0;
+  static constexpr double UI_SCALE_MAX = 2.0;
+
   static constexpr int W30_ANCHORS_DEFAULT = 3;
   static constexpr int W30_ANCHORS_MIN = 2;
   static constexpr int W30_ANCHORS_MAX = 5;
@@ -43,13 +49,18 @@ class DevFlags {
   // first call in a process reads anything. A value that is not a whole number, or does not
   // fit one, is warned about and read as the flag's neutral value; a number outside what the
   // game can play is held to it, and an unknown "--dev-" flag, chapter or branch is ignored,
-  // each with a warning.
+  // each with a warning. "--ui-scale=X" is read here too; it is no developer flag (a session
+  // given only it plays in the player's own folder).
   static void parse(const std::vector<std::string>& user_args);
   // One line per developer flag, as "-- --help" lists them.
   static std::string usage();
   static bool is_parsed();
   // Forgets every parsed value and the session flag, so the next parse reads again.
   static void reset_for_tests();
+
+  // The scale "--ui-scale=X" asked for, empty when none was given or it was no scale from
+  // UI_SCALE_MIN to UI_SCALE_MAX (warned once); the platform's own scale applies then.
+  static std::optional<double> ui_scale();
 
   static int start_wave();
   static const std::string& start_branch();
@@ -90,6 +101,8 @@ class BuildInfo {
   static constexpr const char* VERSION_NAME = RIFTSQUAD_VERSION_NAME;
   static constexpr int BUILD_NUMBER = RIFTSQUAD_BUILD_NUMBER;
   static constexpr bool IS_DEBUG_BUILD = RIFTSQUAD_DEBUG_BUILD != 0;
+  // The game's icon (window and desktop), written by the asset generator.
+  static constexpr const char* APP_ICON_PATH = "assets/icon.png";
 };
 
 class DemoBuild {

@@ -64,6 +64,12 @@ void BaseButton::set_pressed(bool on) {
   toggled.emit(on);
 }
 
+bool BaseButton::activate() {
+  if (disabled_ || !is_visible_in_tree()) return false;
+  fire();
+  return true;
+}
+
 void BaseButton::fire() {
   Handle<BaseButton> self(this);
   if (toggle_mode_) {

@@ -58,6 +58,9 @@ class BaseButton : public Control {
 
   // Held down by the pointer right now.
   bool is_held() const { return held_; }
+  // Presses it as a click would (a key standing for the button), only while it is shown and
+  // enabled; false when it was not pressed.
+  bool activate();
   DrawMode get_draw_mode() const;
 
   Signal<> pressed;

@@ -6,6 +6,7 @@
 #include "engine/container.h"
 #include "engine/control.h"
 #include "engine/label.h"
+#include "engine/os.h"
 #include "engine/scene_tree.h"
 #include "engine/theme.h"
 #include "engine/viewport.h"
@@ -32,6 +33,10 @@ Control* nearest_control_ancestor(const Node* n) {
 
 bool is_press(const InputEvent& e) {
   return (e.is_mouse_button() && !e.is_wheel() && e.pressed) || (e.is_touch() && e.pressed);
+}
+// F11, or Enter with Alt held.
+bool is_fullscreen_key(const InputEvent& e) {
+  return e.is_key() && (e.keycode == KEY_F11 || (e.keycode == KEY_ENTER && (e.modifiers & KEY_MOD_ALT)));
 }
 bool is_release(const InputEvent& e) {
   return (e.is_mouse_button() && !e.is_wheel() && !e.pressed) || (e.is_touch() && !e.pressed);
@@ -333,6 +338,11 @@ void Gui::push_input(const InputEvent& in) {
   if (ev.is_pointer() && ev.global_position == Vec2() && ev.position != Vec2()) ev.global_position = ev.position;
   if (ev.is_pointer()) ev.position = ev.global_position;
   input_pushed.emit(ev);
+  if (is_fullscreen_key(ev)) {
+    // A window's own keys: before any hook or screen, in every scene.
+    if (ev.pressed && !ev.echo) os::toggle_fullscreen();
+    return;
+  }
   const bool touchy = ev.is_touch() || ev.is_touch_drag();
   // A platform's own mouse copy of a touch: we make ours, exactly one per touch.
   if (emulate_mouse_from_touch && touch_seen_ && ev.from_touch && (ev.is_mouse_button() || ev.is_mouse_motion()))
@@ -394,7 +404,10 @@ void Gui::route(InputEvent ev) {
   if (ev.is_mouse_motion() || (ev.is_mouse_button() && !ev.is_wheel())) set_hovered(hit);
   Control* target = get_pointer_capture(pid);
   if (!target) target = hit;
-  if (is_press(ev)) hide_tooltip();
+  if (is_press(ev)) {
+    hide_tooltip();
+    tooltip_dismissed_ = true;  // a press answers the tooltip: it waits for the next hover
+  }
   if (ev.is_mouse_button() || ev.is_mouse_motion()) hover_from_touch_ = ev.from_touch;
   if (is_press(ev) && target && !get_pointer_capture(pid)) capture_[pid] = target->get_instance_id();
   bool consumed = target ? deliver_pointer(target, ev) : false;
@@ -459,6 +472,7 @@ void Gui::set_hovered(Control* h) {
   hovered_ = hid;
   hover_since_ = wall_time_;
   hide_tooltip();
+  tooltip_dismissed_ = false;
   if (old) {
     old->_on_mouse_exited();
     old->mouse_exited.emit();
@@ -484,11 +498,23 @@ void Gui::_frame(double wall_time) {
   wall_time_ = wall_time;
   Control* h = control_of(hovered_);
   if (!tooltips_enabled || !h || h->tooltip_text.empty() || hover_from_touch_ || mouse_mask_ != 0 ||
-      !h->is_visible_in_tree()) {
+      tooltip_dismissed_ || !h->is_visible_in_tree()) {
     if (tooltip_for_) hide_tooltip();
     return;
   }
-  if (tooltip_for_ == hovered_ || wall_time - hover_since_ + 1e-9 < tooltip_delay) return;
+  const bool shown = tooltip_for_ == hovered_;
+  if (!shown && wall_time - hover_since_ + 1e-9 < tooltip_delay) return;
+  // A screen opened over the control without the pointer moving: the pointer now rests on
+  // that screen, which takes the hover (and the tooltip goes). Checked a few times a second.
+  if (!shown || wall_time - tooltip_cover_check_ >= TOOLTIP_COVER_CHECK_SEC) {
+    tooltip_cover_check_ = wall_time;
+    Control* top = hit_test(mouse_pos_);
+    if (top != h && !(top && h->is_ancestor_of(top))) {
+      set_hovered(top);
+      return;
+    }
+  }
+  if (shown) return;
   Node* layer = static_cast<Node*>(instance_from_id(tooltip_layer_));
   if (!layer) {
     auto* cl = tree_.get_root()->add_new<CanvasLayer>("_tooltip_layer");

@@ -12,6 +12,7 @@
 //     them, so a list of buttons still scrolls.
 //  3. What no control took, and every key, text and back event, goes to the unhandled-input
 //     handlers in the order added, until one calls set_input_as_handled().
+// F11 and Alt+Enter never reach them: they flip the window's full screen (os::toggle_fullscreen).
 // Touches: each touch of finger 0 is routed as a touch and then as a mouse event made from it
 // (flagged from_touch): press, motion and release. Once a touch has been seen, mouse events that
 // arrive already flagged from_touch (a platform's own copies) are dropped, so a tap reaches a
@@ -83,7 +84,10 @@ class Gui {
 
   // Tooltips: the hovered control's tooltip_text shows near the pointer after this many
   // wall-clock seconds (not for touches), in a panel of theme type "TooltipPanel" holding a
-  // label of type "TooltipLabel", on a canvas layer above everything.
+  // label of type "TooltipLabel", on a canvas layer above everything. It goes when the
+  // pointer leaves or presses, when its control is hidden, and when a screen covers the
+  // control under a pointer at rest (that screen then takes the hover); after a press it
+  // comes back only with the next hover.
   double tooltip_delay = 0.5;
   bool tooltips_enabled = true;
   Control* get_tooltip() const;
@@ -160,6 +164,9 @@ class Gui {
   ObjectId tooltip_layer_ = 0;
   ObjectId tooltip_ = 0;
   ObjectId tooltip_for_ = 0;
+  bool tooltip_dismissed_ = false;
+  double tooltip_cover_check_ = 0.0;
+  static constexpr double TOOLTIP_COVER_CHECK_SEC = 0.1;
   void hide_tooltip();
 };
 

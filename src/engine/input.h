@@ -56,6 +56,7 @@ enum Key : int {
   KEY_CTRL,
   KEY_ALT,
   KEY_F1 = 0x1100,  // F1 .. F12 follow
+  KEY_F11 = KEY_F1 + 10,
 };
 enum KeyModifier : int { KEY_MOD_SHIFT = 1, KEY_MOD_CTRL = 2, KEY_MOD_ALT = 4 };
 

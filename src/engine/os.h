@@ -2,6 +2,7 @@
 // --fixed-fps, so "real milliseconds" are repeatable in simulations.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,46 @@ bool is_debug_build();
 // Window requests, applied by the window backend at the next frame (nothing headless).
 void set_fullscreen(bool fullscreen);
 bool is_fullscreen_requested();
+// F11 and Alt+Enter: flips the full-screen request (a borderless window over the whole
+// display). Nothing headless.
+void toggle_fullscreen();
 void set_pointer_visible(bool visible);
 bool is_pointer_visible_requested();
+
+// Where the window is: its bounds while windowed (kept while it is full screen, so leaving
+// full screen and the next start find them) and whether it is full screen, in the desktop's
+// window coordinates.
+struct WindowPlacement {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool fullscreen = false;
+  bool operator==(const WindowPlacement&) const = default;
+};
+struct ScreenRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+inline constexpr int MIN_WINDOW_WIDTH = 640;
+inline constexpr int MIN_WINDOW_HEIGHT = 360;
+// Puts the window there at the next frame (before it is first shown, when asked at start-up),
+// held to the displays present; also sets the full-screen request. Nothing headless.
+void request_window_placement(const WindowPlacement& placement);
+// The window backend's side: the request not yet applied (taken once).
+std::optional<WindowPlacement> take_window_placement_request();
+// The window as the backend last saw it; empty headless and before a window exists.
+std::optional<WindowPlacement> window_placement();
+void set_window_placement(std::optional<WindowPlacement> placement);  // the backend's side
+// A placement held to displays (usable bounds, the primary first): at least the minimum size,
+// no larger than its display, and wholly on the display it overlaps most; one on no display
+// is centred on the primary. Unchanged when no display is known.
+WindowPlacement fit_to_displays(WindowPlacement placement, const std::vector<ScreenRect>& displays);
+// The window's icon, an asset path ("assets/icon.png"), read when the window opens.
+void set_window_icon(std::string asset_path);
+const std::string& window_icon();
 
 // Milliseconds since start on the frame clock (virtual under --fixed-fps).
 uint64_t ticks_msec();

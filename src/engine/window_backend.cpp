@@ -3,12 +3,18 @@
 // coordinates (the renderer's logical size); touches arrive as fractions of the window and are
 // mapped here the same way. SDL is told not to make mouse events from touches: the control
 // layer makes its own, flagged, exactly one per touch.
+//
+// The window opens hidden and shows at the first frame, after a placement the scene asked for
+// at start-up (os::request_window_placement) has been applied, so it never jumps. Its place
+// is reported every frame (os::window_placement).
 #include <SDL.h>
 
 #include <memory>
 
 #include "engine/app.h"
+#include "engine/fs.h"
 #include "engine/image.h"
+#include "engine/image_data.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/os.h"
@@ -68,6 +74,7 @@ class WindowBackend final : public Backend {
  public:
   WindowBackend(int width, int height) : width_(width), height_(height) {}
   ~WindowBackend() override {
+    os::set_window_placement(std::nullopt);
     target_.reset();
     shots_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -81,8 +88,12 @@ class WindowBackend final : public Backend {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     inited_ = true;
     window_ = SDL_CreateWindow("riftsquad", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) return false;
+    SDL_SetWindowMinimumSize(window_, os::MIN_WINDOW_WIDTH, os::MIN_WINDOW_HEIGHT);
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    set_icon();
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return false;
@@ -91,6 +102,11 @@ class WindowBackend final : public Backend {
   }
 
   bool poll_events(SceneTree& tree) override {
+    apply_placement_request();
+    if (!shown_) {
+      SDL_ShowWindow(window_);
+      shown_ = true;
+    }
     apply_window_requests();
     sync_viewport(tree);
     SDL_Event e;
@@ -165,6 +181,7 @@ class WindowBackend final : public Backend {
           break;
       }
     }
+    report_placement();
     return true;
   }
 
@@ -224,12 +241,74 @@ class WindowBackend final : public Backend {
       if (f == id) f = -1;
   }
 
+  void set_icon() {
+    const std::string& icon = os::window_icon();
+    if (icon.empty()) return;
+    if (!fs::asset_exists(icon)) {
+      log_warning("Window: no icon at %s", icon.c_str());
+      return;
+    }
+    ImageData pixels(fs::globalize(icon));
+    if (SDL_Surface* s = pixels.get()) SDL_SetWindowIcon(window_, s);  // SDL keeps its own copy
+  }
+
+  // The usable bounds of every display, the primary first.
+  static std::vector<os::ScreenRect> displays() {
+    std::vector<os::ScreenRect> out;
+    const int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+      SDL_Rect r;
+      if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
+        out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
+  }
+
+  // The window manager's frame round the window (nothing before it is shown, or without one).
+  SDL_Rect frame_borders() const {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!shown_ || SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return {};
+    return {left, top, 0, 0};
+  }
+
+  // A placement asked for (the one kept from the last session), held to the displays present.
+  // Positions are the frame's corner: a window placed before it is shown gets its frame put
+  // there, so a place read back and restored does not creep by the frame each session.
+  void apply_placement_request() {
+    std::optional<os::WindowPlacement> want = os::take_window_placement_request();
+    if (!want || !window_) return;
+    const os::WindowPlacement p = os::fit_to_displays(*want, displays());
+    const SDL_Rect frame = frame_borders();
+    SDL_SetWindowSize(window_, p.width, p.height);
+    SDL_SetWindowPosition(window_, p.x + frame.x, p.y + frame.y);
+    windowed_ = p;
+  }
+
+  // The windowed bounds are read only while windowed: full screen keeps the last ones.
+  void report_placement() {
+    if (!window_) return;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    const bool full = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!full && !(flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
+      const SDL_Rect frame = frame_borders();
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      windowed_.x -= frame.x;
+      windowed_.y -= frame.y;
+      SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    }
+    os::WindowPlacement now = windowed_;
+    now.fullscreen = full;
+    os::set_window_placement(now);
+  }
+
   // What a scene asked of the window (full screen, pointer shown), applied once per change.
   void apply_window_requests() {
     const bool full = os::is_fullscreen_requested();
     if (full != fullscreen_ && window_) {
       if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         log_warning("Window: cannot change full screen (%s)", SDL_GetError());
+      else
+        print_line("[Window] %s", full ? "full screen" : "windowed");
       fullscreen_ = full;  // asked once: a refusal is not retried every frame
     }
     const bool pointer = os::is_pointer_visible_requested();
@@ -240,7 +319,9 @@ class WindowBackend final : public Backend {
   }
 
   bool inited_ = false;
+  bool shown_ = false;
   bool fullscreen_ = false;
+  os::WindowPlacement windowed_;
   bool pointer_visible_ = true;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

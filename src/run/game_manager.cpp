@@ -71,7 +71,9 @@ bool GameManager::has_shown_transition_narration(const std::string& chapter_id) 
 }
 
 void GameManager::mark_transition_narration_shown(const std::string& chapter_id) {
-  save_fields::add_unique(shown_transition_narrations, chapter_id);
+  // The slot was written when the shop opened, before the narration: write it again, or a run
+  // left from this shop and continued would tell the chapter's ending a second time.
+  if (save_fields::add_unique(shown_transition_narrations, chapter_id)) checkpoint_shop_state();
 }
 
 // ---- Gold ----

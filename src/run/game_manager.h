@@ -243,6 +243,7 @@ class GameManager : public eng::Node {
   Arena* arena() const;
   void set_phase(Phase p);
   bool has_shown_transition_narration(const std::string& chapter_id) const;
+  // Marks a chapter's transition narration shown; in the shop the run slot is written at once.
   void mark_transition_narration_shown(const std::string& chapter_id);
 
   // ---- Starting and resuming ----

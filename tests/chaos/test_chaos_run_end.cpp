@@ -4,6 +4,8 @@
 
 #include "chaos_fixture.h"
 #include "support/scene_process.h"
+#include "ui/in_run/combat_hud.h"
+#include "ui/menus/records_screen.h"
 
 namespace {
 
@@ -31,12 +33,12 @@ INSTANTIATE_TEST_SUITE_P(WorkedCases, ChaosEssence,
                                            EssenceCase{0, 0, 0.0, 0, 10}, EssenceCase{250, 0, 0.0, 0, 10},
                                            EssenceCase{500, 0, 0.0, 1, 23}));
 
-TEST(ChaosClock, ShowsWholeMinutesAndSecondsWithoutHours) {
+TEST(ChaosClock, ReadsLikeTheHudRunClockRoundedToTheNearestSecond) {
   const struct {
     double seconds;
     const char* text;
-  } cases[] = {{754.0, "12:34"}, {754.9, "12:34"}, {59.9, "0:59"}, {3700.0, "61:40"},
-               {0.0, "0:00"},    {-3.0, "0:00"},   {60.0, "1:00"}};
+  } cases[] = {{754.0, "12:34"}, {754.9, "12:35"}, {168.8, "2:49"}, {59.9, "1:00"},
+               {3700.0, "1:01:40"}, {0.0, "0:00"}, {-3.0, "0:00"}, {60.0, "1:00"}};
   for (const auto& c : cases) EXPECT_EQ(ChaosDirector::_fmt_time(c.seconds), c.text) << c.seconds;
 }
 
@@ -99,6 +101,24 @@ TEST_F(ChaosRunEnd, AWipeFillsTheEndPanelPrintsItsLineAndSavesOnce) {
   // A second run's panel has five rows again.
   finish_run(10.0, 1, 0, {"prehistoric_barbarian"});
   EXPECT_EQ(director->_end_stats_box.rows.size(), 5u);
+}
+
+// One run, one time: the end panel, the HUD's clock and the records screen say the same.
+TEST_F(ChaosRunEnd, TheEndPanelTheHudAndTheRecordsShowOneTime) {
+  director->start();
+  start_fight({"prehistoric_barbarian"});
+  director->_elapsed = 168.8;
+  frame();  // the HUD's clock follows the fight
+  for (Unit* u : squad()) kill(u);
+  frame();
+  ASSERT_TRUE(director->_end_panel.visible);
+  auto* clock = dynamic_cast<eng::Label*>(director->_combat_hud->find_child("RunValue", true));
+  ASSERT_NE(clock, nullptr);
+  EXPECT_EQ(clock->get_text(), "2:49");
+  EXPECT_EQ(director->_end_label.text, "Wiped at 2:49");
+  auto records = std::make_unique<RecordsScreen>();
+  records->refresh_from_meta(*SaveSystem::ensure_meta());
+  EXPECT_EQ(records->_chaos_best_time_val->get_text(), "2:49");
 }
 
 TEST_F(ChaosRunEnd, RecordsAreReplacedOnlyByStrictlyBetterResults) {

@@ -191,8 +191,16 @@ TEST_F(ChaosScreens, EscapeAndTheBackRequestPauseOnlyDuringTheFight) {
   for (bool back : {false, true}) {
     director->start();
     frame();
+    const int returns_before = returns;
     cancel(back);
     EXPECT_FALSE(pause_shown()) << "set-up, back=" << back;
+    // Escape on the set-up goes back to the menu as its Main Menu button does; the phone's back
+    // request does nothing there.
+    EXPECT_EQ(returns, returns_before + (back ? 0 : 1)) << back;
+    if (!back) {
+      director->start();
+      frame();
+    }
 
     start_fight({"prehistoric_barbarian"});
     frame();

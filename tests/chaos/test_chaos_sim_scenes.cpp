@@ -60,9 +60,9 @@ TEST(ChaosSimBot, TakesCardsByPreferenceAndCountsThemByKind) {
   EXPECT_EQ(chaos_sim::choose_card({}, 0, 0).index, -1);
 }
 
-TEST(ChaosSimBot, ReportsTimesInWholeSecondsAndTotalsOverRuns) {
+TEST(ChaosSimBot, ReportsTimesAsTheRunClockReadsAndTotalsOverRuns) {
   EXPECT_EQ(chaos_sim::fmt_time(900.0), "15:00");
-  EXPECT_EQ(chaos_sim::fmt_time(189.9), "3:09");
+  EXPECT_EQ(chaos_sim::fmt_time(189.9), "3:10");
   const chaos_sim::Totals t = chaos_sim::totals({{100.0, 5, {}, 0, 0}, {200.0, 8, {}, 0, 0}});
   EXPECT_DOUBLE_EQ(t.avg_elapsed, 150.0);
   EXPECT_EQ(t.min_squad, 5);

@@ -217,6 +217,45 @@ TEST_F(Flows, ContinueResumesTheSavedRunInItsShopAtTheSavedSpeed) {
   EXPECT_EQ(tree.time_scale, 3.0);
 }
 
+TEST_F(Flows, AContinuedRunDoesNotTellTheChapterEndingAgain) {
+  edit_meta([](MetaProgress& m) { m.tutorial_complete = true; });
+  start();
+  RunConfigRef config = RunConfig::campaign();
+  config->start_wave = 6;  // the first chapter's last wave
+  main->_start_quick_run(config, Main::_first_eligible_squad());
+  ASSERT_EQ(gm()->current_wave, 6);
+  std::vector<std::string> stories;
+  auto note_story = [&] {
+    if (StoryScreen* s = story(); s && (stories.empty() || stories.back() != s->title_label()->get_text()))
+      stories.push_back(s->title_label()->get_text());
+  };
+  make_squad_overwhelming();
+  ASSERT_TRUE(run_until([&] {
+    note_story();
+    if (main->_chip_shop->is_visible()) return true;
+    if (gm()->phase == Phase::BATTLE) clear_the_wave();
+    answer_overlay();
+    return false;
+  }));
+  ASSERT_FALSE(stories.empty()) << "the chapter's ending was told";
+  end_guides();
+  quit_to_menu_from_shop();
+  ASSERT_TRUE(main->_main_menu->is_visible());
+
+  SaveDataRef save = SaveSystem::load_run("campaign", Main::QUICKSTART_SLOT);
+  ASSERT_TRUE(save);
+  EXPECT_FALSE(save->shown_transition_narrations.empty());
+  stories.clear();
+  main->_on_continue_requested(save, Main::QUICKSTART_SLOT);
+  ASSERT_TRUE(run_until([&] {
+    note_story();
+    if (main->_chip_shop->is_visible()) return true;
+    answer_overlay();
+    return false;
+  }, 60.0));
+  EXPECT_TRUE(stories.empty()) << testing::PrintToString(stories);
+}
+
 TEST_F(Flows, AContinueWithoutASaveIsIgnoredWithAWarning) {
   start();
   main->_on_continue_requested(nullptr, 0);

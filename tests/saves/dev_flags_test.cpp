@@ -69,6 +69,37 @@ TEST_F(SavesTest, DevFlagParsingTable) {
   }
 }
 
+TEST_F(SavesTest, TheUiScaleArgumentTakesScalesFromOneToTwoAndWarnsOnceForAnythingElse) {
+  const struct {
+    std::vector<std::string> args;
+    std::optional<double> scale;
+    int warnings;
+  } table[] = {
+      {{}, std::nullopt, 0},
+      {{"--ui-scale=1.4"}, 1.4, 0},
+      {{"--ui-scale=1.0"}, 1.0, 0},
+      {{"--ui-scale=2"}, 2.0, 0},
+      {{"--ui-scale=1.4", "--ui-scale=1.0"}, 1.0, 0},
+      {{"--ui-scale=0.5"}, std::nullopt, 1},
+      {{"--ui-scale=2.5"}, std::nullopt, 1},
+      {{"--ui-scale=big"}, std::nullopt, 1},
+      {{"--ui-scale=1.4x"}, std::nullopt, 1},
+      {{"--ui-scale="}, std::nullopt, 1},
+      {{"--ui-scale=nan"}, std::nullopt, 1},
+      {{"--ui-scale=1.4", "--ui-scale=9"}, std::nullopt, 1},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    DevFlags::reset_for_tests();
+    warnings_.clear();
+    DevFlags::parse(c.args);
+    EXPECT_EQ(DevFlags::ui_scale(), c.scale);
+    EXPECT_EQ(static_cast<int>(warnings_.size()), c.warnings);
+    EXPECT_FALSE(DevFlags::is_active()) << "the scale alone makes no developer session";
+  }
+  DevFlags::reset_for_tests();
+}
+
 TEST_F(SavesTest, DevFlagSwitchesAndSecondParse) {
   DevFlags::parse({"--dev-skip-story", "--dev-no-steam", "--dev-w30-quickstart",
                    "--dev-w30-formation", "--dev-ir-ondrith", "--dev-reset-tutorial",

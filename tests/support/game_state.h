@@ -9,10 +9,18 @@
 #include "data/user_prefs.h"
 #include "engine/fs.h"
 #include "engine/log.h"
+#include "engine/os.h"
 #include "engine/scene_tree.h"
 #include "ui/style/ui_style.h"
 
 namespace test_state {
+
+// The window requests are process-wide: no test leaves one for the next.
+inline void forget_window() {
+  eng::os::set_fullscreen(false);
+  eng::os::take_window_placement_request();
+  eng::os::set_window_placement(std::nullopt);
+}
 
 inline void enter(const std::string& user_dir) {
   eng::fs::set_user_dir(user_dir);
@@ -21,6 +29,7 @@ inline void enter(const std::string& user_dir) {
   UserPrefs::reset_for_tests();
   AchievementLibrary::reset_for_tests();
   UIStyle::reset_for_tests();
+  forget_window();
   eng::set_log_quiet(true);
 }
 
@@ -31,6 +40,7 @@ inline void leave() {
   SaveSystem::reset_for_tests();
   DevFlags::reset_for_tests();
   AchievementLibrary::reset_for_tests();
+  forget_window();
 }
 
 }  // namespace test_state

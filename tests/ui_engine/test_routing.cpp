@@ -308,6 +308,58 @@ TEST_F(Routing, TooltipsShowAfterAHoverOnTheWallClockButNotForTouches) {
   input.touch_up({150, 120});
 }
 
+// The pointer rests on a control with a tooltip while something changes the screen under it.
+TEST_F(Routing, ATooltipGoesWithItsControlAndNeverShowsOverTheScreenThatCoversIt) {
+  enum class Change { HIDE_CONTROL, HIDE_LAYER, COVER_WITH_SCREEN, CLICK_OPENS_SCREEN };
+  for (Change change : {Change::HIDE_CONTROL, Change::HIDE_LAYER, Change::COVER_WITH_SCREEN, Change::CLICK_OPENS_SCREEN}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    auto* shop = tree.get_root()->add_new<CanvasLayer>("Shop");
+    Control* swap = box(shop, "Swap", {100, 100, 100, 50});
+    swap->tooltip_text = "Swap for another unit";
+    auto* overlay_layer = tree.get_root()->add_new<CanvasLayer>("Overlay");
+    overlay_layer->layer = 2;
+    Control* overlay = box(overlay_layer, "RecruitOverlay", {0, 0, 1920, 1080});
+    overlay->hide();
+    if (change == Change::CLICK_OPENS_SCREEN) swap->gui_input.connect([&](const InputEvent& e) {
+      if (e.is_left_release()) overlay->show();
+    });
+    Gui& gui = tree.get_gui();
+    auto tip_shown = [&] { return gui.get_tooltip() && gui.get_tooltip()->is_visible_in_tree(); };
+    input.move({150, 120});
+    input.frames(40);
+    ASSERT_TRUE(tip_shown());
+    switch (change) {
+      case Change::HIDE_CONTROL: swap->hide(); break;
+      case Change::HIDE_LAYER: shop->hide(); break;
+      case Change::COVER_WITH_SCREEN: overlay->show(); break;
+      case Change::CLICK_OPENS_SCREEN: input.click({150, 120}); break;
+    }
+    input.frames(60);  // the pointer does not move
+    EXPECT_FALSE(tip_shown());
+    if (change == Change::COVER_WITH_SCREEN) EXPECT_EQ(gui.get_hovered(), overlay) << "the new screen takes the hover";
+    shop->queue_free();
+    overlay_layer->queue_free();
+    input.frames(1);
+  }
+}
+
+TEST_F(Routing, AfterAPressTheTooltipWaitsForTheNextHover) {
+  Control* c = box(layer, "Tip", {100, 100, 100, 50});
+  c->tooltip_text = "Level Up (40g)";
+  Gui& gui = tree.get_gui();
+  auto tip_shown = [&] { return gui.get_tooltip() && gui.get_tooltip()->is_visible_in_tree(); };
+  input.move({150, 120});
+  input.frames(40);
+  ASSERT_TRUE(tip_shown());
+  input.click({150, 120});
+  input.frames(60);
+  EXPECT_FALSE(tip_shown());
+  input.move({500, 500});
+  input.move({150, 120});
+  input.frames(40);
+  EXPECT_TRUE(tip_shown());
+}
+
 }  // namespace
 
 namespace {

@@ -1,5 +1,7 @@
-// Interface pictures: nine-slice panels and buttons, arrows, check marks, lock and shop icons.
+// Interface pictures: nine-slice panels and buttons, arrows, check marks, lock and shop icons,
+// and the game's icon.
 #pragma once
+#include "tools/assetgen/art.h"
 #include "tools/assetgen/gfx.h"
 
 namespace ag {
@@ -16,5 +18,7 @@ Canvas draw_ui_arrow(int size);
 Canvas draw_ui_checkbox(bool checked, int size);
 Canvas draw_ui_lock(int size);
 Canvas draw_shop_icon(ShopIcon kind, int size);
+// The game's own icon (the window's, and the desktop's): a rift in a gold-rimmed dark tile.
+Canvas draw_app_icon(int size);
 
 }  // namespace ag

@@ -2,6 +2,7 @@
 
 #include "data/meta_progress.h"
 #include "data/save_system.h"
+#include "engine/button.h"
 #include "engine/container.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -336,6 +337,13 @@ void MainMenuPanel::_start_in_picked_slot(int index) {
 }
 
 void MainMenuPanel::_on_picker_back() { _show(_picker_back); }
+
+bool MainMenuPanel::press_back() {
+  if (_current == Screen::ROOT) return false;
+  eng::Control* page = get_page(_current);
+  auto* back = page ? dynamic_cast<eng::BaseButton*>(page->find_child("BackBtn", true)) : nullptr;
+  return back && back->activate();
+}
 
 void MainMenuPanel::reset_to_root() {
   _awaiting_answer = false;

@@ -64,6 +64,9 @@ class MainMenuPanel : public eng::Control {
   void begin_run(const RunConfigRef& config, const std::string& slot_mode, Screen back_page);
   void reset_to_root();
   bool is_at_root() const { return _current == Screen::ROOT; }
+  // The cancel key on a page: what the page's Back button does. False on the root page, which
+  // has none (the key never quits).
+  bool press_back();
   Screen get_current_screen() const { return _current; }
   // Shows a page as a page change does (refreshing it).
   void show_screen(Screen screen) { _show(screen); }

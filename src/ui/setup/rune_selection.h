@@ -66,6 +66,7 @@ class RuneSelection : public eng::Control {
   // Categories with an owned or campaign-unlockable skill, in the fixed order, with captions.
   static std::vector<std::pair<int, std::string>> _eligible_categories(const MetaProgress* meta);
   virtual void close_drawer() {}
+  virtual bool is_drawer_open() const { return false; }
 
   std::shared_ptr<MetaProgress> _meta;
   eng::Handle<RuneFilterPanel> _filter;
@@ -100,6 +101,7 @@ class RuneSelectionMobile : public RuneSelection {
   DetailDrawer _detail_overlay;
   void flash_conflict(const std::string& reason) override;
   void close_drawer() override { _detail_overlay.close(); }
+  bool is_drawer_open() const override { return _detail_overlay.is_open(); }
   const char* get_class() const override { return "RuneSelectionMobile"; }
 
  protected:

@@ -204,6 +204,27 @@ void SetupUI::_on_next_pressed() {
   _goto_step(Step::CHIPS);
 }
 
+bool SetupUI::close_open_drawer() {
+  SquadSelection* squad = _squad_step.get();
+  RuneSelection* runes = _rune_step.get();
+  if (squad && squad->is_visible_in_tree() && squad->is_drawer_open()) {
+    squad->close_drawer();
+    return true;
+  }
+  if (runes && runes->is_visible_in_tree() && runes->is_drawer_open()) {
+    runes->close_drawer();
+    return true;
+  }
+  return false;
+}
+
+bool SetupUI::press_back() {
+  ActionBar* bar = _action_bar.get();
+  if (!bar || !is_visible_in_tree()) return false;
+  eng::Button* way_back = _step == Step::CHIPS ? bar->back_btn : bar->main_menu_btn;
+  return way_back && way_back->activate();
+}
+
 void SetupUI::_on_back_pressed() {
   if (_step != Step::CHIPS) return;
   _goto_step(Step::SQUAD);

@@ -98,6 +98,11 @@ class SetupUI : public eng::Control {
   void prepare_for_chaos();
   // Shows the screen; its step hint follows half a second later (also when already shown).
   void present();
+  // The cancel key. An open detail drawer closes as its close badge would: true when one did.
+  bool close_open_drawer();
+  // Outside a run: the step's way back, Back on the skills step and Main Menu on the squad
+  // step, when that button is shown and enabled; true when it was pressed.
+  bool press_back();
 
   // ---- reached by the main scene, chaos mode and developer scenes ----
   Step _step = Step::SQUAD;

@@ -67,6 +67,7 @@ class SquadSelection : public eng::Control {
   static std::vector<std::string> _eligible_factions(const MetaProgress* meta);
   // Closes the phone drawer (nothing on desktops).
   virtual void close_drawer() {}
+  virtual bool is_drawer_open() const { return false; }
 
   std::shared_ptr<MetaProgress> _meta;
   eng::Handle<EraFilterPanel> _era_filter;
@@ -102,6 +103,7 @@ class SquadSelectionMobile : public SquadSelection {
 
   DetailDrawer _detail_overlay;
   void close_drawer() override { _detail_overlay.close(); }
+  bool is_drawer_open() const override { return _detail_overlay.is_open(); }
   const char* get_class() const override { return "SquadSelectionMobile"; }
 
  protected:
