@@ -288,15 +288,15 @@ std::unique_ptr<eng::Node2D> build_ondrith() {
   add_sprite(altar, "Sprite", art(t, "props/altar.png"), {0.0, -10.0});
 
   struct Ob {
-    const char* era;
-    const char* pic;
-    eng::Vec2 at;
+    const char* era = "";
+    const char* pic = "";
+    eng::Vec2 at = {};
   };
   // Pictures follow the anchors' own looks: 1 modern, 2 prehistoric, 3 medieval, 4 undead.
-  const Ob obelisks[] = {{"prehistoric", "obelisk-2.png", {470.0, 330.0}},
-                         {"medieval", "obelisk-3.png", {1450.0, 330.0}},
-                         {"undead", "obelisk-4.png", {470.0, 860.0}},
-                         {"modern", "obelisk-1.png", {1450.0, 860.0}}};
+  const Ob obelisks[] = {{.era = "prehistoric", .pic = "obelisk-2.png", .at = {470.0, 330.0}},
+                         {.era = "medieval", .pic = "obelisk-3.png", .at = {1450.0, 330.0}},
+                         {.era = "undead", .pic = "obelisk-4.png", .at = {470.0, 860.0}},
+                         {.era = "modern", .pic = "obelisk-1.png", .at = {1450.0, 860.0}}};
   for (const Ob& o : obelisks) {
     auto ob = std::make_unique<EraObelisk>(std::string("Obelisk_") + o.era);
     ob->position = o.at;
@@ -403,7 +403,7 @@ void prehistoric_props(PropPlanner& p) {
   for (double x = 40.0; x <= 2000.0; x += 170.0) p.place({x, 1184.0}, false, {40.0, 4.0});
   // Cairns over the four corners where the stones turn.
   for (eng::Vec2 c : {eng::Vec2{-16.0, 62.0}, eng::Vec2{2032.0, 112.0}, eng::Vec2{-16.0, 1150.0}, eng::Vec2{2032.0, 1150.0}})
-    p.put({ArenaBackdrops::CORNER_KIND, c, 1.1, c.x > 960.0});
+    p.put({.kind = ArenaBackdrops::CORNER_KIND, .foot = c, .scale = 1.1, .flip = c.x > 960.0});
 }
 
 void ondrith_props(PropPlanner& p) {
@@ -460,20 +460,24 @@ std::vector<ArenaBackdrops::GateSpot> ArenaBackdrops::gate_layout(const std::str
   if (theme_id == "ondrith") {
     // Rifts in the void outside the four openings of the walls; their enemies step out in the
     // openings themselves.
-    return {{{-444.0, 478.0}, "prehistoric", false, true, {-10.0, 695.0}},
-            {{-444.0, 1114.0}, "medieval", false, true, {-10.0, 897.0}},
-            {{2364.0, 478.0}, "modern", false, true, {1930.0, 695.0}},
-            {{2364.0, 1114.0}, "undead", true, true, {1930.0, 897.0}}};
+    return {{.position = {-444.0, 478.0}, .era = "prehistoric", .has_spawn_point = true,
+             .spawn_point = {-10.0, 695.0}},
+            {.position = {-444.0, 1114.0}, .era = "medieval", .has_spawn_point = true,
+             .spawn_point = {-10.0, 897.0}},
+            {.position = {2364.0, 478.0}, .era = "modern", .has_spawn_point = true,
+             .spawn_point = {1930.0, 695.0}},
+            {.position = {2364.0, 1114.0}, .era = "undead", .boss_entry = true,
+             .has_spawn_point = true, .spawn_point = {1930.0, 897.0}}};
   }
   std::vector<std::string> others;
   for (const char* e : {"prehistoric", "medieval", "undead", "modern"})
     if (theme_id != e) others.push_back(e);
   if (others.size() != 3) return {};
   // The era's own gate faces the squad from the east; the other eras come from the sides.
-  return {{{1800.0, 540.0}, theme_id, true, false, {}},
-          {{1300.0, 140.0}, others[0], false, false, {}},
-          {{1300.0, 980.0}, others[1], false, false, {}},
-          {{360.0, 540.0}, others[2], false, false, {}}};
+  return {{.position = {1800.0, 540.0}, .era = theme_id, .boss_entry = true},
+          {.position = {1300.0, 140.0}, .era = others[0]},
+          {.position = {1300.0, 980.0}, .era = others[1]},
+          {.position = {360.0, 540.0}, .era = others[2]}};
 }
 
 std::vector<ArenaBackdrops::PropSpot> ArenaBackdrops::prop_layout(const std::string& theme_id) {

@@ -21,12 +21,12 @@ class ArenaBackdrops {
     bool flip = false;
   };
   struct GateSpot {
-    eng::Vec2 position;
-    std::string era;
+    eng::Vec2 position = {};
+    std::string era = "";
     bool boss_entry = false;
     // Where the gate lets its enemies out, when that is not just in front of it.
     bool has_spawn_point = false;
-    eng::Vec2 spawn_point;
+    eng::Vec2 spawn_point = {};
   };
 
   static constexpr const char* PROPS_NAME = "Props";

@@ -38,66 +38,122 @@ namespace {
 using Checker = std::function<bool(const MetaProgress&)>;
 
 struct BaseRow {
-  const char* id;
-  const char* display_name;
-  const char* description;
-  bool hidden;
+  const char* id = "";
+  const char* display_name = "";
+  const char* description = "";
+  bool hidden = false;  // a secret until earned
 };
 
 // Display order of the records screen.
 const BaseRow ROWS[] = {
-      {"tribe_broken", "Tribe Broken", "Defeat the Golem (Chapter 1).", false},  // 1
-      {"crown_fallen", "Crown Fallen", "Defeat the Dark Lord (Chapter 2).", false},  // 2
-      {"silence_ends", "Silence Ends", "Defeat the Brood Mother (Chapter 3).", false},  // 3
-      {"world_secured", "World Secured", "Defeat the Riot Captain (Chapter 4).", false},  // 4
-      {"the_ondrith", "The Ondrith", "Defeat the Unmaker and complete the Campaign.", false},  // 5
-      {"gathering_storm", "Gathering Storm", "Clear Ascension Tier 1.", false},  // 6 checker
-      {"lean_times", "Lean Times", "Clear Ascension Tier 2.", false},  // 7 checker
-      {"hardened_ranks", "Hardened Ranks", "Clear Ascension Tier 3.", false},  // 8 checker
-      {"the_crucible", "The Crucible", "Clear Ascension Tier 4.", false},  // 9 checker
-      {"apotheosis", "Apotheosis", "Clear Ascension Tier 5.", false},  // 10 checker
-      {"solo_run_survivor", "Solo Run Survivor", "Reach Wave 15 in a standalone Full Squad Run.", false},  // 11 checker
-      {"deep_run", "Deep Run", "Reach Wave 25 in any Infinite Run or Full Squad Run attempt.", false},  // 12 checker
-      {"essence_hoarder", "Essence Hoarder", "Earn 500 lifetime essence.", false},  // 13 checker
-      {"talent_scout", "Talent Scout", "Unlock every talent in the Talent Panel tree.", false},  // 14 checker
-      {"cross_era_specialist", "Cross-Era Specialist", "Unlock all 5 Unlocked units (Beamer, Assassin, Splitter, Frost Mage, Hex Weaver).", false},  // 15 checker
-      {"first_blood", "First Blood", "Win your first Campaign wave.", false},  // 16
-      {"full_squad", "Full Squad", "Field all 5 squad slots for the first time.", false},  // 17
-      {"open_for_business", "Open for Business", "Equip your first chip in the shop.", false},  // 18
-      {"into_the_rift", "Into the Rift", "Unlock Infinite Run for the first time.", false},  // 19
-      {"full_roster", "Full Roster", "Unlock all 12 core Campaign heroes (3 per era x 4 eras).", false},  // 20 checker
-      {"loadout_library", "Loadout Library", "Equip every chip in the game at least once, across any runs.", false},  // 21 checker
-      {"united_front", "United Front", "Win a wave fielding one hero from each of the 4 core eras at once.", false},  // 22
-      {"no_turning_back", "No Turning Back", "Clear Wave 30 without ever using Retry Last Wave that run.", false},  // 23
-      {"self_sufficient", "Self-Sufficient", "Complete the Campaign without ever using the shop's recruit-swap on a hero.", false},  // 24
-      {"glass_cannon_gambit", "Glass Cannon Gambit", "Win a Campaign run with Glass Cannon equipped on a hero the whole way.", false},  // 25
-      {"two_paths", "Two Paths", "Complete a Campaign run on the Tank branch and a separate run on the Striker branch.", false},  // 26 checker
-      {"speedrunner", "Speedrunner", "Clear the Campaign in under 20 minutes.", false},  // 27 checker
-      {"the_ondrith_mastered", "The Ondrith, Mastered", "Unlock every core hero, clear Ascension Tier 5, and complete the Campaign.", false},  // 28 checker
-      {"evolved", "Evolved", "Reach Evolution Tier 4 (Wave 23) in a Campaign run.", false},  // 29
-      {"tribe_hunter", "Tribe Hunter", "Defeat every Prehistoric enemy type at least once.", false},  // 30 checker
-      {"crown_hunter", "Crown Hunter", "Defeat every Medieval enemy type at least once.", false},  // 31 checker
-      {"silence_hunter", "Silence Hunter", "Defeat every Undead enemy type at least once.", false},  // 32 checker
-      {"world_hunter", "World Hunter", "Defeat every Modern enemy type at least once.", false},  // 33 checker
-      {"field_guide_complete", "Field Guide Complete", "Defeat every regular enemy type across all 4 eras.", false},  // 34 checker
-      {"doctors_orders", "Doctor's Orders", "Kill a Witch Doctor before it summons a single Armored Crocodile.", false},  // 35
-      {"caster_down", "Caster Down", "Kill a Dark Wizard before it summons a single Dark Spirit.", false},  // 36
-      {"silence_the_choir", "Silence the Choir", "Kill a Priest before it heals a single ally.", false},  // 37
-      {"grave_robber", "Grave Robber", "Kill a Dark Knight, then kill its Reanimated revive too, same wave.", false},  // 38
-      {"pop_from_a_distance", "Pop From a Distance", "Kill an Exploder without any hero taking its death-blast splash.", false},  // 39
-      {"no_cloud_cover", "No Cloud Cover", "Kill a Plague Brute and avoid its death-cloud poison entirely.", false},  // 40
-      {"toxin_free", "Toxin-Free", "Clear a wave containing Bile Spitters or Hazmat troops with no hero ever poisoned.", false},  // 41
-      {"web_broken", "Web Broken", "Defeat the Brood Mother without any hero being poisoned.", true},  // 42
-      {"anchor_breaker", "Anchor Breaker", "Break all 4 Rift Anchors before the Unmaker falls, in one attempt.", false},  // 43
-      {"minimal_ondrith", "Minimal Ondrith", "Defeat the Unmaker having broken only the minimum 2 anchors.", true},  // 44
-      {"untouched", "Untouched", "Clear any Campaign chapter boss wave with no hero dropping to 0 HP.", false},  // 45
-      {"shield_wall", "Shield Wall", "Survive a lethal hit via a max-level Emergency Shield.", false},  // 46
-      {"gauntlet_conqueror", "Gauntlet Conqueror", "Clear the Boss Gauntlet for the first time.", false},  // 47 checker
-      {"gauntlet_flawless", "Flawless", "Clear the Boss Gauntlet without a single hero ever dying.", false},  // 48
-      {"thats_not_supposed_to_happen", "That's Not Supposed to Happen", "A Splitter reaches its maximum split-copy count in one fight.", true},  // 49
-      {"overkill", "Overkill", "Land a hit for 3x or more an enemy's remaining HP.", true},  // 50
-      {"frozen_solid", "Frozen Solid", "Freeze 5+ enemies at once with Frost Mage.", true},  // 51
-      {"cursed", "Cursed", "A boss dies while Hex Weaver's curse is active on it.", true},  // 52
+    {.id = "tribe_broken", .display_name = "Tribe Broken",  // 1
+     .description = "Defeat the Golem (Chapter 1)."},
+    {.id = "crown_fallen", .display_name = "Crown Fallen",  // 2
+     .description = "Defeat the Dark Lord (Chapter 2)."},
+    {.id = "silence_ends", .display_name = "Silence Ends",  // 3
+     .description = "Defeat the Brood Mother (Chapter 3)."},
+    {.id = "world_secured", .display_name = "World Secured",  // 4
+     .description = "Defeat the Riot Captain (Chapter 4)."},
+    {.id = "the_ondrith", .display_name = "The Ondrith",  // 5
+     .description = "Defeat the Unmaker and complete the Campaign."},
+    {.id = "gathering_storm", .display_name = "Gathering Storm",  // 6 checker
+     .description = "Clear Ascension Tier 1."},
+    {.id = "lean_times", .display_name = "Lean Times",  // 7 checker
+     .description = "Clear Ascension Tier 2."},
+    {.id = "hardened_ranks", .display_name = "Hardened Ranks",  // 8 checker
+     .description = "Clear Ascension Tier 3."},
+    {.id = "the_crucible", .display_name = "The Crucible",  // 9 checker
+     .description = "Clear Ascension Tier 4."},
+    {.id = "apotheosis", .display_name = "Apotheosis",  // 10 checker
+     .description = "Clear Ascension Tier 5."},
+    {.id = "solo_run_survivor", .display_name = "Solo Run Survivor",  // 11 checker
+     .description = "Reach Wave 15 in a standalone Full Squad Run."},
+    {.id = "deep_run", .display_name = "Deep Run",  // 12 checker
+     .description = "Reach Wave 25 in any Infinite Run or Full Squad Run attempt."},
+    {.id = "essence_hoarder", .display_name = "Essence Hoarder",  // 13 checker
+     .description = "Earn 500 lifetime essence."},
+    {.id = "talent_scout", .display_name = "Talent Scout",  // 14 checker
+     .description = "Unlock every talent in the Talent Panel tree."},
+    {.id = "cross_era_specialist", .display_name = "Cross-Era Specialist",  // 15 checker
+     .description = "Unlock all 5 Unlocked units (Beamer, "
+                    "Assassin, Splitter, Frost Mage, Hex Weaver)."},
+    {.id = "first_blood", .display_name = "First Blood",  // 16
+     .description = "Win your first Campaign wave."},
+    {.id = "full_squad", .display_name = "Full Squad",  // 17
+     .description = "Field all 5 squad slots for the first time."},
+    {.id = "open_for_business", .display_name = "Open for Business",  // 18
+     .description = "Equip your first chip in the shop."},
+    {.id = "into_the_rift", .display_name = "Into the Rift",  // 19
+     .description = "Unlock Infinite Run for the first time."},
+    {.id = "full_roster", .display_name = "Full Roster",  // 20 checker
+     .description = "Unlock all 12 core Campaign heroes (3 per era x 4 eras)."},
+    {.id = "loadout_library", .display_name = "Loadout Library",  // 21 checker
+     .description = "Equip every chip in the game at least once, across any runs."},
+    {.id = "united_front", .display_name = "United Front",  // 22
+     .description = "Win a wave fielding one hero from each of the 4 core eras at once."},
+    {.id = "no_turning_back", .display_name = "No Turning Back",  // 23
+     .description = "Clear Wave 30 without ever using Retry Last Wave that run."},
+    {.id = "self_sufficient", .display_name = "Self-Sufficient",  // 24
+     .description = "Complete the Campaign without ever using the shop's recruit-swap on a hero."},
+    {.id = "glass_cannon_gambit", .display_name = "Glass Cannon Gambit",  // 25
+     .description = "Win a Campaign run with Glass Cannon equipped on a hero the whole way."},
+    {.id = "two_paths", .display_name = "Two Paths",  // 26 checker
+     .description = "Complete a Campaign run on the Tank branch "
+                    "and a separate run on the Striker branch."},
+    {.id = "speedrunner", .display_name = "Speedrunner",  // 27 checker
+     .description = "Clear the Campaign in under 20 minutes."},
+    {.id = "the_ondrith_mastered", .display_name = "The Ondrith, Mastered",  // 28 checker
+     .description = "Unlock every core hero, clear Ascension Tier 5, and complete the Campaign."},
+    {.id = "evolved", .display_name = "Evolved",  // 29
+     .description = "Reach Evolution Tier 4 (Wave 23) in a Campaign run."},
+    {.id = "tribe_hunter", .display_name = "Tribe Hunter",  // 30 checker
+     .description = "Defeat every Prehistoric enemy type at least once."},
+    {.id = "crown_hunter", .display_name = "Crown Hunter",  // 31 checker
+     .description = "Defeat every Medieval enemy type at least once."},
+    {.id = "silence_hunter", .display_name = "Silence Hunter",  // 32 checker
+     .description = "Defeat every Undead enemy type at least once."},
+    {.id = "world_hunter", .display_name = "World Hunter",  // 33 checker
+     .description = "Defeat every Modern enemy type at least once."},
+    {.id = "field_guide_complete", .display_name = "Field Guide Complete",  // 34 checker
+     .description = "Defeat every regular enemy type across all 4 eras."},
+    {.id = "doctors_orders", .display_name = "Doctor's Orders",  // 35
+     .description = "Kill a Witch Doctor before it summons a single Armored Crocodile."},
+    {.id = "caster_down", .display_name = "Caster Down",  // 36
+     .description = "Kill a Dark Wizard before it summons a single Dark Spirit."},
+    {.id = "silence_the_choir", .display_name = "Silence the Choir",  // 37
+     .description = "Kill a Priest before it heals a single ally."},
+    {.id = "grave_robber", .display_name = "Grave Robber",  // 38
+     .description = "Kill a Dark Knight, then kill its Reanimated revive too, same wave."},
+    {.id = "pop_from_a_distance", .display_name = "Pop From a Distance",  // 39
+     .description = "Kill an Exploder without any hero taking its death-blast splash."},
+    {.id = "no_cloud_cover", .display_name = "No Cloud Cover",  // 40
+     .description = "Kill a Plague Brute and avoid its death-cloud poison entirely."},
+    {.id = "toxin_free", .display_name = "Toxin-Free",  // 41
+     .description = "Clear a wave containing Bile Spitters or "
+                    "Hazmat troops with no hero ever poisoned."},
+    {.id = "web_broken", .display_name = "Web Broken",  // 42
+     .description = "Defeat the Brood Mother without any hero being poisoned.", .hidden = true},
+    {.id = "anchor_breaker", .display_name = "Anchor Breaker",  // 43
+     .description = "Break all 4 Rift Anchors before the Unmaker falls, in one attempt."},
+    {.id = "minimal_ondrith", .display_name = "Minimal Ondrith",  // 44
+     .description = "Defeat the Unmaker having broken only the minimum 2 anchors.", .hidden = true},
+    {.id = "untouched", .display_name = "Untouched",  // 45
+     .description = "Clear any Campaign chapter boss wave with no hero dropping to 0 HP."},
+    {.id = "shield_wall", .display_name = "Shield Wall",  // 46
+     .description = "Survive a lethal hit via a max-level Emergency Shield."},
+    {.id = "gauntlet_conqueror", .display_name = "Gauntlet Conqueror",  // 47 checker
+     .description = "Clear the Boss Gauntlet for the first time."},
+    {.id = "gauntlet_flawless", .display_name = "Flawless",  // 48
+     .description = "Clear the Boss Gauntlet without a single hero ever dying."},
+    {.id = "thats_not_supposed_to_happen", .display_name = "That's Not Supposed to Happen",  // 49
+     .description = "A Splitter reaches its maximum split-copy count in one fight.",
+     .hidden = true},
+    {.id = "overkill", .display_name = "Overkill",  // 50
+     .description = "Land a hit for 3x or more an enemy's remaining HP.", .hidden = true},
+    {.id = "frozen_solid", .display_name = "Frozen Solid",  // 51
+     .description = "Freeze 5+ enemies at once with Frost Mage.", .hidden = true},
+    {.id = "cursed", .display_name = "Cursed",  // 52
+     .description = "A boss dies while Hex Weaver's curse is active on it.", .hidden = true},
 };
 
 bool contains(const std::vector<std::string>& list, const std::string& id) {

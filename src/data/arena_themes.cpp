@@ -37,21 +37,26 @@ bool& cache_stale() {
 
 ArenaThemeLibrary::Cache ArenaThemeLibrary::_build() {
   struct Row {
-    const char* id;
-    const char* name;
-    eng::Color color;
-    const char* scene;
+    const char* id = "";
+    const char* name = "";
+    eng::Color tint = {};
+    const char* scene = "";
   };
   static const Row rows[] = {
-      {"prehistoric", "Prehistoric", {0.85f, 0.78f, 0.58f}, "scenes/arena/PrehistoricArena"},
-      {"medieval", "Medieval", {0.72f, 0.74f, 0.82f}, "scenes/arena/MedievalArena"},
-      {"undead", "Undead", {0.55f, 0.58f, 0.62f}, "scenes/arena/UndeadArena"},
-      {"modern", "Modern", {0.62f, 0.7f, 0.85f}, "scenes/arena/ModernArena"},
-      {"ondrith", "Ondrith", {0.75f, 0.55f, 1.0f}, "scenes/arena/OndrithArena"},
+      {.id = "prehistoric", .name = "Prehistoric", .tint = {0.85f, 0.78f, 0.58f},
+       .scene = "scenes/arena/PrehistoricArena"},
+      {.id = "medieval", .name = "Medieval", .tint = {0.72f, 0.74f, 0.82f},
+       .scene = "scenes/arena/MedievalArena"},
+      {.id = "undead", .name = "Undead", .tint = {0.55f, 0.58f, 0.62f},
+       .scene = "scenes/arena/UndeadArena"},
+      {.id = "modern", .name = "Modern", .tint = {0.62f, 0.7f, 0.85f},
+       .scene = "scenes/arena/ModernArena"},
+      {.id = "ondrith", .name = "Ondrith", .tint = {0.75f, 0.55f, 1.0f},
+       .scene = "scenes/arena/OndrithArena"},
   };
   Cache c;
   for (const Row& r : rows) {
-    auto t = ArenaTheme::make(r.id, r.name, r.color);
+    auto t = ArenaTheme::make(r.id, r.name, r.tint);
     if (scene_exists(r.scene)) t->arena_scene = r.scene;
     // Every era is seen from the same distance; the final era's larger walled floor runs out of
     // the view, so its fighters read as large as everywhere else.

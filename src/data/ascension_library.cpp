@@ -10,26 +10,33 @@
 const std::map<int, int> AscensionLibrary::CLEAR_WAVE_OVERRIDES = {{0, 10}};
 
 const std::vector<AscensionTier> AscensionLibrary::TIERS = {
-    {0, "Standard", "The default IR experience."},
-    {1, "Gathering Storm", "+2 enemies per wave. Enemies deal +10% damage."},
-    {2, "Lean Times", "Reroll cost doubled. Healing -30%. -1 gold per wave."},
-    {3, "Hardened Ranks", "+1 extra enemy per wave. Enemies +25% HP. Bosses +40% HP."},
-    {4, "The Crucible", "Squad HP -15%. Enemies deal +15% more damage. Enemies attack 20% faster."},
-    {5, "Apotheosis",
-     "All previous modifiers stack. +2 extra enemies per wave. +10% enemy damage. 1 fewer chip in "
-     "shops."},
-    {6, "Bloodletting",
-     "All enemies heal 12% of the damage they deal. Enemies +8% damage.\nReward: Ascension badge."},
-    {7, "Scorched Ranks",
-     "All enemies explode on death. +1 extra enemy per wave.\nReward: unlocks Boss Gauntlet mode."},
-    {8, "Bolstered Wardens",
-     "Bosses +20% more HP. Reroll cost +15%.\nReward: +1 shop reroll, permanently."},
-    {9, "Iron Curtain",
-     "Enemies +15% more HP. Enemy summoners field one more minion. 1 more fewer chip in "
-     "shops.\nReward: a bigger essence jump."},
-    {10, "The Final Ascent",
-     "Enemies attack 15% faster still. +10% more enemy damage.\nReward: the crown badge + peak "
-     "essence yield."},
+    {.tier = 0, .name = "Standard", .description = "The default IR experience."},
+    {.tier = 1, .name = "Gathering Storm",
+     .description = "+2 enemies per wave. Enemies deal +10% damage."},
+    {.tier = 2, .name = "Lean Times",
+     .description = "Reroll cost doubled. Healing -30%. -1 gold per wave."},
+    {.tier = 3, .name = "Hardened Ranks",
+     .description = "+1 extra enemy per wave. Enemies +25% HP. Bosses +40% HP."},
+    {.tier = 4, .name = "The Crucible",
+     .description = "Squad HP -15%. Enemies deal +15% more damage. Enemies attack 20% faster."},
+    {.tier = 5, .name = "Apotheosis",
+     .description = "All previous modifiers stack. +2 extra enemies per "
+                    "wave. +10% enemy damage. 1 fewer chip in shops."},
+    {.tier = 6, .name = "Bloodletting",
+     .description = "All enemies heal 12% of the damage they deal. Enemies +8% damage.\n"
+                    "Reward: Ascension badge."},
+    {.tier = 7, .name = "Scorched Ranks",
+     .description = "All enemies explode on death. +1 extra enemy per wave.\n"
+                    "Reward: unlocks Boss Gauntlet mode."},
+    {.tier = 8, .name = "Bolstered Wardens",
+     .description = "Bosses +20% more HP. Reroll cost +15%.\nReward: +1 shop reroll, permanently."},
+    {.tier = 9, .name = "Iron Curtain",
+     .description = "Enemies +15% more HP. Enemy summoners field "
+                    "one more minion. 1 more fewer chip in shops.\n"
+                    "Reward: a bigger essence jump."},
+    {.tier = 10, .name = "The Final Ascent",
+     .description = "Enemies attack 15% faster still. +10% more enemy damage.\n"
+                    "Reward: the crown badge + peak essence yield."},
 };
 
 const std::vector<double> AscensionLibrary::ESSENCE_MULT_BY_TIER = {1.0, 1.1, 1.2,  1.35, 1.5, 1.75,

@@ -5,31 +5,37 @@ namespace {
 
 std::vector<CampaignChapter> build_chapters() {
   std::vector<CampaignChapter> c;
-  c.push_back({"prehistoric_world", "Chapter 1: The Prehistoric World", {1, 6}, "prehistoric",
-               "intro_prehistoric_world", "outro_prehistoric_world",
-               {"prehistoric_nomad", "prehistoric_bowman", "prehistoric_witchdoctor",
-                "prehistoric_ogre"}});
-  c.push_back({"medieval_world", "Chapter 2: The Iron Crown", {7, 12}, "medieval",
-               "intro_medieval_world", "outro_medieval_world",
-               {"medieval_paladin", "medieval_ghost_archer", "medieval_dark_wizard",
-                "medieval_revenant"}});
-  c.push_back({"undead_world", "Chapter 3: The Long Silence", {13, 18}, "undead",
-               "intro_undead_world", "outro_undead_world",
-               {"undead_walker", "undead_spitter", "undead_exploder", "undead_priest",
-                "undead_dark_knight", "undead_plague_brute"}});
-  c.push_back({"modern_world", "Chapter 4: The Loaded World", {19, 24}, "modern",
-               "intro_modern_world", "outro_modern_world",
-               {"modern_looter", "modern_shotgunner", "modern_hazmat", "modern_grenadier",
-                "modern_paramedic"}});
+  c.push_back({.id = "prehistoric_world", .display_name = "Chapter 1: The Prehistoric World",
+               .wave_range = {.first = 1, .last = 6}, .arena_theme_id = "prehistoric",
+               .intro_key = "intro_prehistoric_world", .outro_key = "outro_prehistoric_world",
+               .enemy_pool_ids = {"prehistoric_nomad", "prehistoric_bowman",
+                                  "prehistoric_witchdoctor", "prehistoric_ogre"}});
+  c.push_back({.id = "medieval_world", .display_name = "Chapter 2: The Iron Crown",
+               .wave_range = {.first = 7, .last = 12}, .arena_theme_id = "medieval",
+               .intro_key = "intro_medieval_world", .outro_key = "outro_medieval_world",
+               .enemy_pool_ids = {"medieval_paladin", "medieval_ghost_archer",
+                                  "medieval_dark_wizard", "medieval_revenant"}});
+  c.push_back({.id = "undead_world", .display_name = "Chapter 3: The Long Silence",
+               .wave_range = {.first = 13, .last = 18}, .arena_theme_id = "undead",
+               .intro_key = "intro_undead_world", .outro_key = "outro_undead_world",
+               .enemy_pool_ids = {"undead_walker", "undead_spitter", "undead_exploder",
+                                  "undead_priest", "undead_dark_knight", "undead_plague_brute"}});
+  c.push_back({.id = "modern_world", .display_name = "Chapter 4: The Loaded World",
+               .wave_range = {.first = 19, .last = 24}, .arena_theme_id = "modern",
+               .intro_key = "intro_modern_world", .outro_key = "outro_modern_world",
+               .enemy_pool_ids = {"modern_looter", "modern_shotgunner", "modern_hazmat",
+                                  "modern_grenadier", "modern_paramedic"}});
   // The final era draws on all nineteen regular enemies of the four eras.
-  c.push_back({"ondrith", "Chapter 5: The Ondrith", {25, 30}, "ondrith", "intro_ondrith",
-               "outro_ondrith",
-               {"prehistoric_nomad", "prehistoric_bowman", "prehistoric_ogre",
-                "prehistoric_witchdoctor", "medieval_paladin", "medieval_ghost_archer",
-                "medieval_dark_wizard", "medieval_revenant", "undead_walker", "undead_spitter",
-                "undead_exploder", "undead_priest", "undead_dark_knight", "undead_plague_brute",
-                "modern_looter", "modern_shotgunner", "modern_hazmat", "modern_grenadier",
-                "modern_paramedic"}});
+  c.push_back({.id = "ondrith", .display_name = "Chapter 5: The Ondrith",
+               .wave_range = {.first = 25, .last = 30}, .arena_theme_id = "ondrith",
+               .intro_key = "intro_ondrith", .outro_key = "outro_ondrith",
+               .enemy_pool_ids = {"prehistoric_nomad", "prehistoric_bowman", "prehistoric_ogre",
+                                  "prehistoric_witchdoctor", "medieval_paladin",
+                                  "medieval_ghost_archer", "medieval_dark_wizard",
+                                  "medieval_revenant", "undead_walker", "undead_spitter",
+                                  "undead_exploder", "undead_priest", "undead_dark_knight",
+                                  "undead_plague_brute", "modern_looter", "modern_shotgunner",
+                                  "modern_hazmat", "modern_grenadier", "modern_paramedic"}});
   return c;
 }
 

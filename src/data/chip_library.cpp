@@ -10,117 +10,164 @@
 namespace {
 
 struct Row {
-  const char* name;
+  const char* name = "";
   Category category;
   Behavior behavior;
-  double param;
-  double step;  // 0: not upgradeable
-  int price;
-  const char* unlock_id;
-  eng::Color color;
-  const char* description;
-  const char* icon_path;
+  double param = 0.0;
+  double step = 0.0;  // 0: not upgradeable
+  int price = 0;
+  const char* unlock_id = "";  // empty: always available
+  eng::Color color = {};
+  const char* description = "";
+  const char* icon_path = "";  // empty: the category's icon
 };
 
 // clang-format off
 const Row ROWS[] = {
-  {"Executioner", Category::TARGETING, Behavior::LOWEST_HP_ENEMY, 0.0, 0.0, 5, "",
-   {0.95f, 0.55f, 0.25f},
-   "Target lowest-HP enemy. +30% damage vs targets below 30% HP.\nPairs: Execute, On Kill Heal.", ""},
-  {"Tank Buster", Category::TARGETING, Behavior::HIGHEST_HP_ENEMY, 0.0, 0.0, 5, "chip_tank_buster",
-   {0.95f, 0.65f, 0.15f},
-   "Focus the tankiest enemy and deal +25% damage to it.\nPairs: Hold Ground, Execute.", ""},
-  {"Skirmisher", Category::TARGETING, Behavior::SKIRMISHER, 0.0, 0.0, 5, "chip_skirmisher",
-   {0.95f, 0.35f, 0.2f},
-   "Target the closest ranged enemy first (archers, casters, gunners).\nPairs: Keep Distance, Chain Strike.", ""},
-  {"Target Summoner", Category::TARGETING, Behavior::TARGET_SUMMONER, 0.0, 0.0, 5, "",
-   {0.85f, 0.45f, 0.95f},
-   "Dive the closest summoner. +25% damage vs summoners, -15% vs everyone else.\nPairs: Hit and Run, On Kill Heal.", ""},
-  {"Target Support", Category::TARGETING, Behavior::TARGET_SUPPORT, 0.0, 0.0, 5, "chip_target_support",
-   {0.55f, 0.85f, 0.55f},
-   "Dive the closest healer/support. +25% damage vs supports, -15% vs everyone else.\nPairs: Splash Bolt, Antidote.", ""},
-  {"Anchor Breaker", Category::TARGETING, Behavior::TARGET_RIFT_ANCHOR, 0.0, 0.0, 5, "chip_target_rift_anchor",
-   {0.65f, 0.8f, 0.95f},
-   "Campaign finale only - does nothing anywhere else. Dive the closest Rift Anchor (Ondrith, Wave 30). +25% damage vs anchors, -15% vs everyone else.", ""},
-  {"Keep Distance", Category::MOVEMENT, Behavior::KEEP_DISTANCE, 220.0, 30.0, 5, "",
-   {0.35f, 0.55f, 0.95f},
-   "Kite at preferred range.\nPairs: Skirmisher, Splash Bolt.", ""},
-  {"Hit and Run", Category::MOVEMENT, Behavior::HIT_AND_RUN, 0.45, 0.15, 5, "chip_hit_and_run",
-   {0.45f, 0.75f, 0.95f},
-   "Retreat briefly after each attack.\nPairs: On Hit Burst, Target Summoner.", ""},
-  {"Hold Ground", Category::MOVEMENT, Behavior::HOLD_GROUND, 0.0, 0.0, 7, "chip_hold_ground",
-   {0.75f, 0.6f, 0.3f},
-   "Never move. +40% range and +25% damage.\nPairs: Tank Buster, Pulse Aura.", ""},
-  {"Formation", Category::MOVEMENT, Behavior::PACK_FOLLOW, 55.0, -10.0, 5, "",
-   {0.4f, 0.85f, 0.75f},
-   "Stay near your nearest frontline ally instead of chasing your own target alone.\nPairs: Hold Ground, Anchor Breaker.",
-   "assets/icons/skills/movement__formation.png"},
-  {"Low HP Flee", Category::EMERGENCY, Behavior::LOW_HP_FLEE, 0.3, 0.05, 4, "",
-   {0.75f, 0.35f, 0.85f},
-   "Flee briefly when HP drops under 30%, then re-engage.\nPairs: On Kill Heal, Panic Burst.",
-   "assets/icons/chips/emergency/low_hp_flee.png"},
-  {"Emergency Shield", Category::EMERGENCY, Behavior::EMERGENCY_SHIELD, 0.25, 0.05, 6, "chip_emergency_shield",
-   {0.55f, 0.45f, 0.95f},
-   "Ignore one hit when HP under 25% (once per battle; fully upgraded, recharges on a cooldown instead).\nPairs: Iron Skin, Panic Burst.",
-   "assets/icons/chips/emergency/emergency_shield.png"},
-  {"Panic Burst", Category::EMERGENCY, Behavior::PANIC_BURST, 0.5, 0.08, 6, "chip_panic_burst",
-   {0.95f, 0.55f, 0.85f},
-   "First time HP drops below 50%, emit a shockwave (once per battle).\nPairs: Low HP Flee, Antidote.",
-   "assets/icons/chips/emergency/panic_burst.png"},
-  {"Parry", Category::EMERGENCY, Behavior::PARRY, 3.0, -0.3, 5, "",
-   {0.85f, 0.75f, 0.45f},
-   "Avoid the next hit taken, then a 3s cooldown.\nPairs: Hold Ground, Iron Skin.", ""},
-  {"On Hit Burst", Category::TRIGGER, Behavior::ON_HIT_BURST, 70.0, 20.0, 6, "",
-   {0.95f, 0.45f, 0.55f},
-   "Small area damage on attack.\nPairs: Hit and Run, Chain Strike.", ""},
-  {"On Kill Heal", Category::TRIGGER, Behavior::ON_KILL_HEAL, 0.2, 0.05, 5, "chip_on_kill_heal",
-   {0.35f, 0.9f, 0.65f},
-   "Restore 20% max HP on kill.\nPairs: Executioner, Low HP Flee.", ""},
-  {"Execute", Category::TRIGGER, Behavior::EXECUTE, 0.25, 0.05, 6, "chip_execute",
-   {0.95f, 0.25f, 0.35f},
-   "+50% damage vs enemies below 25% HP.\nPairs: Executioner, Tank Buster.", ""},
-  {"Splash Bolt", Category::TRIGGER, Behavior::SPLASH, 38.0, 8.0, 6, "chip_splash_bolt",
-   {0.95f, 0.65f, 0.35f},
-   "Attacks deal 50% damage in a small radius around the victim.\nPairs: Keep Distance, Target Support.", ""},
-  {"Chain Strike", Category::TRIGGER, Behavior::ON_HIT_CHAIN, 2.0, 1.0, 6, "chip_chain_strike",
-   {0.55f, 0.75f, 0.95f},
-   "Attacks jump to 2 nearby enemies for diminishing damage.\nPairs: Skirmisher, On Hit Burst.", ""},
-  {"Pulse Aura", Category::TRIGGER, Behavior::PERIODIC_AURA_PULSE, 3.0, -0.4, 7, "chip_pulse_aura",
-   {0.55f, 0.85f, 1.0f},
-   "Every 3s, emit a damaging shockwave around self.\nPairs: Hold Ground, Iron Skin.", ""},
-  {"Antidote", Category::TRIGGER, Behavior::CLEANSE_PULSE, 3.0, -0.5, 5, "chip_antidote",
-   {0.55f, 1.0f, 0.85f},
-   "Every 3s, clear poison on nearby allies.\nPairs: Target Support, Panic Burst.", ""},
-  {"Iron Skin", Category::TRIGGER, Behavior::IRON_SKIN, 0.2, 0.05, 5, "",
-   {0.65f, 0.7f, 0.8f},
-   "Take 20% less damage. Move 10% slower.\nPairs: Pulse Aura, Emergency Shield.", ""},
-  {"Glass Cannon", Category::TRIGGER, Behavior::GLASS_CANNON, 0.5, 0.1, 5, "glass_cannon",
-   {0.95f, 0.45f, 0.85f},
-   "Deal 50% more damage. Take 33% more damage.\nPairs: Emergency Shield, Target Summoner.", ""},
-  {"Momentum", Category::TRIGGER, Behavior::MOMENTUM, 2.0, -0.3, 6, "chip_momentum",
-   {0.35f, 0.85f, 0.95f},
-   "After moving 2s, next attack deals +50% damage.\nPairs: Keep Distance, Hit and Run.", ""},
-  {"Last Stand", Category::EMERGENCY, Behavior::LAST_STAND, 0.2, 0.05, 7, "chip_last_stand",
-   {0.95f, 0.85f, 0.25f},
-   "Below 20% HP, become invulnerable for 1.5s (once per battle).\nPairs: Glass Cannon, Low HP Flee.", ""},
-  {"Vampiric Strikes", Category::TRIGGER, Behavior::ON_HIT_LIFESTEAL, 0.15, 0.05, 6, "chip_vampiric_strikes",
-   {0.75f, 0.15f, 0.35f},
-   "Attacks heal for 15% of damage dealt.\nPairs: Executioner, Glass Cannon.", ""},
-  {"Frenzy", Category::TRIGGER, Behavior::FRENZY, 0.05, 0.02, 7, "chip_frenzy",
-   {0.95f, 0.25f, 0.15f},
-   "Each kill grants +5% attack speed (stacks up to +30%).\nPairs: Executioner, On Kill Heal.", ""},
-  {"Teleport", Category::EMERGENCY, Behavior::TELEPORT, 0.3, 0.05, 7, "chip_teleport",
-   {0.55f, 0.35f, 0.95f},
-   "Below 30% HP, blink away from the nearest foe (6s cooldown).\nPairs: Keep Distance, Low HP Flee.", ""},
-  {"Knockback", Category::TRIGGER, Behavior::KNOCKBACK, 100.0, 25.0, 6, "chip_knockback",
-   {0.65f, 0.45f, 0.2f},
-   "On hit, shoves the target 100px away from you.\nPairs: Hold Ground, Iron Skin.", ""},
-  {"Provoke", Category::TRIGGER, Behavior::TAUNT, 1.5, 0.3, 6, "",
-   {0.85f, 0.65f, 0.2f},
-   "On hit, forces the target to attack you for 1.5s.\nPairs: Hold Ground, Iron Skin.", ""},
-  {"Toxin", Category::TRIGGER, Behavior::POISON, 20.0, 5.0, 6, "",
-   {0.35f, 0.75f, 0.25f},
-   "On hit, poisons the target for 20 damage over 3s.\nPairs: Keep Distance, Chain Strike.", ""},
+    {.name = "Executioner", .category = Category::TARGETING, .behavior = Behavior::LOWEST_HP_ENEMY,
+     .param = 0.0, .step = 0.0, .price = 5, .color = {0.95f, 0.55f, 0.25f},
+     .description = "Target lowest-HP enemy. +30% damage vs targets below 30% HP.\n"
+                    "Pairs: Execute, On Kill Heal."},
+    {.name = "Tank Buster", .category = Category::TARGETING, .behavior = Behavior::HIGHEST_HP_ENEMY,
+     .param = 0.0, .step = 0.0, .price = 5, .unlock_id = "chip_tank_buster",
+     .color = {0.95f, 0.65f, 0.15f},
+     .description = "Focus the tankiest enemy and deal +25% damage to it.\n"
+                    "Pairs: Hold Ground, Execute."},
+    {.name = "Skirmisher", .category = Category::TARGETING, .behavior = Behavior::SKIRMISHER,
+     .param = 0.0, .step = 0.0, .price = 5, .unlock_id = "chip_skirmisher",
+     .color = {0.95f, 0.35f, 0.2f},
+     .description = "Target the closest ranged enemy first (archers, casters, gunners).\n"
+                    "Pairs: Keep Distance, Chain Strike."},
+    {.name = "Target Summoner", .category = Category::TARGETING,
+     .behavior = Behavior::TARGET_SUMMONER, .param = 0.0, .step = 0.0, .price = 5,
+     .color = {0.85f, 0.45f, 0.95f},
+     .description = "Dive the closest summoner. +25% damage "
+                    "vs summoners, -15% vs everyone else.\n"
+                    "Pairs: Hit and Run, On Kill Heal."},
+    {.name = "Target Support", .category = Category::TARGETING,
+     .behavior = Behavior::TARGET_SUPPORT, .param = 0.0, .step = 0.0, .price = 5,
+     .unlock_id = "chip_target_support", .color = {0.55f, 0.85f, 0.55f},
+     .description = "Dive the closest healer/support. +25% damage "
+                    "vs supports, -15% vs everyone else.\n"
+                    "Pairs: Splash Bolt, Antidote."},
+    {.name = "Anchor Breaker", .category = Category::TARGETING,
+     .behavior = Behavior::TARGET_RIFT_ANCHOR, .param = 0.0, .step = 0.0, .price = 5,
+     .unlock_id = "chip_target_rift_anchor", .color = {0.65f, 0.8f, 0.95f},
+     .description = "Campaign finale only - does nothing anywhere else. Dive the closest Rift "
+                    "Anchor (Ondrith, Wave 30). +25% damage vs anchors, -15% vs everyone else."},
+    {.name = "Keep Distance", .category = Category::MOVEMENT, .behavior = Behavior::KEEP_DISTANCE,
+     .param = 220.0, .step = 30.0, .price = 5, .color = {0.35f, 0.55f, 0.95f},
+     .description = "Kite at preferred range.\nPairs: Skirmisher, Splash Bolt."},
+    {.name = "Hit and Run", .category = Category::MOVEMENT, .behavior = Behavior::HIT_AND_RUN,
+     .param = 0.45, .step = 0.15, .price = 5, .unlock_id = "chip_hit_and_run",
+     .color = {0.45f, 0.75f, 0.95f},
+     .description = "Retreat briefly after each attack.\nPairs: On Hit Burst, Target Summoner."},
+    {.name = "Hold Ground", .category = Category::MOVEMENT, .behavior = Behavior::HOLD_GROUND,
+     .param = 0.0, .step = 0.0, .price = 7, .unlock_id = "chip_hold_ground",
+     .color = {0.75f, 0.6f, 0.3f},
+     .description = "Never move. +40% range and +25% damage.\nPairs: Tank Buster, Pulse Aura."},
+    {.name = "Formation", .category = Category::MOVEMENT, .behavior = Behavior::PACK_FOLLOW,
+     .param = 55.0, .step = -10.0, .price = 5, .color = {0.4f, 0.85f, 0.75f},
+     .description = "Stay near your nearest frontline ally "
+                    "instead of chasing your own target alone.\n"
+                    "Pairs: Hold Ground, Anchor Breaker.",
+     .icon_path = "assets/icons/skills/movement__formation.png"},
+    {.name = "Low HP Flee", .category = Category::EMERGENCY, .behavior = Behavior::LOW_HP_FLEE,
+     .param = 0.3, .step = 0.05, .price = 4, .color = {0.75f, 0.35f, 0.85f},
+     .description = "Flee briefly when HP drops under 30%, then re-engage.\n"
+                    "Pairs: On Kill Heal, Panic Burst.",
+     .icon_path = "assets/icons/chips/emergency/low_hp_flee.png"},
+    {.name = "Emergency Shield", .category = Category::EMERGENCY,
+     .behavior = Behavior::EMERGENCY_SHIELD, .param = 0.25, .step = 0.05, .price = 6,
+     .unlock_id = "chip_emergency_shield", .color = {0.55f, 0.45f, 0.95f},
+     .description = "Ignore one hit when HP under 25% (once per battle; "
+                    "fully upgraded, recharges on a cooldown instead).\n"
+                    "Pairs: Iron Skin, Panic Burst.",
+     .icon_path = "assets/icons/chips/emergency/emergency_shield.png"},
+    {.name = "Panic Burst", .category = Category::EMERGENCY, .behavior = Behavior::PANIC_BURST,
+     .param = 0.5, .step = 0.08, .price = 6, .unlock_id = "chip_panic_burst",
+     .color = {0.95f, 0.55f, 0.85f},
+     .description = "First time HP drops below 50%, emit a shockwave (once per battle).\n"
+                    "Pairs: Low HP Flee, Antidote.",
+     .icon_path = "assets/icons/chips/emergency/panic_burst.png"},
+    {.name = "Parry", .category = Category::EMERGENCY, .behavior = Behavior::PARRY, .param = 3.0,
+     .step = -0.3, .price = 5, .color = {0.85f, 0.75f, 0.45f},
+     .description = "Avoid the next hit taken, then a 3s cooldown.\n"
+                    "Pairs: Hold Ground, Iron Skin."},
+    {.name = "On Hit Burst", .category = Category::TRIGGER, .behavior = Behavior::ON_HIT_BURST,
+     .param = 70.0, .step = 20.0, .price = 6, .color = {0.95f, 0.45f, 0.55f},
+     .description = "Small area damage on attack.\nPairs: Hit and Run, Chain Strike."},
+    {.name = "On Kill Heal", .category = Category::TRIGGER, .behavior = Behavior::ON_KILL_HEAL,
+     .param = 0.2, .step = 0.05, .price = 5, .unlock_id = "chip_on_kill_heal",
+     .color = {0.35f, 0.9f, 0.65f},
+     .description = "Restore 20% max HP on kill.\nPairs: Executioner, Low HP Flee."},
+    {.name = "Execute", .category = Category::TRIGGER, .behavior = Behavior::EXECUTE, .param = 0.25,
+     .step = 0.05, .price = 6, .unlock_id = "chip_execute", .color = {0.95f, 0.25f, 0.35f},
+     .description = "+50% damage vs enemies below 25% HP.\nPairs: Executioner, Tank Buster."},
+    {.name = "Splash Bolt", .category = Category::TRIGGER, .behavior = Behavior::SPLASH,
+     .param = 38.0, .step = 8.0, .price = 6, .unlock_id = "chip_splash_bolt",
+     .color = {0.95f, 0.65f, 0.35f},
+     .description = "Attacks deal 50% damage in a small radius around the victim.\n"
+                    "Pairs: Keep Distance, Target Support."},
+    {.name = "Chain Strike", .category = Category::TRIGGER, .behavior = Behavior::ON_HIT_CHAIN,
+     .param = 2.0, .step = 1.0, .price = 6, .unlock_id = "chip_chain_strike",
+     .color = {0.55f, 0.75f, 0.95f},
+     .description = "Attacks jump to 2 nearby enemies for diminishing damage.\n"
+                    "Pairs: Skirmisher, On Hit Burst."},
+    {.name = "Pulse Aura", .category = Category::TRIGGER, .behavior = Behavior::PERIODIC_AURA_PULSE,
+     .param = 3.0, .step = -0.4, .price = 7, .unlock_id = "chip_pulse_aura",
+     .color = {0.55f, 0.85f, 1.0f},
+     .description = "Every 3s, emit a damaging shockwave around self.\n"
+                    "Pairs: Hold Ground, Iron Skin."},
+    {.name = "Antidote", .category = Category::TRIGGER, .behavior = Behavior::CLEANSE_PULSE,
+     .param = 3.0, .step = -0.5, .price = 5, .unlock_id = "chip_antidote",
+     .color = {0.55f, 1.0f, 0.85f},
+     .description = "Every 3s, clear poison on nearby allies.\n"
+                    "Pairs: Target Support, Panic Burst."},
+    {.name = "Iron Skin", .category = Category::TRIGGER, .behavior = Behavior::IRON_SKIN,
+     .param = 0.2, .step = 0.05, .price = 5, .color = {0.65f, 0.7f, 0.8f},
+     .description = "Take 20% less damage. Move 10% slower.\nPairs: Pulse Aura, Emergency Shield."},
+    {.name = "Glass Cannon", .category = Category::TRIGGER, .behavior = Behavior::GLASS_CANNON,
+     .param = 0.5, .step = 0.1, .price = 5, .unlock_id = "glass_cannon",
+     .color = {0.95f, 0.45f, 0.85f},
+     .description = "Deal 50% more damage. Take 33% more damage.\n"
+                    "Pairs: Emergency Shield, Target Summoner."},
+    {.name = "Momentum", .category = Category::TRIGGER, .behavior = Behavior::MOMENTUM,
+     .param = 2.0, .step = -0.3, .price = 6, .unlock_id = "chip_momentum",
+     .color = {0.35f, 0.85f, 0.95f},
+     .description = "After moving 2s, next attack deals +50% damage.\n"
+                    "Pairs: Keep Distance, Hit and Run."},
+    {.name = "Last Stand", .category = Category::EMERGENCY, .behavior = Behavior::LAST_STAND,
+     .param = 0.2, .step = 0.05, .price = 7, .unlock_id = "chip_last_stand",
+     .color = {0.95f, 0.85f, 0.25f},
+     .description = "Below 20% HP, become invulnerable for 1.5s (once per battle).\n"
+                    "Pairs: Glass Cannon, Low HP Flee."},
+    {.name = "Vampiric Strikes", .category = Category::TRIGGER,
+     .behavior = Behavior::ON_HIT_LIFESTEAL, .param = 0.15, .step = 0.05, .price = 6,
+     .unlock_id = "chip_vampiric_strikes", .color = {0.75f, 0.15f, 0.35f},
+     .description = "Attacks heal for 15% of damage dealt.\nPairs: Executioner, Glass Cannon."},
+    {.name = "Frenzy", .category = Category::TRIGGER, .behavior = Behavior::FRENZY, .param = 0.05,
+     .step = 0.02, .price = 7, .unlock_id = "chip_frenzy", .color = {0.95f, 0.25f, 0.15f},
+     .description = "Each kill grants +5% attack speed (stacks up to +30%).\n"
+                    "Pairs: Executioner, On Kill Heal."},
+    {.name = "Teleport", .category = Category::EMERGENCY, .behavior = Behavior::TELEPORT,
+     .param = 0.3, .step = 0.05, .price = 7, .unlock_id = "chip_teleport",
+     .color = {0.55f, 0.35f, 0.95f},
+     .description = "Below 30% HP, blink away from the nearest foe (6s cooldown).\n"
+                    "Pairs: Keep Distance, Low HP Flee."},
+    {.name = "Knockback", .category = Category::TRIGGER, .behavior = Behavior::KNOCKBACK,
+     .param = 100.0, .step = 25.0, .price = 6, .unlock_id = "chip_knockback",
+     .color = {0.65f, 0.45f, 0.2f},
+     .description = "On hit, shoves the target 100px away from you.\n"
+                    "Pairs: Hold Ground, Iron Skin."},
+    {.name = "Provoke", .category = Category::TRIGGER, .behavior = Behavior::TAUNT, .param = 1.5,
+     .step = 0.3, .price = 6, .color = {0.85f, 0.65f, 0.2f},
+     .description = "On hit, forces the target to attack you for 1.5s.\n"
+                    "Pairs: Hold Ground, Iron Skin."},
+    {.name = "Toxin", .category = Category::TRIGGER, .behavior = Behavior::POISON, .param = 20.0,
+     .step = 5.0, .price = 6, .color = {0.35f, 0.75f, 0.25f},
+     .description = "On hit, poisons the target for 20 damage over 3s.\n"
+                    "Pairs: Keep Distance, Chain Strike."},
 };
 // clang-format on
 

@@ -3,9 +3,13 @@
 const EvolutionRow& EvolutionLadder::_default_row() {
   // Literal keys: safe even if something reads the row during static initialisation.
   static const EvolutionRow row = {
-      {"evo1", {1.4, 1.25}},   {"evo2a", {1.55, 1.2}}, {"evo2b", {1.35, 1.4}},
-      {"evo3_a", {1.85, 1.4}}, {"evo3_b", {1.6, 1.7}}, {"evo4_a", {2.2, 1.6}},
-      {"evo4_b", {1.9, 2.0}},
+      {"evo1", {.hp_mult = 1.4, .dmg_mult = 1.25}},
+      {"evo2a", {.hp_mult = 1.55, .dmg_mult = 1.2}},
+      {"evo2b", {.hp_mult = 1.35, .dmg_mult = 1.4}},
+      {"evo3_a", {.hp_mult = 1.85, .dmg_mult = 1.4}},
+      {"evo3_b", {.hp_mult = 1.6, .dmg_mult = 1.7}},
+      {"evo4_a", {.hp_mult = 2.2, .dmg_mult = 1.6}},
+      {"evo4_b", {.hp_mult = 1.9, .dmg_mult = 2.0}},
   };
   return row;
 }

@@ -6,8 +6,11 @@
 
 const std::map<int, TutorialConfig::Constraint>& TutorialConfig::CONSTRAINTS() {
   static const std::map<int, Constraint> table = {
-      {-4, {1, 1, true, true}},  {-3, {2, 1, true, true}},  {-2, {3, 1, true, true}},
-      {-1, {4, 2, true, true}},  {0, {5, 2, false, false}},
+      {-4, {.squad_slots = 1, .rune_cap = 1, .skip_shop = true, .skip_stats = true}},
+      {-3, {.squad_slots = 2, .rune_cap = 1, .skip_shop = true, .skip_stats = true}},
+      {-2, {.squad_slots = 3, .rune_cap = 1, .skip_shop = true, .skip_stats = true}},
+      {-1, {.squad_slots = 4, .rune_cap = 2, .skip_shop = true, .skip_stats = true}},
+      {0, {.squad_slots = 5, .rune_cap = 2, .skip_shop = false, .skip_stats = false}},
   };
   return table;
 }

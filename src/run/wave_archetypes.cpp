@@ -23,44 +23,40 @@ bool has_tag(const UnitDef& def, const std::string& tag) {
 // ---- Tables -------------------------------------------------------------------------------
 
 const std::vector<WaveArchetype>& WaveArchetypeLibrary::ARCHETYPES() {
-  static const std::vector<WaveArchetype> rows = [] {
-    std::vector<WaveArchetype> r;
-    auto row = [&r](const char* id, const char* name, const char* hint_text, double mult,
-                    std::optional<int> fixed, std::vector<std::string> must, const char* tag,
-                    int max_cost, int min_cost) {
-      r.push_back({id, name, hint_text, mult, fixed, std::move(must), tag, max_cost, min_cost});
-    };
-    row("onboarding_w1", "Onboarding",
-        "A small group of weak melee enemies. Use this fight to learn your squad's range and "
-        "positioning.",
-        1.0, 1, {"prehistoric_nomad"}, "", 1, 0);
-    row("onboarding_w2", "Onboarding",
-        "A Witch Doctor heals and summons from the backline. Focus on them first or the wave "
-        "stalls out.",
-        1.0, 7,
-        {"prehistoric_witchdoctor", "prehistoric_nomad", "prehistoric_nomad", "prehistoric_nomad"},
-        "", 4, 0);
-    row("standard", "Standard",
-        "A balanced mix of melee and ranged enemies. Adapt your positioning to what shows up.", 1.0,
-        std::nullopt, {}, "", 99, 0);
-    row("swarm", "Swarm",
-        "Many weak enemies at once. Area damage and splash skills will clear them fast. "
-        "Single-target builds will struggle.",
-        1.0, std::nullopt, {}, "", 1, 0);
-    row("sniper_line", "Sniper Line",
-        "Mostly ranged enemies. Fast melee closers or mobility skills help you reach the "
-        "backline. Holding ground lets them shoot freely.",
-        1.0, std::nullopt, {}, "ranged", 99, 0);
-    row("brawl_line", "Brawl Line",
-        "All melee enemies. They will charge straight at your squad. Ranged heroes and kiting "
-        "skills can pick them off before they close the gap.",
-        1.0, std::nullopt, {}, "melee", 99, 0);
-    row("vanguard", "Vanguard",
-        "Fewer enemies but each one is tougher. Focus fire on one at a time. Burst damage and "
-        "execute skills earn their slot here.",
-        1.0, std::nullopt, {}, "", 99, 2);
-    return r;
-  }();
+  static const std::vector<WaveArchetype> rows = {
+      {.id = "onboarding_w1", .display_name = "Onboarding",
+       .hint = "A small group of weak melee enemies. Use this "
+               "fight to learn your squad's range and positioning.",
+       .budget_mult = 1.0, .fixed_budget = 1, .must_include = {"prehistoric_nomad"}, .max_cost = 1,
+       .min_cost = 0},
+      {.id = "onboarding_w2", .display_name = "Onboarding",
+       .hint = "A Witch Doctor heals and summons from the backline. "
+               "Focus on them first or the wave stalls out.",
+       .budget_mult = 1.0, .fixed_budget = 7,
+       .must_include = {"prehistoric_witchdoctor", "prehistoric_nomad", "prehistoric_nomad",
+                        "prehistoric_nomad"},
+       .max_cost = 4, .min_cost = 0},
+      {.id = "standard", .display_name = "Standard",
+       .hint = "A balanced mix of melee and ranged enemies. "
+               "Adapt your positioning to what shows up.",
+       .budget_mult = 1.0, .max_cost = 99, .min_cost = 0},
+      {.id = "swarm", .display_name = "Swarm",
+       .hint = "Many weak enemies at once. Area damage and splash skills "
+               "will clear them fast. Single-target builds will struggle.",
+       .budget_mult = 1.0, .max_cost = 1, .min_cost = 0},
+      {.id = "sniper_line", .display_name = "Sniper Line",
+       .hint = "Mostly ranged enemies. Fast melee closers or mobility skills help "
+               "you reach the backline. Holding ground lets them shoot freely.",
+       .budget_mult = 1.0, .tag_required = "ranged", .max_cost = 99, .min_cost = 0},
+      {.id = "brawl_line", .display_name = "Brawl Line",
+       .hint = "All melee enemies. They will charge straight at your squad. Ranged "
+               "heroes and kiting skills can pick them off before they close the gap.",
+       .budget_mult = 1.0, .tag_required = "melee", .max_cost = 99, .min_cost = 0},
+      {.id = "vanguard", .display_name = "Vanguard",
+       .hint = "Fewer enemies but each one is tougher. Focus fire on one at a "
+               "time. Burst damage and execute skills earn their slot here.",
+       .budget_mult = 1.0, .max_cost = 99, .min_cost = 2},
+  };
   return rows;
 }
 

@@ -22,9 +22,9 @@ struct WaveArchetype {
   std::string display_name;
   std::string hint;
   double budget_mult = 1.0;
-  std::optional<int> fixed_budget;
-  std::vector<std::string> must_include;
-  std::string tag_required;  // empty: none
+  std::optional<int> fixed_budget = {};  // set: used instead of the scaled base budget
+  std::vector<std::string> must_include = {};
+  std::string tag_required = "";  // empty: none
   int max_cost = 99;
   int min_cost = 0;
   bool empty() const { return id.empty(); }
