@@ -202,6 +202,9 @@ int run_app(int argc, char** argv, SceneFactory main_scene) {
   os::set_user_args(opts->user_args);
   os::set_headless(opts->headless);
   fs::set_user_dir(opts->user_dir.empty() ? default_user_dir() : opts->user_dir);
+  // A player asked for where things are finds it in the first line, and in the log file.
+  open_log_file(fs::user_path(LOG_FILE_NAME));
+  print_line("[Main] saves and settings in %s", fs::user_dir().c_str());
   fs::set_asset_root(opts->asset_root.empty() ? default_asset_root(argv[0]) : opts->asset_root);
   fs::set_asset_root_chosen(!opts->asset_root.empty());
   if (opts->seed) {
@@ -279,6 +282,7 @@ int run_app(int argc, char** argv, SceneFactory main_scene) {
   }
   AudioServer::shutdown();
   backend.reset();
+  close_log_file();
   return code;
 }
 
