@@ -172,7 +172,9 @@ std::string default_asset_root(const char* argv0) {
   stdfs::path exe = stdfs::canonical("/proc/self/exe", ec);
   if (ec) exe = stdfs::absolute(argv0, ec);
   stdfs::path dir = exe.parent_path();
-  for (stdfs::path cand : {dir, dir / "..", dir / "share/riftsquad"}) {
+  // The build folder keeps assets/ beside the program; an install puts the program in bin/ and
+  // the assets in share/riftsquad/ beside it.
+  for (stdfs::path cand : {dir, dir / "../share/riftsquad", dir / "..", dir / "share/riftsquad"}) {
     if (stdfs::is_directory(cand / "assets", ec)) return stdfs::weakly_canonical(cand, ec).string();
   }
   return dir.string();
