@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -102,9 +101,6 @@ void log_error(const char* fmt, ...) {
 
 bool open_log_file(const std::string& path, size_t limit) {
   close_log_file();
-  std::error_code ec;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (!f) {
     log_warning("Log: cannot write %s (%s); lines go to the console only", path.c_str(), std::strerror(errno));

@@ -21,7 +21,7 @@ std::vector<std::string> lines_of(const std::string& path) {
 
 TEST(LogFile, KeepsTheConsoleLinesOfTheLastRunOnly) {
   TempDir tmp;
-  const std::string path = tmp.path() + "/user/" + LOG_FILE_NAME;  // the folder is made
+  const std::string path = tmp.path() + "/" + LOG_FILE_NAME;
   ASSERT_TRUE(open_log_file(path));
   print_line("[Probe] first run, %d", 1);
   log_warning("Probe: something is off");
