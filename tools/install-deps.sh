@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (run as root, or with sudo available).
+# Installs the Debian packages that building and playing need (run as root, or with sudo
+# available); with --test also those only the test suite uses.
+#   tools/install-deps.sh          build and play
+#   tools/install-deps.sh --test   and test: GoogleTest, Benchmark, Xvfb, xdotool, ImageMagick,
+#                                  clang with the sanitizer runtime, desktop-file-utils
 set -euo pipefail
-PKGS=(build-essential cmake ninja-build pkg-config ccache
+PKGS=(build-essential cmake ninja-build pkg-config ccache ca-certificates
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-      nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+      nlohmann-json3-dev
       libopenal-dev libsndfile1-dev libmpg123-dev libmp3lame-dev
-      fonts-dejavu-core fonts-symbola
-      xvfb xdotool imagemagick openbox  # openbox: the real-window test's full-screen check
-      clang libclang-rt-14-dev)  # the sanitizer build and the fuzz targets (libFuzzer)
-# The header and subtitle faces come from the npm registry during configure; any npm will do.
-command -v npm >/dev/null 2>&1 || PKGS+=(npm)
+      fonts-dejavu-core fonts-symbola)
+case "${1:-}" in
+  "") ;;
+  --test)
+    PKGS+=(libgtest-dev libgmock-dev libbenchmark-dev
+           xvfb xdotool imagemagick desktop-file-utils
+           openbox  # the real-window test's full-screen check
+           clang libclang-rt-14-dev)  # the sanitizer build and the fuzz targets (libFuzzer)
+    ;;
+  *) echo "usage: tools/install-deps.sh [--test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -10,10 +10,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
-tools/install-deps.sh
+tools/install-deps.sh --test
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 
 [ "${SKIP_SANITIZERS:-0}" = 1 ] && exit 0
 
@@ -27,7 +27,7 @@ export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 if [ "${SANITIZE_QUICK:-0}" != 1 ]; then
   cmake --build build-asan -j"$jobs"
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 else
   suites=(test_engine test_data test_saves test_progression)
   cmake --build build-asan -j"$jobs" --target "${suites[@]}" fuzz_meta_record fuzz_run_slot fuzz_ini_reader \

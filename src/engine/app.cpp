@@ -177,7 +177,9 @@ std::string default_asset_root(const char* argv0) {
   stdfs::path exe = stdfs::canonical("/proc/self/exe", ec);
   if (ec) exe = stdfs::absolute(argv0, ec);
   stdfs::path dir = exe.parent_path();
-  for (stdfs::path cand : {dir, dir / "..", dir / "share/riftsquad"}) {
+  // The build folder keeps assets/ beside the program; an install puts the program in bin/ and
+  // the assets in share/riftsquad/ beside it.
+  for (stdfs::path cand : {dir, dir / "../share/riftsquad", dir / "..", dir / "share/riftsquad"}) {
     if (stdfs::is_directory(cand / "assets", ec)) return stdfs::weakly_canonical(cand, ec).string();
   }
   return dir.string();
@@ -221,6 +223,9 @@ int run_app(int argc, char** argv, SceneFactory main_scene, const AppInfo& info)
   os::set_user_args(opts->user_args);
   os::set_headless(opts->headless);
   fs::set_user_dir(opts->user_dir.empty() ? default_user_dir() : opts->user_dir);
+  // A player asked for where things are finds it in the first line, and in the log file (opened
+  // once the folder's lock is taken, so a refused second copy never empties the running one's).
+  print_line("[Main] saves and settings in %s", fs::user_dir().c_str());
   const std::string asset_root = opts->asset_root.empty() ? default_asset_root(argv[0]) : opts->asset_root;
   // Developer scenes may be pointed at a folder they fill (the theme and picture tools).
   if (opts->scene.empty() && !check_asset_root(asset_root, info.asset_marker, err)) {
@@ -327,6 +332,7 @@ int run_app(int argc, char** argv, SceneFactory main_scene, const AppInfo& info)
   AudioServer::shutdown();
   backend.reset();
   if (!locked_dir.empty()) fs::unlock_folder(locked_dir);
+  close_log_file();
   return code;
 }
 

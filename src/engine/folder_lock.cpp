@@ -136,12 +136,15 @@ FolderLock lock_folder(const std::string& dir, std::string& message) {
 bool claim_folder(const std::string& dir) {
   std::string message;
   switch (lock_folder(dir, message)) {
-    case FolderLock::TAKEN: return true;
+    case FolderLock::TAKEN: break;
     case FolderLock::IN_USE: log_error("riftsquad: %s", message.c_str()); return false;
-    case FolderLock::UNAVAILABLE: break;
+    case FolderLock::UNAVAILABLE:
+      log_warning("Files: no lock on %s (%s) -- another copy of the game could write there meanwhile",
+                  dir.c_str(), message.c_str());
+      break;
   }
-  log_warning("Files: no lock on %s (%s) -- another copy of the game could write there meanwhile", dir.c_str(),
-              message.c_str());
+  // The folder is ours now: the log of this run goes there (the first folder claimed keeps it).
+  if (!log_file_open()) open_log_file((stdfs::path(dir) / LOG_FILE_NAME).string());
   return true;
 }
 

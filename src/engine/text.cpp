@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <list>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "engine/fs.h"
@@ -239,12 +240,15 @@ FontRef Font::load_chain(const std::vector<std::string>& paths) {
   static std::map<std::vector<std::string>, FontRef> loaded;
   auto it = loaded.find(paths);
   if (it != loaded.end()) return it->second;
+  // A face the build could not fetch is missing for the whole run: one line says so, and the
+  // chain goes on without it (down to the default face).
+  static std::set<std::string> missing;
   std::vector<std::string> faces;
   for (const std::string& p : paths) {
     std::string full = fs::globalize(p);
     if (!file_exists(full) || !face(full, 16, 0)) {
-      log_warning("Font: cannot load '%s'", p.c_str());
-      return nullptr;
+      if (missing.insert(full).second) log_warning("Font: cannot load '%s'; drawing with DejaVu Sans", p.c_str());
+      continue;
     }
     faces.push_back(full);
   }

@@ -75,9 +75,11 @@ class Font : public std::enable_shared_from_this<Font> {
   ~Font();
 
   // A font file (asset path or absolute) followed by the default fallbacks. nullptr and a
-  // warning when the file is missing or unreadable. Loaded fonts are shared per path.
+  // warning when the file is missing or unreadable (the warning once per file and run, so a
+  // face that is not installed costs one line). Loaded fonts are shared per path.
   static FontRef load(const std::string& path);
-  // A chain of several files, tried in this order, then the default fallbacks.
+  // A chain of several files, tried in this order, then the default fallbacks. Missing files
+  // are left out of the chain (each warned about once); nullptr when none of them loads.
   static FontRef load_chain(const std::vector<std::string>& paths);
   // DejaVu Sans (never null; without any font file it measures and draws nothing).
   static FontRef get_default();

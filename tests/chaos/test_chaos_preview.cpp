@@ -52,7 +52,7 @@ TEST(ChaosPreviewOptions, ReadsAndRefuses) {
   SceneRun help = run_scene("ChaosPreview", user.path(), "--help");
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_TRUE(help.has("--chaos-screen="));
-  EXPECT_TRUE(stdfs::is_empty(user.path()));
+  EXPECT_TRUE(holds_only_the_log(user.path()));
 }
 
 TEST(ChaosPreviewScene, LeavesThePlayersFilesExactlyAsFound) {

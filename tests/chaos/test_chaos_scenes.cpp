@@ -62,18 +62,19 @@ TEST_P(ChaosVerify, PassesMeetsItsExpectationsAndLeavesTheMetaRecordAsItWas) {
   for (const std::string& line : unmet_expectations(r.lines, &checked)) ADD_FAILURE() << "unmet: " << line;
   EXPECT_EQ(checked, c.expectations) << r.output;
   for (const std::string& line : r.lines) {
-    if (line.rfind("[Audio]", 0) == 0 || line.rfind("[SaveSystem]", 0) == 0) continue;
+    if (line.rfind("[Audio]", 0) == 0 || line.rfind("[SaveSystem]", 0) == 0 || is_folder_line(line)) continue;
     EXPECT_EQ(line.rfind(std::string(c.tag) + " ", 0), 0u) << line;
   }
   EXPECT_EQ(read_text(stdfs::path(dir.path()) / SaveSystem::META_FILE), before);
   for (const auto& e : stdfs::directory_iterator(dir.path()))
-    EXPECT_EQ(e.path().filename().string(), SaveSystem::META_FILE) << "left behind: " << e.path();
+    if (!is_run_log(e.path().filename()))
+      EXPECT_EQ(e.path().filename().string(), SaveSystem::META_FILE) << "left behind: " << e.path();
 
   // Where the player has no record yet, none is left behind.
   TempDir empty;
   SceneRun fresh = run_scene(c.scene, empty.path(), "", "--seed=99");
   EXPECT_EQ(fresh.exit_code, 0) << fresh.output;
-  EXPECT_TRUE(stdfs::is_empty(empty.path())) << "the scene left files in an empty user folder";
+  EXPECT_TRUE(holds_only_the_log(empty.path())) << "the scene left files in an empty user folder";
 }
 
 const std::string RESULT_PASS = "=== RESULT: PASS ===";
@@ -132,7 +133,7 @@ TEST_P(ChaosVerifyHelp, PrintsUsageAndDoesNothingElse) {
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_TRUE(r.has("Usage: riftsquad --headless --scene=" + std::string(GetParam()))) << r.output;
   EXPECT_FALSE(r.has("===")) << r.output;
-  EXPECT_TRUE(stdfs::is_empty(dir.path()));
+  EXPECT_TRUE(holds_only_the_log(dir.path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ChaosVerifyHelp,

@@ -10,6 +10,7 @@
 #include "data/save_system.h"
 #include "engine/fs.h"
 #include "engine/log.h"
+#include "support/scene_process.h"
 
 namespace devtools_test {
 
@@ -33,13 +34,15 @@ inline MetaProgress read_meta(const std::string& dir) {
   return m ? *m : MetaProgress{};
 }
 
-// Every file below `dir` (links not followed), relative to it, sorted.
+// Every file below `dir` (links not followed), relative to it, sorted; the run's log aside.
 inline std::vector<std::string> files_below(const std::string& dir) {
   std::vector<std::string> out;
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); it != std::filesystem::recursive_directory_iterator();
-       it.increment(ec))
-    if (!it->is_symlink(ec) && it->is_regular_file(ec)) out.push_back(std::filesystem::relative(it->path(), dir, ec).string());
+       it.increment(ec)) {
+    const std::filesystem::path rel = std::filesystem::relative(it->path(), dir, ec);
+    if (!it->is_symlink(ec) && it->is_regular_file(ec) && !is_run_log(rel)) out.push_back(rel.string());
+  }
   std::sort(out.begin(), out.end());
   return out;
 }

@@ -31,7 +31,7 @@ TEST(SummonerScene, LogsEverySummonerEveryTwoSecondsUntilStopped) {
       R"(in_wall_rect=(true|false) on_floor_tile=(true|false|n/a)$)");
   int wizards = 0;
   for (const std::string& line : r.lines) {
-    if (line.rfind("[Audio]", 0) == 0) continue;
+    if (line.rfind("[Audio]", 0) == 0 || is_folder_line(line)) continue;
     std::smatch m;
     ASSERT_TRUE(std::regex_match(line, m, LINE)) << line;
     if (m[1] == OndrithSummonerTest::SUMMONER_ID) {

@@ -17,12 +17,7 @@ namespace {
 
 using Snapshot = std::map<std::string, std::string>;
 
-Snapshot snapshot(const std::string& dir) {
-  Snapshot s;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) s[std::filesystem::relative(e.path(), dir).string()] = read_text(e.path());
-  return s;
-}
+Snapshot snapshot(const std::string& dir) { return files_in(dir); }
 
 int count_lines(const SceneRun& run, const std::string& part) {
   int n = 0;

@@ -38,11 +38,12 @@ bool has_line(const SceneRun& r, const std::string& line) {
   return false;
 }
 
-// Files left in the user folder, screenshots aside.
+// Files left in the user folder, screenshots and the run's log aside.
 std::vector<std::string> leftovers(const std::string& dir) {
   std::vector<std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file() && e.path().string().find("/screenshots/") == std::string::npos)
+    if (e.is_regular_file() && e.path().string().find("/screenshots/") == std::string::npos &&
+        !is_run_log(fs::relative(e.path(), dir)))
       out.push_back(e.path().string());
   return out;
 }
@@ -256,7 +257,7 @@ TEST(PreviewScenesHelp, AnswersWithUsageAndDoesNothing) {
     EXPECT_TRUE(r.has("Usage: riftsquad")) << s << "\n" << r.output;
     EXPECT_FALSE(r.has("===")) << s << "\n" << r.output;
   }
-  EXPECT_TRUE(fs::is_empty(user.path()));
+  EXPECT_TRUE(holds_only_the_log(user.path()));
   const std::string out = (fs::path(user.path()) / "list.txt").string();
   ASSERT_EQ(std::system((std::string("'") + RIFTSQUAD_BIN + "' --list-scenes > '" + out + "' 2>&1").c_str()), 0);
   const std::string list = read_text(out);

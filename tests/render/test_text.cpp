@@ -124,6 +124,25 @@ TEST(Text, CharactersMissingFromAFaceFallBackToABroaderOne) {
   EXPECT_TRUE(log.contains("NoSuchFace.ttf"));
 }
 
+// A face the build could not fetch (the header face offline): one line for the whole run, and
+// a chain that names it still draws with the faces after it.
+TEST(Text, AMissingFaceWarnsOnceAndItsChainFallsBackToTheNextFace) {
+  TempDir tmp;
+  std::string old_root = fs::asset_root();
+  fs::set_asset_root(tmp.path());
+  const std::string missing = "assets/fonts/absent/Header.ttf";
+  const std::string sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  WarningLog log;
+  EXPECT_EQ(Font::load(missing), nullptr);
+  EXPECT_EQ(Font::load(missing), nullptr);
+  FontRef chain = Font::load_chain({missing, sans});
+  ASSERT_TRUE(chain);
+  EXPECT_EQ(chain->get_faces().front(), sans);
+  EXPECT_GT(chain->get_line_width("Rift", 20), 10.0);
+  EXPECT_EQ(log.lines, std::vector<std::string>{"Font: cannot load '" + missing + "'; drawing with DejaVu Sans"});
+  fs::set_asset_root(old_root);
+}
+
 TEST(Text, RenderedLinesAreCachedByContent) {
   FontRef f = Font::get_default();
   auto a = f->render_line("-37", 22, 4);

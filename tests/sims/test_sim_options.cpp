@@ -45,7 +45,8 @@ TEST(SimOptions, AnUnusableValueIsRefusedBeforeAnythingRuns) {
     EXPECT_TRUE(r.has("Refusing '")) << r.output;
     EXPECT_FALSE(r.has("Backed up")) << r.output;
     std::vector<std::string> files;
-    for (const auto& e : fs::directory_iterator(f.user)) files.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(f.user))
+      if (!is_run_log(e.path().filename())) files.push_back(e.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{"meta.json"});
     EXPECT_EQ(read_text(f.user / "meta.json"), sample_meta_text());
   }

@@ -12,6 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/log.h"
+
+// Every start keeps its console lines in the log file of its user folder and names the folder
+// in its first line; the checks of what a scene leaves and prints look past both.
+inline bool is_run_log(const std::filesystem::path& relative) { return relative == eng::LOG_FILE_NAME; }
+inline bool is_folder_line(const std::string& line) { return line.rfind("[Main] saves and settings in ", 0) == 0; }
+// True when `dir` holds nothing but (maybe) the run's log.
+inline bool holds_only_the_log(const std::string& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (!is_run_log(e.path().filename())) return false;
+  return true;
+}
+
 inline std::string read_text(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
@@ -19,12 +32,14 @@ inline std::string read_text(const std::filesystem::path& p) {
   return ss.str();
 }
 
-// Every file below `dir` by its relative path, with its bytes: compared before and after a scene
-// to show the scene left a folder exactly as it found it.
+// Every file below `dir` by its relative path, with its bytes, the run's log aside: compared
+// before and after a scene to show the scene left a folder exactly as it found it.
 inline std::map<std::string, std::string> files_in(const std::string& dir) {
   std::map<std::string, std::string> out;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) out[std::filesystem::relative(e.path(), dir).string()] = read_text(e.path());
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::filesystem::path rel = std::filesystem::relative(e.path(), dir);
+    if (e.is_regular_file() && !is_run_log(rel)) out[rel.string()] = read_text(e.path());
+  }
   return out;
 }
 

@@ -50,7 +50,7 @@ TEST_P(VerifyScene, PassesWithItsVerdictAndMeetsEveryExpectation) {
   EXPECT_EQ(checked, c.expectations) << r.output;
   // Findings only under the scene's own tag (the services' start-up lines aside).
   for (const std::string& line : r.lines) {
-    if (line.rfind("[Audio]", 0) == 0 || line.rfind("[SaveSystem]", 0) == 0) continue;
+    if (line.rfind("[Audio]", 0) == 0 || line.rfind("[SaveSystem]", 0) == 0 || is_folder_line(line)) continue;
     EXPECT_EQ(line.rfind(c.tag, 0), 0u) << line;
   }
 }
@@ -163,12 +163,13 @@ TEST_P(MetaProtection, AnExistingMetaFileIsUnchangedAndNoneIsLeftWhereNoneWas) {
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(read_text(meta_path(with.path())), before);
   for (const auto& e : stdfs::directory_iterator(with.path()))
-    EXPECT_EQ(e.path().filename().string(), SaveSystem::META_FILE) << "left behind: " << e.path();
+    if (!is_run_log(e.path().filename()))
+      EXPECT_EQ(e.path().filename().string(), SaveSystem::META_FILE) << "left behind: " << e.path();
 
   TempDir without;
   SceneRun r2 = run_scene(GetParam(), without.path());
   EXPECT_EQ(r2.exit_code, 0) << r2.output;
-  EXPECT_TRUE(stdfs::is_empty(without.path())) << "the scene left files in an empty user folder";
+  EXPECT_TRUE(holds_only_the_log(without.path())) << "the scene left files in an empty user folder";
 }
 
 std::string scene_name(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
@@ -187,7 +188,7 @@ TEST_P(VerifyHelp, PrintsUsageAndDoesNothingElse) {
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_TRUE(r.has("Usage: riftsquad --headless --scene=" + std::string(GetParam()))) << r.output;
   EXPECT_FALSE(r.has("===")) << r.output;
-  EXPECT_TRUE(stdfs::is_empty(dir.path()));
+  EXPECT_TRUE(holds_only_the_log(dir.path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, VerifyHelp,

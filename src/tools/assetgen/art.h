@@ -31,6 +31,11 @@ Canvas draw_chip_icon(const Chip& chip, int size);
 Canvas draw_category_icon(Category c, int size);
 // The stat icons are small vector files ("Health", "Damage", "Speed", "Range").
 std::string stat_icon_svg(const std::string& stat);
+// The game's own icon (desktop menus, the window): a rift in a gold-rimmed tile, drawn at
+// each size rather than scaled, so the small ones stay sharp. The install puts each size into
+// the icon theme (CMakeLists.txt names the same sizes).
+constexpr int APP_ICON_SIZES[] = {16, 32, 48, 64, 128, 256};
+Canvas draw_app_icon(int size);
 
 // Floor and scenery.
 // One isometric ground tile for a theme: `variant` picks the pattern; the diamond fills the

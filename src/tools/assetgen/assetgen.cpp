@@ -256,6 +256,13 @@ void add_icon_jobs(std::vector<Job>& jobs) {
                       }});
     }
   }
+  // The game's own icon, one file per size the desktop's icon theme asks for.
+  for (int size : APP_ICON_SIZES) {
+    std::string path = eng::strprintf("assets/icons/app/riftsquad_%d.png", size);
+    jobs.push_back({"icon " + path, {path}, [size, path](const std::string& root) {
+                      return save_png(draw_app_icon(size), join(root, path));
+                    }});
+  }
   for (const char* stat : {"Health", "Damage", "Speed", "Range"}) {
     std::string path = IconLibrary::texture_for_stat(stat);
     if (path.empty()) continue;

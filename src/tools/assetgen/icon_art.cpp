@@ -348,6 +348,39 @@ Canvas draw_category_icon(Category c, int size) {
   return out;
 }
 
+Canvas draw_app_icon(int size) {
+  Canvas c(size, size);
+  const double s = size;
+  const C4 gold = rgb(0.86, 0.68, 0.3);
+  const C4 rift = rgb(0.8, 0.5, 1.0);
+  // The tile: a gold rim round a dark panel, lighter at the top.
+  fill_round_rect(c, s * 0.03, s * 0.03, s * 0.97, s * 0.97, s * 0.2, scale(gold, 0.7));
+  fill_round_rect(c, s * 0.05, s * 0.05, s * 0.95, s * 0.95, s * 0.18, lighten(gold, 0.25));
+  fill_round_rect(c, s * 0.085, s * 0.085, s * 0.915, s * 0.915, s * 0.15, rgb(0.07, 0.055, 0.06));
+  soft_ellipse(c, s * 0.5, s * 0.3, s * 0.42, s * 0.3, rgb(0.2, 0.14, 0.12, 0.7), 1.5);
+  // The rift: a swirl in an upright oval with a light at its heart.
+  const double cx = s * 0.5, cy = s * 0.5, rx = s * 0.24, ry = s * 0.33;
+  glow(c, cx, cy, ry * 1.15, with_alpha(rift, 0.5), 2.0);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry;
+      double d = std::sqrt(u * u + v * v);
+      if (d >= 1.0) continue;
+      double a = std::atan2(v, u);
+      double sw = std::sin(a * 3 + d * 9.0) * 0.5 + 0.5;
+      C4 k = mix(scale(rift, 0.3), lighten(rift, 0.5), clampd(sw * 0.7 + 0.25 - d * 0.35));
+      c.blend(x, y, k, float(clampd((1.0 - d) * rx * 0.5)));
+    }
+  std::vector<P2> rim;
+  for (int i = 0; i <= 48; ++i) {
+    double a = i * 2 * PI / 48;
+    rim.push_back({cx + std::cos(a) * rx, cy + std::sin(a) * ry});
+  }
+  stroke_polyline(c, rim, std::max(1.0, s * 0.03), lighten(gold, 0.2), true);
+  glow(c, cx, cy, rx * 0.45, rgb(1, 1, 1, 0.9), 2.0);
+  return c;
+}
+
 std::string stat_icon_svg(const std::string& stat) {
   std::string body;
   if (stat == "Health") {
