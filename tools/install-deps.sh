@@ -7,6 +7,7 @@ PKGS=(build-essential cmake ninja-build pkg-config ccache
       libopenal-dev libsndfile1-dev libmpg123-dev libmp3lame-dev
       fonts-dejavu-core fonts-symbola
       xvfb xdotool imagemagick
+      lld  # links the test binaries fast
       clang libclang-rt-14-dev)  # the sanitizer build and the fuzz targets (libFuzzer)
 # The header and subtitle faces come from the npm registry during configure; any npm will do.
 command -v npm >/dev/null 2>&1 || PKGS+=(npm)
