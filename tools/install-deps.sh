@@ -9,7 +9,8 @@ PKGS=(build-essential cmake ninja-build pkg-config ccache ca-certificates
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
       nlohmann-json3-dev
       libopenal-dev libsndfile1-dev libmpg123-dev libmp3lame-dev
-      fonts-dejavu-core fonts-symbola)
+      fonts-dejavu-core fonts-symbola
+      lld)  # links faster; the build uses it when it is there
 case "${1:-}" in
   "") ;;
   --test)

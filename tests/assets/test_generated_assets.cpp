@@ -1,6 +1,6 @@
 // The generated asset tree: checked against what the game loads by path (sheets, portraits,
-// projectile looks, icons, story pictures, floors and scenery, sounds), and, generated twice into
-// throwaway folders, for the same bytes whatever the thread count.
+// projectile looks, icons, story pictures, floors and scenery, sounds), and, generated again into
+// a throwaway folder with another thread count, for the build's own bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "arena/arena_backdrops.h"
@@ -101,18 +102,26 @@ class GeneratedAssets : public ::testing::Test {
   }
 };
 
+// The build generated its own folder with one worker per core; a second run with fewer workers,
+// over a copy of the fonts the build's run found, writes the same bytes file for file.
 TEST(GeneratedAssetsDeterminism, SameBytesWhateverTheThreadCount) {
-  TempDir many, two;
-  ASSERT_TRUE(run_generator(many.path(), 0)) << "see " << many.path() << "/generator.log";
-  ASSERT_TRUE(run_generator(two.path(), 2)) << "see " << two.path() << "/generator.log";
-  auto a = hash_tree(many.path());
-  auto b = hash_tree(two.path());
-  ASSERT_GT(a.size(), 100u);
-  EXPECT_EQ(a.size(), b.size());
-  for (const auto& [path, h] : a) {
-    auto it = b.find(path);
-    if (it == b.end()) {
-      ADD_FAILURE() << path << " only written with many threads";
+  const stdfs::path build_root = stdfs::path(RIFTSQUAD_BIN).parent_path();
+  ASSERT_TRUE(stdfs::is_directory(build_root / "assets" / "fonts")) << build_root << " holds no generated assets";
+  TempDir fresh;
+  std::error_code ec;
+  stdfs::create_directories(stdfs::path(fresh.path()) / "assets", ec);
+  stdfs::copy(build_root / "assets" / "fonts", stdfs::path(fresh.path()) / "assets" / "fonts", stdfs::copy_options::recursive, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+  const int threads = cores > 2 ? 2 : cores + 1;
+  ASSERT_TRUE(run_generator(fresh.path(), threads)) << "see " << fresh.path() << "/generator.log";
+  auto built = hash_tree(build_root.string());
+  auto again = hash_tree(fresh.path());
+  ASSERT_GT(again.size(), 100u);
+  for (const auto& [path, h] : again) {
+    auto it = built.find(path);
+    if (it == built.end()) {
+      ADD_FAILURE() << path << " only written by the second run";
       continue;
     }
     EXPECT_EQ(h, it->second) << path << " differs between thread counts";

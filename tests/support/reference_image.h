@@ -1,10 +1,15 @@
-// Reference pictures: a fresh frame against its committed, downscaled reference within one set of
-// bounds, or written anew in its place when RIFTSQUAD_WRITE_REFERENCES (every area) or the area's
+// Reference pictures: a fresh frame against its committed, downscaled reference within two bounds
+// (the whole picture's mean difference, and the worst 16 x 16 block's, so that a changed word or a
+// lost icon fails however small a part of the picture it is), or written anew in its place when RIFTSQUAD_WRITE_REFERENCES (every area) or the area's
 // own RIFTSQUAD_WRITE_<AREA>_REFERENCES is set. A frame that strays is kept in the temporary
 // folder to be looked at.
 #pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "engine/image.h"
@@ -14,6 +19,45 @@ namespace reference_image {
 
 constexpr int CHANNEL_TOLERANCE = 12;
 constexpr double MAX_MEAN_DIFFERENCE = 1.5;
+// Blocks of BLOCK x BLOCK pixels, a block every BLOCK / 2 pixels so that a detail on a block border
+// still falls whole into one; a block's difference is its mean absolute channel difference.
+constexpr int BLOCK = 16;
+constexpr double MAX_BLOCK_DIFFERENCE = 8.0;  // the references' worst block today: 4.05
+
+// The mean difference of the worst block (+infinity for pictures of different sizes).
+inline double worst_block_difference(const eng::Image& a, const eng::Image& b) {
+  if (a.empty() || a.width != b.width || a.height != b.height) return std::numeric_limits<double>::infinity();
+  double worst = 0.0;
+  const int step = BLOCK / 2;
+  for (int by = 0; by < a.height; by += step)
+    for (int bx = 0; bx < a.width; bx += step) {
+      const int x1 = std::min(a.width, bx + BLOCK), y1 = std::min(a.height, by + BLOCK);
+      uint64_t sum = 0;
+      for (int y = by; y < y1; ++y) {
+        const uint8_t* pa = a.pixel_bytes(bx, y);
+        const uint8_t* pb = b.pixel_bytes(bx, y);
+        for (int i = 0; i < (x1 - bx) * 4; ++i) sum += static_cast<uint64_t>(std::abs(int(pa[i]) - int(pb[i])));
+      }
+      worst = std::max(worst, double(sum) / (double(x1 - bx) * (y1 - by) * 4));
+      if (x1 == a.width) break;
+    }
+  return worst;
+}
+
+// Why `frame` strays from `expected`, or empty when it keeps to both bounds.
+inline std::string difference(const eng::Image& frame, const eng::Image& expected) {
+  const double mean = eng::compare_images(frame, expected, CHANNEL_TOLERANCE);
+  const double block = worst_block_difference(frame, expected);
+  if (const char* log = std::getenv("RIFTSQUAD_REFERENCE_DIFFERENCE_LOG")) {
+    if (FILE* f = std::fopen(log, "a")) {
+      std::fprintf(f, "%.4f %.4f\n", mean, block);
+      std::fclose(f);
+    }
+  }
+  if (mean > MAX_MEAN_DIFFERENCE) return "differs from its reference by " + std::to_string(mean);
+  if (block > MAX_BLOCK_DIFFERENCE) return "differs from its reference by " + std::to_string(block) + " in one block";
+  return "";
+}
 
 inline bool writing(const std::string& area) {
   return std::getenv("RIFTSQUAD_WRITE_REFERENCES") ||
@@ -35,11 +79,11 @@ inline Check compare(const eng::Image& frame, const std::string& ref, const std:
     c.failure = "no reference " + ref;
     return c;
   }
-  const double diff = eng::compare_images(frame, *expected, CHANNEL_TOLERANCE);
-  if (diff > MAX_MEAN_DIFFERENCE) {
+  const std::string why = difference(frame, *expected);
+  if (!why.empty()) {
     const fs::path keep = fs::temp_directory_path() / ("riftsquad_" + keep_name + ".png");
     eng::save_png(frame, keep.string());
-    c.failure = keep_name + " differs from its reference by " + std::to_string(diff) + " (kept at " + keep.string() + ")";
+    c.failure = keep_name + " " + why + " (kept at " + keep.string() + ")";
   }
   return c;
 }
