@@ -102,7 +102,7 @@ class BuildInfo {
   static constexpr int BUILD_NUMBER = RIFTSQUAD_BUILD_NUMBER;
   static constexpr bool IS_DEBUG_BUILD = RIFTSQUAD_DEBUG_BUILD != 0;
   // The game's icon (window and desktop), written by the asset generator.
-  static constexpr const char* APP_ICON_PATH = "assets/icon.png";
+  static constexpr const char* APP_ICON_PATH = "assets/icons/app/riftsquad_256.png";
 };
 
 class DemoBuild {

@@ -22,7 +22,6 @@
 #include "data/arena_themes.h"
 #include "data/campaign_waves.h"
 #include "data/chip_library.h"
-#include "data/dev_flags.h"
 #include "data/enemy_chip_kits.h"
 #include "data/story_library.h"
 #include "data/unit_catalog.h"
@@ -397,7 +396,6 @@ void add_ui_jobs(std::vector<Job>& jobs) {
   picture("assets/icons/shop/gold.png", [] { return draw_shop_icon(ShopIcon::GOLD, 112); });
   picture("assets/icons/shop/heals.png", [] { return draw_shop_icon(ShopIcon::HEALS, 112); });
   picture("assets/icons/shop/upgrades.png", [] { return draw_shop_icon(ShopIcon::UPGRADES, 112); });
-  picture(BuildInfo::APP_ICON_PATH, [] { return draw_app_icon(256); });
 
   std::vector<std::string> outs;
   std::vector<UiRecord> records = ui_records();

@@ -415,28 +415,4 @@ Canvas draw_shop_icon(ShopIcon kind, int size) {
   return out;
 }
 
-Canvas draw_app_icon(int size) {
-  Canvas out(size, size);
-  const double s = size;
-  // A gold rim round a dark tile that grows lighter towards its top.
-  fill_round_rect(out, s * 0.03, s * 0.03, s * 0.97, s * 0.97, s * 0.2, rgb(0.02, 0.015, 0.01));
-  fill_round_rect(out, s * 0.05, s * 0.05, s * 0.95, s * 0.95, s * 0.18, GOLD);
-  Canvas face(size, size);
-  fill_round_rect(face, s * 0.09, s * 0.09, s * 0.91, s * 0.91, s * 0.15, rgb(1, 1, 1));
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      float* p = face.at(x, y);
-      if (p[3] <= 0) continue;
-      const C4 c = mix(rgb(0.17, 0.1, 0.24), rgb(0.04, 0.025, 0.06), clampd(y / s));
-      p[0] = c.r * p[3];
-      p[1] = c.g * p[3];
-      p[2] = c.b * p[3];
-    }
-  out.draw(face, 0, 0);
-  // The rift the squads step through, as the final era's portal draws it.
-  const int side = static_cast<int>(s * 0.8);
-  out.draw(draw_portal("ondrith", side, side), (size - side) / 2, (size - side) / 2);
-  return out;
-}
-
 }  // namespace ag

@@ -18,7 +18,5 @@ Canvas draw_ui_arrow(int size);
 Canvas draw_ui_checkbox(bool checked, int size);
 Canvas draw_ui_lock(int size);
 Canvas draw_shop_icon(ShopIcon kind, int size);
-// The game's own icon (the window's, and the desktop's): a rift in a gold-rimmed dark tile.
-Canvas draw_app_icon(int size);
 
 }  // namespace ag
