@@ -9,6 +9,7 @@
 //   HFlowContainer                 rows that wrap when the next child does not fit
 //   MarginContainer                constants "margin_left", "margin_top", ...
 //   CenterContainer                children at their minimum size in the middle
+// Margin, centre and panel containers can also fit their children (set_fit_children): see there.
 //   PanelContainer                 children inside the style box "panel", drawn behind them
 //   Panel                          (not a container) draws "panel"; children use anchors
 //   HSeparator / VSeparator        a line, constants "separation" and "thickness"
@@ -26,6 +27,14 @@ class Container : public Control {
 
   // Places `child` inside `rect` (this control's coordinates) as its size flags ask.
   void fit_child_in_rect(Control* child, const Rect2& rect);
+  // A container that fits its children scales each one down uniformly (about the child's
+  // top-left corner) when the child's minimum size exceeds the room it is given, and lays it out
+  // in that room divided by the scale, so the scaled child fills the room; a child that fits
+  // keeps the scale 1. The container's own minimum size then leaves its children out. Screens
+  // laid out for one canvas use it to show whole on narrower ones. Fitting owns the children's
+  // `scale` and `pivot_offset`.
+  void set_fit_children(bool fit);
+  bool is_fitting_children() const { return fit_children_; }
   // The children a container arranges: visible controls that are not top-level.
   std::vector<Control*> get_layout_children() const;
 
@@ -36,6 +45,15 @@ class Container : public Control {
   const char* get_class() const override { return "Container"; }
 
   Signal<> sort_children;  // after the children were placed
+
+ protected:
+  // What a child adds to this container's minimum size: its own, or nothing while fitting.
+  Vec2 child_minimum(const Control* child) const;
+  // The uniform scale that fits `min` into `room` (1 when it fits or fitting is off).
+  double fit_scale(Vec2 min, Vec2 room) const;
+
+ private:
+  bool fit_children_ = false;
 };
 
 enum class BoxAlignment { BEGIN, CENTER, END };
