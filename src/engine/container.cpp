@@ -24,32 +24,43 @@ std::vector<Control*> Container::get_layout_children() const {
   return out;
 }
 
-void Container::set_fit_children(bool fit) {
-  if (fit == fit_children_) return;
-  fit_children_ = fit;
-  if (!fit)
+void Container::set_fit_children(FitMode mode) {
+  if (mode == fit_) return;
+  fit_ = mode;
+  last_fit_scale_ = 1.0;
+  if (mode == FitMode::NONE)
     for (Control* c : get_layout_children()) c->scale = {1.0, 1.0};
   update_minimum_size();
   queue_sort();
 }
 
 Vec2 Container::child_minimum(const Control* child) const {
-  return fit_children_ ? Vec2() : child->get_combined_minimum_size();
+  switch (fit_) {
+    case FitMode::NONE: return child->get_combined_minimum_size();
+    case FitMode::WHOLE: return {};
+    case FitMode::WIDTH: return {0.0, child->get_combined_minimum_size().y * last_fit_scale_};
+  }
+  return {};
 }
 
-double Container::fit_scale(Vec2 min, Vec2 room) const {
-  if (!fit_children_) return 1.0;
+double Container::fit_scale(Vec2 min, Vec2 room) {
+  if (fit_ == FitMode::NONE) return 1.0;
   double s = 1.0;
   if (min.x > room.x && min.x > 0.0) s = std::min(s, room.x / min.x);
-  if (min.y > room.y && min.y > 0.0) s = std::min(s, room.y / min.y);
-  return std::max(s, 0.05);
+  if (fit_ == FitMode::WHOLE && min.y > room.y && min.y > 0.0) s = std::min(s, room.y / min.y);
+  s = std::max(s, 0.05);
+  if (fit_ == FitMode::WIDTH && s != last_fit_scale_) {
+    last_fit_scale_ = s;
+    update_minimum_size();  // the height follows the scale
+  }
+  return s;
 }
 
 void Container::fit_child_in_rect(Control* child, const Rect2& given) {
   Vec2 min = child->get_combined_minimum_size();
   // Fitting: lay the child out in the room it would need unscaled, then scale it into `given`.
   const double s = fit_scale(min, given.size);
-  if (fit_children_) {
+  if (is_fitting_children()) {
     child->scale = {s, s};
     child->pivot_offset = {};
   }

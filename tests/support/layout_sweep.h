@@ -44,8 +44,8 @@ inline std::string canvas_name(const ::testing::TestParamInfo<Canvas>& info) {
 inline bool is_pressable(const eng::Control* c) {
   if (dynamic_cast<const eng::BaseButton*>(c) || dynamic_cast<const eng::HSlider*>(c)) return true;
   if (c->mouse_filter != eng::MouseFilter::STOP) return false;
-  static const char* const CARDS[] = {"ShopOfferCard", "RosterCard", "ChipIcon", "ChipSlot", "ChipLibraryCard",
-                                      "ChaosChoiceCard"};
+  static const char* const CARDS[] = {"ShopOfferCard", "RosterCard", "UnitCard", "ChipIcon", "ChipSlot",
+                                      "ChipLibraryCard", "ChaosChoiceCard"};
   for (const char* name : CARDS)
     if (std::string(c->get_class()) == name) return true;
   return false;

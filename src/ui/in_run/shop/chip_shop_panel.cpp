@@ -104,7 +104,7 @@ void ChipShopPanel::_build() {
   _body = body;
   // Content wider or taller than the canvas (a narrow window, a tablet) is scaled down whole,
   // filling the screen between the margins.
-  margins->set_fit_children(true);
+  margins->set_fit_children(eng::FitMode::WHOLE);
   margins->sort_children.connect(
       [this] {
         _fit_screen();
