@@ -131,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(Canvases, ShopCanvas, ::testing::ValuesIn(layout_sweep:
 
 // Rows keep their size while the shop is open: a description that wraps onto a second line
 // after a reroll, or the retry bonus fading out, moves no button.
-TEST_F(DesktopLayout, RowsKeepTheirPlaceWhileTheShopIsOpen) {
+TEST_P(ShopCanvas, RowsKeepTheirPlaceWhileTheShopIsOpen) {
   open_endless_shop({"medieval_knight", "medieval_archer", "prehistoric_shaman", "modern_marksman", "undead_warrior"});
   gm->last_retry_bonus_gold = 15;
-  for (int i = 0; i < 3; ++i) offer_at(i, Behavior::POISON);  // one line each
+  for (int i = 0; i < 3; ++i) offer_at(i, Behavior::EXECUTE);  // one line each
   shop->present(gm->current_wave, gm->current_shop_offer(), gm->live_squad());
   settle();
   ASSERT_FALSE(shop->bonus_label_texts().empty());
@@ -147,9 +147,11 @@ TEST_F(DesktopLayout, RowsKeepTheirPlaceWhileTheShopIsOpen) {
     return r;
   };
   const std::vector<eng::Rect2> before = places();
-  offer_at(1, Behavior::EXECUTE);  // wraps to two lines
+  offer_at(1, Behavior::LOWEST_HP_ENEMY);  // wraps to two lines or more
   EXPECT_EQ(places(), before) << "after a longer description";
   frames(static_cast<int>((ChipShopPanel::BONUS_LABEL_STAY_SEC + ChipShopPanel::BONUS_LABEL_FADE_SEC + 0.5) * 60));
   ASSERT_TRUE(shop->bonus_label_texts().empty());
-  EXPECT_EQ(places(), before) << "after the retry bonus faded out";
+  const std::vector<eng::Rect2> after = places();
+  for (size_t i = 0; i < after.size(); ++i)
+    EXPECT_EQ(after[i], before[i]) << "after the retry bonus faded out: rectangle " << i << " moved";
 }

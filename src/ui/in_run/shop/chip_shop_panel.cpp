@@ -105,12 +105,7 @@ void ChipShopPanel::_build() {
   // Content wider or taller than the canvas (a narrow window, a tablet) is scaled down whole,
   // filling the screen between the margins.
   margins->set_fit_children(eng::FitMode::WHOLE);
-  margins->sort_children.connect(
-      [this] {
-        _fit_screen();
-        _hold_row_sizes();
-      },
-      this, "_on_margins_sorted");
+  margins->sort_children.connect([this] { _fit_screen(); }, this, "_on_margins_sorted");
 
   _build_top_bar(body);
   auto* main_row = quiet(body->add_new<eng::HBoxContainer>("MainRow"));
@@ -120,6 +115,10 @@ void ChipShopPanel::_build() {
   _build_left_rail(main_row);
   _build_center(main_row);
   _build_bottom_bar(body);
+  // Whichever box a grown row sits in notes its size once it is placed.
+  for (const char* box : {"Body", "TopBar", "CenterColumn"})
+    if (auto* c = dynamic_cast<eng::Container*>(part(box)))
+      c->sort_children.connect([this] { _hold_row_sizes(); }, this, "_on_row_box_sorted");
 
   auto* overlay = add_new<RecruitOverlay>();
   overlay->recruited.connect([this](int slot, const std::string& id) { _on_recruited(slot, id); }, this,
