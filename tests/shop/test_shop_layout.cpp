@@ -127,6 +127,24 @@ TEST_P(ShopCanvas, EveryStateKeepsItsControlsOnTheCanvasAndApart) {
   layout_sweep::expect_pressables_fit(shop->recruit_overlay(), canvas, "swap overlay");
 }
 
+TEST_P(ShopCanvas, EachStepOfTheFirstVisitTourKeepsItsButtonsOnTheCanvasAndApart) {
+  NudgeManager::instance()._seen.erase(ChipShopPanel::TOUR_KEY);
+  open_endless_shop({"medieval_knight", "medieval_archer", "prehistoric_shaman", "modern_marksman", "undead_warrior"});
+  frames(3);
+  GuidedTourManager& tour = GuidedTourManager::instance();
+  ASSERT_TRUE(tour.is_active());
+  for (int step = 0; step < 12 && tour.is_active(); ++step) {
+    settle();
+    eng::CanvasLayer* layer = tour.layer();
+    for (eng::Node* n : layer->get_children())
+      if (eng::Control* c = n->as_control()) layout_sweep::expect_pressables_fit(c, GetParam(), "tour step " + std::to_string(step));
+    eng::Node* next = layer->find_child("NextBtn", true);
+    ASSERT_TRUE(next);
+    click(next->as_control());
+    frames(30);  // the step's fade
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Canvases, ShopCanvas, ::testing::ValuesIn(layout_sweep::canvases()), layout_sweep::canvas_name);
 
 // Rows keep their size while the shop is open: a description that wraps onto a second line
