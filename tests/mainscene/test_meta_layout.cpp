@@ -24,10 +24,19 @@ TEST_P(MetaCanvas, KeepsItsControlsOnTheCanvasAndApart) {
   ASSERT_TRUE(meta_preview::prepare("veteran"));
   eng::Control* shown = MetaScreensPreview::open_screen(layer, screen, "intro_prehistoric_world");
   ASSERT_TRUE(shown);
-  // The story loads its picture on the loader's thread and fits its text; the others settle at once.
-  for (int i = 0; i < MetaScreensPreview::SHOT_FRAMES * 4; ++i) {
-    frames(1);
-    if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  if (auto* story = dynamic_cast<StoryScreen*>(shown)) {
+    // Its picture loads on the loader's thread and its text is fitted; then a tap shows it whole.
+    for (int i = 0; i < 5000 && story->stage() != StoryScreen::Stage::REVEALING && story->stage() != StoryScreen::Stage::SHOWN;
+         ++i) {
+      if (story->stage() == StoryScreen::Stage::LOADING) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      frames(1);
+    }
+    ASSERT_NE(story->stage(), StoryScreen::Stage::LOADING);
+    input.click(eng::Vec2{20, 20});
+    seconds(1.0);
+    EXPECT_TRUE(story->is_fully_shown());
+  } else {
+    frames(2);
   }
   layout();
   layout_sweep::expect_pressables_fit(shown, canvas, screen);
