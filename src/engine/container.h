@@ -9,10 +9,11 @@
 //   HFlowContainer                 rows that wrap when the next child does not fit
 //   MarginContainer                constants "margin_left", "margin_top", ...
 //   CenterContainer                children at their minimum size in the middle
-// Margin, centre and panel containers can also fit their children (set_fit_children): see there.
 //   PanelContainer                 children inside the style box "panel", drawn behind them
 //   Panel                          (not a container) draws "panel"; children use anchors
 //   HSeparator / VSeparator        a line, constants "separation" and "thickness"
+// Margin, centre and panel containers can also scale children too large for them down to fit
+// (set_fit_children).
 #pragma once
 #include <vector>
 
