@@ -101,14 +101,18 @@ void add_outer_ground(eng::Node* root, const std::string& theme, const std::stri
                             {256, ArenaBackdrops::GROUND_TILE_HEIGHT}, shade);
   layer->position = {-640.0, -384.0};
   eng::Rng rng(scenery_hash(theme + "_outer_ground"));
+  auto lay = [&](int col, int row, eng::Rng& pick) {
+    const int variant = static_cast<int>(pick.randi() % 4);
+    const eng::Vec2 c = layer->position + layer->map_to_local({col, row});
+    const bool hidden = covered(c + eng::Vec2{-128.0, 0.0}) && covered(c + eng::Vec2{128.0, 0.0}) &&
+                        covered(c + eng::Vec2{0.0, -64.0}) && covered(c + eng::Vec2{0.0, 64.0});
+    if (!hidden) layer->set_cell({col, row}, variant);
+  };
   for (int row = 0; row < 30; ++row)
-    for (int col = 0; col < 13; ++col) {
-      const int variant = static_cast<int>(rng.randi() % 4);
-      const eng::Vec2 c = layer->position + layer->map_to_local({col, row});
-      const bool hidden = covered(c + eng::Vec2{-128.0, 0.0}) && covered(c + eng::Vec2{128.0, 0.0}) &&
-                          covered(c + eng::Vec2{0.0, -64.0}) && covered(c + eng::Vec2{0.0, 64.0});
-      if (!hidden) layer->set_cell({col, row}, variant);
-    }
+    for (int col = 0; col < 13; ++col) lay(col, row, rng);
+  // A column more on the left, for the widest windows (its own draws: the 16:9 ground stays).
+  eng::Rng wide_rng(scenery_hash(theme + "_outer_ground_wide"));
+  for (int row = 0; row < 30; ++row) lay(-1, row, wide_rng);
   root->add_child(std::move(layer));
 }
 

@@ -13,6 +13,7 @@
 #include "data/save_data.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
+#include "devscenes/preview_common.h"
 #include "devscenes/sim_common.h"
 #include "devscenes/ui_gallery.h"
 #include "engine/app.h"
@@ -172,6 +173,7 @@ std::string MenuPreview::usage() {
          "  --prepare=NAME    start from a prepared sample instead (fresh, saves, full, unlocked, rich)\n"
          "  --press=A,B,...   press these buttons of the page shown, in order (dbl:NAME double-clicks)\n"
          "  --ui-scale=X      1.0 desktop, above 1.0 the phone layout on a phone canvas (up to 3.0)\n"
+         "  --canvas-width=N  show the menu on a canvas N wide (1440 for 4:3 to 2520 for 21:9)\n"
          "  --shot=FILE       save the last frame as a PNG, downscaled to 960 px wide\n";
 }
 
@@ -196,6 +198,12 @@ bool MenuPreview::options_from_args(const std::vector<std::string>& args, MenuPr
       }
     } else if (auto f = sim::option_value(a, "--shot=")) {
       out.shot = *f;
+    } else {
+      std::string error;
+      if (preview::read_canvas_width(a, out.canvas_width, error) == preview::ViewOption::BAD) {
+        eng::log_warning("MenuPreview: %s", error.c_str());
+        ok = false;
+      }
     }
   }
   return ok;
@@ -261,7 +269,8 @@ void MenuPreview::_ready() {
   SaveSystem::start();
 
   UIStyle::apply_all_scales(_options.ui_scale);
-  get_tree()->get_viewport().set_size(canvas_for_scale(UIStyle::UI_SCALE));
+  const eng::Vec2 canvas = canvas_for_scale(UIStyle::UI_SCALE);
+  get_tree()->get_viewport().set_size({preview::canvas_width_or(_options.canvas_width, canvas.x), canvas.y});
   if (auto theme = UIStyle::shared_theme()) get_tree()->get_gui().set_default_theme(theme);
   eng::print_line("%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, UIStyle::UI_SCALE,
                   get_tree()->get_viewport().get_size().x, get_tree()->get_viewport().get_size().y);

@@ -41,6 +41,7 @@ struct MenuPreviewOptions {
   std::string prepare;             // empty: a copy of the given user folder
   std::vector<std::string> press;  // button names, "dbl:NAME" for a double click
   double ui_scale = 1.0;
+  double canvas_width = 0.0;       // 0: the scale's own canvas
   std::string shot;                // PNG path, empty for none
 };
 

@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/os.h"
 #include "engine/scene_tree.h"
+#include "engine/viewport.h"
 
 namespace preview {
 
@@ -63,6 +64,22 @@ void answer_help(const std::string& usage, eng::SceneTree& tree) {
   eng::print_line("%s", usage.c_str());
   tree.quit(0);
 }
+
+ViewOption read_canvas_width(const std::string& arg, double& width, std::string& error) {
+  auto v = sim::option_value(arg, "--canvas-width=");
+  if (!v) return ViewOption::NOT_MINE;
+  const double lo = std::round(eng::Viewport::DESIGN_HEIGHT * eng::Viewport::MIN_ASPECT);
+  const double hi = std::round(eng::Viewport::DESIGN_HEIGHT * eng::Viewport::MAX_ASPECT);
+  double w = 0;
+  if (!read_real(*v, w) || w != std::floor(w) || w < lo || w > hi) {
+    error = eng::strprintf("--canvas-width wants a whole number from %.0f to %.0f, got '%s'", lo, hi, v->c_str());
+    return ViewOption::BAD;
+  }
+  width = w;
+  return ViewOption::READ;
+}
+
+double canvas_width_or(double width, double scale_width) { return width > 0.0 ? width : scale_width; }
 
 void refuse_options(const char* tag, const std::string& error, eng::SceneTree& tree) {
   eng::print_line("%s %s", tag, error.c_str());

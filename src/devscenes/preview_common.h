@@ -30,6 +30,11 @@ ViewOption read_view_option(const std::string& arg, double& ui_scale, std::strin
 // quits 0 before it reads or writes anything.
 bool asks_help(const std::vector<std::string>& args);
 void answer_help(const std::string& usage, eng::SceneTree& tree);
+// --canvas-width=N: the canvas width to show instead of the scale's own, a whole number of
+// pixels within what the viewport allows (1440 to 2520 at the height 1080). 0 until given.
+ViewOption read_canvas_width(const std::string& arg, double& width, std::string& error);
+// The canvas a preview shows: `width` when one was given, else the scale's own width.
+double canvas_width_or(double width, double scale_width);
 // A finite decimal number and nothing after it.
 bool read_real(const std::string& s, double& out);
 

@@ -106,6 +106,9 @@ std::optional<ShopPreview::Options> ShopPreview::parse(const std::vector<std::st
       }
     } else if (a == "--tour") {
       o.tour = true;
+    } else if (const preview::ViewOption r = preview::read_canvas_width(a, o.canvas_width, error);
+               r != preview::ViewOption::NOT_MINE) {
+      if (r == preview::ViewOption::BAD) return std::nullopt;
     } else if (const preview::ViewOption r = preview::read_view_option(a, o.ui_scale, o.shot_path, o.seconds, error);
                r != preview::ViewOption::NOT_MINE) {
       if (r == preview::ViewOption::BAD) return std::nullopt;
@@ -161,7 +164,8 @@ void ShopPreview::_ready() {
   }
 
   UIStyle::apply_all_scales(_opt.ui_scale);
-  get_tree()->get_viewport().set_size({HudPreview::canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});
+  get_tree()->get_viewport().set_size(
+      {preview::canvas_width_or(_opt.canvas_width, HudPreview::canvas_width(_opt.ui_scale)), eng::Viewport::DESIGN_HEIGHT});
   eng::global_rng().seed(_opt.seed);
   NudgeManager& nudges = NudgeManager::instance();
   nudges.load();
@@ -176,6 +180,7 @@ void ShopPreview::_ready() {
   _started = true;
   eng::print_line("%s mode=%s wave=%d gold=%d tour=%s ui_scale=%.2f", TAG, _opt.mode.c_str(), _opt.wave, _opt.gold,
                   _opt.tour ? "on" : "off", UIStyle::UI_SCALE);
+  if (_opt.canvas_width > 0.0) eng::print_line("%s canvas=%.0fx%.0f", TAG, _opt.canvas_width, eng::Viewport::DESIGN_HEIGHT);
 }
 
 void ShopPreview::_build() {

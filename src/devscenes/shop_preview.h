@@ -3,11 +3,13 @@
 // the game does it. For looking at the shop, driving it headless and for its reference shots.
 //
 //   --scene=ShopPreview -- [--mode=campaign|endless] [--wave=N] [--gold=N] [--tour]
-//                          [--ui-scale=1.4] [--shot=PATH] [--seconds=N] [--help]
+//                          [--ui-scale=1.4] [--canvas-width=N] [--shot=PATH] [--seconds=N]
+//                          [--help]
 //
 // --wave is the wave whose shop opens (the one just fought), --gold the gold in hand when the
 // shop shows, --tour shows the first-visit tour (otherwise it counts as seen for this run of the
-// program only). --ui-scale above 1 also gives the canvas a phone's aspect (19.5:9). --shot
+// program only). --ui-scale above 1 also gives the canvas a phone's aspect (19.5:9);
+// --canvas-width shows another width the viewport allows (1440 for 4:3, 2520 for 21:9). --shot
 // writes the frame, downscaled to at most 960 pixels wide, once the shop (and the tour) has
 // settled, then quits; --seconds quits after that many wall-clock seconds of shop.
 //
@@ -48,6 +50,7 @@ class ShopPreview : public eng::Node {
     int gold = 120;
     bool tour = false;
     double ui_scale = 1.0;
+    double canvas_width = 0.0;  // 0: the scale's own canvas
     std::string shot_path;
     double seconds = -1.0;  // < 0: never (without --shot)
     uint64_t seed = 20260611;

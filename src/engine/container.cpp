@@ -24,8 +24,47 @@ std::vector<Control*> Container::get_layout_children() const {
   return out;
 }
 
-void Container::fit_child_in_rect(Control* child, const Rect2& rect) {
+void Container::set_fit_children(FitMode mode) {
+  if (mode == fit_) return;
+  fit_ = mode;
+  last_fit_scale_ = 1.0;
+  if (mode == FitMode::NONE)
+    for (Control* c : get_layout_children()) c->scale = {1.0, 1.0};
+  update_minimum_size();
+  queue_sort();
+}
+
+Vec2 Container::child_minimum(const Control* child) const {
+  switch (fit_) {
+    case FitMode::NONE: return child->get_combined_minimum_size();
+    case FitMode::WHOLE: return {};
+    case FitMode::WIDTH: return {0.0, child->get_combined_minimum_size().y * last_fit_scale_};
+  }
+  return {};
+}
+
+double Container::fit_scale(Vec2 min, Vec2 room) {
+  if (fit_ == FitMode::NONE) return 1.0;
+  double s = 1.0;
+  if (min.x > room.x && min.x > 0.0) s = std::min(s, room.x / min.x);
+  if (fit_ == FitMode::WHOLE && min.y > room.y && min.y > 0.0) s = std::min(s, room.y / min.y);
+  s = std::max(s, 0.05);
+  if (fit_ == FitMode::WIDTH && s != last_fit_scale_) {
+    last_fit_scale_ = s;
+    update_minimum_size();  // the height follows the scale
+  }
+  return s;
+}
+
+void Container::fit_child_in_rect(Control* child, const Rect2& given) {
   Vec2 min = child->get_combined_minimum_size();
+  // Fitting: lay the child out in the room it would need unscaled, then scale it into `given`.
+  const double s = fit_scale(min, given.size);
+  if (is_fitting_children()) {
+    child->scale = {s, s};
+    child->pivot_offset = {};
+  }
+  const Rect2 rect{given.position, given.size / s};
   Rect2 r = rect;
   const int h = child->get_h_size_flags(), v = child->get_v_size_flags();
   if (!(h & SIZE_FILL)) {
@@ -39,7 +78,7 @@ void Container::fit_child_in_rect(Control* child, const Rect2& rect) {
     else if (v & SIZE_SHRINK_CENTER) r.position.y += std::floor((rect.size.y - r.size.y) * 0.5);
   }
   r.size = {std::max(r.size.x, min.x), std::max(r.size.y, min.y)};
-  child->_set_layout_rect(r.position, r.size);
+  child->_set_layout_rect(given.position + (r.position - given.position) * s, r.size);
 }
 
 void Container::_layout_children() {
@@ -363,7 +402,7 @@ void MarginContainer::set_margins(double l, double t, double r, double b) {
 Vec2 MarginContainer::_get_minimum_size() const {
   Vec2 m;
   for (Control* c : get_layout_children()) {
-    Vec2 cm = c->get_combined_minimum_size();
+    Vec2 cm = child_minimum(c);
     m = {std::max(m.x, cm.x), std::max(m.y, cm.y)};
   }
   return m + Vec2{double(get_theme_constant("margin_left") + get_theme_constant("margin_right")),
@@ -383,7 +422,7 @@ Vec2 CenterContainer::_get_minimum_size() const {
   if (use_top_left) return {};
   Vec2 m;
   for (Control* c : get_layout_children()) {
-    Vec2 cm = c->get_combined_minimum_size();
+    Vec2 cm = child_minimum(c);
     m = {std::max(m.x, cm.x), std::max(m.y, cm.y)};
   }
   return m;
@@ -392,7 +431,12 @@ Vec2 CenterContainer::_get_minimum_size() const {
 void CenterContainer::_sort_children() {
   for (Control* c : get_layout_children()) {
     Vec2 m = c->get_combined_minimum_size();
-    Vec2 p = use_top_left ? m * -0.5 : (get_size() - m) * 0.5;
+    const double s = use_top_left ? 1.0 : fit_scale(m, get_size());
+    if (is_fitting_children()) {
+      c->scale = {s, s};
+      c->pivot_offset = {};
+    }
+    Vec2 p = use_top_left ? m * -0.5 : (get_size() - m * s) * 0.5;
     c->_set_layout_rect({std::floor(p.x), std::floor(p.y)}, m);
   }
 }
@@ -402,7 +446,7 @@ PanelContainer::PanelContainer(std::string name) : Container(std::move(name)) { 
 Vec2 PanelContainer::_get_minimum_size() const {
   Vec2 m;
   for (Control* c : get_layout_children()) {
-    Vec2 cm = c->get_combined_minimum_size();
+    Vec2 cm = child_minimum(c);
     m = {std::max(m.x, cm.x), std::max(m.y, cm.y)};
   }
   if (StyleBoxRef sb = get_theme_stylebox("panel")) m += sb->get_minimum_size();

@@ -12,12 +12,21 @@
 //   PanelContainer                 children inside the style box "panel", drawn behind them
 //   Panel                          (not a container) draws "panel"; children use anchors
 //   HSeparator / VSeparator        a line, constants "separation" and "thickness"
+// Margin, centre and panel containers can also scale children too large for them down to fit
+// (set_fit_children).
 #pragma once
 #include <vector>
 
 #include "engine/control.h"
 
 namespace eng {
+
+// How a container fits children larger than the room it gives them (see set_fit_children).
+enum class FitMode {
+  NONE,   // children keep their minimum size and may overflow
+  WHOLE,  // scaled to fit both ways; the container's minimum size leaves them out
+  WIDTH,  // scaled to fit the width; the container is as tall as the scaled children
+};
 
 class Container : public Control {
  public:
@@ -26,6 +35,15 @@ class Container : public Control {
 
   // Places `child` inside `rect` (this control's coordinates) as its size flags ask.
   void fit_child_in_rect(Control* child, const Rect2& rect);
+  // A container that fits its children scales each one down uniformly (about the child's
+  // top-left corner) when the child's minimum size exceeds the room it is given, and lays it out
+  // in that room divided by the scale, so the scaled child fills the room; a child that fits
+  // keeps the scale 1. Screens laid out for one canvas use it to show whole on narrower ones (a
+  // bar along the top fits its width only). Fitting owns the children's `scale` and
+  // `pivot_offset`.
+  void set_fit_children(FitMode mode);
+  FitMode get_fit_children() const { return fit_; }
+  bool is_fitting_children() const { return fit_ != FitMode::NONE; }
   // The children a container arranges: visible controls that are not top-level.
   std::vector<Control*> get_layout_children() const;
 
@@ -36,6 +54,18 @@ class Container : public Control {
   const char* get_class() const override { return "Container"; }
 
   Signal<> sort_children;  // after the children were placed
+
+ protected:
+  // What a child adds to this container's minimum size: its own, nothing while fitting whole,
+  // its height at the last fitting scale while fitting the width.
+  Vec2 child_minimum(const Control* child) const;
+  // The uniform scale that fits `min` into `room` (1 when it fits or fitting is off); noted for
+  // the minimum size.
+  double fit_scale(Vec2 min, Vec2 room);
+
+ private:
+  FitMode fit_ = FitMode::NONE;
+  double last_fit_scale_ = 1.0;
 };
 
 enum class BoxAlignment { BEGIN, CENTER, END };

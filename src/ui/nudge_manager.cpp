@@ -180,6 +180,7 @@ void NudgeManager::_build_tip(eng::SceneTree* tree) {
 
   auto* center = root->add_new<eng::CenterContainer>("Center");
   center->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+  center->set_fit_children(eng::FitMode::WHOLE);  // whole on a narrow canvas
   center->mouse_filter = eng::MouseFilter::IGNORE;
 
   auto* panel = center->add_new<eng::PanelContainer>("Panel");

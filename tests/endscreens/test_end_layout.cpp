@@ -12,12 +12,108 @@
 #include "ui/in_run/end/wave_stats_panel.h"
 #include "ui/setup/detail/rune_detail_panel.h"
 #include "ui/setup/detail/unit_detail_panel.h"
+#include "support/layout_sweep.h"
 #include "support/rect_checks.h"
 
 using namespace end_test;
 using P = EndScreensPreview;
 
-class EndLayout : public EndTest, public ::testing::WithParamInterface<double> {
+// Every end screen with full content, and the unlock pick paging through every offer of each
+// chapter; `look` sees each one.
+class EndScreens : public EndTest {
+ protected:
+  void for_each_screen(const std::function<void(eng::Control*, const std::string&)>& look) {
+    ChipRef executioner;
+    for (const ChipRef& c : ChipLibrary::all())
+      if (c && c->chip_name == "Executioner") executioner = c;
+
+    struct Case {
+      const char* name;
+      std::function<eng::Control*()> open;
+    } cases[] = {
+        {"victory", [&] {
+           auto* p = place(ResultPanel::create());
+           p->show_result(true, -1, 0, 3725.4, false, 4100.0, P::campaign_totals(), P::campaign_squad());
+           return p;
+         }},
+        {"defeat, offer opened", [&] {
+           auto* p = place(ResultPanel::create());
+           p->show_result(false, 18, 17, 1834.2, false, 0.0, {}, {}, true, true);
+           press(p->ir_prompt_button());
+           return p;
+         }},
+        {"infinite-run defeat", [&] {
+           auto* p = place(ResultPanel::create());
+           p->show_result(false, -1, 0, 1834.2, false, 0.0, {}, {}, false, true);
+           return p;
+         }},
+        {"wave", [&] {
+           auto* p = place(WaveStatsPanel::create());
+           p->present(P::wave_with_summons(), false, P::run_with_summons());
+           return p;
+         }},
+        {"wave, skill tab", [&] {
+           auto* p = place(WaveStatsPanel::create());
+           p->present(P::wave_with_summons(), true, P::run_with_summons());
+           if (p->tabs()) p->tabs()->set_current_tab(1);
+           return p;
+         }},
+        {"tutorial", [&] {
+           auto* p = place(WaveStatsPanel::create());
+           p->present(P::tutorial_wave(), true, P::tutorial_run());
+           return p;
+         }},
+        {"unlock pick, skills", [&] {
+           auto* p = place(UnlockPickPanel::create());
+           p->present(P::pick_offers(), 2, 3);
+           p->_on_select_pressed();
+           p->_page(1);
+           p->_on_select_pressed();
+           p->_on_confirm_pressed();
+           return p;
+         }},
+        {"unlock reveal", [&] {
+           auto* p = place(UnlockPickPanel::create());
+           p->present_reveal(P::reveal_offers());
+           return p;
+         }},
+        {"detail panels", [&] {
+           auto* root = layer->add_new<eng::HBoxContainer>("Details");
+           root->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+           UnitDetailPanel* u = root->add_child(UnitDetailPanel::create());
+           u->set_h_size_flags(eng::SIZE_EXPAND_FILL);
+           u->show_unit("undead_wizard");
+           RuneDetailPanel* r = root->add_child(RuneDetailPanel::create());
+           r->set_h_size_flags(eng::SIZE_EXPAND_FILL);
+           r->show_rune(executioner);
+           return root;
+         }},
+    };
+    for (const Case& c : cases) {
+      eng::Control* screen = c.open();
+      look(screen, c.name);
+      screen->hide();
+    }
+
+    // Every unit the unlock pick can offer fits its card.
+    for (const char* chapter : {"prehistoric_world", "medieval_world", "undead_world"}) {
+      auto* p = place(UnlockPickPanel::create());
+      p->present_reveal(CampaignUnlockLibrary::all_offers(chapter));
+      for (size_t i = 0; i < p->unit_offers().size(); ++i) {
+        look(p, std::string(chapter) + " unit " + p->shown_offer());
+        p->_page(1);
+      }
+      p->_on_confirm_pressed();
+      for (size_t i = 0; i < p->chip_offers().size(); ++i) {
+        look(p, std::string(chapter) + " skill " + p->shown_offer());
+        p->_page(1);
+      }
+      p->hide();
+    }
+  }
+};
+
+class EndLayout : public EndScreens, public ::testing::WithParamInterface<double> {
  protected:
   void check(eng::Control* screen, const std::string& name) {
     layout();
@@ -44,101 +140,30 @@ class EndLayout : public EndTest, public ::testing::WithParamInterface<double> {
 };
 
 TEST_P(EndLayout, NothingSpillsOrLeavesTheScreen) {
-  const double scale = GetParam();
-  if (scale > 1.0) use_phone();
-  ChipRef executioner;
-  for (const ChipRef& c : ChipLibrary::all())
-    if (c && c->chip_name == "Executioner") executioner = c;
-
-  struct Case {
-    const char* name;
-    std::function<eng::Control*()> open;
-  } cases[] = {
-      {"victory", [&] {
-         auto* p = place(ResultPanel::create());
-         p->show_result(true, -1, 0, 3725.4, false, 4100.0, P::campaign_totals(), P::campaign_squad());
-         return p;
-       }},
-      {"defeat, offer opened", [&] {
-         auto* p = place(ResultPanel::create());
-         p->show_result(false, 18, 17, 1834.2, false, 0.0, {}, {}, true, true);
-         press(p->ir_prompt_button());
-         return p;
-       }},
-      {"infinite-run defeat", [&] {
-         auto* p = place(ResultPanel::create());
-         p->show_result(false, -1, 0, 1834.2, false, 0.0, {}, {}, false, true);
-         return p;
-       }},
-      {"wave", [&] {
-         auto* p = place(WaveStatsPanel::create());
-         p->present(P::wave_with_summons(), false, P::run_with_summons());
-         return p;
-       }},
-      {"wave, skill tab", [&] {
-         auto* p = place(WaveStatsPanel::create());
-         p->present(P::wave_with_summons(), true, P::run_with_summons());
-         if (p->tabs()) p->tabs()->set_current_tab(1);
-         return p;
-       }},
-      {"tutorial", [&] {
-         auto* p = place(WaveStatsPanel::create());
-         p->present(P::tutorial_wave(), true, P::tutorial_run());
-         return p;
-       }},
-      {"unlock pick, skills", [&] {
-         auto* p = place(UnlockPickPanel::create());
-         p->present(P::pick_offers(), 2, 3);
-         p->_on_select_pressed();
-         p->_page(1);
-         p->_on_select_pressed();
-         p->_on_confirm_pressed();
-         return p;
-       }},
-      {"unlock reveal", [&] {
-         auto* p = place(UnlockPickPanel::create());
-         p->present_reveal(P::reveal_offers());
-         return p;
-       }},
-      {"detail panels", [&] {
-         auto* root = layer->add_new<eng::HBoxContainer>("Details");
-         root->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-         UnitDetailPanel* u = root->add_child(UnitDetailPanel::create());
-         u->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-         u->show_unit("undead_wizard");
-         RuneDetailPanel* r = root->add_child(RuneDetailPanel::create());
-         r->set_h_size_flags(eng::SIZE_EXPAND_FILL);
-         r->show_rune(executioner);
-         return root;
-       }},
-  };
-  for (const Case& c : cases) {
-    eng::Control* screen = c.open();
-    check(screen, c.name);
-    screen->hide();
-  }
-
-  // Every unit the unlock pick can offer fits its card.
-  for (const char* chapter : {"prehistoric_world", "medieval_world", "undead_world"}) {
-    auto* p = place(UnlockPickPanel::create());
-    p->present_reveal(CampaignUnlockLibrary::all_offers(chapter));
-    for (size_t i = 0; i < p->unit_offers().size(); ++i) {
-      check(p, std::string(chapter) + " unit " + p->shown_offer());
-      p->_page(1);
-    }
-    p->_on_confirm_pressed();
-    for (size_t i = 0; i < p->chip_offers().size(); ++i) {
-      check(p, std::string(chapter) + " skill " + p->shown_offer());
-      p->_page(1);
-    }
-    p->hide();
-  }
+  if (GetParam() > 1.0) use_phone();
+  for_each_screen([this](eng::Control* screen, const std::string& name) { check(screen, name); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, EndLayout, ::testing::Values(1.0, 1.4),
                          [](const ::testing::TestParamInfo<double>& i) {
                            return i.param > 1.0 ? std::string("phone") : std::string("desktop");
                          });
+
+// Every canvas the viewport allows: each end screen's controls stay on it and apart.
+class EndCanvas : public EndScreens, public ::testing::WithParamInterface<layout_sweep::Canvas> {};
+
+TEST_P(EndCanvas, EveryScreenKeepsItsControlsOnTheCanvasAndApart) {
+  const layout_sweep::Canvas canvas = GetParam();
+  UIStyle::apply_all_scales(canvas.ui_scale);
+  tree.get_viewport().set_size(canvas.size());
+  for_each_screen([&](eng::Control* screen, const std::string& name) {
+    layout();
+    layout();
+    layout_sweep::expect_pressables_fit(screen, canvas, name);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvases, EndCanvas, ::testing::ValuesIn(layout_sweep::canvases()), layout_sweep::canvas_name);
 
 // Each scene path builds its screen with the named parts other code reaches.
 class EndScreenPaths : public EndTest {};

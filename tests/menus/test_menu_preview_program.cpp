@@ -83,4 +83,11 @@ TEST_F(MenuPreviewProgram, APressWithNothingToPressFailsAndAPreparedSampleNeedsN
   EXPECT_TRUE(sample.has("[MenuPreview] page=SAVE_SLOT_PICKER"));
   EXPECT_TRUE(sample.has("ui_scale=1.40 canvas=2340x1080"));
   EXPECT_TRUE(snapshot(empty.path()).empty());
+
+  // Another window's canvas, within what the viewport allows.
+  SceneRun narrow = run_scene("MenuPreview", empty.path(), "--prepare=fresh --canvas-width=1440");
+  EXPECT_EQ(narrow.exit_code, 0) << narrow.output;
+  EXPECT_TRUE(narrow.has("ui_scale=1.00 canvas=1440x1080")) << narrow.output;
+  SceneRun refused = run_scene("MenuPreview", empty.path(), "--prepare=fresh --canvas-width=3000");
+  EXPECT_TRUE(refused.has("--canvas-width wants a whole number from 1440 to 2520")) << refused.output;
 }

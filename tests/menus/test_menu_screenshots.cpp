@@ -89,3 +89,32 @@ INSTANTIATE_TEST_SUITE_P(Pages, MenuShot,
                            return std::string(SHOTS[std::get<0>(p.param)].name) +
                                   (std::get<1>(p.param) > 1.0 ? "_Phone" : "_Desktop");
                          });
+
+// The root menu and the records page on the narrowest (4:3) and the widest (21:9) window.
+struct MenuWideShot : MenuFixture, ::testing::WithParamInterface<std::tuple<size_t, double>> {};
+
+TEST_P(MenuWideShot, MatchesItsReference) {
+  const Shot& shot = SHOTS[std::get<0>(GetParam())];
+  const double width = std::get<1>(GetParam());
+  ASSERT_TRUE(use_scale(1.0));
+  tree.get_viewport().set_size({width, 1080.0});
+  ASSERT_TRUE(menu_samples::prepare(shot.sample));
+  open_menu(1.0);
+  press_all(shot.presses);
+  frames(3);
+  std::optional<eng::Image> frame = eng::render_tree_to_image(tree);
+  ASSERT_TRUE(frame);
+  ASSERT_EQ(frame->width, static_cast<int>(width));
+  const eng::Image small = eng::downscale_image(*frame, MenuPreview::REFERENCE_WIDTH / width);
+  const std::string name = eng::strprintf("%s_w%.0f", shot.name, width);
+  const std::string ref = std::string(RIFTSQUAD_SOURCE_DIR) + "/tests/menus/reference/" + name + ".png";
+  const reference_image::Check check = reference_image::check_image(small, ref, "MENU", "menu_" + name);
+  if (check.written) GTEST_SKIP() << "reference written: " << ref;
+  EXPECT_EQ(check.failure, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MenuWideShot,
+                         ::testing::Combine(::testing::Values<size_t>(1, 8), ::testing::Values(1440.0, 2520.0)),
+                         [](const auto& p) {
+                           return eng::strprintf("%s_w%.0f", SHOTS[std::get<0>(p.param)].name, std::get<1>(p.param));
+                         });

@@ -129,6 +129,31 @@ TEST_P(Framing, EverythingTheBackdropDrawsLiesInTheCamerasView) {
   EXPECT_EQ(gates, 4);
 }
 
+// The ground beyond the floor fills what the still camera shows on the widest and the narrowest
+// window, so no ragged edge of its cells shows against the black.
+TEST_P(Framing, TheGroundAroundTheFloorFillsTheViewOnEveryWindow) {
+  eng::Node* backdrop = arena->get_node(Arena::BACKDROP_NAME);
+  ASSERT_TRUE(backdrop);
+  auto* ground = dynamic_cast<eng::TileLayer*>(backdrop->find_child(ArenaBackdrops::OUTER_GROUND_NAME, false));
+  if (!ground) GTEST_SKIP() << "the final era floats in its rift, with no ground around its floor";
+  const eng::Vec2 zoom = ArenaThemeLibrary::get_by_id(GetParam())->camera_zoom;
+  const eng::Rect2 floor{{0.0, 0.0}, Arena::ARENA_SIZE};
+  for (double width : {1440.0, 1920.0, 2520.0}) {
+    const eng::Vec2 size{width / zoom.x, 1080.0 / zoom.y};
+    const eng::Rect2 view{Arena::ARENA_CENTER - size * 0.5, size};
+    int holes = 0;
+    std::string first;
+    for (double y = view.position.y; y <= view.end().y; y += 8.0)
+      for (double x = view.position.x; x <= view.end().x; x += 8.0) {
+        const eng::Vec2 p{x, y};
+        if (floor.has_point(p)) continue;
+        if (ground->get_cell_source_id(ground->local_to_map(ground->to_local(p))) >= 0) continue;
+        if (holes++ == 0) first = eng::strprintf("%.0f,%.0f", x, y);
+      }
+    EXPECT_EQ(holes, 0) << GetParam() << " at " << width << " x 1080: first hole at " << first;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Eras, Framing, ::testing::Values("prehistoric", "medieval", "undead", "modern", "ondrith"));
 
 // The final-boss entrance rises from the altar: the altar and the beam's lower half are in view

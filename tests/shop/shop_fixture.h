@@ -58,6 +58,8 @@ class ShopTest : public ::testing::Test {
 
   // Phone tests set the scale before the shop is built (the shop lays itself out on creation).
   virtual double ui_scale() const { return 1.0; }
+  // The canvas width the shop is built on: a 16:9 desktop, a 19.5:9 phone.
+  virtual double canvas_width() const { return ui_scale() > 1.0 ? 2340.0 : 1920.0; }
 
   void SetUp() override {
     test_state::enter(user.path());
@@ -72,7 +74,7 @@ class ShopTest : public ::testing::Test {
     eng::global_rng().seed(20250607);
     eng::SceneTree::set_current(&tree);
     UIStyle::apply_all_scales(ui_scale());
-    tree.get_viewport().set_size({ui_scale() > 1.0 ? 2340.0 : 1920.0, 1080.0});
+    tree.get_viewport().set_size({canvas_width(), 1080.0});
     audio = AudioDirector::install(&tree);
     arena = tree.get_root()->add_new<Arena>();
     auto* camera = tree.get_root()->add_new<eng::Camera2D>();

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "shop_fixture.h"
+#include "support/layout_sweep.h"
+#include "ui/widgets/recruit_overlay.h"
 #include "support/rect_checks.h"
 
 using namespace shop_test;
@@ -70,9 +72,12 @@ TEST_F(PhoneShopTest, ContentWiderThanTheScreenIsScaledDownAboutItsCentre) {
   open_endless_shop({"medieval_knight", "medieval_archer", "prehistoric_shaman", "modern_marksman", "undead_warrior"});
   settle();
   eng::Control* body = shop->part("Body");
+  auto* margins = dynamic_cast<eng::MarginContainer*>(shop->part("Margins"));
+  ASSERT_TRUE(margins);
+  const double room = 1500.0 - margins->get_theme_constant("margin_left") - margins->get_theme_constant("margin_right");
   const double min_w = body->get_combined_minimum_size().x;
-  ASSERT_GT(min_w, 1500.0 - ChipShopPanel::SCREEN_FIT_SIDE_ROOM);
-  EXPECT_NEAR(shop->content_scale(), (1500.0 - ChipShopPanel::SCREEN_FIT_SIDE_ROOM) / min_w, 1e-6);
+  ASSERT_GT(min_w, room);
+  EXPECT_NEAR(shop->content_scale(), room / min_w, 1e-6);
   const eng::Rect2 drawn = body->get_global_rect();
   EXPECT_GE(drawn.position.x, 0.0);
   EXPECT_LE(drawn.end().x, 1500.0);
@@ -81,4 +86,90 @@ TEST_F(PhoneShopTest, ContentWiderThanTheScreenIsScaledDownAboutItsCentre) {
   const ChipRef toxin = offer_at(0, Behavior::POISON);
   tap(shop->offer_card(0));
   EXPECT_EQ(shop->selected_chip(), toxin);
+}
+
+// ---------------------------------------------------------------- every canvas
+
+namespace {
+
+class ShopCanvas : public ShopTest, public ::testing::WithParamInterface<layout_sweep::Canvas> {
+ protected:
+  double ui_scale() const override { return GetParam().ui_scale; }
+  double canvas_width() const override { return GetParam().width; }
+};
+
+}  // namespace
+
+TEST_P(ShopCanvas, EveryStateKeepsItsControlsOnTheCanvasAndApart) {
+  const layout_sweep::Canvas canvas = GetParam();
+  open_endless_shop({"medieval_knight", "medieval_archer", "prehistoric_shaman", "modern_marksman", "undead_warrior"},
+                    {Behavior::POISON, Behavior::IRON_SKIN, Behavior::EXECUTE}, 98765);
+  gm->last_retry_bonus_gold = 45;
+  gm->resilience_active = true;
+  gm->resilience_mult = 1.3;
+  gm->last_death_gold_bonus = 120;
+  shop->present(gm->current_wave, gm->current_shop_offer(), gm->live_squad());
+  settle();
+  layout_sweep::expect_pressables_fit(shop, canvas, "shop");
+
+  // What is pressed is what is drawn there: the ready button, however the screen is scaled.
+  const ChipRef toxin = offer_at(0, Behavior::POISON);
+  click(shop->offer_card(0));
+  EXPECT_EQ(shop->selected_chip(), toxin);
+  layout_sweep::expect_pressables_fit(shop, canvas, "shop with a skill selected");
+
+  // The swap overlay covers the shop: its own controls must fit.
+  ShopUnitCard* first = shop->unit_card(0);
+  ASSERT_TRUE(first);
+  click(first->recruit_button());
+  ASSERT_TRUE(shop->recruit_overlay()->is_visible());
+  settle();
+  layout_sweep::expect_pressables_fit(shop->recruit_overlay(), canvas, "swap overlay");
+}
+
+TEST_P(ShopCanvas, EachStepOfTheFirstVisitTourKeepsItsButtonsOnTheCanvasAndApart) {
+  NudgeManager::instance()._seen.erase(ChipShopPanel::TOUR_KEY);
+  open_endless_shop({"medieval_knight", "medieval_archer", "prehistoric_shaman", "modern_marksman", "undead_warrior"});
+  frames(3);
+  GuidedTourManager& tour = GuidedTourManager::instance();
+  ASSERT_TRUE(tour.is_active());
+  for (int step = 0; step < 12 && tour.is_active(); ++step) {
+    settle();
+    eng::CanvasLayer* layer = tour.layer();
+    for (eng::Node* n : layer->get_children())
+      if (eng::Control* c = n->as_control()) layout_sweep::expect_pressables_fit(c, GetParam(), "tour step " + std::to_string(step));
+    eng::Node* next = layer->find_child("NextBtn", true);
+    ASSERT_TRUE(next);
+    click(next->as_control());
+    frames(30);  // the step's fade
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvases, ShopCanvas, ::testing::ValuesIn(layout_sweep::canvases()), layout_sweep::canvas_name);
+
+// Rows keep their size while the shop is open: a description that wraps onto a second line
+// after a reroll, or the retry bonus fading out, moves no button.
+TEST_P(ShopCanvas, RowsKeepTheirPlaceWhileTheShopIsOpen) {
+  open_endless_shop({"medieval_knight", "medieval_archer", "prehistoric_shaman", "modern_marksman", "undead_warrior"});
+  gm->last_retry_bonus_gold = 15;
+  for (int i = 0; i < 3; ++i) offer_at(i, Behavior::EXECUTE);  // one line each
+  shop->present(gm->current_wave, gm->current_shop_offer(), gm->live_squad());
+  settle();
+  ASSERT_FALSE(shop->bonus_label_texts().empty());
+  auto places = [&] {
+    settle();
+    std::vector<eng::Rect2> r;
+    for (const char* name : {"RerollDiceBtn", "ReadyBtn", "UndoBtn", "MainMenuBtn"}) r.push_back(shop->part(name)->get_global_rect());
+    r.push_back(shop->unit_card(0)->get_global_rect());
+    r.push_back(shop->part("ResourcesPanel")->get_global_rect());
+    return r;
+  };
+  const std::vector<eng::Rect2> before = places();
+  offer_at(1, Behavior::LOWEST_HP_ENEMY);  // wraps to two lines or more
+  EXPECT_EQ(places(), before) << "after a longer description";
+  frames(static_cast<int>((ChipShopPanel::BONUS_LABEL_STAY_SEC + ChipShopPanel::BONUS_LABEL_FADE_SEC + 0.5) * 60));
+  ASSERT_TRUE(shop->bonus_label_texts().empty());
+  const std::vector<eng::Rect2> after = places();
+  for (size_t i = 0; i < after.size(); ++i)
+    EXPECT_EQ(after[i], before[i]) << "after the retry bonus faded out: rectangle " << i << " moved";
 }

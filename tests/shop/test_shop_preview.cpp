@@ -78,16 +78,28 @@ TEST(ShopPreviewScene, LeavesThePlayersFilesExactlyAsFound) {
   }
 }
 
-class ShopPreviewShot : public ::testing::TestWithParam<double> {};
+// The 16:9 desktop and phone canvases, and the narrowest and widest windows a desktop allows
+// (a tablet's 4:3 at the phone scale too).
+struct ShotCanvas {
+  const char* name;
+  double scale;
+  int width;  // 0: the scale's own canvas
+};
+const ShotCanvas SHOT_CANVASES[] = {
+    {"desktop", 1.0, 0}, {"phone", 1.4, 0}, {"desktop_4x3", 1.0, 1440}, {"desktop_21x9", 1.0, 2520}, {"phone_4x3", 1.4, 1440},
+};
+
+class ShopPreviewShot : public ::testing::TestWithParam<ShotCanvas> {};
 
 TEST_P(ShopPreviewShot, MatchesItsReference) {
-  const double scale = GetParam();
-  const std::string name = std::string("shop_") + (scale > 1.0 ? "phone" : "desktop");
+  const ShotCanvas canvas = GetParam();
+  const std::string name = std::string("shop_") + canvas.name;
   const std::string reference = std::string(RIFTSQUAD_SOURCE_DIR) + "/tests/shop/reference/" + name + ".png";
   TempDir user, out;
   const std::string shot = out.path() + "/" + name + ".png";
   std::string args = "--shot=" + shot;
-  if (scale > 1.0) args += " --ui-scale=1.4";
+  if (canvas.scale > 1.0) args += " --ui-scale=1.4";
+  if (canvas.width > 0) args += " --canvas-width=" + std::to_string(canvas.width);
   SceneRun r = run_scene("ShopPreview", user.path(), args, "--seed=7");
   ASSERT_EQ(r.exit_code, 0) << r.output;
   std::optional<eng::Image> img = eng::load_png(shot);
@@ -99,7 +111,14 @@ TEST_P(ShopPreviewShot, MatchesItsReference) {
   EXPECT_EQ(check.failure, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ShopPreviewShot, ::testing::Values(1.0, 1.4),
-                         [](const ::testing::TestParamInfo<double>& info) {
-                           return info.param > 1.0 ? std::string("phone") : std::string("desktop");
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, ShopPreviewShot, ::testing::ValuesIn(SHOT_CANVASES),
+                         [](const ::testing::TestParamInfo<ShotCanvas>& info) { return std::string(info.param.name); });
+
+TEST(ShopPreviewScene, RefusesACanvasTheViewportDoesNotAllow) {
+  TempDir user;
+  for (const char* width : {"1439", "2521", "wide", "1600.5"}) {
+    SceneRun bad = run_scene("ShopPreview", user.path(), std::string("--canvas-width=") + width);
+    EXPECT_EQ(bad.exit_code, 1) << width;
+    EXPECT_TRUE(bad.has("--canvas-width wants a whole number from 1440 to 2520")) << width << "\n" << bad.output;
+  }
+}

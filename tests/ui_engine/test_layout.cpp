@@ -217,6 +217,59 @@ TEST_F(Layout, MarginCentreAndPanelInsetTheirChildren) {
   EXPECT_EQ(centred->get_rect(), Rect2(75, 85, 50, 30));
 }
 
+TEST_F(Layout, FittingContainersScaleAWideChildDownToFillTheirRoom) {
+  tree.get_viewport().set_size({1000, 500});
+  struct Case {
+    const char* what;
+    Vec2 child_min;
+    double scale;
+    Rect2 drawn;  // global, as the child is drawn
+  } cases[] = {
+      {"fits: unscaled, filling the room", {600, 300}, 1.0, {20, 20, 960, 460}},
+      {"too wide: scaled to the width, filling the room", {1920, 300}, 0.5, {20, 20, 960, 460}},
+      {"too tall: scaled to the height", {600, 920}, 0.5, {20, 20, 960, 460}},
+  };
+  for (const Case& c : cases) {
+    auto* margin = add<MarginContainer>();
+    margin->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+    margin->set_margin_all(20);
+    margin->set_fit_children(eng::FitMode::WHOLE);
+    Control* child = sized(margin, c.child_min);
+    layout();
+    EXPECT_EQ(margin->get_rect(), Rect2(0, 0, 1000, 500)) << c.what << ": the fitting container never grows";
+    EXPECT_DOUBLE_EQ(child->scale.x, c.scale) << c.what;
+    EXPECT_EQ(child->get_global_rect(), c.drawn) << c.what;
+    margin->queue_free();
+    frame();
+  }
+  // A centre container puts the scaled child in its middle; without fitting it grows past the
+  // screen.
+  auto* center = add<CenterContainer>();
+  center->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+  center->set_fit_children(eng::FitMode::WHOLE);
+  Control* wide = sized(center, {2000, 200});
+  layout();
+  EXPECT_DOUBLE_EQ(wide->scale.x, 0.5);
+  EXPECT_EQ(wide->get_global_rect(), Rect2(0, 200, 1000, 100));
+  center->set_fit_children(eng::FitMode::NONE);
+  layout();
+  EXPECT_DOUBLE_EQ(wide->scale.x, 1.0);
+  EXPECT_EQ(wide->get_global_rect().size.x, 2000.0);
+  EXPECT_GT(center->get_size().x, 1000.0);
+  center->queue_free();
+  frame();
+  // A bar along the top fits its width and is as tall as its scaled row.
+  auto* bar = add<PanelContainer>();
+  bar->add_theme_stylebox_override("panel", std::make_shared<StyleBoxEmpty>());
+  bar->set_anchors_and_offsets_preset(LayoutPreset::TOP_WIDE);
+  bar->set_fit_children(eng::FitMode::WIDTH);
+  Control* row = sized(bar, {4000, 120});
+  layout();
+  EXPECT_DOUBLE_EQ(row->scale.x, 0.25);
+  EXPECT_EQ(bar->get_rect(), Rect2(0, 0, 1000, 30));
+  EXPECT_EQ(row->get_global_rect(), Rect2(0, 0, 1000, 30));
+}
+
 TEST_F(Layout, WrappedLabelHeightFollowsItsWidth) {
   auto* box = add<VBoxContainer>();
   box->set_anchors_and_offsets_preset(LayoutPreset::TOP_LEFT);

@@ -29,6 +29,7 @@ void BossIntroPanel::_build() {
   auto* margin = add_new<eng::MarginContainer>("Margin");
   margin->mouse_filter = eng::MouseFilter::IGNORE;
   margin->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+  margin->set_fit_children(eng::FitMode::WHOLE);  // whole on a narrow canvas
   margin->set_margins(UIStyle::px(80), UIStyle::px(60), UIStyle::px(80), UIStyle::px(60));
 
   auto* panel = margin->add_new<eng::PanelContainer>("Panel");

@@ -114,6 +114,7 @@ void CombatHUD::_build() {
   auto* bar = add_quiet<eng::PanelContainer>(this, "TopBar");
   bar->add_theme_stylebox_override("panel", bar_box());
   bar->set_anchors_and_offsets_preset(eng::LayoutPreset::TOP_WIDE);
+  bar->set_fit_children(eng::FitMode::WIDTH);  // the whole row shows on a narrow canvas
 
   auto* row = add_quiet<eng::HBoxContainer>(bar, "MainRow");
   row->add_theme_constant_override("separation", px_i(18));

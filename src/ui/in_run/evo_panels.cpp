@@ -99,6 +99,7 @@ void EvoAppliedToast::_build() {
   overlay::add_backdrop(this, EvoTexts::BACKDROP);
   auto* center = add_new<eng::CenterContainer>("CardCenter");
   center->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+  center->set_fit_children(eng::FitMode::WHOLE);  // whole on a narrow canvas
   center->mouse_filter = eng::MouseFilter::IGNORE;
   auto* card = center->add_new<eng::PanelContainer>("Card");
   card->mouse_filter = eng::MouseFilter::IGNORE;

@@ -24,6 +24,7 @@ eng::VBoxContainer* add_centered_column(eng::Control* root, const std::string& n
                                         double height, double gap) {
   auto* center = root->add_new<eng::CenterContainer>(name + "Center");
   center->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+  center->set_fit_children(eng::FitMode::WHOLE);  // whole on a narrow canvas
   center->mouse_filter = eng::MouseFilter::IGNORE;
   auto* col = center->add_new<eng::VBoxContainer>(name);
   col->mouse_filter = eng::MouseFilter::IGNORE;

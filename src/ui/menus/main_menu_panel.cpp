@@ -31,6 +31,7 @@ MainMenuPanel::MainMenuPanel() : eng::Control("MainMenu") {
   auto* margin = add_new<eng::MarginContainer>("Pages");
   margin->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
   margin->set_margin_all(SIDE_MARGIN);
+  margin->set_fit_children(eng::FitMode::WHOLE);  // every page whole on a narrow canvas
   margin->mouse_filter = eng::MouseFilter::IGNORE;
   auto* center = margin->add_new<eng::CenterContainer>("Center");
   center->mouse_filter = eng::MouseFilter::IGNORE;

@@ -30,6 +30,7 @@ void setup_root(eng::Control* root) {
 eng::VBoxContainer* add_page_column(eng::Control* root, const std::string& title, const std::string& tagline) {
   auto* margin = root->add_new<eng::MarginContainer>("Margin");
   margin->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+  margin->set_fit_children(eng::FitMode::WHOLE);  // whole on a narrow canvas
   margin->mouse_filter = eng::MouseFilter::IGNORE;
   const double top = EDGE_MARGIN + UIStyle::mobile_safe_area_top_inset();
   const double bottom = EDGE_MARGIN + UIStyle::mobile_safe_area_bottom_inset();

@@ -76,6 +76,7 @@ void StoryScreen::_build() {
 
   auto* margin = add_new<eng::MarginContainer>("Margin");
   ignore(margin)->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+  margin->set_fit_children(eng::FitMode::WHOLE);  // whole on a narrow canvas
   margin->set_margins(SIDE_MARGIN, EDGE_MARGIN + UIStyle::mobile_safe_area_top_inset(), SIDE_MARGIN,
                       EDGE_MARGIN + UIStyle::mobile_safe_area_bottom_inset());
 

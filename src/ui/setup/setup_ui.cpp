@@ -41,6 +41,7 @@ void SetupUI::_build() {
 
   auto* margin = add_new<eng::MarginContainer>("Margin");
   margin->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+  margin->set_fit_children(eng::FitMode::WHOLE);  // whole on a narrow canvas
   margin->set_margins(UIStyle::px(28), UIStyle::px(12), UIStyle::px(28), UIStyle::px(12));
   margin->mouse_filter = eng::MouseFilter::IGNORE;
   auto* column = margin->add_new<eng::VBoxContainer>("Column");

@@ -71,6 +71,7 @@ void ResultPanel::_build() {
   overlay::add_backdrop(this, BACKDROP);
   auto* center = add_new<eng::CenterContainer>("Center");
   center->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+  center->set_fit_children(eng::FitMode::WHOLE);  // whole on a narrow canvas
   center->mouse_filter = eng::MouseFilter::IGNORE;
   auto* panel = center->add_new<eng::PanelContainer>("Panel");
   panel->add_theme_stylebox_override("panel", UIStyle::panel_banner());

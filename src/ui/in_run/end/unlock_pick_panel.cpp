@@ -53,6 +53,7 @@ void UnlockPickPanel::_build() {
   back->mouse_filter = eng::MouseFilter::IGNORE;
   auto* center = add_new<eng::CenterContainer>("Center");
   center->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+  center->set_fit_children(eng::FitMode::WHOLE);  // whole on a narrow canvas
   center->mouse_filter = eng::MouseFilter::IGNORE;
   auto* frame = center->add_new<eng::PanelContainer>("Frame");
   frame->add_theme_stylebox_override("panel", UIStyle::panel_banner());

@@ -294,6 +294,7 @@ void WaveStatsPanel::_build_desktop(const Snapshot& snapshot, bool defeat, const
   eng::Control* content = _content.get();
   auto* center = content->add_new<eng::CenterContainer>("Center");
   center->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+  center->set_fit_children(eng::FitMode::WHOLE);  // whole on a narrow canvas
   center->mouse_filter = eng::MouseFilter::IGNORE;
   auto* panel = center->add_new<eng::PanelContainer>("Panel");
   panel->add_theme_stylebox_override("panel", UIStyle::panel_banner());

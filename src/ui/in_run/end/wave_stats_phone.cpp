@@ -65,6 +65,7 @@ void WaveStatsPanel::_build_mobile(const Snapshot& snapshot, bool defeat, const 
   eng::Control* content = _content.get();
   auto* margin = content->add_new<eng::MarginContainer>("Margin");
   margin->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+  margin->set_fit_children(eng::FitMode::WHOLE);  // whole on a narrow canvas
   margin->set_margin_all(28);
   margin->mouse_filter = eng::MouseFilter::IGNORE;
   auto* panel = margin->add_new<eng::PanelContainer>("Panel");

@@ -55,6 +55,9 @@ bool present_unit(const Unit* u) { return u && !u->is_queued_for_deletion(); }
 ChipShopPanel::ChipShopPanel() : eng::Control("ChipShopPanel") {
   // Time stands still while the shop shows; its fades and waits run on the wall clock.
   set_time_mode(eng::TimeMode::WALL);
+  // The screen carries the game's theme itself, so its plain buttons look alike wherever it
+  // shows (the main scene, previews, phones).
+  if (auto theme = S::shared_theme()) set_theme(theme);
   _build();
   if (S::is_mobile()) _apply_mobile_layout();
   hide();
@@ -99,7 +102,9 @@ void ChipShopPanel::_build() {
   auto* body = quiet(margins->add_new<eng::VBoxContainer>("Body"));
   body->add_theme_constant_override("separation", sep(14));
   _body = body;
-  // Once the margins have placed the content, it is scaled to the screen (phones).
+  // Content wider or taller than the canvas (a narrow window, a tablet) is scaled down whole,
+  // filling the screen between the margins.
+  margins->set_fit_children(eng::FitMode::WHOLE);
   margins->sort_children.connect([this] { _fit_screen(); }, this, "_on_margins_sorted");
 
   _build_top_bar(body);
@@ -110,6 +115,10 @@ void ChipShopPanel::_build() {
   _build_left_rail(main_row);
   _build_center(main_row);
   _build_bottom_bar(body);
+  // Whichever box a grown row sits in notes its size once it is placed.
+  for (const char* box : {"Body", "TopBar", "CenterColumn"})
+    if (auto* c = dynamic_cast<eng::Container*>(part(box)))
+      c->sort_children.connect([this] { _hold_row_sizes(); }, this, "_on_row_box_sorted");
 
   auto* overlay = add_new<RecruitOverlay>();
   overlay->recruited.connect([this](int slot, const std::string& id) { _on_recruited(slot, id); }, this,
@@ -407,6 +416,7 @@ void ChipShopPanel::present(int wave_finished, const std::vector<ChipRef>& offer
   _flash_until = -1.0;
   ++_flash_generation;
 
+  _release_row_sizes();
   _redraw();
   _refresh_top_bar();
   _refresh_wave_label();
@@ -431,6 +441,25 @@ void ChipShopPanel::present(int wave_finished, const std::vector<ChipRef>& offer
 
 void ChipShopPanel::_reanchor_margins() {
   if (eng::MarginContainer* m = _margins.get()) m->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
+}
+
+// Rows keep the size they reached while the shop is open: a description that wraps onto another
+// line after a reroll, or a bonus label that fades out, moves nothing else on the screen.
+void ChipShopPanel::_hold_row_sizes() {
+  for (const char* name : {"TopBar", "OfferPanel"})
+    if (eng::Control* c = part(name)) {
+      const eng::Vec2 min = c->get_custom_minimum_size();
+      if (c->get_size().y > min.y) c->set_custom_minimum_size({min.x, c->get_size().y});
+    }
+  if (eng::Control* c = part("ResourcesPanel")) {
+    const eng::Vec2 min = c->get_custom_minimum_size();
+    if (c->get_size().x > min.x) c->set_custom_minimum_size({c->get_size().x, min.y});
+  }
+}
+
+void ChipShopPanel::_release_row_sizes() {
+  for (const char* name : {"TopBar", "OfferPanel", "ResourcesPanel"})
+    if (eng::Control* c = part(name)) c->set_custom_minimum_size({});
 }
 
 // ---------------------------------------------------------------- counters and buttons

@@ -55,7 +55,6 @@ class ChipShopPanel : public eng::Control {
   static constexpr double BONUS_LABEL_STAY_SEC = 3.0;
   static constexpr double BONUS_LABEL_FADE_SEC = 0.8;
   static constexpr double MOBILE_FLASH_SEC = 2.5;
-  static constexpr double SCREEN_FIT_SIDE_ROOM = 96.0;
   static constexpr eng::Vec2 PLACEHOLDER_SIZE{230, 372};
   static constexpr eng::Vec2 ENEMY_THUMB_SIZE{40, 40};
   static constexpr eng::Vec2 ENEMY_PORTRAIT_SIZE{220, 180};
@@ -265,6 +264,8 @@ class ChipShopPanel : public eng::Control {
   void _fit_offer_texts();
   void _fit_enemy_text();
   void _reanchor_margins();
+  void _hold_row_sizes();
+  void _release_row_sizes();
   void _after_frames(int frames, std::function<void()> fn);
 
   // ---- state ----

@@ -1,6 +1,5 @@
 // The shop's skill tooltip, first-visit tour and phone layout: the action buttons under the
-// scouting rail, the hint line shown only for refusals, texts fitted to their rows, and the whole
-// content scaled down to the screen's width when it is wider.
+// scouting rail, the hint line shown only for refusals and texts fitted to their rows.
 #include <algorithm>
 #include <cmath>
 
@@ -164,27 +163,8 @@ void ChipShopPanel::_place_hint_panel() {
 }
 
 void ChipShopPanel::_fit_screen() {
-  eng::Control* body = _body.get();
-  eng::MarginContainer* margins = _margins.get();
-  if (!S::is_mobile() || !body || !margins) return;
-  eng::SceneTree* tree = get_tree();
-  const double view_w = tree ? tree->get_viewport().get_visible_rect().size.x : get_size().x;
-  const double min_w = body->get_combined_minimum_size().x;
-  double s = 1.0;
-  if (min_w > 0.0) s = std::min(1.0, (view_w - SCREEN_FIT_SIDE_ROOM) / min_w);
-  s = std::max(s, 0.1);
-  _content_scale = s;
-  body->scale = {s, s};
-  if (s >= 1.0) {
-    body->pivot_offset = {};
-    return;
-  }
-  // About the screen's centre (the margins grow past the screen with content this wide): the
-  // scaled content sits in the middle of what shows.
-  const eng::Vec2 c = get_size() * 0.5 - margins->get_position();
-  const eng::Vec2 p = body->get_position();
-  const eng::Vec2 size = body->get_size();
-  body->pivot_offset = {(c.x - p.x - size.x * s * 0.5) / (1.0 - s), (c.y - p.y - size.y * s * 0.5) / (1.0 - s)};
+  // The margins scale the content; the shop only notes how much.
+  if (eng::Control* body = _body.get()) _content_scale = body->scale.x;
 }
 
 void ChipShopPanel::_fit_offer_texts() {

@@ -94,6 +94,9 @@ void ShopOfferCard::populate(const ChipRef& c, bool affordable, bool selected) {
     d->set_text(parts.body);
     d->add_theme_font_size_override("font_size", S::font_px(desc_font_size));
     d->add_theme_color_override("font_color", affordable ? desc_color : dim_color);
+    // Room for two lines whatever this chip's text, so the row keeps its height over rerolls
+    // (phones fit the text to the row instead).
+    if (!S::is_mobile()) d->set_custom_minimum_size({0, DESC_LINES_HELD * d->get_line_height()});
   }
   if (eng::Label* p = _pairs.get()) {
     p->set_visible(!parts.pairs.empty());

@@ -24,13 +24,14 @@ class ShopOfferCard : public eng::PanelContainer {
  public:
   static constexpr const char* SCENE_PATH = "scenes/ui/shop/ShopOfferCard";
   static constexpr int DESC_FONT_FLOOR = 11;
+  static constexpr int DESC_LINES_HELD = 2;
 
   // ---- Settings (set before the card enters the screen) ----
   eng::Vec2 icon_size{56, 56};  // not scaled
   int name_font_size = 18;      // the font sizes are scaled by the interface scale
   int desc_font_size = 15;
   int cost_font_size = 16;
-  int pairs_font_size = 13;
+  int pairs_font_size = 15;     // as the description: readable in a small window
   eng::Color name_color{0.93f, 0.79f, 0.34f, 1.0f};
   eng::Color desc_color{0.95f, 0.92f, 0.83f, 1.0f};
   eng::Color cost_color{0.93f, 0.79f, 0.34f, 1.0f};
