@@ -76,7 +76,8 @@ bool whole_number(const std::string& s, int& out) {
 
 std::string ShopPreview::usage() {
   return "Usage: riftsquad --scene=ShopPreview -- [--mode=campaign|endless] [--wave=N] [--gold=N] [--tour]\n"
-         "                                       [--ui-scale=1.0..2.0] [--shot=PATH.png] [--seconds=N]\n"
+         "                                       [--ui-scale=1.0..2.0] [--canvas-width=1440..2520]\n"
+         "                                       [--shot=PATH.png] [--seconds=N]\n"
          "One wave of a real run, then the between-wave shop with time stopped; --shot writes a\n"
          "downscaled frame and quits. The player's files are left as found.";
 }
