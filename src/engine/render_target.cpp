@@ -138,7 +138,20 @@ RenderTarget::~RenderTarget() {
   if (kept_texture_) SDL_DestroyTexture(kept_texture_);
 }
 
+size_t RenderTarget::texture_bytes() const {
+  return copies_bytes_ + scaled_bytes_ + static_cast<size_t>(kept_w_) * static_cast<size_t>(kept_h_) * 4 +
+         kept_pixels_.size();
+}
+
+void RenderTarget::count_full_fill() {
+  if (!count_stats) return;
+  ++stats.geometry_calls;
+  stats.triangles += 2;
+  stats.covered_pixels += stats.canvas_pixels;
+}
+
 void RenderTarget::clear() {
+  count_full_fill();
   SDL_SetRenderDrawColor(renderer_, CLEAR_COLOR.r, CLEAR_COLOR.g, CLEAR_COLOR.b, CLEAR_COLOR.a);
   SDL_RenderClear(renderer_);
 }
@@ -164,6 +177,7 @@ bool RenderTarget::restore(const std::vector<uint64_t>& keys, size_t count, Vec2
     SDL_LockSurface(surface);
     std::memcpy(surface->pixels, kept_pixels_.data(), bytes);
     SDL_UnlockSurface(surface);
+    count_full_fill();
     return true;
   }
   if (!copy_kept_to_output()) {
@@ -185,6 +199,7 @@ bool RenderTarget::copy_kept_to_output() {
   SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
   SDL_SetTextureBlendMode(kept_texture_, SDL_BLENDMODE_NONE);
   SDL_RenderCopy(renderer_, kept_texture_, nullptr, nullptr);
+  count_full_fill();
   if (lw > 0) SDL_RenderSetLogicalSize(renderer_, lw, lh);
   return true;
 }
@@ -244,7 +259,9 @@ SDL_Texture* RenderTarget::texture_for(const std::shared_ptr<ImageData>& image) 
     return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  copies_[image->serial] = {image, t};
+  const size_t bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
+  copies_[image->serial] = {image, t, bytes};
+  copies_bytes_ += bytes;
   return t;
 }
 
@@ -278,6 +295,7 @@ void RenderTarget::purge() {
   for (auto it = copies_.begin(); it != copies_.end();) {
     if (it->second.image.expired()) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      copies_bytes_ -= it->second.bytes;
       it = copies_.erase(it);
     } else {
       ++it;
@@ -297,22 +315,61 @@ uint64_t item_key(const DrawItem& it, const DrawList& list) {
 }
 }  // namespace
 
-void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
-  // A deferred call may have changed a control after the layout stage: lay out before drawing.
-  tree.get_gui().update_layout();
-  target.purge();
-  static thread_local DrawList list;
-  collect_draw_list(tree, view_size, list);
-
-  // The static items at the bottom, and how many of them are as they were last frame: those are
-  // kept as a picture, so a still arena costs one copy instead of every tile and prop again.
-  std::vector<uint64_t>& keys = target.keys_;
+namespace {
+// The static items at the bottom of the draw order, by their keys.
+void static_keys(const RenderTarget& target, const DrawList& list, std::vector<uint64_t>& keys) {
   keys.clear();
   if (target.keep_static)
     for (const DrawItem& it : list.items) {
       if (!it.node->static_draw) break;
       keys.push_back(item_key(it, list));
     }
+}
+// The part of the frame hash that the static items give: their keys say what they paint.
+uint64_t static_hash(const std::vector<uint64_t>& keys, Vec2 view_size) {
+  uint64_t h = hash_mix(uint64_t{0xf4a3e}, view_size);
+  for (uint64_t k : keys) h = hash_mix(h, k);
+  return h;
+}
+}  // namespace
+
+uint64_t hash_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
+  tree.get_gui().update_layout();
+  static thread_local DrawList list;
+  collect_draw_list(tree, view_size, list);
+  static thread_local std::vector<uint64_t> keys;
+  static_keys(target, list, keys);
+  const uint64_t base = static_hash(keys, view_size);
+  auto canvas = make_sdl_canvas(target, view_size);
+  sdl_canvas_set_dry(*canvas, true);
+  sdl_canvas_set_hashing(*canvas, true);
+  for (size_t i = keys.size(); i < list.items.size(); ++i) {
+    const DrawItem& it = list.items[i];
+    sdl_canvas_begin_item(*canvas, it.xform, it.modulate,
+                          it.clip >= 0 ? &list.clips[static_cast<size_t>(it.clip)] : nullptr);
+    it.node->_draw(as_canvas(*canvas));
+  }
+  sdl_canvas_end(*canvas);
+  const uint64_t h = hash_mix(base, sdl_canvas_hash(*canvas));
+  list.clear();
+  return h;
+}
+
+void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
+  // A deferred call may have changed a control after the layout stage: lay out before drawing.
+  tree.get_gui().update_layout();
+  target.purge();
+  if (target.count_stats) {
+    target.stats = {};
+    target.stats.canvas_pixels = view_size.x * view_size.y;
+  }
+  static thread_local DrawList list;
+  collect_draw_list(tree, view_size, list);
+
+  // The static items at the bottom, and how many of them are as they were last frame: those are
+  // kept as a picture, so a still arena costs one copy instead of every tile and prop again.
+  std::vector<uint64_t>& keys = target.keys_;
+  static_keys(target, list, keys);
   size_t stable = 0;
   while (stable < keys.size() && stable < target.prev_keys_.size() && keys[stable] == target.prev_keys_[stable])
     ++stable;
@@ -323,9 +380,12 @@ void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
   target.reused_ = static_cast<int>(next);
 
   auto canvas = make_sdl_canvas(target, view_size);
+  if (target.hash_frames) sdl_canvas_set_hashing(*canvas, true);
   auto draw = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
       const DrawItem& it = list.items[i];
+      // The items above the static ones are hashed as they are drawn.
+      if (target.hash_frames && i == keys.size()) sdl_canvas_set_hashing(*canvas, true);
       sdl_canvas_begin_item(*canvas, it.xform, it.modulate,
                             it.clip >= 0 ? &list.clips[static_cast<size_t>(it.clip)] : nullptr);
       it.node->_draw(as_canvas(*canvas));
@@ -338,6 +398,8 @@ void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
     next = stable;
   }
   draw(next, list.items.size());
+  if (target.hash_frames) target.frame_hash = hash_mix(static_hash(keys, view_size), sdl_canvas_hash(*canvas));
+  if (target.count_stats) target.stats.texture_bytes = target.texture_bytes();
   std::swap(target.prev_keys_, keys);
   list.clear();
 }

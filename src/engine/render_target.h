@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/draw_stats.h"
 #include "engine/image_data.h"
 #include "engine/math.h"
 
@@ -59,8 +60,19 @@ class RenderTarget {
   // Items of the last frame that came from the kept picture.
   int static_items_reused() const { return reused_; }
 
+  // What the last frame cost, counted while `count_stats` is on (texture_bytes always).
+  bool count_stats = false;
+  DrawStats stats;
+  size_t texture_bytes() const;
+  // While on, each frame leaves a hash of everything it painted in `frame_hash`; hash_tree
+  // gives the same hash without drawing, so an unchanged frame need not be drawn again.
+  bool hash_frames = false;
+  uint64_t frame_hash = 0;
+
  private:
   friend void draw_tree(RenderTarget&, SceneTree&, Vec2);
+  friend uint64_t hash_tree(RenderTarget&, SceneTree&, Vec2);
+  void count_full_fill();
   // Starts the frame: the kept picture when it shows the first `count` items with these keys
   // (true), else a cleared target.
   bool restore(const std::vector<uint64_t>& keys, size_t count, Vec2 view_size);
@@ -101,7 +113,9 @@ class RenderTarget {
   struct Copy {
     std::weak_ptr<ImageData> image;
     SDL_Texture* texture = nullptr;
+    size_t bytes = 0;
   };
+  size_t copies_bytes_ = 0;
   SDL_Renderer* renderer_;
   std::unordered_map<uint64_t, Copy> copies_;
 };
@@ -109,5 +123,7 @@ class RenderTarget {
 // Lays out the tree's controls if needed, clears and draws the whole tree in draw order;
 // `view_size` is the logical size of the target.
 void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size);
+// The frame_hash draw_tree would leave, found without drawing or uploading anything.
+uint64_t hash_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size);
 
 }  // namespace eng
