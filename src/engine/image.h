@@ -74,6 +74,9 @@ class OffscreenRenderer {
   // With tracking on, would_change tells whether rendering the tree now would paint anything
   // other than the last render did, without drawing it (the window skips such frames).
   void set_track_changes(bool on);
+  // As a window does: drop the copies of pictures not drawn for a while (and over a budget),
+  // and free the decoded pixels of pictures from files once uploaded (off by default).
+  void set_drop_idle_copies(bool on);
   bool would_change(SceneTree& tree);
 
  private:
@@ -84,6 +87,7 @@ class OffscreenRenderer {
   bool cache_scaled_ = true;
   bool draw_stats_ = false;
   bool track_changes_ = false;
+  bool drop_idle_copies_ = false;
   int width_ = 0;
   int height_ = 0;
 };

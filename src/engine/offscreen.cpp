@@ -76,6 +76,11 @@ DrawStats OffscreenRenderer::draw_stats() const {
   return s;
 }
 
+void OffscreenRenderer::set_drop_idle_copies(bool on) {
+  drop_idle_copies_ = on;
+  if (impl_->target) impl_->target->drop_idle_copies = on;
+}
+
 void OffscreenRenderer::set_track_changes(bool on) {
   track_changes_ = on;
   if (impl_->target) impl_->target->hash_frames = on;
@@ -104,6 +109,7 @@ bool OffscreenRenderer::render(SceneTree& tree) {
         impl_->target->cache_scaled = cache_scaled_;
         impl_->target->count_stats = draw_stats_;
         impl_->target->hash_frames = track_changes_;
+        impl_->target->drop_idle_copies = drop_idle_copies_;
       }
     }
   }

@@ -18,6 +18,11 @@ constexpr SDL_Color CLEAR_COLOR{12, 12, 18, 255};
 
 // Scaled copies kept beyond this are dropped, least recently drawn first.
 constexpr size_t SCALED_BUDGET_BYTES = size_t{96} << 20;
+// Window targets: copies of pictures not drawn for this many frames are dropped, and beyond the
+// budget the least recently drawn go first (a picture drawn again is uploaded again). Sheets of
+// units long gone would otherwise stay uploaded, and decoded, for the whole run.
+constexpr uint64_t COPY_IDLE_FRAMES = 600;
+constexpr size_t COPY_BUDGET_BYTES = size_t{48} << 20;
 
 RenderTarget::RenderTarget(SDL_Renderer* r) : renderer_(r) {
   SDL_RendererInfo info;
@@ -56,6 +61,23 @@ bool RenderTarget::opaque_texels(const std::shared_ptr<ImageData>& image, const 
   const ScaledKey key{image->serial, region.x, region.y, region.w, region.h, 0, 0};
   if (auto it = bounds_.find(key); it != bounds_.end()) {
     bounds = it->second.rect;
+    return true;
+  }
+  if (auto m = masks_.find(image->serial); m != masks_.end() && !image->decoded()) {
+    const Mask& mask = m->second;
+    if (region.x < 0 || region.y < 0 || region.x + region.w > mask.w || region.y + region.h > mask.h) return false;
+    int x0 = region.x + region.w, y0 = region.y + region.h, x1 = -1, y1 = -1;
+    for (int y = region.y; y < region.y + region.h; ++y)
+      for (int x = region.x; x < region.x + region.w; ++x)
+        if (mask.at(x, y)) {
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+          y0 = std::min(y0, y);
+          y1 = y;
+        }
+    const SDL_Rect b = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    bounds_[key] = {image, b};
+    bounds = b;
     return true;
   }
   SDL_Surface* s = image->get();
@@ -139,7 +161,9 @@ RenderTarget::~RenderTarget() {
 }
 
 size_t RenderTarget::texture_bytes() const {
-  return copies_bytes_ + scaled_bytes_ + static_cast<size_t>(kept_w_) * static_cast<size_t>(kept_h_) * 4 +
+  size_t masks = 0;
+  for (const auto& [serial, m] : masks_) masks += m.bits.size() * 8;
+  return copies_bytes_ + masks + scaled_bytes_ + static_cast<size_t>(kept_w_) * static_cast<size_t>(kept_h_) * 4 +
          kept_pixels_.size();
 }
 
@@ -250,7 +274,10 @@ void RenderTarget::end_keep(const std::vector<uint64_t>& keys, size_t count, Vec
 SDL_Texture* RenderTarget::texture_for(const std::shared_ptr<ImageData>& image) {
   if (!image) return nullptr;
   auto it = copies_.find(image->serial);
-  if (it != copies_.end()) return it->second.texture;
+  if (it != copies_.end()) {
+    it->second.used = frame_;
+    return it->second.texture;
+  }
   SDL_Surface* surface = image->get();
   if (!surface) return nullptr;
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -260,8 +287,27 @@ SDL_Texture* RenderTarget::texture_for(const std::shared_ptr<ImageData>& image) 
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   const size_t bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
-  copies_[image->serial] = {image, t, bytes};
+  copies_[image->serial] = {image, t, bytes, frame_};
   copies_bytes_ += bytes;
+  // The renderer has its own copy now: a picture from a file can be decoded again if needed,
+  // and which of its pixels show is kept as one bit each for trimming quads.
+  if (drop_idle_copies && surface->format->BytesPerPixel == 4 && image->release_pixels_allowed()) {
+    Mask& m = masks_[image->serial];
+    m.w = surface->w;
+    m.h = surface->h;
+    m.bits.assign((static_cast<size_t>(m.w) * m.h + 63) / 64, 0);
+    const Uint32 amask = surface->format->Amask;
+    for (int y = 0; y < m.h; ++y) {
+      const Uint32* row =
+          reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+      for (int x = 0; x < m.w; ++x)
+        if (amask == 0 || (row[x] & amask)) {
+          const size_t i = static_cast<size_t>(y) * m.w + x;
+          m.bits[i / 64] |= uint64_t{1} << (i % 64);
+        }
+    }
+    image->release_pixels();
+  }
   return t;
 }
 
@@ -293,12 +339,28 @@ void RenderTarget::purge() {
     }
   }
   for (auto it = copies_.begin(); it != copies_.end();) {
-    if (it->second.image.expired()) {
+    const bool idle = drop_idle_copies && it->second.used + COPY_IDLE_FRAMES < frame_;
+    if (it->second.image.expired() || idle) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       copies_bytes_ -= it->second.bytes;
+      masks_.erase(it->first);
       it = copies_.erase(it);
     } else {
       ++it;
+    }
+  }
+  if (drop_idle_copies && copies_bytes_ > COPY_BUDGET_BYTES) {
+    std::vector<std::pair<uint64_t, uint64_t>> by_age;  // last drawn, serial
+    for (const auto& [serial, copy] : copies_)
+      if (copy.used + 1 < frame_) by_age.push_back({copy.used, serial});
+    std::sort(by_age.begin(), by_age.end());
+    for (const auto& [used, serial] : by_age) {
+      if (copies_bytes_ <= COPY_BUDGET_BYTES * 3 / 4) break;
+      auto it = copies_.find(serial);
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      copies_bytes_ -= it->second.bytes;
+      masks_.erase(serial);
+      copies_.erase(it);
     }
   }
 }

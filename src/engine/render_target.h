@@ -67,6 +67,9 @@ class RenderTarget {
   // While on, each frame leaves a hash of everything it painted in `frame_hash`; hash_tree
   // gives the same hash without drawing, so an unchanged frame need not be drawn again.
   bool hash_frames = false;
+  // Window targets drop copies of pictures that have not been drawn for a while, and free the
+  // decoded pixels of pictures from files once uploaded; offscreen targets keep everything.
+  bool drop_idle_copies = false;
   uint64_t frame_hash = 0;
 
  private:
@@ -114,8 +117,20 @@ class RenderTarget {
     std::weak_ptr<ImageData> image;
     SDL_Texture* texture = nullptr;
     size_t bytes = 0;
+    uint64_t used = 0;  // frame
   };
   size_t copies_bytes_ = 0;
+  // Which pixels of an uploaded picture are not fully transparent, for pictures whose decoded
+  // pixels were freed.
+  struct Mask {
+    int w = 0, h = 0;
+    std::vector<uint64_t> bits;
+    bool at(int x, int y) const {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+      return (bits[i / 64] >> (i % 64)) & 1;
+    }
+  };
+  std::unordered_map<uint64_t, Mask> masks_;
   SDL_Renderer* renderer_;
   std::unordered_map<uint64_t, Copy> copies_;
 };

@@ -89,6 +89,7 @@ class WindowBackend final : public Backend {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return false;
     target_ = std::make_unique<RenderTarget>(renderer_);
+    target_->drop_idle_copies = true;
     return true;
   }
 

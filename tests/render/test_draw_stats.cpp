@@ -7,7 +7,10 @@
 
 #include "engine/canvas_layer.h"
 #include "engine/label.h"
+#include "engine/sprite.h"
+#include "engine/texture.h"
 #include "render/render_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -116,6 +119,55 @@ TEST_F(FrameChange, EveryKindOfChangeNeedsANewFrame) {
     EXPECT_TRUE(r.would_change(tree)) << c.what;
     ASSERT_TRUE(r.render(tree));
     EXPECT_FALSE(r.would_change(tree)) << c.what << ", once drawn";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A picture from a file, drawn by a renderer that drops what it has not drawn for a while.
+class IdleCopies : public ::testing::Test {
+ public:
+  TempDir dir;
+  eng::SceneTree tree;
+  eng::OffscreenRenderer r{W, H};
+  eng::Sprite2D* sprite = nullptr;
+  void SetUp() override {
+    eng::Image img(64, 32);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x)
+        if (x >= 8 && y >= 4) img.set_pixel(x, y, eng::Color(x / 64.0f, y / 32.0f, 0.5f));
+    const std::string path = dir.path() + "/pic.png";
+    ASSERT_TRUE(eng::save_png(img, path));
+    sprite = tree.get_root()->add_new<eng::Sprite2D>("Pic");
+    sprite->texture = eng::load_texture(path);
+    ASSERT_TRUE(sprite->texture);
+    sprite->position = {100, 50};
+    r.set_drop_idle_copies(true);
+    r.set_draw_stats(true);
+  }
+};
+
+TEST_F(IdleCopies, APictureNotDrawnForAWhileIsDroppedAndComesBackTheSame) {
+  ASSERT_TRUE(r.render(tree));
+  const eng::Image first = r.read();
+  EXPECT_GE(r.draw_stats().texture_bytes, 64u * 32u * 4u);
+  sprite->visible = false;
+  for (int i = 0; i < 700; ++i) ASSERT_TRUE(r.render(tree));
+  EXPECT_LT(r.draw_stats().texture_bytes, 64u * 32u * 4u);
+  sprite->visible = true;
+  ASSERT_TRUE(r.render(tree));
+  EXPECT_EQ(eng::compare_images(first, r.read()), 0.0);
+}
+
+TEST_F(IdleCopies, DrawnPicturesMatchARendererThatKeepsEverything) {
+  eng::OffscreenRenderer keeper(W, H);
+  for (double x : {100.0, 37.5, 150.25}) {
+    sprite->position.x = x;
+    ASSERT_TRUE(r.render(tree));
+    ASSERT_TRUE(keeper.render(tree));
+    EXPECT_EQ(eng::compare_images(keeper.read(), r.read()), 0.0) << x;
   }
 }
 
