@@ -61,6 +61,7 @@ std::string usage_text() {
          "  --capture-frames=DIR     save every frame as a numbered PNG in DIR\n"
          "  --capture-video=FILE     encode every frame into an MP4 with ffmpeg (frames beside\n"
          "                           FILE when ffmpeg is missing); both use the --fixed-fps rate\n"
+         "  --draw-stats             print what drawing the window costs, once a second\n"
          "  --version                print the game's version and exit\n"
          "  --help                   show this text\n";
 }
@@ -92,6 +93,7 @@ std::optional<AppOptions> parse_options(const std::vector<std::string>& args, st
     else if (key == "--list-scenes" && !has_val) o.list_scenes = true;
     else if ((key == "--help" || key == "-h") && !has_val) o.help = true;
     else if (key == "--version" && !has_val) o.version = true;
+    else if (key == "--draw-stats" && !has_val) o.draw_stats = true;
     else if (key == "--scene") {
       if (!need("a scene name")) return std::nullopt;
       o.scene = val;
@@ -164,6 +166,35 @@ std::vector<std::pair<std::string, std::string>> SceneRegistry::list() {
 }
 
 namespace {
+// Sums the window's draw statistics and prints their means once a second of wall time.
+class DrawStatsPrinter {
+ public:
+  void add(const DrawStats& s) {
+    ++frames_;
+    if (s.presented) {
+      ++drawn_;
+      calls_ += s.geometry_calls;
+      triangles_ += s.triangles;
+      screens_ += s.fill_screens();
+    }
+    texture_mb_ = s.texture_mb();
+    const double now = SDL_GetTicks64() / 1000.0;
+    if (start_ < 0) start_ = now;
+    if (now - start_ < 1.0) return;
+    const double n = drawn_ > 0 ? static_cast<double>(drawn_) : 1.0;
+    print_line("[Draw] %d frames, %d drawn: %.0f geometry calls, %.0f triangles, %.2f screens filled a frame; "
+               "textures %.1f MB",
+               frames_, drawn_, calls_ / n, static_cast<double>(triangles_) / n, screens_ / n, texture_mb_);
+    *this = DrawStatsPrinter();
+    start_ = now;
+  }
+
+ private:
+  int frames_ = 0, drawn_ = 0;
+  double calls_ = 0, screens_ = 0, texture_mb_ = 0, start_ = -1;
+  int64_t triangles_ = 0;
+};
+
 std::string default_user_dir() {
   char* p = SDL_GetPrefPath("riftsquad", "riftsquad");
   std::string out = p ? p : "./user";
@@ -264,6 +295,9 @@ int run_app(int argc, char** argv, SceneFactory main_scene, const AppInfo& info)
     backend->init();
   }
   AudioServer::init(os::is_headless());
+  backend->set_frame_pacing(opts->fixed_fps == 0);
+  backend->set_draw_stats(opts->draw_stats);
+  DrawStatsPrinter draw_stats;
 
   // A recording needs a steady frame rate: capture runs on the virtual clock.
   const bool capturing = !opts->capture_frames.empty() || !opts->capture_video.empty();
@@ -313,6 +347,7 @@ int run_app(int argc, char** argv, SceneFactory main_scene, const AppInfo& info)
       if (capturing) capture.capture(tree);
       bool want_shot = !shot_done && frame_clock + 1e-9 >= opts->screenshot_after;
       if (!opts->headless || want_shot) backend->render(tree);
+      if (opts->draw_stats && !os::is_headless()) draw_stats.add(backend->draw_stats());
       if (want_shot) take_shot();
       if (opts->quit_after >= 0 && frame_clock + 1e-9 >= opts->quit_after) break;
       if (fixed_dt == 0 && opts->headless) std::this_thread::yield();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw_stats.h"
 #include "engine/node.h"
 #include "engine/scene_tree.h"
 
@@ -27,6 +28,7 @@ struct AppOptions {
   double screenshot_after = 0.0;
   std::string capture_frames;   // folder for a numbered PNG of every frame
   std::string capture_video;    // MP4 encoded by ffmpeg when it is installed
+  bool draw_stats = false;       // print what drawing costs, once a second
   std::vector<std::string> user_args;
 };
 
@@ -51,6 +53,11 @@ class Backend {
   virtual bool poll_events(SceneTree& tree) = 0;
   virtual void render(SceneTree& tree) = 0;
   virtual bool save_screenshot(SceneTree& tree, const std::string& path) = 0;
+  // On the real clock a window skips frames that show nothing new and never outruns the display.
+  virtual void set_frame_pacing(bool /*on*/) {}
+  // Counting what each frame costs to draw (off by default: it costs a little itself).
+  virtual void set_draw_stats(bool /*on*/) {}
+  virtual DrawStats draw_stats() const { return {}; }
 };
 
 // The window opens at `width` x `height` pixels; SDL_RENDER_DRIVER picks its renderer.

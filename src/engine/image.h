@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw_stats.h"
 #include "engine/math.h"
 
 namespace eng {
@@ -67,6 +68,16 @@ class OffscreenRenderer {
   // Textures drawn scaled are stretched once into kept copies (on by default).
   void set_cache_scaled(bool on);
   size_t scaled_copies() const;
+  // Counting what each render costs (geometry calls, triangles, pixels covered; off by default).
+  void set_draw_stats(bool on);
+  DrawStats draw_stats() const;
+  // With tracking on, would_change tells whether rendering the tree now would paint anything
+  // other than the last render did, without drawing it (the window skips such frames).
+  void set_track_changes(bool on);
+  // As a window does: drop the copies of pictures not drawn for a while (and over a budget),
+  // and free the decoded pixels of pictures from files once uploaded (off by default).
+  void set_drop_idle_copies(bool on);
+  bool would_change(SceneTree& tree);
 
  private:
   struct Impl;
@@ -74,6 +85,9 @@ class OffscreenRenderer {
   bool follow_viewport_ = false;
   bool keep_static_ = true;
   bool cache_scaled_ = true;
+  bool draw_stats_ = false;
+  bool track_changes_ = false;
+  bool drop_idle_copies_ = false;
   int width_ = 0;
   int height_ = 0;
 };

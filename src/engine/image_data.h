@@ -21,6 +21,11 @@ struct ImageData {
   // file cannot be decoded.
   SDL_Surface* get();
   bool decoded() const { return surface != nullptr; }
+  // Frees the decoded pixels of a picture that came from a file (get() decodes it again);
+  // pixels made in memory stay. False when nothing was freed.
+  bool release_pixels();
+  bool release_pixels_allowed() const { return surface && !file_.empty(); }
+  size_t pixel_bytes() const { return surface ? static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h) : 0; }
   uint64_t serial = 0;  // never reused, keys the renderers' copies
 
  private:

@@ -64,6 +64,35 @@ void OffscreenRenderer::set_cache_scaled(bool on) {
 
 size_t OffscreenRenderer::scaled_copies() const { return impl_->target ? impl_->target->scaled_count() : 0; }
 
+void OffscreenRenderer::set_draw_stats(bool on) {
+  draw_stats_ = on;
+  if (impl_->target) impl_->target->count_stats = on;
+}
+
+DrawStats OffscreenRenderer::draw_stats() const {
+  if (!impl_->target) return {};
+  DrawStats s = impl_->target->stats;
+  s.texture_bytes = impl_->target->texture_bytes();
+  return s;
+}
+
+void OffscreenRenderer::set_drop_idle_copies(bool on) {
+  drop_idle_copies_ = on;
+  if (impl_->target) impl_->target->drop_idle_copies = on;
+}
+
+void OffscreenRenderer::set_track_changes(bool on) {
+  track_changes_ = on;
+  if (impl_->target) impl_->target->hash_frames = on;
+}
+
+bool OffscreenRenderer::would_change(SceneTree& tree) {
+  if (!ok() || !track_changes_) return true;
+  if (follow_viewport_ && tree.get_viewport().get_size() != Vec2(width_, height_)) return true;
+  const Vec2 size{static_cast<double>(width_), static_cast<double>(height_)};
+  return hash_tree(*impl_->target, tree, size) != impl_->target->frame_hash;
+}
+
 int OffscreenRenderer::static_items_reused() const {
   return impl_->target ? impl_->target->static_items_reused() : 0;
 }
@@ -78,6 +107,9 @@ bool OffscreenRenderer::render(SceneTree& tree) {
       if (impl_->target) {
         impl_->target->keep_static = keep_static_;
         impl_->target->cache_scaled = cache_scaled_;
+        impl_->target->count_stats = draw_stats_;
+        impl_->target->hash_frames = track_changes_;
+        impl_->target->drop_idle_copies = drop_idle_copies_;
       }
     }
   }

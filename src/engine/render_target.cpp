@@ -18,6 +18,11 @@ constexpr SDL_Color CLEAR_COLOR{12, 12, 18, 255};
 
 // Scaled copies kept beyond this are dropped, least recently drawn first.
 constexpr size_t SCALED_BUDGET_BYTES = size_t{96} << 20;
+// Window targets: copies of pictures not drawn for this many frames are dropped, and beyond the
+// budget the least recently drawn go first (a picture drawn again is uploaded again). Sheets of
+// units long gone would otherwise stay uploaded, and decoded, for the whole run.
+constexpr uint64_t COPY_IDLE_FRAMES = 600;
+constexpr size_t COPY_BUDGET_BYTES = size_t{48} << 20;
 
 RenderTarget::RenderTarget(SDL_Renderer* r) : renderer_(r) {
   SDL_RendererInfo info;
@@ -56,6 +61,23 @@ bool RenderTarget::opaque_texels(const std::shared_ptr<ImageData>& image, const 
   const ScaledKey key{image->serial, region.x, region.y, region.w, region.h, 0, 0};
   if (auto it = bounds_.find(key); it != bounds_.end()) {
     bounds = it->second.rect;
+    return true;
+  }
+  if (auto m = masks_.find(image->serial); m != masks_.end() && !image->decoded()) {
+    const Mask& mask = m->second;
+    if (region.x < 0 || region.y < 0 || region.x + region.w > mask.w || region.y + region.h > mask.h) return false;
+    int x0 = region.x + region.w, y0 = region.y + region.h, x1 = -1, y1 = -1;
+    for (int y = region.y; y < region.y + region.h; ++y)
+      for (int x = region.x; x < region.x + region.w; ++x)
+        if (mask.at(x, y)) {
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+          y0 = std::min(y0, y);
+          y1 = y;
+        }
+    const SDL_Rect b = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    bounds_[key] = {image, b};
+    bounds = b;
     return true;
   }
   SDL_Surface* s = image->get();
@@ -138,7 +160,22 @@ RenderTarget::~RenderTarget() {
   if (kept_texture_) SDL_DestroyTexture(kept_texture_);
 }
 
+size_t RenderTarget::texture_bytes() const {
+  size_t masks = 0;
+  for (const auto& [serial, m] : masks_) masks += m.bits.size() * 8;
+  return copies_bytes_ + masks + scaled_bytes_ + static_cast<size_t>(kept_w_) * static_cast<size_t>(kept_h_) * 4 +
+         kept_pixels_.size();
+}
+
+void RenderTarget::count_full_fill() {
+  if (!count_stats) return;
+  ++stats.geometry_calls;
+  stats.triangles += 2;
+  stats.covered_pixels += stats.canvas_pixels;
+}
+
 void RenderTarget::clear() {
+  count_full_fill();
   SDL_SetRenderDrawColor(renderer_, CLEAR_COLOR.r, CLEAR_COLOR.g, CLEAR_COLOR.b, CLEAR_COLOR.a);
   SDL_RenderClear(renderer_);
 }
@@ -164,6 +201,7 @@ bool RenderTarget::restore(const std::vector<uint64_t>& keys, size_t count, Vec2
     SDL_LockSurface(surface);
     std::memcpy(surface->pixels, kept_pixels_.data(), bytes);
     SDL_UnlockSurface(surface);
+    count_full_fill();
     return true;
   }
   if (!copy_kept_to_output()) {
@@ -185,6 +223,7 @@ bool RenderTarget::copy_kept_to_output() {
   SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
   SDL_SetTextureBlendMode(kept_texture_, SDL_BLENDMODE_NONE);
   SDL_RenderCopy(renderer_, kept_texture_, nullptr, nullptr);
+  count_full_fill();
   if (lw > 0) SDL_RenderSetLogicalSize(renderer_, lw, lh);
   return true;
 }
@@ -235,7 +274,10 @@ void RenderTarget::end_keep(const std::vector<uint64_t>& keys, size_t count, Vec
 SDL_Texture* RenderTarget::texture_for(const std::shared_ptr<ImageData>& image) {
   if (!image) return nullptr;
   auto it = copies_.find(image->serial);
-  if (it != copies_.end()) return it->second.texture;
+  if (it != copies_.end()) {
+    it->second.used = frame_;
+    return it->second.texture;
+  }
   SDL_Surface* surface = image->get();
   if (!surface) return nullptr;
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -244,7 +286,28 @@ SDL_Texture* RenderTarget::texture_for(const std::shared_ptr<ImageData>& image) 
     return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  copies_[image->serial] = {image, t};
+  const size_t bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
+  copies_[image->serial] = {image, t, bytes, frame_};
+  copies_bytes_ += bytes;
+  // The renderer has its own copy now: a picture from a file can be decoded again if needed,
+  // and which of its pixels show is kept as one bit each for trimming quads.
+  if (drop_idle_copies && surface->format->BytesPerPixel == 4 && image->release_pixels_allowed()) {
+    Mask& m = masks_[image->serial];
+    m.w = surface->w;
+    m.h = surface->h;
+    m.bits.assign((static_cast<size_t>(m.w) * m.h + 63) / 64, 0);
+    const Uint32 amask = surface->format->Amask;
+    for (int y = 0; y < m.h; ++y) {
+      const Uint32* row =
+          reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+      for (int x = 0; x < m.w; ++x)
+        if (amask == 0 || (row[x] & amask)) {
+          const size_t i = static_cast<size_t>(y) * m.w + x;
+          m.bits[i / 64] |= uint64_t{1} << (i % 64);
+        }
+    }
+    image->release_pixels();
+  }
   return t;
 }
 
@@ -276,11 +339,28 @@ void RenderTarget::purge() {
     }
   }
   for (auto it = copies_.begin(); it != copies_.end();) {
-    if (it->second.image.expired()) {
+    const bool idle = drop_idle_copies && it->second.used + COPY_IDLE_FRAMES < frame_;
+    if (it->second.image.expired() || idle) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      copies_bytes_ -= it->second.bytes;
+      masks_.erase(it->first);
       it = copies_.erase(it);
     } else {
       ++it;
+    }
+  }
+  if (drop_idle_copies && copies_bytes_ > COPY_BUDGET_BYTES) {
+    std::vector<std::pair<uint64_t, uint64_t>> by_age;  // last drawn, serial
+    for (const auto& [serial, copy] : copies_)
+      if (copy.used + 1 < frame_) by_age.push_back({copy.used, serial});
+    std::sort(by_age.begin(), by_age.end());
+    for (const auto& [used, serial] : by_age) {
+      if (copies_bytes_ <= COPY_BUDGET_BYTES * 3 / 4) break;
+      auto it = copies_.find(serial);
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      copies_bytes_ -= it->second.bytes;
+      masks_.erase(serial);
+      copies_.erase(it);
     }
   }
 }
@@ -297,22 +377,61 @@ uint64_t item_key(const DrawItem& it, const DrawList& list) {
 }
 }  // namespace
 
-void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
-  // A deferred call may have changed a control after the layout stage: lay out before drawing.
-  tree.get_gui().update_layout();
-  target.purge();
-  static thread_local DrawList list;
-  collect_draw_list(tree, view_size, list);
-
-  // The static items at the bottom, and how many of them are as they were last frame: those are
-  // kept as a picture, so a still arena costs one copy instead of every tile and prop again.
-  std::vector<uint64_t>& keys = target.keys_;
+namespace {
+// The static items at the bottom of the draw order, by their keys.
+void static_keys(const RenderTarget& target, const DrawList& list, std::vector<uint64_t>& keys) {
   keys.clear();
   if (target.keep_static)
     for (const DrawItem& it : list.items) {
       if (!it.node->static_draw) break;
       keys.push_back(item_key(it, list));
     }
+}
+// The part of the frame hash that the static items give: their keys say what they paint.
+uint64_t static_hash(const std::vector<uint64_t>& keys, Vec2 view_size) {
+  uint64_t h = hash_mix(uint64_t{0xf4a3e}, view_size);
+  for (uint64_t k : keys) h = hash_mix(h, k);
+  return h;
+}
+}  // namespace
+
+uint64_t hash_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
+  tree.get_gui().update_layout();
+  static thread_local DrawList list;
+  collect_draw_list(tree, view_size, list);
+  static thread_local std::vector<uint64_t> keys;
+  static_keys(target, list, keys);
+  const uint64_t base = static_hash(keys, view_size);
+  auto canvas = make_sdl_canvas(target, view_size);
+  sdl_canvas_set_dry(*canvas, true);
+  sdl_canvas_set_hashing(*canvas, true);
+  for (size_t i = keys.size(); i < list.items.size(); ++i) {
+    const DrawItem& it = list.items[i];
+    sdl_canvas_begin_item(*canvas, it.xform, it.modulate,
+                          it.clip >= 0 ? &list.clips[static_cast<size_t>(it.clip)] : nullptr);
+    it.node->_draw(as_canvas(*canvas));
+  }
+  sdl_canvas_end(*canvas);
+  const uint64_t h = hash_mix(base, sdl_canvas_hash(*canvas));
+  list.clear();
+  return h;
+}
+
+void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
+  // A deferred call may have changed a control after the layout stage: lay out before drawing.
+  tree.get_gui().update_layout();
+  target.purge();
+  if (target.count_stats) {
+    target.stats = {};
+    target.stats.canvas_pixels = view_size.x * view_size.y;
+  }
+  static thread_local DrawList list;
+  collect_draw_list(tree, view_size, list);
+
+  // The static items at the bottom, and how many of them are as they were last frame: those are
+  // kept as a picture, so a still arena costs one copy instead of every tile and prop again.
+  std::vector<uint64_t>& keys = target.keys_;
+  static_keys(target, list, keys);
   size_t stable = 0;
   while (stable < keys.size() && stable < target.prev_keys_.size() && keys[stable] == target.prev_keys_[stable])
     ++stable;
@@ -323,9 +442,12 @@ void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
   target.reused_ = static_cast<int>(next);
 
   auto canvas = make_sdl_canvas(target, view_size);
+  if (target.hash_frames) sdl_canvas_set_hashing(*canvas, true);
   auto draw = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
       const DrawItem& it = list.items[i];
+      // The items above the static ones are hashed as they are drawn.
+      if (target.hash_frames && i == keys.size()) sdl_canvas_set_hashing(*canvas, true);
       sdl_canvas_begin_item(*canvas, it.xform, it.modulate,
                             it.clip >= 0 ? &list.clips[static_cast<size_t>(it.clip)] : nullptr);
       it.node->_draw(as_canvas(*canvas));
@@ -338,6 +460,8 @@ void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
     next = stable;
   }
   draw(next, list.items.size());
+  if (target.hash_frames) target.frame_hash = hash_mix(static_hash(keys, view_size), sdl_canvas_hash(*canvas));
+  if (target.count_stats) target.stats.texture_bytes = target.texture_bytes();
   std::swap(target.prev_keys_, keys);
   list.clear();
 }

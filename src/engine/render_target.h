@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/draw_stats.h"
 #include "engine/image_data.h"
 #include "engine/math.h"
 
@@ -59,8 +60,22 @@ class RenderTarget {
   // Items of the last frame that came from the kept picture.
   int static_items_reused() const { return reused_; }
 
+  // What the last frame cost, counted while `count_stats` is on (texture_bytes always).
+  bool count_stats = false;
+  DrawStats stats;
+  size_t texture_bytes() const;
+  // While on, each frame leaves a hash of everything it painted in `frame_hash`; hash_tree
+  // gives the same hash without drawing, so an unchanged frame need not be drawn again.
+  bool hash_frames = false;
+  // Window targets drop copies of pictures that have not been drawn for a while, and free the
+  // decoded pixels of pictures from files once uploaded; offscreen targets keep everything.
+  bool drop_idle_copies = false;
+  uint64_t frame_hash = 0;
+
  private:
   friend void draw_tree(RenderTarget&, SceneTree&, Vec2);
+  friend uint64_t hash_tree(RenderTarget&, SceneTree&, Vec2);
+  void count_full_fill();
   // Starts the frame: the kept picture when it shows the first `count` items with these keys
   // (true), else a cleared target.
   bool restore(const std::vector<uint64_t>& keys, size_t count, Vec2 view_size);
@@ -101,7 +116,21 @@ class RenderTarget {
   struct Copy {
     std::weak_ptr<ImageData> image;
     SDL_Texture* texture = nullptr;
+    size_t bytes = 0;
+    uint64_t used = 0;  // frame
   };
+  size_t copies_bytes_ = 0;
+  // Which pixels of an uploaded picture are not fully transparent, for pictures whose decoded
+  // pixels were freed.
+  struct Mask {
+    int w = 0, h = 0;
+    std::vector<uint64_t> bits;
+    bool at(int x, int y) const {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+      return (bits[i / 64] >> (i % 64)) & 1;
+    }
+  };
+  std::unordered_map<uint64_t, Mask> masks_;
   SDL_Renderer* renderer_;
   std::unordered_map<uint64_t, Copy> copies_;
 };
@@ -109,5 +138,7 @@ class RenderTarget {
 // Lays out the tree's controls if needed, clears and draws the whole tree in draw order;
 // `view_size` is the logical size of the target.
 void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size);
+// The frame_hash draw_tree would leave, found without drawing or uploading anything.
+uint64_t hash_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size);
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/text.h"
 #include "engine/texture.h"
@@ -25,20 +26,92 @@ bool has_excess(Color c) { return c.r > 1.0f || c.g > 1.0f || c.b > 1.0f; }
 
 SDL_FPoint fp(Vec2 p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
 
+// The area of the triangle inside the rectangle (x0, y0)-(x1, y1).
+double clipped_triangle_area(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, double x0, double y0, double x1, double y1) {
+  const double lo_x = std::min({a.x, b.x, c.x}), hi_x = std::max({a.x, b.x, c.x});
+  const double lo_y = std::min({a.y, b.y, c.y}), hi_y = std::max({a.y, b.y, c.y});
+  if (hi_x <= x0 || lo_x >= x1 || hi_y <= y0 || lo_y >= y1) return 0.0;
+  auto area = [](const Vec2* p, int n) {
+    double s = 0;
+    for (int i = 0; i < n; ++i) {
+      const Vec2 &u = p[i], &v = p[(i + 1) % n];
+      s += u.x * v.y - v.x * u.y;
+    }
+    return std::abs(s) * 0.5;
+  };
+  Vec2 poly[2][9] = {{{a.x, a.y}, {b.x, b.y}, {c.x, c.y}}};
+  int n = 3;
+  if (lo_x >= x0 && hi_x <= x1 && lo_y >= y0 && hi_y <= y1) return area(poly[0], n);
+  // Cut by each side of the rectangle in turn.
+  int cur = 0;
+  for (int side = 0; side < 4 && n > 0; ++side) {
+    auto inside = [&](Vec2 p) {
+      switch (side) {
+        case 0: return p.x >= x0;
+        case 1: return p.x <= x1;
+        case 2: return p.y >= y0;
+        default: return p.y <= y1;
+      }
+    };
+    auto cross = [&](Vec2 p, Vec2 q) {
+      double t = side == 0 ? (x0 - p.x) / (q.x - p.x) : side == 1 ? (x1 - p.x) / (q.x - p.x)
+               : side == 2 ? (y0 - p.y) / (q.y - p.y) : (y1 - p.y) / (q.y - p.y);
+      return p + (q - p) * t;
+    };
+    const Vec2* in = poly[cur];
+    Vec2* out = poly[1 - cur];
+    int m = 0;
+    for (int i = 0; i < n && m < 8; ++i) {
+      Vec2 p = in[i], q = in[(i + 1) % n];
+      const bool pi = inside(p), qi = inside(q);
+      if (pi) out[m++] = p;
+      if (pi != qi && m < 9) out[m++] = cross(p, q);
+    }
+    n = m;
+    cur = 1 - cur;
+  }
+  return n >= 3 ? area(poly[cur], n) : 0.0;
+}
+
+// Folds raw bytes into a hash, a word at a time.
+uint64_t hash_bytes(uint64_t h, const void* data, size_t n) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0x100000001b3ULL;
+    h ^= h >> 29;
+  }
+  uint64_t tail = 0;
+  if (i < n) std::memcpy(&tail, p + i, n - i);
+  return hash_mix(h, tail);
+}
+
 }  // namespace
 
 class SdlCanvas final : public Canvas {
  public:
   SdlCanvas(RenderTarget& target, Vec2 view_size)
-      : t_(target), r_(target.renderer()), view_size_(view_size), batch_(!target.software) {}
+      : t_(target),
+        r_(target.renderer()),
+        view_size_(view_size),
+        batch_(!target.software),
+        stats_(target.count_stats ? &target.stats : nullptr) {}
   ~SdlCanvas() override { flush(); }
 
   void begin_item(const Transform2D& xf, Color mod, const Rect2* clip) {
     xf_ = xf;
     mod_ = mod;
     scale_ = xf.scale_factor();
-    set_clip(clip);
+    if (hashing_) hash_ = hash_mix(hash_, clip ? *clip : Rect2(-1, -1, -1, -1));
+    if (!dry_) set_clip(clip);
   }
+  // A dry canvas draws nothing: it only folds what it would draw into the frame's hash.
+  void set_dry(bool dry) { dry_ = dry; }
+  void set_hashing(bool on) { hashing_ = on; }
+  void reset_hash() { hash_ = 0x6a09e667f3bcc909ULL; }
+  uint64_t hash() const { return hash_; }
   void end() {
     flush();
     set_clip(nullptr);
@@ -56,6 +129,8 @@ class SdlCanvas final : public Canvas {
       verts_.push_back({fp(xf(pts[i])), sc, {0, 0}});
     }
     verts_.resize(verts_.size() / 3 * 3);
+    note(0, Color::white());
+    if (dry_) return;
     // Opaque triangles need no blending, which the software rasteriser does far faster.
     geometry(nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   }
@@ -189,6 +264,8 @@ class SdlCanvas final : public Canvas {
       verts_.push_back(vert(i));
       verts_.push_back(vert(i + 1));
     }
+    note(0, Color::white());
+    if (dry_) return;
     geometry(nullptr, SDL_BLENDMODE_BLEND);
   }
 
@@ -203,8 +280,9 @@ class SdlCanvas final : public Canvas {
     if (!tex) return;
     const Texture* base = tex->get_base();
     if (!base || !base->image) return;
-    SDL_Texture* st = t_.texture_for(base->image);
-    if (!st) return;
+    // A dry pass names the picture by its serial and uploads nothing.
+    SDL_Texture* st = dry_ ? nullptr : t_.texture_for(base->image);
+    if (!st && !dry_) return;
     const Rect2 region = tex->get_base_region();  // this texture inside its base
     const Vec2 period = region.size;
     if (period.x <= 0 || period.y <= 0) return;
@@ -214,7 +292,7 @@ class SdlCanvas final : public Canvas {
     // Setting it reaches the GPU driver even when it is unchanged.
     const SDL_ScaleMode want = f == TextureFilter::NEAREST ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
     SDL_ScaleMode have;
-    if (SDL_GetTextureScaleMode(st, &have) != 0 || have != want) {
+    if (!dry_ && (SDL_GetTextureScaleMode(st, &have) != 0 || have != want)) {
       flush();  // the waiting run samples with the mode it was given
       SDL_SetTextureScaleMode(st, want);
     }
@@ -269,8 +347,10 @@ class SdlCanvas final : public Canvas {
         for (int k : {0, 1, 2, 0, 2, 3}) verts_.push_back(q[k]);
       }
     }
+    note(base->image->serial * 2 + (want == SDL_ScaleModeNearest ? 1 : 0), c);
+    if (dry_) return;
     if (verts_.size() == 6 && f == TextureFilter::LINEAR && copy_scaled(base, c)) return;
-    submit(st, c);
+    submit_noted(st, c);
   }
 
   void draw_text(const TextLayout& layout, Vec2 pos, Color color, int outline_size, Color outline_color) override {
@@ -316,6 +396,48 @@ class SdlCanvas final : public Canvas {
   }
 
  private:
+  // Folds the vertices about to be drawn, their texture and their colour into the frame's hash.
+  void note(uint64_t texture_id, Color c) {
+    if (!hashing_) return;
+    hash_ = hash_mix(hash_mix(hash_, texture_id), c);
+    hash_ = hash_bytes(hash_, verts_.data(), verts_.size() * sizeof(SDL_Vertex));
+  }
+  // Counts one call to the renderer.
+  void count(const SDL_Vertex* v, size_t n) {
+    if (!stats_) return;
+    ++stats_->geometry_calls;
+    stats_->triangles += static_cast<int64_t>(n / 3);
+    double x0, y0, x1, y1;
+    bounds(x0, y0, x1, y1);
+    for (size_t i = 0; i + 2 < n; i += 3)
+      stats_->covered_pixels += clipped_triangle_area(v[i].position, v[i + 1].position, v[i + 2].position, x0, y0, x1, y1);
+  }
+  void count_rects(const SDL_Rect* r, int n) {
+    if (!stats_) return;
+    ++stats_->geometry_calls;
+    stats_->triangles += 2 * n;
+    double x0, y0, x1, y1;
+    bounds(x0, y0, x1, y1);
+    for (int i = 0; i < n; ++i) {
+      const double w = std::min<double>(r[i].x + r[i].w, x1) - std::max<double>(r[i].x, x0);
+      const double h = std::min<double>(r[i].y + r[i].h, y1) - std::max<double>(r[i].y, y0);
+      if (w > 0 && h > 0) stats_->covered_pixels += w * h;
+    }
+  }
+  // What can be drawn on: the canvas, within the clip.
+  void bounds(double& x0, double& y0, double& x1, double& y1) const {
+    x0 = 0;
+    y0 = 0;
+    x1 = view_size_.x;
+    y1 = view_size_.y;
+    if (clipped_) {
+      x0 = std::max<double>(x0, clip_.x);
+      y0 = std::max<double>(y0, clip_.y);
+      x1 = std::min<double>(x1, clip_.x + clip_.w);
+      y1 = std::min<double>(y1, clip_.y + clip_.h);
+    }
+  }
+
   void tri_fill(const std::vector<Vec2>& pts, Color color) {
     if (pts.size() < 3) return;
     Color c = color * mod_;
@@ -371,6 +493,7 @@ class SdlCanvas final : public Canvas {
       SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(tex, col.a);
       SDL_RenderCopy(r_, tex, srp, &dr);
+      count_rects(&dr, 1);
     };
     pass(to_sdl(c), SDL_BLENDMODE_BLEND);
     if (has_excess(c)) pass(to_sdl(excess(c)), SDL_BLENDMODE_ADD);
@@ -383,6 +506,12 @@ class SdlCanvas final : public Canvas {
   // Draws with the colour clamped to 1, then adds what lies above 1 in an additive pass, so
   // flashes brighter than white still read as flashes (textures too: texel x excess).
   void submit(SDL_Texture* tex, Color c) {
+    if (verts_.empty()) return;
+    note(0, c);
+    if (dry_) return;
+    submit_noted(tex, c);
+  }
+  void submit_noted(SDL_Texture* tex, Color c) {
     if (verts_.empty()) return;
     const int n = static_cast<int>(verts_.size());
     // An opaque solid colour looks the same without blending, and the software rasteriser
@@ -404,6 +533,7 @@ class SdlCanvas final : public Canvas {
       if (tex) SDL_SetTextureBlendMode(tex, mode);
       else SDL_SetRenderDrawBlendMode(r_, mode);
       SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
+      count(verts_.data(), verts_.size());
       if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
       else SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
       return;
@@ -421,6 +551,7 @@ class SdlCanvas final : public Canvas {
     if (pending_tex_) SDL_SetTextureBlendMode(pending_tex_, pending_mode_);
     else SDL_SetRenderDrawBlendMode(r_, pending_mode_);
     SDL_RenderGeometry(r_, pending_tex_, pending_.data(), static_cast<int>(pending_.size()), nullptr, 0);
+    count(pending_.data(), pending_.size());
     if (pending_tex_) SDL_SetTextureBlendMode(pending_tex_, SDL_BLENDMODE_BLEND);
     else SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     pending_.clear();
@@ -431,17 +562,24 @@ class SdlCanvas final : public Canvas {
   // Same two passes as submit, for pixel rectangles.
   void fill_spans(Color c) {
     if (spans_.empty()) return;
+    if (hashing_) {
+      hash_ = hash_mix(hash_, c);
+      hash_ = hash_bytes(hash_, spans_.data(), spans_.size() * sizeof(SDL_Rect));
+    }
+    if (dry_) return;
     flush();
     const int n = static_cast<int>(spans_.size());
     SDL_Color col = to_sdl(c);
     SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
     SDL_SetRenderDrawBlendMode(r_, c.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderFillRects(r_, spans_.data(), n);
+    count_rects(spans_.data(), n);
     if (has_excess(c)) {
       SDL_Color e = to_sdl(excess(c));
       SDL_SetRenderDrawColor(r_, e.r, e.g, e.b, e.a);
       SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_ADD);
       SDL_RenderFillRects(r_, spans_.data(), n);
+      count_rects(spans_.data(), n);
     }
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
   }
@@ -515,6 +653,10 @@ class SdlCanvas final : public Canvas {
   std::vector<SDL_Vertex> pending_;
   SDL_Texture* pending_tex_ = nullptr;
   SDL_BlendMode pending_mode_ = SDL_BLENDMODE_BLEND;
+  DrawStats* stats_;
+  bool dry_ = false;
+  bool hashing_ = false;
+  uint64_t hash_ = 0;
 };
 
 
@@ -526,6 +668,12 @@ void sdl_canvas_begin_item(SdlCanvas& c, const Transform2D& xf, Color mod, const
   c.begin_item(xf, mod, clip);
 }
 void sdl_canvas_end(SdlCanvas& c) { c.end(); }
+void sdl_canvas_set_dry(SdlCanvas& c, bool dry) { c.set_dry(dry); }
+void sdl_canvas_set_hashing(SdlCanvas& c, bool on) {
+  c.set_hashing(on);
+  c.reset_hash();
+}
+uint64_t sdl_canvas_hash(const SdlCanvas& c) { return c.hash(); }
 Canvas& as_canvas(SdlCanvas& c) { return c; }
 
 }  // namespace eng

@@ -19,5 +19,10 @@ void sdl_canvas_begin_item(SdlCanvas& canvas, const Transform2D& xform, Color mo
 // Drops the clip after the last item.
 void sdl_canvas_end(SdlCanvas& canvas);
 Canvas& as_canvas(SdlCanvas& canvas);
+// A dry canvas draws nothing and only hashes what it would have drawn.
+void sdl_canvas_set_dry(SdlCanvas& canvas, bool dry);
+// Starts (or stops) folding everything drawn from now on into a hash of the frame.
+void sdl_canvas_set_hashing(SdlCanvas& canvas, bool on);
+uint64_t sdl_canvas_hash(const SdlCanvas& canvas);
 
 }  // namespace eng

@@ -68,6 +68,13 @@ ImageData::~ImageData() {
   if (surface) SDL_FreeSurface(surface);
 }
 
+bool ImageData::release_pixels() {
+  if (!surface || file_.empty()) return false;
+  SDL_FreeSurface(surface);
+  surface = nullptr;
+  return true;
+}
+
 SDL_Surface* ImageData::get() {
   if (surface || decode_failed_ || file_.empty()) return surface;
   ensure_img_init();

@@ -9,6 +9,8 @@
 // is reported every frame (os::window_placement).
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "engine/app.h"
@@ -98,6 +100,7 @@ class WindowBackend final : public Backend {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return false;
     target_ = std::make_unique<RenderTarget>(renderer_);
+    target_->drop_idle_copies = true;
     return true;
   }
 
@@ -116,6 +119,11 @@ class WindowBackend final : public Backend {
           return false;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) sync_viewport(tree);
+          // The window's pixels may be gone: the next frame is drawn and shown whatever it holds.
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+              e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+            must_present_ = true;
           break;
         case SDL_MOUSEMOTION: {
           InputEvent ev = InputEvent::mouse_motion({double(e.motion.x), double(e.motion.y)},
@@ -187,8 +195,39 @@ class WindowBackend final : public Backend {
 
   void render(SceneTree& tree) override {
     sync_viewport(tree);
-    draw_tree(*target_, tree, tree.get_viewport().get_size());
-    SDL_RenderPresent(renderer_);
+    const Vec2 size = tree.get_viewport().get_size();
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (ow != output_w_ || oh != output_h_) must_present_ = true;
+    output_w_ = ow;
+    output_h_ = oh;
+    // A frame that would paint what the shown one does is neither drawn nor shown: the loop
+    // waits for input or the next frame's time instead, so a still screen costs next to nothing.
+    if (pacing_ && !must_present_ && last_unchanged_ && hash_tree(*target_, tree, size) == last_hash_) {
+      target_->stats = {};
+      target_->stats.canvas_pixels = size.x * size.y;
+      target_->stats.texture_bytes = target_->texture_bytes();
+      target_->stats.presented = false;
+      SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(frame_period() * 1000.0)));
+      next_frame_ = std::chrono::steady_clock::now();
+      return;
+    }
+    target_->hash_frames = pacing_;
+    draw_tree(*target_, tree, size);
+    const bool unchanged = pacing_ && !must_present_ && target_->frame_hash == last_hash_;
+    last_hash_ = target_->frame_hash;
+    last_unchanged_ = unchanged;
+    target_->stats.presented = !unchanged;
+    if (!unchanged) SDL_RenderPresent(renderer_);
+    must_present_ = false;
+    if (pacing_) pace();
+  }
+  void set_frame_pacing(bool on) override { pacing_ = on; }
+  void set_draw_stats(bool on) override { target_->count_stats = on; }
+  DrawStats draw_stats() const override {
+    DrawStats s = target_ ? target_->stats : DrawStats{};
+    if (target_) s.texture_bytes = target_->texture_bytes();
+    return s;
   }
   // From the software path, so a screenshot does not depend on the GPU or the window size.
   bool save_screenshot(SceneTree& tree, const std::string& path) override {
@@ -301,6 +340,27 @@ class WindowBackend final : public Backend {
     os::set_window_placement(now);
   }
 
+  // The display's refresh period (60 Hz when it does not say).
+  double frame_period() const {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    return 1.0 / (hz > 0 ? hz : 60);
+  }
+  // Never faster than the display: where vsync does not hold the frame back, the loop sleeps
+  // the rest of the refresh period.
+  void pace() {
+    using clock = std::chrono::steady_clock;
+    auto now = clock::now();
+    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(frame_period()));
+    if (next_frame_ > now + std::chrono::microseconds(500)) {
+      SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(next_frame_ - now).count()));
+      now = clock::now();
+    }
+    next_frame_ = std::max(now, next_frame_) + period;
+    if (next_frame_ > now + period) next_frame_ = now + period;
+  }
+
   // What a scene asked of the window (full screen, pointer shown), applied once per change.
   void apply_window_requests() {
     const bool full = os::is_fullscreen_requested();
@@ -318,6 +378,12 @@ class WindowBackend final : public Backend {
     }
   }
 
+  bool pacing_ = false;
+  bool must_present_ = true;
+  bool last_unchanged_ = false;
+  uint64_t last_hash_ = 0;
+  int output_w_ = 0, output_h_ = 0;
+  std::chrono::steady_clock::time_point next_frame_{};
   bool inited_ = false;
   bool shown_ = false;
   bool fullscreen_ = false;
