@@ -254,9 +254,6 @@ int run_app(int argc, char** argv, SceneFactory main_scene, const AppInfo& info)
   os::set_user_args(opts->user_args);
   os::set_headless(opts->headless);
   fs::set_user_dir(opts->user_dir.empty() ? default_user_dir() : opts->user_dir);
-  // A player asked for where things are finds it in the first line, and in the log file (opened
-  // once the folder's lock is taken, so a refused second copy never empties the running one's).
-  print_line("[Main] saves and settings in %s", fs::user_dir().c_str());
   const std::string asset_root = opts->asset_root.empty() ? default_asset_root(argv[0]) : opts->asset_root;
   // Developer scenes may be pointed at a folder they fill (the theme and picture tools).
   if (opts->scene.empty() && !check_asset_root(asset_root, info.asset_marker, err)) {
@@ -264,6 +261,15 @@ int run_app(int argc, char** argv, SceneFactory main_scene, const AppInfo& info)
     return 2;
   }
   fs::set_asset_root(asset_root);
+  // A player asked for where things are finds it in the first line, and in the log file (opened
+  // once the folder's lock is taken, so a refused second copy never empties the running one's).
+  // A request for the usage starts nothing and writes nothing.
+  const bool asks_usage =
+      std::find(opts->user_args.begin(), opts->user_args.end(), "--help") != opts->user_args.end();
+  if (asks_usage)
+    disable_log_file();
+  else
+    print_line("[Main] saves and settings in %s", fs::user_dir().c_str());
   fs::set_asset_root_chosen(!opts->asset_root.empty());
   if (opts->seed) {
     global_rng().seed(*opts->seed);

@@ -107,6 +107,12 @@ void log_error(const char* fmt, ...) {
   va_end(ap);
 }
 
+namespace {
+bool g_log_file_disabled = false;
+}  // namespace
+
+void disable_log_file() { g_log_file_disabled = true; }
+
 bool log_file_open() {
   LogFile& lf = log_file();
   std::lock_guard<std::mutex> lock(lf.mutex);
@@ -114,6 +120,7 @@ bool log_file_open() {
 }
 
 bool open_log_file(const std::string& path, size_t limit) {
+  if (g_log_file_disabled) return false;
   close_log_file();
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (!f) {

@@ -26,6 +26,8 @@ constexpr size_t LOG_FILE_LIMIT = 1024 * 1024;
 bool open_log_file(const std::string& path, size_t limit = LOG_FILE_LIMIT);
 void close_log_file();
 bool log_file_open();
+// No log file for this process (a request for the usage writes nothing).
+void disable_log_file();
 
 // Tests hook the log to assert on warnings; pass an empty function to restore the default.
 using LogSink = std::function<void(LogLevel, const std::string&)>;

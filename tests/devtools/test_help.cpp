@@ -1,5 +1,5 @@
 // Every developer tool answers --help with its usage and does nothing else: no clip, no picture,
-// and above all no change to the save; only the run's log goes into the user folder it was given.
+// and above all no change to the save, not even a log in the user folder it was given.
 #include <gtest/gtest.h>
 
 #include "devtools/devtools_fixture.h"
@@ -18,10 +18,9 @@ TEST_P(ToolHelp, PrintsUsageAndTouchesNothing) {
   EXPECT_FALSE(r.has("Recording")) << r.output;
   EXPECT_TRUE(devtools_test::files_below(user.path()).empty()) << r.output;
   EXPECT_TRUE(devtools_test::files_below(assets.path()).empty()) << r.output;
-  // The run's log is in the user folder it was given, and holds what the tool printed.
-  ASSERT_FALSE(r.lines.empty());
-  EXPECT_EQ(r.lines.front(), "[Main] saves and settings in " + user.path());
-  EXPECT_EQ(read_text(std::filesystem::path(user.path()) / eng::LOG_FILE_NAME), r.output);
+  // Not even the run's log: the usage starts nothing.
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(user.path()) / eng::LOG_FILE_NAME));
+  EXPECT_FALSE(r.has("[Main] saves and settings in")) << r.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolHelp,
