@@ -1,7 +1,8 @@
-// Between waves: unlock notices, the tutorial's skipped shop, the wave statistics, the chapter-end
-// unlocks, the chapter narration, the demo end or the chip shop, and the way back to battle. Also
-// the wave-start overlays that stop the battle: the evolution pick and toast, the boss intro and
-// the final boss's entrance.
+// The screen sequence Main steps through (what each step shows). Between waves: the road from a
+// cleared wave to the shop planned as such a sequence (unlock notices, the tutorial's skipped shop,
+// the wave statistics, the chapter-end unlocks, the chapter narration, the demo end or the chip
+// shop), and the way back to battle. Also the wave-start overlays that stop the battle: the
+// evolution pick and toast, the boss intro and the final boss's entrance.
 #include "app/main_scene.h"
 
 #include "arena/arena.h"
@@ -33,6 +34,7 @@
 #include "ui/in_run/evo_panels.h"
 #include "ui/in_run/shop/chip_shop_panel.h"
 #include "ui/in_run/unlock_toast.h"
+#include "ui/setup/setup_ui.h"
 
 namespace {
 
@@ -55,21 +57,97 @@ std::vector<eng::Handle<Unit>> Main::_living_squad_handles() const {
   return out;
 }
 
+// ---------------------------------------------------------------- the screen sequence
+
+void Main::_start_sequence(ScreenSequence sequence) {
+  _sequence = std::move(sequence);
+  _show_step();
+}
+
+bool Main::_on_step_closed(ScreenSequence::Step step) {
+  if (!_sequence || !_sequence->close(step)) return false;
+  if (_sequence->is_over())
+    _sequence.reset();
+  else
+    _show_step();
+  return true;
+}
+
+void Main::_show_step() {
+  using Step = ScreenSequence::Step;
+  using Kind = ScreenSequence::Kind;
+  if (!_sequence || _sequence->is_over()) return;
+  const ScreenSequence& s = *_sequence;
+  switch (s.current()) {
+    case Step::UNLOCK_TOAST: {
+      std::vector<UnlockDef> rows = std::move(manager->last_unlocks_awarded);
+      manager->last_unlocks_awarded.clear();
+      _combat_hud->hide();
+      _unlock_toast->present(rows);
+      return;
+    }
+    case Step::TUTORIAL_SETUP: {
+      for (Unit* u : _units_of(s.squad))
+        if (u->is_alive()) u->hp = u->max_hp;
+      _tutorial_reopen_setup(s.wave + 1);
+      return;
+    }
+    case Step::WAVE_STATS: {
+      const Snapshot wave_snapshot = manager->telemetry->snapshot();
+      const Snapshot run_snapshot = manager->run_stats->snapshot();
+      // At the end of a run the statistics are a defeat's; between waves, a wiped squad's.
+      const bool defeat = s.kind() == Kind::AFTER_RUN || manager->shop_is_wipe_recovery;
+      _combat_hud->hide();
+      _wave_stats_panel->present(wave_snapshot, defeat, run_snapshot);
+      return;
+    }
+    case Step::UNLOCK_REVEAL: {
+      const std::vector<CampaignUnlockOffer> offers = s.unlock_offers;
+      const std::string ids = joined(CampaignUnlockLibrary::unlock_ids_of(offers));
+      if (s.grant_all_remaining)
+        eng::print_line("[Main] Grant-all-remaining unlocks: %s", ids.c_str());
+      else
+        eng::print_line("[Main] Auto-granted unlocks: %s", ids.c_str());
+      _present_unlock_reveal(offers);
+      return;
+    }
+    case Step::UNLOCK_PICK: {
+      const std::vector<CampaignUnlockOffer> offers = s.unlock_offers;
+      _unlock_pick->present(offers, s.unit_picks, s.chip_picks);
+      return;
+    }
+    case Step::STORIES: {
+      const std::vector<std::string> keys = s.stories;
+      if (s.kind() == Kind::AFTER_WAVE) {
+        // The run saves that this chapter's transition was told.
+        if (!s.chapter_id.empty()) manager->mark_transition_narration_shown(s.chapter_id);
+        _combat_hud->hide();
+        if (AudioDirector* audio = AudioDirector::instance()) audio->play_transition_music();
+      } else if (s.kind() == Kind::AFTER_RUN) {
+        _combat_hud->hide();
+      }
+      _start_story_sequence(keys);
+      return;
+    }
+    case Step::DEMO_END: _show_demo_end_screen(); return;
+    case Step::CHIP_SHOP: {
+      const int wave = s.wave;
+      const std::vector<ChipRef> offer = s.offer;
+      const std::vector<eng::Handle<Unit>> squad = s.squad;
+      _present_chip_shop(wave, offer, squad);
+      return;
+    }
+    case Step::SETUP: _setup_ui->show(); return;
+    case Step::RESULT: _show_defeat_or_victory_result(s.victory); return;
+    case Step::VICTORY_RESULT: _show_victory_result(); return;
+  }
+}
+
 // ---------------------------------------------------------------- the shop sequence
 
 void Main::_on_shop_opened(int wave_finished, const std::vector<ChipRef>& offered) {
   if (_shop_hold == 0) _shop_hold = eng::time_holds::hold(*get_tree());
-  std::vector<eng::Handle<Unit>> squad = _living_squad_handles();
-  if (!manager->last_unlocks_awarded.empty()) {
-    std::vector<UnlockDef> rows = std::move(manager->last_unlocks_awarded);
-    manager->last_unlocks_awarded.clear();
-    std::vector<ChipRef> offer = offered;
-    _pending_post_toast = [this, wave_finished, offer, squad] { _resume_shop_flow(wave_finished, offer, squad); };
-    _combat_hud->hide();
-    _unlock_toast->present(rows);
-    return;
-  }
-  _resume_shop_flow(wave_finished, offered, squad);
+  _start_sequence(_plan_after_wave(wave_finished, offered, _living_squad_handles()));
 }
 
 bool Main::_snapshot_has_activity(const Snapshot& snapshot) {
@@ -82,143 +160,95 @@ bool Main::_snapshot_has_activity(const Snapshot& snapshot) {
   return false;
 }
 
-void Main::_resume_shop_flow(int wave, const std::vector<ChipRef>& offer, const std::vector<eng::Handle<Unit>>& squad) {
+ScreenSequence Main::_plan_after_wave(int wave, const std::vector<ChipRef>& offer,
+                                      std::vector<eng::Handle<Unit>> squad) {
   MetaProgressRef meta = SaveSystem::ensure_meta();
   const RunConfig* cfg = _pending_config.get();
-  if (TutorialConfig::skip_shop(wave, meta.get(), cfg)) {
-    for (Unit* u : _units_of(squad))
-      if (u->is_alive()) u->hp = u->max_hp;
-    _tutorial_reopen_setup(wave + 1);
-    return;
+  ScreenSequence::AfterWave facts;
+  facts.unlock_notices = !manager->last_unlocks_awarded.empty();
+  facts.tutorial_skips_shop = TutorialConfig::skip_shop(wave, meta.get(), cfg);
+  facts.tutorial_skips_stats = TutorialConfig::skip_stats(wave, meta.get(), cfg);
+  facts.wave_had_activity = _snapshot_has_activity(manager->telemetry->snapshot());
+  const CampaignChapter& chapter = ChapterLibrary::for_wave(wave);
+  facts.chapter_end = is_campaign(_pending_config) && !chapter.id.empty() && chapter.wave_range.last == wave;
+
+  // The chapter's unlock gate: granted outright (revealed) or picked from, while any is left.
+  std::vector<CampaignUnlockOffer> offers;
+  int units = 0;
+  int chips = 0;
+  bool grant_all = false;
+  if (facts.chapter_end) {
+    const std::string& id = chapter.id;
+    if (CampaignUnlockLibrary::is_grant_all_remaining(id)) {
+      offers = CampaignUnlockLibrary::pending_grant_all_offers(meta.get());
+      facts.reveal = grant_all = !offers.empty();
+    } else if (!CampaignUnlockLibrary::all_offers(id).empty()) {
+      std::vector<CampaignUnlockOffer> available = CampaignUnlockLibrary::available_offers(id, meta.get());
+      if (CampaignUnlockLibrary::is_auto_grant(id)) {
+        facts.reveal = !available.empty();
+        offers = std::move(available);
+      } else if (!meta->has_resolved_gate(id)) {
+        units = std::min(CampaignUnlockLibrary::unit_picks(id),
+                         static_cast<int>(CampaignUnlockLibrary::unit_offers(available).size()));
+        chips = std::min(CampaignUnlockLibrary::chip_picks(id),
+                         static_cast<int>(CampaignUnlockLibrary::chip_offers(available).size()));
+        facts.pick = units + chips > 0;
+        offers = std::move(available);
+      }
+    }
+    facts.stories = _transition_stories(wave);
+    facts.demo_cut = DemoBuild::is_demo_cutoff_wave(wave);
   }
-  const Snapshot wave_snapshot = manager->telemetry->snapshot();
-  const Snapshot run_snapshot = manager->run_stats->snapshot();
-  if (!TutorialConfig::skip_stats(wave, meta.get(), cfg) && _snapshot_has_activity(wave_snapshot)) {
-    _post_stats_callback = [this, wave, offer, squad] { _maybe_present_unlock_pick(wave, offer, squad); };
-    _combat_hud->hide();
-    _wave_stats_panel->present(wave_snapshot, manager->shop_is_wipe_recovery, run_snapshot);
-    return;
-  }
-  _maybe_present_unlock_pick(wave, offer, squad);
+
+  ScreenSequence sequence = ScreenSequence::after_wave(facts);
+  sequence.wave = wave;
+  sequence.offer = offer;
+  sequence.squad = std::move(squad);
+  if (facts.reveal || facts.pick) sequence.unlock_offers = std::move(offers);
+  sequence.unit_picks = units;
+  sequence.chip_picks = chips;
+  sequence.grant_all_remaining = grant_all;
+  sequence.chapter_id = facts.chapter_end ? chapter.id : std::string();
+  return sequence;
 }
 
-void Main::_on_wave_stats_done() {
-  Action next = std::move(_post_stats_callback);
-  _post_stats_callback = nullptr;
-  if (next) next();
+std::vector<std::string> Main::_transition_stories(int wave) const {
+  std::vector<std::string> keys;
+  if (!is_campaign(_pending_config) || DevFlags::should_skip_story()) return keys;
+  const CampaignChapter& chapter = ChapterLibrary::for_wave(wave);
+  const std::string& id = chapter.id;
+  // Told once per run: a continued run does not tell it again.
+  if (id.empty() || chapter.wave_range.last != wave || manager->has_shown_transition_narration(id)) return keys;
+  const auto& chapters = ChapterLibrary::all();
+  const CampaignChapter* next = nullptr;
+  for (size_t i = 0; i + 1 < chapters.size(); ++i)
+    if (chapters[i].id == id) next = &chapters[i + 1];
+  if (!next) return keys;
+  if (!chapter.outro_key.empty() && StoryLibrary::has_key(chapter.outro_key)) keys.push_back(chapter.outro_key);
+  if (!next->intro_key.empty() && StoryLibrary::has_key(next->intro_key)) keys.push_back(next->intro_key);
+  return keys;
 }
 
-void Main::_on_unlock_toast_dismissed() {
-  Action next = std::move(_pending_post_toast);
-  _pending_post_toast = nullptr;
-  if (next) {
-    next();
-    return;
-  }
-  _show_defeat_or_victory_result(_pending_result_victory);
-}
+void Main::_on_wave_stats_done() { _on_step_closed(ScreenSequence::Step::WAVE_STATS); }
 
-void Main::_present_unlock_reveal(const std::vector<CampaignUnlockOffer>& offers, ShopArgs args) {
+void Main::_on_unlock_toast_dismissed() { _on_step_closed(ScreenSequence::Step::UNLOCK_TOAST); }
+
+void Main::_present_unlock_reveal(const std::vector<CampaignUnlockOffer>& offers) {
   MetaProgressRef meta = SaveSystem::ensure_meta();
   for (const CampaignUnlockOffer& o : offers) meta->grant_unlock(o.unlock_id);
   SaveSystem::save_meta(meta);
-  _pending_shop_args = std::move(args);
   _unlock_pick->present_reveal(offers);
-}
-
-void Main::_maybe_present_unlock_pick(int wave, const std::vector<ChipRef>& offer,
-                                      const std::vector<eng::Handle<Unit>>& squad) {
-  const CampaignChapter& chapter = ChapterLibrary::for_wave(wave);
-  if (!is_campaign(_pending_config) || chapter.id.empty() || chapter.wave_range.last != wave) {
-    _present_chip_shop(wave, offer, squad);
-    return;
-  }
-  MetaProgressRef meta = SaveSystem::ensure_meta();
-  const std::string& id = chapter.id;
-  ShopArgs args{wave, offer, squad};
-  if (CampaignUnlockLibrary::is_grant_all_remaining(id)) {
-    std::vector<CampaignUnlockOffer> pending = CampaignUnlockLibrary::pending_grant_all_offers(meta.get());
-    if (!pending.empty()) {
-      eng::print_line("[Main] Grant-all-remaining unlocks: %s",
-                      joined(CampaignUnlockLibrary::unlock_ids_of(pending)).c_str());
-      _present_unlock_reveal(pending, std::move(args));
-      return;
-    }
-  } else if (!CampaignUnlockLibrary::all_offers(id).empty()) {
-    std::vector<CampaignUnlockOffer> available = CampaignUnlockLibrary::available_offers(id, meta.get());
-    if (CampaignUnlockLibrary::is_auto_grant(id)) {
-      if (!available.empty()) {
-        eng::print_line("[Main] Auto-granted unlocks: %s", joined(CampaignUnlockLibrary::unlock_ids_of(available)).c_str());
-        _present_unlock_reveal(available, std::move(args));
-        return;
-      }
-    } else if (!meta->has_resolved_gate(id)) {
-      const int units = std::min(CampaignUnlockLibrary::unit_picks(id),
-                                 static_cast<int>(CampaignUnlockLibrary::unit_offers(available).size()));
-      const int chips = std::min(CampaignUnlockLibrary::chip_picks(id),
-                                 static_cast<int>(CampaignUnlockLibrary::chip_offers(available).size()));
-      if (units + chips > 0) {
-        _pending_unlock_chapter_id = id;
-        _pending_shop_args = std::move(args);
-        _unlock_pick->present(available, units, chips);
-        return;
-      }
-    }
-  }
-  _narrate_then_shop(wave, offer, squad);
 }
 
 void Main::_on_unlock_picks_confirmed(const std::vector<std::string>& selected_ids) {
   MetaProgressRef meta = SaveSystem::ensure_meta();
   for (const std::string& id : selected_ids) meta->grant_unlock(id);
-  if (!_pending_unlock_chapter_id.empty()) {
-    meta->mark_gate_resolved(_pending_unlock_chapter_id);
-    _pending_unlock_chapter_id.clear();
-  }
+  // Only a pick resolves its gate; a reveal leaves nothing to resolve.
+  if (_sequence && _sequence->at(ScreenSequence::Step::UNLOCK_PICK) && !_sequence->chapter_id.empty())
+    meta->mark_gate_resolved(_sequence->chapter_id);
   SaveSystem::save_meta(meta);
   eng::print_line("[Main] Campaign unlocks granted: %s", joined(selected_ids).c_str());
-  if (_pending_shop_args) {
-    ShopArgs args = std::move(*_pending_shop_args);
-    _pending_shop_args.reset();
-    _narrate_then_shop(args.wave, args.offer, args.squad);
-  }
-}
-
-void Main::_narrate_then_shop(int wave, const std::vector<ChipRef>& offer, const std::vector<eng::Handle<Unit>>& squad) {
-  const bool demo_cut = DemoBuild::is_demo_cutoff_wave(wave);
-  if (is_campaign(_pending_config) && !DevFlags::should_skip_story()) {
-    const CampaignChapter& chapter = ChapterLibrary::for_wave(wave);
-    const std::string& id = chapter.id;
-    if (id.empty() || !manager->has_shown_transition_narration(id)) {
-      std::vector<std::string> keys;
-      if (!id.empty() && chapter.wave_range.last == wave) {
-        const auto& chapters = ChapterLibrary::all();
-        const CampaignChapter* next = nullptr;
-        for (size_t i = 0; i + 1 < chapters.size(); ++i)
-          if (chapters[i].id == id) next = &chapters[i + 1];
-        if (next) {
-          if (!chapter.outro_key.empty() && StoryLibrary::has_key(chapter.outro_key)) keys.push_back(chapter.outro_key);
-          if (!next->intro_key.empty() && StoryLibrary::has_key(next->intro_key)) keys.push_back(next->intro_key);
-        }
-      }
-      if (!keys.empty()) {
-        if (!id.empty()) manager->mark_transition_narration_shown(id);
-        _combat_hud->hide();
-        Action end;
-        if (demo_cut)
-          end = [this] { _show_demo_end_screen(); };
-        else
-          end = [this, wave, offer, squad] { _present_chip_shop(wave, offer, squad); };
-        if (AudioDirector* audio = AudioDirector::instance()) audio->play_transition_music();
-        _start_story_sequence(keys, std::move(end));
-        return;
-      }
-    }
-  }
-  if (demo_cut)
-    _show_demo_end_screen();
-  else
-    _present_chip_shop(wave, offer, squad);
+  if (!_on_step_closed(ScreenSequence::Step::UNLOCK_PICK)) _on_step_closed(ScreenSequence::Step::UNLOCK_REVEAL);
 }
 
 void Main::_show_demo_end_screen() {
@@ -234,6 +264,8 @@ void Main::_present_chip_shop(int wave, const std::vector<ChipRef>& offer, const
 }
 
 void Main::_on_shop_done() {
+  // The shop is the sequence's last step.
+  _sequence.reset();
   if (AudioDirector* audio = AudioDirector::instance()) audio->stop_transition_music();
   _release_hold(_shop_hold);
   MetaProgressRef meta = SaveSystem::ensure_meta();

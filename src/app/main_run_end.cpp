@@ -38,41 +38,21 @@ void Main::_on_battle_ended(bool victory) {
   _evo_pick->hide();
   _evo_applied_toast->hide();
   _pause_panel->hide();
+  // The end sequence: the final outro of a campaign won, or a defeat's statistics, then the
+  // notices and the result.
+  ScreenSequence::AfterRun facts;
+  facts.victory = victory;
   const bool campaign = _pending_config && _pending_config->preset == Preset::CAMPAIGN;
   if (victory && campaign) {
     const auto& chapters = ChapterLibrary::all();
     if (!chapters.empty()) {
       const std::string& outro = chapters.back().outro_key;
-      if (!outro.empty() && StoryLibrary::has_key(outro)) {
-        _combat_hud->hide();
-        _start_story_sequence({outro}, [this] { _show_victory_result(); });
-        return;
-      }
+      if (!outro.empty() && StoryLibrary::has_key(outro)) facts.final_outro = {outro};
     }
   }
-  if (!victory) {
-    const Snapshot wave_snapshot = manager->telemetry->snapshot();
-    if (_snapshot_has_activity(wave_snapshot)) {
-      _post_stats_callback = [this] { _route_to_result(false); };
-      _combat_hud->hide();
-      _wave_stats_panel->present(wave_snapshot, true, manager->run_stats->snapshot());
-      return;
-    }
-  }
-  _route_to_result(victory);
-}
-
-void Main::_route_to_result(bool victory) {
-  if (manager->last_unlocks_awarded.empty()) {
-    _show_defeat_or_victory_result(victory);
-    return;
-  }
-  _pending_result_victory = victory;
-  std::vector<UnlockDef> rows = std::move(manager->last_unlocks_awarded);
-  manager->last_unlocks_awarded.clear();
-  _pending_post_toast = [this, victory] { _show_defeat_or_victory_result(victory); };
-  _combat_hud->hide();
-  _unlock_toast->present(rows);
+  if (!victory) facts.wave_had_activity = _snapshot_has_activity(manager->telemetry->snapshot());
+  facts.unlock_notices = !manager->last_unlocks_awarded.empty();
+  _start_sequence(ScreenSequence::after_run(facts));
 }
 
 void Main::_show_defeat_or_victory_result(bool victory) {
@@ -188,13 +168,8 @@ void Main::_on_return_to_menu() {
   _unlock_toast->hide();
 
   // And nothing of it runs later.
-  _post_stats_callback = nullptr;
+  _sequence.reset();
   _pending_stories.clear();
-  _post_story_callback = nullptr;
-  _pending_post_toast = nullptr;
-  _pending_result_victory = false;
-  _pending_shop_args.reset();
-  _pending_unlock_chapter_id.clear();
   _tutorial_loadout.clear();
   _tutorial_reentry = false;
 

@@ -116,11 +116,7 @@ void Main::_queue_campaign_intro() {
   if (StoryLibrary::has_key("prologue")) keys.push_back("prologue");
   const CampaignChapter& first = ChapterLibrary::first();
   if (!first.intro_key.empty() && StoryLibrary::has_key(first.intro_key)) keys.push_back(first.intro_key);
-  if (keys.empty()) {
-    _setup_ui->show();
-    return;
-  }
-  _start_story_sequence(keys, [this] { _setup_ui->show(); });
+  _start_sequence(ScreenSequence::before_run(std::move(keys)));
 }
 
 void Main::_on_start_requested(const Loadout& loadout) {
@@ -165,6 +161,7 @@ void Main::_on_setup_back_to_menu() {
     return;
   }
   DevFlags::set_ir_session(false);
+  _sequence.reset();
   _tutorial_loadout.clear();
   _setup_ui->hide();
   _main_menu->reset_to_root();
@@ -201,18 +198,16 @@ void Main::_on_continue_requested(const SaveDataRef& save, int slot_index) {
 
 // ---------------------------------------------------------------- stories
 
-void Main::_start_story_sequence(const std::vector<std::string>& keys, Action on_end) {
+// A story sequence is the story step of the screen sequence: its end or its skip closes the step.
+void Main::_start_story_sequence(const std::vector<std::string>& keys) {
   _pending_stories = keys;
-  _post_story_callback = std::move(on_end);
   _show_next_story();
 }
 
 void Main::_show_next_story() {
   if (_pending_stories.empty()) {
     _close_story_screen();
-    Action next = std::move(_post_story_callback);
-    _post_story_callback = nullptr;
-    if (next) next();
+    _on_step_closed(ScreenSequence::Step::STORIES);
     return;
   }
   const std::string key = _pending_stories.front();
@@ -242,9 +237,7 @@ void Main::_on_story_continue() { _show_next_story(); }
 void Main::_on_story_skip_all() {
   _pending_stories.clear();
   _close_story_screen();
-  Action next = std::move(_post_story_callback);
-  _post_story_callback = nullptr;
-  if (next) next();
+  _on_step_closed(ScreenSequence::Step::STORIES);
 }
 
 // ---------------------------------------------------------------- the battle view
@@ -252,7 +245,8 @@ void Main::_on_story_skip_all() {
 void Main::_enter_battle_view() {
   _result_panel->hide();
   _combat_hud->show();
-  // Whatever stopped the clock before is over now.
+  // Whatever stopped the clock before is over now, and so is any sequence of screens.
+  _sequence.reset();
   _release_all_holds();
   get_tree()->time_scale = 1.0;
   _combat_hud->reset_speed();

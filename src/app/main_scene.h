@@ -5,9 +5,14 @@
 //
 // Code layout: main_scene.cpp (start-up, screens, wiring, developer session folder),
 // main_runs.cpp (menu-level screens, starting and continuing runs, story sequences, the battle
-// view), main_between_waves.cpp (the shop sequence and the wave-start overlays), main_run_end.cpp
-// (the end of a run, the result and retries, the return to the menu), main_input.cpp (pause,
-// tutorial re-set-up, developer quick starts, phase and theme reactions, battle input).
+// view), main_between_waves.cpp (showing the steps of a screen sequence, the road from a cleared
+// wave to the shop and the wave-start overlays), main_run_end.cpp (the end of a run, the result
+// and retries, the return to the menu), main_input.cpp (pause, tutorial re-set-up, developer quick
+// starts, phase and theme reactions, battle input).
+//
+// Screen flow: the screens shown one after another (the intro before the set-up, the road from a
+// cleared wave to the shop, the end of a run) are a ScreenSequence planned when it starts; Main
+// shows the step it names and moves it on when that screen closes.
 //
 // The game clock: every overlay that stops the battle takes a hold on the time scale
 // (eng::time_holds) and releases it when it closes, so overlays nest: the scale comes back only
@@ -16,12 +21,12 @@
 // Screens live as long as the scene (plain pointers to children of the interface layer); the
 // story screen and the final boss's entrance effect come and go and are held by handle.
 #pragma once
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/screen_sequence.h"
 #include "data/chip.h"
 #include "data/loadout.h"
 #include "data/run_config.h"
@@ -64,7 +69,6 @@ struct InputEvent;
 
 class Main : public eng::Node2D {
  public:
-  using Action = std::function<void()>;
   using Snapshot = CombatTelemetry::Snapshot;
 
   static constexpr int QUICKSTART_SLOT = 4;
@@ -119,18 +123,11 @@ class Main : public eng::Node2D {
   Loadout _last_loadout;
   Loadout _tutorial_loadout;
   bool _tutorial_reentry = false;
+  // The screens still to come before the set-up, between two waves or at the end of a run, in
+  // order, with what they show; none outside such a sequence.
+  std::optional<ScreenSequence> _sequence;
+  // Story entries still to show in the story step on screen.
   std::vector<std::string> _pending_stories;
-  Action _post_story_callback;
-  Action _post_stats_callback;
-  Action _pending_post_toast;
-  bool _pending_result_victory = false;
-  struct ShopArgs {
-    int wave = 0;
-    std::vector<ChipRef> offer;
-    std::vector<eng::Handle<Unit>> squad;
-  };
-  std::optional<ShopArgs> _pending_shop_args;
-  std::string _pending_unlock_chapter_id;
   // Holds on the time scale (0: none), one per overlay that stops the battle.
   int _shop_hold = 0;
   int _evo_hold = 0;
@@ -171,7 +168,12 @@ class Main : public eng::Node2D {
   void _on_setup_loadout_changed(const Loadout& loadout);
   void _on_setup_back_to_menu();
   void _queue_campaign_intro();
-  void _start_story_sequence(const std::vector<std::string>& keys, Action on_end);
+  // The screen sequence: shows its first step; a closed screen moves it on to the next.
+  void _start_sequence(ScreenSequence sequence);
+  void _show_step();
+  // True when `step` was the step on screen (the next one then shows).
+  bool _on_step_closed(ScreenSequence::Step step);
+  void _start_story_sequence(const std::vector<std::string>& keys);
   void _show_next_story();
   void _open_story_screen();
   void _close_story_screen();
@@ -185,13 +187,13 @@ class Main : public eng::Node2D {
 
   // ---- between waves and wave starts (main_between_waves.cpp) ----
   void _on_shop_opened(int wave_finished, const std::vector<ChipRef>& offered);
-  void _resume_shop_flow(int wave, const std::vector<ChipRef>& offer, const std::vector<eng::Handle<Unit>>& squad);
+  // The road from the cleared wave to the shop, read from the run as the shop opens.
+  ScreenSequence _plan_after_wave(int wave, const std::vector<ChipRef>& offer, std::vector<eng::Handle<Unit>> squad);
+  // The chapter end's transition stories: its outro and the next chapter's intro, when due.
+  std::vector<std::string> _transition_stories(int wave) const;
   static bool _snapshot_has_activity(const Snapshot& snapshot);
-  void _maybe_present_unlock_pick(int wave, const std::vector<ChipRef>& offer,
-                                  const std::vector<eng::Handle<Unit>>& squad);
-  void _present_unlock_reveal(const std::vector<CampaignUnlockOffer>& offers, ShopArgs args);
+  void _present_unlock_reveal(const std::vector<CampaignUnlockOffer>& offers);
   void _on_unlock_picks_confirmed(const std::vector<std::string>& selected_ids);
-  void _narrate_then_shop(int wave, const std::vector<ChipRef>& offer, const std::vector<eng::Handle<Unit>>& squad);
   void _show_demo_end_screen();
   void _present_chip_shop(int wave, const std::vector<ChipRef>& offer, const std::vector<eng::Handle<Unit>>& squad);
   void _on_shop_done();
@@ -208,7 +210,6 @@ class Main : public eng::Node2D {
 
   // ---- run end (main_run_end.cpp) ----
   void _on_battle_ended(bool victory);
-  void _route_to_result(bool victory);
   void _show_defeat_or_victory_result(bool victory);
   void _show_victory_result();
   bool _should_offer_ir_early_unlock() const;

@@ -305,7 +305,8 @@ TEST_F(Flows, QuittingToTheMenuLeavesNothingOfTheRunBehind) {
   win_wave_to_shop();
   // Mid-sequence: the statistics are up and a deferred step waits behind them.
   ASSERT_TRUE(main->_wave_stats_panel->is_visible());
-  ASSERT_TRUE(main->_post_stats_callback);
+  ASSERT_TRUE(main->_sequence && main->_sequence->at(ScreenSequence::Step::WAVE_STATS));
+  ASSERT_EQ(main->_sequence->steps().back(), ScreenSequence::Step::CHIP_SHOP);
   AudioDirector::instance()->play_transition_music();
   key(eng::KEY_ESCAPE);  // not over the statistics
   EXPECT_FALSE(main->_pause_panel->is_visible());
@@ -313,9 +314,8 @@ TEST_F(Flows, QuittingToTheMenuLeavesNothingOfTheRunBehind) {
   frames(2);
   EXPECT_TRUE(visible_run_screens().empty()) << testing::PrintToString(visible_run_screens());
   EXPECT_TRUE(main->_main_menu->is_visible());
-  EXPECT_FALSE(main->_post_stats_callback);
-  EXPECT_FALSE(main->_pending_post_toast);
-  EXPECT_FALSE(main->_post_story_callback);
+  EXPECT_FALSE(main->_sequence);
+  EXPECT_TRUE(main->_pending_stories.empty());
   EXPECT_FALSE(AudioDirector::instance()->is_transition_active());
   EXPECT_FALSE(DevFlags::is_ir_session());
   EXPECT_EQ(gm()->phase, Phase::SETUP);
