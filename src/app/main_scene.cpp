@@ -13,7 +13,6 @@
 #include "audio/audio_director.h"
 #include "chaos/chaos_director.h"
 #include "combat/unit.h"
-#include "combat/combat_achievements.h"
 #include "data/dev_flags.h"
 #include "data/meta_progress.h"
 #include "data/save_system.h"
@@ -33,6 +32,7 @@
 #include "engine/ui_testing.h"
 #include "engine/viewport.h"
 #include "run/game_manager.h"
+#include "run/meta_achievement_sink.h"
 #include "ui/in_run/boss_intro_panel.h"
 #include "ui/in_run/combat_hud.h"
 #include "ui/in_run/demo_end_screen.h"
@@ -175,7 +175,7 @@ void Main::_ready() {
   // 6. The run controller.
   manager = add_new<GameManager>();
   manager->set_name("GameManager");
-  manager->bind(arena, camera);
+  manager->bind(arena, camera, std::make_unique<MetaAchievementSink>());
 
   // 7.-10. Every screen, once, in its drawing order; the chaos scene beside the arena.
   ui = add_new<eng::CanvasLayer>("UI");
@@ -242,7 +242,6 @@ void Main::_start_services() {
   AudioDirector::install(get_tree());
   SaveSystem::start();
   SteamManager::start();
-  CombatAchievements::install();
   NudgeManager::instance().load();
 }
 
@@ -274,6 +273,7 @@ void Main::_create_screens() {
 
   std::unique_ptr<ChaosDirector> chaos = ChaosDirector::instantiate();
   chaos->_auto_start_on_ready = false;
+  chaos->set_achievement_sink(std::make_unique<MetaAchievementSink>());
   chaos->visible = false;
 
   setup->hide();

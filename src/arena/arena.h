@@ -30,6 +30,7 @@
 
 class Unit;
 class Arena;
+class AchievementSink;
 class UnitGrid;
 struct Chip;
 using ChipRef = std::shared_ptr<Chip>;
@@ -194,6 +195,12 @@ class Arena : public eng::Node2D {
   void set_presenter(std::unique_ptr<ArenaPresenter> presenter) { presenter_ = std::move(presenter); }
   ArenaPresenter* presenter() const { return presenter_.get(); }
 
+  // --- Achievements seam ----------------------------------------------------------------------
+  // The units report what their events earn here. The sink is the binder's (the run controller's)
+  // and must outlive its time on the arena; null (the default) earns nothing.
+  void set_achievement_sink(AchievementSink* sink) { _achievement_sink = sink; }
+  AchievementSink* achievement_sink() const { return _achievement_sink; }
+
   // Floor fill while no theme is applied.
   static constexpr eng::Color DEFAULT_FLOOR_TINT{0.09f, 0.1f, 0.16f};
   // A static camera sees past the backdrop: the arena paints that much black around its floor.
@@ -268,6 +275,7 @@ class Arena : public eng::Node2D {
   ArenaThemeRef _theme;
   bool _final_era = false;  // asked by every unit each tick: not a text compare each time
   std::unique_ptr<ArenaPresenter> presenter_;
+  AchievementSink* _achievement_sink = nullptr;
 };
 
 // Asked many times a tick by every unit: inline, where the arena is a complete type.

@@ -39,7 +39,15 @@ ChaosDirector::ChaosDirector() : eng::Node2D("ChaosMode") {
   camera->position = Arena::ARENA_CENTER;
 }
 
-ChaosDirector::~ChaosDirector() = default;
+ChaosDirector::~ChaosDirector() {
+  // The arena, a child, goes after the members.
+  if (arena) arena->set_achievement_sink(nullptr);
+}
+
+void ChaosDirector::set_achievement_sink(std::unique_ptr<AchievementSink> sink) {
+  _achievements = std::move(sink);
+  arena->set_achievement_sink(_achievements.get());
+}
 
 std::unique_ptr<ChaosDirector> ChaosDirector::instantiate() {
   // Themes find their backdrops (and with them the portals enemies enter by) only once the

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/achievement_sink.h"
 #include "data/arena_themes.h"
 #include "data/chip.h"
 #include "data/loadout.h"
@@ -212,6 +213,7 @@ class ChaosDirector : public eng::Node2D {
   eng::Rng _rng;  // own stream (theme, enemy kinds, boss rolls, portals), shared with the rig
   int _speed_idx = 1;
   ArenaThemeRef _arena_theme;
+  std::unique_ptr<AchievementSink> _achievements;
   double _hp_mult = 1.0;
   double _dmg_mult = 1.0;
   double _speed_mult = 1.0;
@@ -244,6 +246,9 @@ class ChaosDirector : public eng::Node2D {
   // The same is built for SCENE_PATH by the screen registry (registered at start).
   static std::unique_ptr<ChaosDirector> instantiate();
   static void register_scene();
+  // Where the fight's units report the achievements they earn; the director keeps it. Without
+  // one (previews, simulations) the fight earns nothing.
+  void set_achievement_sink(std::unique_ptr<AchievementSink> sink);
 
   void _ready() override;
   void _process(double delta) override;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "arena/arena.h"
+#include "combat/achievement_sink.h"
 
 Unit::Unit() = default;
 Unit::~Unit() = default;
@@ -128,6 +129,10 @@ double Unit::_find_param(Behavior b, double fallback) const {
   return fallback;
 }
 
-void Unit::_grant_achievement(const std::string& id) {
-  if (achievement_hook) achievement_hook(id);
+void Unit::_report_achievement(const std::string& id) { _report_achievements({id}); }
+
+void Unit::_report_achievements(const std::vector<std::string>& ids) {
+  if (ids.empty()) return;
+  Arena* a = arena();
+  if (AchievementSink* sink = a ? a->achievement_sink() : nullptr) sink->report(ids);
 }

@@ -171,14 +171,6 @@ class Unit : public eng::CircleBody {
   eng::Signal<Unit*, Unit*> killed;                // attacker (or nullptr), victim
   eng::Signal<Unit*, double> healed;               // unit, health restored
 
-  // Called with the id of every achievement a combat event earns ("overkill", "shield_wall").
-  // The installer grants it and saves the meta record when the grant was new; unset, combat
-  // earns nothing (tests, tools).
-  static inline std::function<void(const std::string&)> achievement_hook;
-  // Called once with all the ids one event earns together (an enemy's death), so the installer
-  // saves once; unset, each id goes through achievement_hook.
-  static inline std::function<void(const std::vector<std::string>&)> achievement_batch_hook;
-
   // ---- Identity, stats and looks (copied from the definition by UnitFactory::build) ----
   Team team = Team::PLAYER;
   std::string def_id;
@@ -494,8 +486,8 @@ class Unit : public eng::CircleBody {
  private:
   void _build_chip_list(const std::vector<ChipRef>& player_chips);
   void _arm_periodic_timers();
-  void _grant_achievement(const std::string& id);
-  void _grant_achievements(const std::vector<std::string>& ids);
-  void _grant_enemy_death_achievements();
+  void _report_achievement(const std::string& id);
+  void _report_achievements(const std::vector<std::string>& ids);
+  void _report_enemy_death_achievements();
   void _decision_attack(Unit* target, double d, bool fleeing);
 };

@@ -281,7 +281,7 @@ void Unit::take_damage(double amount, Unit* source, bool bypass_mitigation, bool
       if (available && frac_after <= shield->effective_param()) {
         if (full) {
           _shield_cooldown_remaining = EMERGENCY_SHIELD_MAX_LEVEL_COOLDOWN;
-          _grant_achievement("shield_wall");
+          _report_achievement("shield_wall");
         } else {
           _shield_used = true;
         }
@@ -311,7 +311,7 @@ void Unit::take_damage(double amount, Unit* source, bool bypass_mitigation, bool
 
   const bool player_scored = source && source->team == Team::PLAYER && team == Team::ENEMY;
   const bool overkill = player_scored && hp_before > 0.0 && amount >= 3.0 * hp_before;
-  if (overkill) _grant_achievement("overkill");
+  if (overkill) _report_achievement("overkill");
   const bool execute_kill = player_scored && execute_hit && hp <= 0.0;
   const DamageNumber::Style style = overkill       ? DamageNumber::Style::OVERKILL
                                     : execute_kill ? DamageNumber::Style::EXECUTE_KILL

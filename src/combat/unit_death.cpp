@@ -44,7 +44,7 @@ void Unit::_die() {
   }
 
   killed.emit(_last_damage_source.get(), this);
-  if (team == Team::ENEMY) _grant_enemy_death_achievements();
+  if (team == Team::ENEMY) _report_enemy_death_achievements();
   died.emit(this);
   _leave_body(_die_anim_duration());
 }
@@ -66,7 +66,7 @@ void Unit::_leave_body(double die_anim_length) {
   queue_redraw();
 }
 
-void Unit::_grant_enemy_death_achievements() {
+void Unit::_report_enemy_death_achievements() {
   std::vector<std::string> ids;
   Arena* a = arena();
   if (_has_behavior(Behavior::SUMMON) && !_ever_summoned) {
@@ -82,16 +82,7 @@ void Unit::_grant_enemy_death_achievements() {
     if (a->anchors_broken_this_wave >= 4) ids.emplace_back("anchor_breaker");
     if (a->anchors_broken_this_wave == 2) ids.emplace_back("minimal_ondrith");
   }
-  _grant_achievements(ids);
-}
-
-void Unit::_grant_achievements(const std::vector<std::string>& ids) {
-  if (ids.empty()) return;
-  if (achievement_batch_hook) {
-    achievement_batch_hook(ids);
-    return;
-  }
-  for (const std::string& id : ids) _grant_achievement(id);
+  _report_achievements(ids);
 }
 
 void Unit::_tick_reanimate(double delta) {
@@ -136,7 +127,7 @@ void Unit::_fire_death_split() {
     copy->body_radius = SPLIT_SCALE_FRAC * body_radius;
     copy->anim_sprite_scale = SPLIT_SCALE_FRAC * anim_sprite_scale;
     copy->_split_depth = _split_depth + 1;
-    if (copy->_split_depth >= SPLIT_MAX_DEPTH) _grant_achievement("thats_not_supposed_to_happen");
+    if (copy->_split_depth >= SPLIT_MAX_DEPTH) _report_achievement("thats_not_supposed_to_happen");
     copy->_is_summoned = true;
     // A copy's own copies stay credited to the hero the line began with.
     copy->_summoner_slot = loadout_slot >= 0 ? loadout_slot : _summoner_slot;

@@ -87,7 +87,7 @@ void Unit::_fire_freeze(Unit* primary, double radius) {
     ++frozen;
   }
   if (ChipRef c = _chip_with_behavior(Behavior::FREEZE)) chip_fired.emit(c);
-  if (frozen >= 5) _grant_achievement("frozen_solid");
+  if (frozen >= 5) _report_achievement("frozen_solid");
 }
 
 void Unit::_apply_knockback_impulse(Unit* victim, double distance) {

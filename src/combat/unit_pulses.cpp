@@ -160,5 +160,5 @@ void Unit::_fire_death_explosion() {
   chip_fired.emit(chip);
   const bool hit = damage_in_circle(_list_opponents(), this, chip->effective_param(),
                                     DEATH_EXPLODE_SCALE * max_hp, this);
-  if (!hit && def_id == "undead_exploder") _grant_achievement("pop_from_a_distance");
+  if (!hit && def_id == "undead_exploder") _report_achievement("pop_from_a_distance");
 }

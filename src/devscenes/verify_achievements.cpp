@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "arena/arena.h"
-#include "combat/combat_achievements.h"
 #include "data/achievements.h"
 #include "data/chip_library.h"
 #include "data/gauntlet_waves.h"
@@ -112,6 +111,11 @@ void AchievementFixesVerifySim::_ready() {
 
 AchievementFlawlessSim::AchievementFlawlessSim() : verify::ArenaScene("AchievementFlawlessSim") {}
 
+// The arena, the base's child, outlives this scene's sink.
+AchievementFlawlessSim::~AchievementFlawlessSim() {
+  if (Arena* a = arena()) a->set_achievement_sink(nullptr);
+}
+
 void AchievementFlawlessSim::_ready() {
   verify::ArenaScene::_ready();
   if (verify::help_requested("AchievementFlawlessSim",
@@ -122,7 +126,7 @@ void AchievementFlawlessSim::_ready() {
     return;
   }
   // Combat grants go to the real record; this scene's hero dies, so keep the player's file.
-  CombatAchievements::install();
+  arena()->set_achievement_sink(&_achievements);
   verify::MetaFileGuard guard(TAG, "achievement_flawless_sim_meta_backup.json");
   if (!guard.backup()) {
     verify::quit(this, SaveGuards::NOT_KEPT_EXIT_CODE);
@@ -208,8 +212,7 @@ void GauntletFlawlessIntegrationSim::_ready() {
     verify::quit(this, 0);
     return;
   }
-  _gm->bind(_arena, _camera.get());
-  CombatAchievements::install();
+  _gm->bind(_arena, _camera.get(), std::make_unique<MetaAchievementSink>());
   // The run end stores the record it worked on over the player's.
   if (!_meta_guard.backup()) {
     verify::quit(this, SaveGuards::NOT_KEPT_EXIT_CODE);

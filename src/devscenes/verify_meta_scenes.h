@@ -8,6 +8,7 @@
 #include "devscenes/verify_common.h"
 #include "engine/node.h"
 #include "engine/node2d.h"
+#include "run/meta_achievement_sink.h"
 
 class Arena;
 class GameManager;
@@ -25,11 +26,15 @@ class AchievementFlawlessSim : public verify::ArenaScene {
  public:
   static constexpr const char* TAG = "[AchievementFlawlessSim]";
   AchievementFlawlessSim();
+  ~AchievementFlawlessSim() override;
   void _ready() override;
 
   bool _run_conqueror_checker_scenario();
   bool _run_flawless_grant_now_scenario();
   bool _run_hero_died_this_run_scenario();
+
+ private:
+  MetaAchievementSink _achievements;
 };
 
 // The run-end grants of a boss-gauntlet victory, with and without a hero death.

@@ -2,6 +2,7 @@
 #include "run/game_manager.h"
 
 #include "arena/arena.h"
+#include "combat/achievement_sink.h"
 #include "combat/unit.h"
 #include "data/save_system.h"
 #include "engine/camera.h"
@@ -33,14 +34,22 @@ GameManager::GameManager()
   _ledger->changed.connect(this, &GameManager::_on_ledger_changed, "_on_ledger_changed");
 }
 
-GameManager::~GameManager() = default;
+GameManager::~GameManager() { _release_achievement_sink(); }
 
-void GameManager::bind(Arena* arena, eng::Camera2D* camera) {
+void GameManager::_release_achievement_sink() {
+  Arena* a = _arena.get();
+  if (a && _achievements && a->achievement_sink() == _achievements.get()) a->set_achievement_sink(nullptr);
+}
+
+void GameManager::bind(Arena* arena, eng::Camera2D* camera, std::unique_ptr<AchievementSink> achievements) {
   if (!arena) {
     eng::log_warning("GameManager: bind got a null arena; ignoring");
     return;
   }
   if (Arena* old = _arena.get()) old->unit_registered.disconnect_receiver(this);
+  _release_achievement_sink();
+  _achievements = std::move(achievements);
+  arena->set_achievement_sink(_achievements.get());
   _arena = eng::Handle<Arena>(arena);
   _camera = eng::Handle<eng::Camera2D>(camera);
   arena->set_wave_source([self = eng::Handle<GameManager>(this)]() -> std::optional<int> {

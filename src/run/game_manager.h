@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/achievement_sink.h"
 #include "data/chip.h"
 #include "data/loadout.h"
 #include "data/meta_progress.h"
@@ -235,12 +236,15 @@ class GameManager : public eng::Node {
   // ---- Binding and phases ----
   // Once, before any run: keeps the arena, seeds the general generator from entropy, makes the
   // camera rig and the enemy spawner, and wires telemetry to every unit the arena registers.
-  void bind(Arena* arena, eng::Camera2D* camera);
+  // `achievements` is where the arena's units report what they earn; the controller keeps it
+  // for as long as it is bound. Without one (simulations, previews) combat earns nothing.
+  void bind(Arena* arena, eng::Camera2D* camera, std::unique_ptr<AchievementSink> achievements = nullptr);
   bool is_bound() const;
   // Reseeds the general generator (spawn points, the forced shop slot) for repeatable
   // simulations and tests; bind seeds it from entropy.
   void seed_rng(uint64_t seed) { _rng.seed(seed); }
   Arena* arena() const;
+  AchievementSink* achievement_sink() const { return _achievements.get(); }
   void set_phase(Phase p);
   bool has_shown_transition_narration(const std::string& chapter_id) const;
   // Marks a chapter's transition narration shown; in the shop the run slot is written at once.
@@ -364,6 +368,8 @@ class GameManager : public eng::Node {
   void _on_ledger_changed(int amount);
   void _set_gold(int amount);
   void _save_run_slot();
+  // Takes its sink off the bound arena, which may outlive it.
+  void _release_achievement_sink();
   bool _is_campaign() const;
   bool _is_boss_wave(int wave) const;
   MetaProgressRef _meta_record() const;  // the run's record, or the saved one
@@ -441,6 +447,7 @@ class GameManager : public eng::Node {
   std::unique_ptr<WaveQueue> _waves;
   std::unique_ptr<CameraRig> _rig;
   std::unique_ptr<EnemySpawner> _spawner;
+  std::unique_ptr<AchievementSink> _achievements;
   eng::Handle<Arena> _arena;
   eng::Handle<eng::Camera2D> _camera;
 

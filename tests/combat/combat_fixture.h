@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arena/arena.h"
+#include "combat/achievement_sink.h"
 #include "combat/unit.h"
 #include "data/chip.h"
 #include "engine/rng.h"
@@ -38,6 +39,15 @@ class RecordingPresenter : public ArenaPresenter {
   int* projectiles_;
 };
 
+// The ids of every achievement report, in order.
+struct RecordingAchievements : AchievementSink {
+  explicit RecordingAchievements(std::vector<std::string>& out) : ids(out) {}
+  void report(const std::vector<std::string>& reported) override {
+    ids.insert(ids.end(), reported.begin(), reported.end());
+  }
+  std::vector<std::string>& ids;
+};
+
 class CombatTest : public ::testing::Test {
  public:
   static ChipRef chip(Behavior b, double param = 0.0, int level = 0, int max_level = 0) {
@@ -52,11 +62,11 @@ class CombatTest : public ::testing::Test {
     eng::SceneTree::set_current(&tree);
     arena = tree.get_root()->add_new<Arena>();
     arena->set_presenter(std::make_unique<RecordingPresenter>(&numbers, &projectiles));
-    Unit::achievement_hook = [this](const std::string& id) { achievements.push_back(id); };
+    arena->set_achievement_sink(&recorded);
     eng::global_rng().seed(20240607);
   }
   void TearDown() override {
-    Unit::achievement_hook = nullptr;
+    if (arena) arena->set_achievement_sink(nullptr);
     eng::SceneTree::set_current(nullptr);
   }
 
@@ -104,6 +114,7 @@ class CombatTest : public ::testing::Test {
   std::vector<ShownNumber> numbers;
   int projectiles = 0;
   std::vector<std::string> achievements;
+  RecordingAchievements recorded{achievements};
   std::vector<std::unique_ptr<std::vector<Behavior>>> fired_lists;
 };
 

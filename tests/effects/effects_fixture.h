@@ -1,6 +1,6 @@
 // A scene tree with an arena whose presenter records what combat asks it to show, units built
-// through UnitFactory (catalogue kinds, or a plain test kind with round numbers), the combat
-// achievement hooks recorded instead of granted, and stepping at 60 ticks a second.
+// through UnitFactory (catalogue kinds, or a plain test kind with round numbers), the arena's
+// achievement reports recorded instead of granted, and stepping at 60 ticks a second.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "arena/arena.h"
+#include "combat/achievement_sink.h"
 #include "combat/unit.h"
 #include "combat/unit_factory.h"
 #include "data/chip.h"
@@ -50,6 +51,17 @@ class RecordingPresenter : public ArenaPresenter {
   Shown* shown_;
 };
 
+// Every report as it came (`batches`) and all their ids in order (`ids`).
+struct RecordingAchievements : AchievementSink {
+  RecordingAchievements(std::vector<std::string>& i, std::vector<std::vector<std::string>>& b) : ids(i), batches(b) {}
+  void report(const std::vector<std::string>& reported) override {
+    batches.push_back(reported);
+    ids.insert(ids.end(), reported.begin(), reported.end());
+  }
+  std::vector<std::string>& ids;
+  std::vector<std::vector<std::string>>& batches;
+};
+
 class EffectsTest : public ::testing::Test {
  public:
   static ChipRef chip(Behavior b, double param = 0.0) {
@@ -76,16 +88,11 @@ class EffectsTest : public ::testing::Test {
     eng::SceneTree::set_current(&tree);
     arena = tree.get_root()->add_new<Arena>();
     arena->set_presenter(std::make_unique<RecordingPresenter>(&shown));
-    Unit::achievement_hook = [this](const std::string& id) { achievements.push_back(id); };
-    Unit::achievement_batch_hook = [this](const std::vector<std::string>& ids) {
-      batches.push_back(ids);
-      achievements.insert(achievements.end(), ids.begin(), ids.end());
-    };
+    arena->set_achievement_sink(&recorded);
     eng::global_rng().seed(20240611);
   }
   void TearDown() override {
-    Unit::achievement_hook = nullptr;
-    Unit::achievement_batch_hook = nullptr;
+    if (arena) arena->set_achievement_sink(nullptr);
     eng::SceneTree::set_current(nullptr);
   }
 
@@ -160,6 +167,7 @@ class EffectsTest : public ::testing::Test {
   Shown shown;
   std::vector<std::string> achievements;
   std::vector<std::vector<std::string>> batches;
+  RecordingAchievements recorded{achievements, batches};
   std::vector<std::unique_ptr<std::vector<Behavior>>> fired_lists;
 };
 

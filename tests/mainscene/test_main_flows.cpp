@@ -113,6 +113,26 @@ TEST_F(Flows, StartUpOpensOnTheMenuWithTheScreensInDrawingOrderAndNoRun) {
   EXPECT_FALSE(main->_main_menu->notice_label()->is_visible());
 }
 
+// Both fights the main scene hosts, a run's and chaos mode's, grant what their units earn into
+// the player's meta file as it happens.
+TEST_F(Flows, TheRunAndTheChaosArenasBothGrantCombatAchievementsIntoTheMetaFile) {
+  start();
+  AchievementSink* run_sink = main->arena->achievement_sink();
+  AchievementSink* chaos_sink = main->_chaos_mode->arena->achievement_sink();
+  ASSERT_NE(run_sink, nullptr);
+  ASSERT_NE(chaos_sink, nullptr);
+  EXPECT_EQ(run_sink, gm()->achievement_sink());
+  const auto stored = [](const std::string& id) {
+    std::optional<std::string> text = eng::fs::read_file(SaveSystem::_meta_path());
+    return text && text->find("\"" + id + "\"") != std::string::npos;
+  };
+  run_sink->report({"overkill"});
+  EXPECT_TRUE(stored("overkill"));
+  chaos_sink->report({"frozen_solid", "shield_wall"});
+  EXPECT_TRUE(stored("frozen_solid"));
+  EXPECT_TRUE(stored("shield_wall"));
+}
+
 // A meta file the game cannot read is moved aside at start and the player sees a fresh
 // profile: the menu says why, once.
 TEST_F(Flows, AMetaFileMovedAsideAtStartIsToldOnTheMenuOnce) {
