@@ -42,7 +42,7 @@ constexpr double GIVE_UP_AFTER = 90.0;  // a stage that never comes is a failed 
 
 std::string ChaosPreview::usage() {
   return "ChaosPreview -- [--chaos-screen=setup|welcome|fight|choice|pause|end] [--ui-scale=1.0..2.0] "
-         "[--shot=PATH.png] [--shot-width=160..960] [--seconds=N] [--stage-seed=N]\n"
+         "[--shot=PATH.png] [--texts=PATH.txt] [--shot-width=160..960] [--seconds=N] [--stage-seed=N]\n"
          "Shows one screen of chaos mode on the real chaos scene; the player's files are left as found.";
 }
 
@@ -57,7 +57,7 @@ std::optional<ChaosPreview::Options> ChaosPreview::parse(const std::vector<std::
         return std::nullopt;
       }
       o.screen = *v;
-    } else if (const preview::ViewOption r = preview::read_view_option(a, o.ui_scale, o.shot_path, o.seconds, error);
+    } else if (const preview::ViewOption r = preview::read_view_option(a, o.ui_scale, o.shot_path, o.texts_path, o.seconds, error);
                r != preview::ViewOption::NOT_MINE) {
       if (r == preview::ViewOption::BAD) return std::nullopt;
     } else if (auto v = sim::option_value(a, "--shot-width=")) {
@@ -78,6 +78,7 @@ std::optional<ChaosPreview::Options> ChaosPreview::parse(const std::vector<std::
       eng::print_line("%s ignoring option '%s'", TAG, a.c_str());
     }
   }
+  if (!preview::texts_go_with_shot(o.shot_path, o.texts_path, error)) return std::nullopt;
   return o;
 }
 
@@ -267,7 +268,8 @@ void ChaosPreview::_shoot() {
   std::optional<eng::Image> full = eng::render_tree_to_image(*get_tree());
   std::optional<eng::Image> img;
   if (full) img = eng::downscale_image(*full, std::min(0.5, _opt.shot_width / full->width));
-  const bool ok = img && eng::save_png(*img, _opt.shot_path);
+  const bool ok = img && eng::save_png(*img, _opt.shot_path) &&
+                  (_opt.texts_path.empty() || preview::save_texts(*get_tree(), _opt.texts_path));
   if (ok)
     eng::print_line("%s shot %dx%d -> %s", TAG, img->width, img->height, _opt.shot_path.c_str());
   else

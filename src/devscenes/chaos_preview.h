@@ -2,7 +2,7 @@
 // their reference screenshots.
 //
 //   --scene=ChaosPreview -- [--chaos-screen=setup|welcome|fight|choice|pause|end]
-//                           [--ui-scale=1.4] [--shot=PATH] [--shot-width=N] [--seconds=N]
+//                           [--ui-scale=1.4] [--shot=PATH] [--texts=PATH] [--shot-width=N] [--seconds=N]
 //                           [--stage-seed=N] [--help]
 //
 //   setup    the squad set-up over the empty arena
@@ -45,6 +45,7 @@ class ChaosPreview : public eng::Node {
     std::string screen = "fight";
     double ui_scale = 1.0;
     std::string shot_path;  // "" for none
+    std::string texts_path;  // the visible texts, written with the shot; "" for none
     double shot_width = SHOT_WIDTH;  // the shot is downscaled to at most this many pixels wide
     double seconds = -1.0;  // wall-clock seconds before quitting; < 0 = never (without --shot)
     // The staged run's seed: a theme, a fight and a first pause with a card of each kind.

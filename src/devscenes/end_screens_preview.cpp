@@ -140,7 +140,7 @@ std::vector<CampaignUnlockOffer> EndScreensPreview::reveal_offers() {
 // ---------------------------------------------------------------- options
 
 std::string EndScreensPreview::usage() {
-  return "Usage: riftsquad --scene=EndScreensPreview -- [--screen=NAME] [--ui-scale=1.0..2.0] [--shot=PATH.png]\n"
+  return "Usage: riftsquad --scene=EndScreensPreview -- [--screen=NAME] [--ui-scale=1.0..2.0] [--shot=PATH.png] [--texts=PATH.txt]\n"
          "                                             [--seconds=N]\n"
          "One end-of-wave or end-of-run screen from prepared snapshots, time stopped. Screens: victory,\n"
          "defeat, wave, wave_skills, tutorial, unlock_pick, unlock_reveal, details. Touches nothing in\n"
@@ -163,13 +163,14 @@ std::optional<EndScreensPreview::Options> EndScreensPreview::parse(const std::ve
         return std::nullopt;
       }
       o.screen = *v;
-    } else if (const preview::ViewOption r = preview::read_view_option(a, o.ui_scale, o.shot_path, o.seconds, error);
+    } else if (const preview::ViewOption r = preview::read_view_option(a, o.ui_scale, o.shot_path, o.texts_path, o.seconds, error);
                r != preview::ViewOption::NOT_MINE) {
       if (r == preview::ViewOption::BAD) return std::nullopt;
     } else {
       eng::print_line("%s ignoring option '%s'", TAG, a.c_str());
     }
   }
+  if (!preview::texts_go_with_shot(o.shot_path, o.texts_path, error)) return std::nullopt;
   return o;
 }
 
@@ -305,7 +306,8 @@ void EndScreensPreview::_process(double) {
     if (!_shot_done && t >= SETTLE_SECONDS) {
       _shot_done = true;
       std::optional<eng::Image> img = capture(*get_tree());
-      const bool ok = img && eng::save_png(*img, _opt.shot_path);
+      const bool ok = img && eng::save_png(*img, _opt.shot_path) &&
+                      (_opt.texts_path.empty() || preview::save_texts(*get_tree(), _opt.texts_path));
       if (ok)
         eng::print_line("%s shot %dx%d -> %s", TAG, img->width, img->height, _opt.shot_path.c_str());
       else

@@ -2,7 +2,7 @@
 // a plain ground with time stopped (as the game shows them). For looking at the screens and for
 // their reference screenshots.
 //
-//   --scene=EndScreensPreview -- --screen=NAME [--ui-scale=1.4] [--shot=PATH] [--seconds=N]
+//   --scene=EndScreensPreview -- --screen=NAME [--ui-scale=1.4] [--shot=PATH] [--texts=PATH] [--seconds=N]
 //                                [--help]
 //
 // Screens: victory, defeat (result screen); wave (a wave with summons), wave_skills (its skill
@@ -46,6 +46,7 @@ class EndScreensPreview : public eng::Node {
     std::string screen = "wave";
     double ui_scale = 1.0;
     std::string shot_path;
+    std::string texts_path;  // the visible texts, written with the shot; "" for none
     double seconds = -1.0;
     bool help = false;  // print the usage and do nothing else
   };

@@ -198,7 +198,7 @@ void PlayerFilesKeeper::finish(eng::SceneTree* tree, int code, const std::functi
 
 std::string HudPreview::usage() {
   return "Usage: riftsquad --scene=HudPreview -- [--overlay=boss|evo_pick|evo_toast|unlock|pause|demo_end]\n"
-         "                                      [--ui-scale=1.0..2.0] [--shot=PATH.png] [--seconds=N]\n"
+         "                                      [--ui-scale=1.0..2.0] [--shot=PATH.png] [--texts=PATH.txt] [--seconds=N]\n"
          "An endless run with the battle HUD over it; --overlay opens an in-run overlay with time stopped,\n"
          "--shot writes a downscaled frame and quits. The player's files are left as found.";
 }
@@ -219,13 +219,14 @@ std::optional<HudPreview::Options> HudPreview::parse(const std::vector<std::stri
         error = "unknown overlay '" + *v + "' (boss, evo_pick, evo_toast, unlock, pause, demo_end, none)";
         return std::nullopt;
       }
-    } else if (const preview::ViewOption r = preview::read_view_option(a, o.ui_scale, o.shot_path, o.seconds, error);
+    } else if (const preview::ViewOption r = preview::read_view_option(a, o.ui_scale, o.shot_path, o.texts_path, o.seconds, error);
                r != preview::ViewOption::NOT_MINE) {
       if (r == preview::ViewOption::BAD) return std::nullopt;
     } else {
       eng::print_line("%s ignoring option '%s'", TAG, a.c_str());
     }
   }
+  if (!preview::texts_go_with_shot(o.shot_path, o.texts_path, error)) return std::nullopt;
   return o;
 }
 
@@ -434,7 +435,8 @@ void HudPreview::_process(double) {
   if (!_opt.shot_path.empty() && !_shot_done && t >= shot_time()) {
     _shot_done = true;
     std::optional<eng::Image> img = capture(*get_tree());
-    const bool ok = img && eng::save_png(*img, _opt.shot_path);
+    const bool ok = img && eng::save_png(*img, _opt.shot_path) &&
+                    (_opt.texts_path.empty() || preview::save_texts(*get_tree(), _opt.texts_path));
     if (ok)
       eng::print_line("%s shot %dx%d -> %s", TAG, img->width, img->height, _opt.shot_path.c_str());
     else

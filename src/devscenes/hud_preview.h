@@ -3,7 +3,7 @@
 // game does it). For looking at the screens and for their reference screenshots.
 //
 //   --scene=HudPreview -- [--overlay=boss|evo_pick|evo_toast|unlock|pause|demo_end]
-//                         [--ui-scale=1.4] [--shot=PATH] [--seconds=N] [--help]
+//                         [--ui-scale=1.4] [--shot=PATH] [--texts=PATH] [--seconds=N] [--help]
 //
 // --ui-scale above 1 also gives the canvas a phone's aspect (19.5:9). --shot writes the frame,
 // downscaled to at most 960 pixels wide, once the battle has settled (and an overlay has
@@ -126,6 +126,7 @@ class HudPreview : public eng::Node {
     std::string overlay;       // "" for the HUD alone
     double ui_scale = 1.0;
     std::string shot_path;     // "" for none
+    std::string texts_path;  // the visible texts, written with the shot; "" for none
     double seconds = -1.0;     // wall-clock seconds before quitting; < 0 = never (without --shot)
     double battle_seconds = 7.0;  // wall-clock seconds of battle before an overlay or the shot
     uint64_t seed = 20260611;

@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/os.h"
 #include "engine/scene_tree.h"
+#include "engine/ui_testing.h"
 #include "engine/viewport.h"
 
 namespace preview {
@@ -25,8 +26,8 @@ bool read_real(const std::string& s, double& out) {
   return end && *end == '\0' && std::isfinite(out);
 }
 
-ViewOption read_view_option(const std::string& arg, double& ui_scale, std::string& shot_path, double& seconds,
-                            std::string& error) {
+ViewOption read_view_option(const std::string& arg, double& ui_scale, std::string& shot_path,
+                            std::string& texts_path, double& seconds, std::string& error) {
   if (auto v = sim::option_value(arg, "--ui-scale=")) {
     double s = 0;
     if (!read_real(*v, s) || s < 1.0 || s > 2.0) {
@@ -44,6 +45,14 @@ ViewOption read_view_option(const std::string& arg, double& ui_scale, std::strin
     shot_path = *v;
     return ViewOption::READ;
   }
+  if (auto v = sim::option_value(arg, "--texts=")) {
+    if (v->size() < 5 || v->substr(v->size() - 4) != ".txt") {
+      error = "--texts wants a .txt path, got '" + *v + "'";
+      return ViewOption::BAD;
+    }
+    texts_path = *v;
+    return ViewOption::READ;
+  }
   if (auto v = sim::option_value(arg, "--seconds=")) {
     double s = 0;
     if (!read_real(*v, s) || s < 0) {
@@ -54,6 +63,18 @@ ViewOption read_view_option(const std::string& arg, double& ui_scale, std::strin
     return ViewOption::READ;
   }
   return ViewOption::NOT_MINE;
+}
+
+bool texts_go_with_shot(const std::string& shot_path, const std::string& texts_path, std::string& error) {
+  if (texts_path.empty() || !shot_path.empty()) return true;
+  error = "--texts are written with the shot: give --shot too";
+  return false;
+}
+
+bool save_texts(eng::SceneTree& tree, const std::string& path) {
+  if (eng::fs::write_file_atomic(path, eng::dump_texts(tree.get_root()))) return true;
+  eng::log_warning("cannot write the screen's texts to %s", path.c_str());
+  return false;
 }
 
 bool asks_help(const std::vector<std::string>& args) {

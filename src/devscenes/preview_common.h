@@ -22,10 +22,16 @@ namespace preview {
 
 // The options the screen previews read alike. A preview's parser hands each argument here first:
 // NOT_MINE for any other option, READ when the value was taken, BAD (with `error` filled) for a
-// value out of bounds: --ui-scale from 1.0 to 2.0, --shot a .png path, --seconds 0 or more.
+// value out of bounds: --ui-scale from 1.0 to 2.0, --shot a .png path, --texts a .txt path (the
+// screen's visible texts, written when the shot is taken), --seconds 0 or more.
 enum class ViewOption { NOT_MINE, READ, BAD };
-ViewOption read_view_option(const std::string& arg, double& ui_scale, std::string& shot_path, double& seconds,
-                            std::string& error);
+ViewOption read_view_option(const std::string& arg, double& ui_scale, std::string& shot_path,
+                            std::string& texts_path, double& seconds, std::string& error);
+// --texts is written with the shot, so it wants --shot too; false (with `error` filled) without.
+bool texts_go_with_shot(const std::string& shot_path, const std::string& texts_path, std::string& error);
+// The visible texts of the whole tree (eng::dump_texts) written to `path`; false (with a
+// warning) when they could not be.
+bool save_texts(eng::SceneTree& tree, const std::string& path);
 // Whether the user arguments ask for the usage; a preview that does prints it (answer_help) and
 // quits 0 before it reads or writes anything.
 bool asks_help(const std::vector<std::string>& args);

@@ -46,7 +46,7 @@ LoadoutEntry hero(const char* id, std::initializer_list<Behavior> chips) {
 // ---------------------------------------------------------------- options
 
 std::string SetupPreview::usage() {
-  return "Usage: riftsquad --scene=SetupPreview -- [--step=squad|skills] [--ui-scale=1.0..2.0] [--shot=PATH.png]\n"
+  return "Usage: riftsquad --scene=SetupPreview -- [--step=squad|skills] [--ui-scale=1.0..2.0] [--shot=PATH.png] [--texts=PATH.txt]\n"
          "                                        [--seconds=N] [--hints] [--fresh]\n"
          "The squad and rune set-up staged as a tutorial re-set-up; it prints the squad Start hands on.\n"
          "--shot writes a downscaled frame and quits. The player's files are left as found.";
@@ -65,7 +65,7 @@ std::optional<SetupPreview::Options> SetupPreview::parse(const std::vector<std::
         return std::nullopt;
       }
       o.step = *v;
-    } else if (const preview::ViewOption r = preview::read_view_option(a, o.ui_scale, o.shot_path, o.seconds, error);
+    } else if (const preview::ViewOption r = preview::read_view_option(a, o.ui_scale, o.shot_path, o.texts_path, o.seconds, error);
                r != preview::ViewOption::NOT_MINE) {
       if (r == preview::ViewOption::BAD) return std::nullopt;
     } else if (a == "--hints") {
@@ -76,6 +76,7 @@ std::optional<SetupPreview::Options> SetupPreview::parse(const std::vector<std::
       eng::print_line("%s ignoring option '%s'", TAG, a.c_str());
     }
   }
+  if (!preview::texts_go_with_shot(o.shot_path, o.texts_path, error)) return std::nullopt;
   return o;
 }
 
@@ -218,7 +219,8 @@ void SetupPreview::_process(double) {
   if (!_opt.shot_path.empty() && !_shot_done && t >= SETTLE_SEC) {
     _shot_done = true;
     std::optional<eng::Image> img = HudPreview::capture(*get_tree());
-    const bool ok = img && eng::save_png(*img, _opt.shot_path);
+    const bool ok = img && eng::save_png(*img, _opt.shot_path) &&
+                    (_opt.texts_path.empty() || preview::save_texts(*get_tree(), _opt.texts_path));
     if (ok)
       eng::print_line("%s shot %dx%d -> %s", TAG, img->width, img->height, _opt.shot_path.c_str());
     else

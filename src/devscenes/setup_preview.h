@@ -2,7 +2,7 @@
 // prepared meta record, staged as a tutorial re-set-up (two fixed heroes, open slots, a closed
 // one) so every kind of card shows. It prints what the set-up hands on.
 //
-//   --scene=SetupPreview -- [--step=squad|skills] [--ui-scale=1.4] [--shot=PATH] [--seconds=N]
+//   --scene=SetupPreview -- [--step=squad|skills] [--ui-scale=1.4] [--shot=PATH] [--texts=PATH] [--seconds=N]
 //                           [--hints] [--fresh] [--help]
 //
 // --ui-scale above 1 gives the canvas a phone's aspect (19.5:9) and the phone layout. --shot
@@ -40,6 +40,7 @@ class SetupPreview : public eng::Node {
     std::string step = "squad";  // "squad" or "skills"
     double ui_scale = 1.0;
     std::string shot_path;
+    std::string texts_path;  // the visible texts, written with the shot; "" for none
     double seconds = -1.0;
     bool hints = false;
     bool fresh = false;

@@ -77,7 +77,7 @@ bool whole_number(const std::string& s, int& out) {
 std::string ShopPreview::usage() {
   return "Usage: riftsquad --scene=ShopPreview -- [--mode=campaign|endless] [--wave=N] [--gold=N] [--tour]\n"
          "                                       [--ui-scale=1.0..2.0] [--canvas-width=1440..2520]\n"
-         "                                       [--shot=PATH.png] [--seconds=N]\n"
+         "                                       [--shot=PATH.png] [--texts=PATH.txt] [--seconds=N]\n"
          "One wave of a real run, then the between-wave shop with time stopped; --shot writes a\n"
          "downscaled frame and quits. The player's files are left as found.";
 }
@@ -110,7 +110,7 @@ std::optional<ShopPreview::Options> ShopPreview::parse(const std::vector<std::st
     } else if (const preview::ViewOption r = preview::read_canvas_width(a, o.canvas_width, error);
                r != preview::ViewOption::NOT_MINE) {
       if (r == preview::ViewOption::BAD) return std::nullopt;
-    } else if (const preview::ViewOption r = preview::read_view_option(a, o.ui_scale, o.shot_path, o.seconds, error);
+    } else if (const preview::ViewOption r = preview::read_view_option(a, o.ui_scale, o.shot_path, o.texts_path, o.seconds, error);
                r != preview::ViewOption::NOT_MINE) {
       if (r == preview::ViewOption::BAD) return std::nullopt;
     } else {
@@ -123,6 +123,7 @@ std::optional<ShopPreview::Options> ShopPreview::parse(const std::vector<std::st
                            o.wave);
     return std::nullopt;
   }
+  if (!preview::texts_go_with_shot(o.shot_path, o.texts_path, error)) return std::nullopt;
   return o;
 }
 
@@ -296,7 +297,8 @@ void ShopPreview::_process(double) {
   if (!_opt.shot_path.empty() && !_shot_done && t >= settle) {
     _shot_done = true;
     std::optional<eng::Image> img = HudPreview::capture(*get_tree());
-    const bool ok = img && eng::save_png(*img, _opt.shot_path);
+    const bool ok = img && eng::save_png(*img, _opt.shot_path) &&
+                    (_opt.texts_path.empty() || preview::save_texts(*get_tree(), _opt.texts_path));
     if (ok)
       eng::print_line("%s shot %dx%d -> %s", TAG, img->width, img->height, _opt.shot_path.c_str());
     else

@@ -3,8 +3,8 @@
 // the game does it. For looking at the shop, driving it headless and for its reference shots.
 //
 //   --scene=ShopPreview -- [--mode=campaign|endless] [--wave=N] [--gold=N] [--tour]
-//                          [--ui-scale=1.4] [--canvas-width=N] [--shot=PATH] [--seconds=N]
-//                          [--help]
+//                          [--ui-scale=1.4] [--canvas-width=N] [--shot=PATH] [--texts=PATH]
+//                          [--seconds=N] [--help]
 //
 // --wave is the wave whose shop opens (the one just fought), --gold the gold in hand when the
 // shop shows, --tour shows the first-visit tour (otherwise it counts as seen for this run of the
@@ -52,6 +52,7 @@ class ShopPreview : public eng::Node {
     double ui_scale = 1.0;
     double canvas_width = 0.0;  // 0: the scale's own canvas
     std::string shot_path;
+    std::string texts_path;  // the visible texts, written with the shot; "" for none
     double seconds = -1.0;  // < 0: never (without --shot)
     uint64_t seed = 20260611;
     bool help = false;  // print the usage and do nothing else

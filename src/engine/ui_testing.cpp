@@ -155,6 +155,40 @@ std::string dump_controls(const Node* root) {
   return out;
 }
 
+namespace {
+std::string stable_name(const Node* n) {
+  const std::string& name = n->get_name();
+  if (name != std::string(n->get_class()) + std::to_string(n->get_instance_id())) return name;
+  int place = 0;
+  if (const Node* p = n->get_parent())
+    for (int k = 0; k < p->get_child_count(); ++k)
+      if (p->get_child(k) == n) place = k;
+  return std::string(n->get_class()) + "#" + std::to_string(place);
+}
+
+void walk_texts(const Node* root, const Node* n, std::string& out) {
+  if (const Control* c = n->as_control()) {
+    if (!c->is_visible_in_tree()) return;
+    std::string text = text_of(c);
+    if (!text.empty()) {
+      std::string path;
+      for (const Node* x = n; x && x != root; x = x->get_parent())
+        path = path.empty() ? stable_name(x) : stable_name(x) + "/" + path;
+      std::string one_line;
+      for (char ch : text) one_line += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+      out += (path.empty() ? std::string(".") : path) + "  \"" + one_line + "\"\n";
+    }
+  }
+  for (int k = 0; k < n->get_child_count(); ++k) walk_texts(root, n->get_child(k), out);
+}
+}  // namespace
+
+std::string dump_texts(const Node* root) {
+  std::string out;
+  if (root) walk_texts(root, root, out);
+  return out;
+}
+
 Control* find_control_by_text(Node* root, const std::string& text) {
   if (!root) return nullptr;
   if (Control* c = root->as_control()) {

@@ -75,6 +75,12 @@ struct ControlInfo {
 std::vector<ControlInfo> collect_controls(const Node* root);
 // One line per control: "path  Class  visible|hidden  x,y wxh  "text"  [disabled]".
 std::string dump_controls(const Node* root);
+// The texts a player reads: one line per control visible in the tree whose label or button text
+// is not empty, in tree order, as "path  "text"" (a line break in the text written as \n). A
+// node named by the tree itself (class and instance number) stands in the path as its class and
+// place among its siblings ("Label#2"), so the dump does not hang on how many nodes were made
+// before it.
+std::string dump_texts(const Node* root);
 // The first control under `root` (tree order) whose label or button text contains `text`.
 Control* find_control_by_text(Node* root, const std::string& text);
 

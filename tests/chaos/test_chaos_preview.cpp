@@ -1,5 +1,5 @@
 // The ChaosPreview scene: its options, the player's files left exactly as found, and each chaos
-// screen on a desktop and on a phone compared with its committed, downscaled reference.
+// screen on a desktop and on a phone compared with its committed, downscaled reference and texts.
 // RIFTSQUAD_WRITE_CHAOS_REFERENCES=1 writes the references anew (then look at every one).
 #include <gtest/gtest.h>
 
@@ -90,6 +90,8 @@ TEST_P(ChaosPreviewShot, MatchesItsReference) {
   TempDir user, out;
   const std::string shot = out.path() + "/" + name + ".png";
   std::string args = "--shot=" + shot + " --chaos-screen=" + screen;
+  const std::string texts = out.path() + "/" + name + ".texts.txt";
+  args += " --texts=" + texts;
   if (scale > 1.0) args += " --ui-scale=1.4";
   SceneRun r = run_scene("ChaosPreview", user.path(), args, "--seed=7");
   ASSERT_EQ(r.exit_code, 0) << r.output;
@@ -99,8 +101,11 @@ TEST_P(ChaosPreviewShot, MatchesItsReference) {
   EXPECT_LE(img->width, 960);
 
   const reference_image::Check check = reference_image::check_file(shot, reference, "CHAOS", name);
-  if (check.written) GTEST_SKIP() << "reference written: " << reference;
+  const reference_image::Check shown = reference_image::check_texts_file(
+      texts, reference_image::texts_reference(reference), "CHAOS", name);
+  if (check.written && shown.written) GTEST_SKIP() << "reference written: " << reference;
   EXPECT_EQ(check.failure, "");
+  EXPECT_EQ(shown.failure, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ChaosPreviewShot,

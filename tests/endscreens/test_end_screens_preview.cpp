@@ -1,5 +1,5 @@
 // The EndScreensPreview scene: its options, the user folder left untouched, and the frame of each
-// screen on a desktop and on a phone compared with its committed reference.
+// screen on a desktop and on a phone, and its texts, compared with its committed references.
 // RIFTSQUAD_WRITE_END_REFERENCES=1 writes the references anew (then look at every one of them).
 #include <gtest/gtest.h>
 
@@ -73,6 +73,8 @@ TEST_P(EndScreensShot, MatchesItsReference) {
   TempDir user, out;
   const std::string shot = out.path() + "/" + name + ".png";
   std::string args = "--screen=" + screen + " --shot=" + shot;
+  const std::string texts = out.path() + "/" + name + ".texts.txt";
+  args += " --texts=" + texts;
   if (scale > 1.0) args += " --ui-scale=1.4";
   SceneRun r = run_scene("EndScreensPreview", user.path(), args);
   ASSERT_EQ(r.exit_code, 0) << r.output;
@@ -81,8 +83,11 @@ TEST_P(EndScreensShot, MatchesItsReference) {
   EXPECT_LE(img->width, 960);
 
   const reference_image::Check check = reference_image::check_file(shot, reference, "END", name);
-  if (check.written) GTEST_SKIP() << "reference written: " << reference;
+  const reference_image::Check shown = reference_image::check_texts_file(
+      texts, reference_image::texts_reference(reference), "END", name);
+  if (check.written && shown.written) GTEST_SKIP() << "reference written: " << reference;
   EXPECT_EQ(check.failure, "");
+  EXPECT_EQ(shown.failure, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EndScreensShot,

@@ -1,6 +1,6 @@
 // The HudPreview scene: its options, the player's files left exactly as found, and the frames it
-// shows (the HUD in battle and each overlay over it, on a desktop and on a phone) compared with
-// their committed references. RIFTSQUAD_WRITE_HUD_REFERENCES=1 writes the references anew (then
+// shows (the HUD in battle and each overlay over it, on a desktop and on a phone) and their texts
+// compared with their committed references. RIFTSQUAD_WRITE_HUD_REFERENCES=1 writes the references anew (then
 // look at every one of them).
 #include <gtest/gtest.h>
 
@@ -32,6 +32,9 @@ TEST(HudPreviewOptions, ReadsAndRefuses) {
       {{"--ui-scale=0.5"}, false, "", 1.0},
       {{"--ui-scale=abc"}, false, "", 1.0},
       {{"--shot=out.txt"}, false, "", 1.0},
+      {{"--shot=a.png", "--texts=a.txt"}, true, "", 1.0},
+      {{"--shot=a.png", "--texts=a.png"}, false, "", 1.0},
+      {{"--texts=a.txt"}, false, "", 1.0},  // written with the shot, so not without one
       {{"--seconds=-2"}, false, "", 1.0},
   };
   for (const Case& c : cases) {
@@ -102,6 +105,8 @@ TEST_P(HudPreviewShot, MatchesItsReference) {
   TempDir user, out;
   const std::string shot = out.path() + "/" + name + ".png";
   std::string args = "--shot=" + shot;
+  const std::string texts = out.path() + "/" + name + ".texts.txt";
+  args += " --texts=" + texts;
   if (!overlay.empty()) args += " --overlay=" + overlay;
   if (scale > 1.0) args += " --ui-scale=1.4";
   SceneRun r = run_scene("HudPreview", user.path(), args, "--seed=7");
@@ -111,8 +116,11 @@ TEST_P(HudPreviewShot, MatchesItsReference) {
   EXPECT_LE(img->width, 960);
 
   const reference_image::Check check = reference_image::check_file(shot, reference, "HUD", name);
-  if (check.written) GTEST_SKIP() << "reference written: " << reference;
+  const reference_image::Check shown = reference_image::check_texts_file(
+      texts, reference_image::texts_reference(reference), "HUD", name);
+  if (check.written && shown.written) GTEST_SKIP() << "reference written: " << reference;
   EXPECT_EQ(check.failure, "");
+  EXPECT_EQ(shown.failure, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

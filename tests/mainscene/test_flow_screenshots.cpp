@@ -1,6 +1,6 @@
 // The game's screens as a new campaign meets them, headless and seeded: the menu at start, the
 // story, the set-up, the battle with its HUD, the wave statistics, the shop and the result, each
-// compared with its downscaled reference. Write them anew (then look at every one):
+// compared with its downscaled reference and its texts. Write them anew (then look at every one):
 //   RIFTSQUAD_WRITE_FLOW_REFERENCES=1 ctest --test-dir build -R FlowScreens
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +29,9 @@ class FlowScreens : public MainFixture {
     const std::string ref = std::string(RIFTSQUAD_SOURCE_DIR) + "/tests/mainscene/reference/flow_" + name + ".png";
     const reference_image::Check check = reference_image::check_image(small, ref, "FLOW", "flow_" + name);
     if (!check.failure.empty()) failures.push_back(check.failure);
+    const reference_image::Check texts = reference_image::check_texts(
+        eng::dump_texts(tree.get_root()), reference_image::texts_reference(ref), "FLOW", "flow_" + name);
+    if (!texts.failure.empty()) failures.push_back(texts.failure);
   }
 };
 

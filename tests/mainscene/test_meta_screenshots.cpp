@@ -1,5 +1,6 @@
 // The talent screen, the infinite-run set-up and the story screen over a prepared record, at the
-// desktop scale and on the phone canvas, compared with their downscaled references; and nothing
+// desktop scale and on the phone canvas, compared with their downscaled references and their
+// texts; and nothing
 // of them leaves the screen. Write the references anew (then look at them), one process per
 // test as ctest runs them:
 //   RIFTSQUAD_WRITE_SCREEN_REFERENCES=1 ctest --test-dir build -R MetaScreenShot
@@ -70,10 +71,13 @@ TEST_P(MetaScreenShot, MatchesItsReference) {
       eng::downscale_image(*frame, MetaScreensPreview::REFERENCE_WIDTH / static_cast<double>(frame->width));
   const std::string ref = std::string(RIFTSQUAD_SOURCE_DIR) +
                           eng::strprintf("/tests/mainscene/reference/%s_%.1f.png", shot().name, scale());
-  const reference_image::Check check =
-      reference_image::check_image(small, ref, "SCREEN", eng::strprintf("screen_%s_%.1f", shot().name, scale()));
-  if (check.written) GTEST_SKIP() << "reference written: " << ref;
+  const std::string keep = eng::strprintf("screen_%s_%.1f", shot().name, scale());
+  const reference_image::Check check = reference_image::check_image(small, ref, "SCREEN", keep);
+  const reference_image::Check texts = reference_image::check_texts(
+      eng::dump_texts(tree.get_root()), reference_image::texts_reference(ref), "SCREEN", keep);
+  if (check.written && texts.written) GTEST_SKIP() << "reference written: " << ref;
   EXPECT_EQ(check.failure, "");
+  EXPECT_EQ(texts.failure, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MetaScreenShot,

@@ -1,10 +1,11 @@
 // Each menu page over a prepared user folder, at the desktop scale and on the phone canvas,
-// compared with its downscaled reference picture; and nothing of a page leaves the screen.
+// compared with its downscaled reference picture and its texts; and nothing of a page leaves the screen.
 // Write the references anew (then look at them) one process per test, as ctest runs them:
 //   RIFTSQUAD_WRITE_MENU_REFERENCES=1 ctest --test-dir build -R MenuShot
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/button.h"
 #include "engine/image.h"
 #include "engine/scroll_container.h"
 #include "menu_fixture.h"
@@ -77,10 +78,37 @@ TEST_P(MenuShot, MatchesItsReference) {
   const eng::Image small = eng::downscale_image(*frame, MenuPreview::REFERENCE_WIDTH / static_cast<double>(frame->width));
   ASSERT_EQ(small.width, MenuPreview::REFERENCE_WIDTH);
   const std::string ref = reference_path(shot(), scale());
-  const reference_image::Check check =
-      reference_image::check_image(small, ref, "MENU", eng::strprintf("menu_%s_%.1f", shot().name, scale()));
-  if (check.written) GTEST_SKIP() << "reference written: " << ref;
+  const std::string keep = eng::strprintf("menu_%s_%.1f", shot().name, scale());
+  const reference_image::Check check = reference_image::check_image(small, ref, "MENU", keep);
+  const reference_image::Check texts = reference_image::check_texts(
+      eng::dump_texts(tree.get_root()), reference_image::texts_reference(ref), "MENU", keep);
+  if (check.written && texts.written) GTEST_SKIP() << "reference written: " << ref;
   EXPECT_EQ(check.failure, "");
+  EXPECT_EQ(texts.failure, "");
+}
+
+// A button whose word changed fails the text check, where the picture alone might let it pass.
+struct MenuTextCheck : MenuFixture {};
+
+TEST_F(MenuTextCheck, AChangedButtonWordFailsTheTextCheck) {
+  if (reference_image::writing("MENU")) GTEST_SKIP() << "references are being written";
+  if (!use_scale(1.0)) GTEST_SKIP() << "style boxes were scaled by an earlier test of this process";
+  const Shot& records = SHOTS[7];
+  ASSERT_STREQ(records.name, "records_fresh");
+  ASSERT_TRUE(menu_samples::prepare(records.sample));
+  open_menu(1.0);
+  press_all(records.presses);
+  frames(3);
+  const std::string ref = reference_image::texts_reference(reference_path(records, 1.0));
+  ASSERT_EQ(reference_image::check_texts(eng::dump_texts(tree.get_root()), ref, "MENU", "menu_word").failure, "");
+
+  auto* back = dynamic_cast<eng::Button*>(page()->find_child("BackBtn"));
+  ASSERT_TRUE(back);
+  back->set_text("  Bakc  ");
+  frames(1);
+  const std::string failure =
+      reference_image::check_texts(eng::dump_texts(tree.get_root()), ref, "MENU", "menu_word").failure;
+  EXPECT_NE(failure.find("BackBtn  \"  Bakc  \""), std::string::npos) << failure;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, MenuShot,

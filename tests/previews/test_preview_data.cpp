@@ -113,29 +113,39 @@ TEST(PreviewViewOptions, TakeValuesInBoundsAndRefuseTheRest) {
       {"--seconds=0", ViewOption::READ},     {"--seconds=-1", ViewOption::BAD},
       {"--seconds=inf", ViewOption::BAD},    {"--shot-width=640", ViewOption::NOT_MINE},
       {"--ui-scale", ViewOption::NOT_MINE},  {"--step=squad", ViewOption::NOT_MINE},
+      {"--texts=out.txt", ViewOption::READ}, {"--texts=out.png", ViewOption::BAD},
+      {"--texts=.txt", ViewOption::BAD},
   };
   for (const Case& c : cases) {
     double scale = 1.0, seconds = -1.0;
-    std::string shot, error;
-    EXPECT_EQ(preview::read_view_option(c.arg, scale, shot, seconds, error), c.want) << c.arg;
+    std::string shot, texts, error;
+    EXPECT_EQ(preview::read_view_option(c.arg, scale, shot, texts, seconds, error), c.want) << c.arg;
     if (c.want == ViewOption::BAD) {
       const std::string name = std::string(c.arg).substr(0, std::string(c.arg).find('='));
       EXPECT_EQ(error.rfind(name + " wants ", 0), 0u) << c.arg << ": " << error;
       EXPECT_EQ(scale, 1.0) << c.arg;
       EXPECT_EQ(seconds, -1.0) << c.arg;
       EXPECT_EQ(shot, "") << c.arg;
+      EXPECT_EQ(texts, "") << c.arg;
     } else {
       EXPECT_EQ(error, "") << c.arg;
     }
   }
   double scale = 1.0, seconds = -1.0;
-  std::string shot, error;
-  preview::read_view_option("--ui-scale=1.4", scale, shot, seconds, error);
-  preview::read_view_option("--seconds=2.5", scale, shot, seconds, error);
-  preview::read_view_option("--shot=a/b.png", scale, shot, seconds, error);
+  std::string shot, texts, error;
+  preview::read_view_option("--ui-scale=1.4", scale, shot, texts, seconds, error);
+  preview::read_view_option("--seconds=2.5", scale, shot, texts, seconds, error);
+  preview::read_view_option("--shot=a/b.png", scale, shot, texts, seconds, error);
+  preview::read_view_option("--texts=a/b.txt", scale, shot, texts, seconds, error);
   EXPECT_EQ(scale, 1.4);
   EXPECT_EQ(seconds, 2.5);
   EXPECT_EQ(shot, "a/b.png");
+  EXPECT_EQ(texts, "a/b.txt");
+  // The texts are written with the shot: alone they are refused.
+  EXPECT_TRUE(preview::texts_go_with_shot("a.png", "a.txt", error));
+  EXPECT_TRUE(preview::texts_go_with_shot("", "", error));
+  EXPECT_FALSE(preview::texts_go_with_shot("", "a.txt", error));
+  EXPECT_NE(error.find("--shot"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The SetupPreview scene: its options, the player's files left exactly as found, the frames it
-// shows (both steps, on a desktop and on a phone, with fixed and closed cards) compared with their
-// committed references, and a staged squad taken to Start. RIFTSQUAD_WRITE_SETUP_REFERENCES=1
+// shows (both steps, on a desktop and on a phone, with fixed and closed cards) and their texts
+// compared with their committed references, and a staged squad taken to Start. RIFTSQUAD_WRITE_SETUP_REFERENCES=1
 // writes the references anew (then look at every one of them).
 #include <gtest/gtest.h>
 
@@ -76,6 +76,8 @@ TEST_P(SetupPreviewShot, MatchesItsReference) {
   TempDir user, out;
   const std::string shot = out.path() + "/" + name + ".png";
   std::string args = "--shot=" + shot + " --step=" + step;
+  const std::string texts = out.path() + "/" + name + ".texts.txt";
+  args += " --texts=" + texts;
   if (scale > 1.0) args += " --ui-scale=1.4";
   SceneRun r = run_scene("SetupPreview", user.path(), args, "--seed=7");
   ASSERT_EQ(r.exit_code, 0) << r.output;
@@ -84,8 +86,11 @@ TEST_P(SetupPreviewShot, MatchesItsReference) {
   EXPECT_LE(img->width, 960);
 
   const reference_image::Check check = reference_image::check_file(shot, reference, "SETUP", name);
-  if (check.written) GTEST_SKIP() << "reference written: " << reference;
+  const reference_image::Check shown = reference_image::check_texts_file(
+      texts, reference_image::texts_reference(reference), "SETUP", name);
+  if (check.written && shown.written) GTEST_SKIP() << "reference written: " << reference;
   EXPECT_EQ(check.failure, "");
+  EXPECT_EQ(shown.failure, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SetupPreviewShot,

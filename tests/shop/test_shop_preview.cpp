@@ -1,5 +1,5 @@
 // The ShopPreview scene: its options, the player's files left exactly as found, and the shop it
-// shows on a desktop and on a phone compared with the committed references.
+// shows on a desktop and on a phone, and its texts, compared with the committed references.
 // RIFTSQUAD_WRITE_SHOP_REFERENCES=1 writes the references anew (then look at every one of them).
 #include <gtest/gtest.h>
 
@@ -98,6 +98,8 @@ TEST_P(ShopPreviewShot, MatchesItsReference) {
   TempDir user, out;
   const std::string shot = out.path() + "/" + name + ".png";
   std::string args = "--shot=" + shot;
+  const std::string texts = out.path() + "/" + name + ".texts.txt";
+  args += " --texts=" + texts;
   if (canvas.scale > 1.0) args += " --ui-scale=1.4";
   if (canvas.width > 0) args += " --canvas-width=" + std::to_string(canvas.width);
   SceneRun r = run_scene("ShopPreview", user.path(), args, "--seed=7");
@@ -107,8 +109,11 @@ TEST_P(ShopPreviewShot, MatchesItsReference) {
   EXPECT_LE(img->width, 960);
 
   const reference_image::Check check = reference_image::check_file(shot, reference, "SHOP", name);
-  if (check.written) GTEST_SKIP() << "reference written: " << reference;
+  const reference_image::Check shown = reference_image::check_texts_file(
+      texts, reference_image::texts_reference(reference), "SHOP", name);
+  if (check.written && shown.written) GTEST_SKIP() << "reference written: " << reference;
   EXPECT_EQ(check.failure, "");
+  EXPECT_EQ(shown.failure, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShopPreviewShot, ::testing::ValuesIn(SHOT_CANVASES),

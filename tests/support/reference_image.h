@@ -2,14 +2,17 @@
 // (the whole picture's mean difference, and the worst 16 x 16 block's, so that a changed word or a
 // lost icon fails however small a part of the picture it is), or written anew in its place when RIFTSQUAD_WRITE_REFERENCES (every area) or the area's
 // own RIFTSQUAD_WRITE_<AREA>_REFERENCES is set. A frame that strays is kept in the temporary
-// folder to be looked at.
+// folder to be looked at. A screen's texts are checked beside its picture the same way.
 #pragma once
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "engine/image.h"
@@ -118,6 +121,72 @@ inline Check check_image(const eng::Image& frame, const std::string& ref, const 
                          const std::string& keep_name) {
   if (writing(area)) return write_reference(ref, [&](const std::string& to) { return eng::save_png(frame, to); });
   return compare(frame, ref, keep_name);
+}
+
+// A screen's texts (eng::dump_texts) beside its picture, so that a wrong word fails even where
+// the picture would let it pass: "<picture>.texts.txt" next to "<picture>.png".
+inline std::string texts_reference(const std::string& picture_ref) {
+  const std::string png = ".png";
+  if (picture_ref.size() > png.size() && picture_ref.compare(picture_ref.size() - png.size(), png.size(), png) == 0)
+    return picture_ref.substr(0, picture_ref.size() - png.size()) + ".texts.txt";
+  return picture_ref + ".texts.txt";
+}
+
+inline std::optional<std::string> read_whole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Why `texts` strays from `expected`: the first line that differs, or empty when they are alike.
+inline std::string texts_difference(const std::string& texts, const std::string& expected) {
+  if (texts == expected) return "";
+  std::istringstream a(texts), b(expected);
+  std::string la, lb;
+  for (int line = 1;; ++line) {
+    const bool more_a = static_cast<bool>(std::getline(a, la)), more_b = static_cast<bool>(std::getline(b, lb));
+    if (!more_a && !more_b) return "differs from its reference texts in its line endings";
+    if (!more_a) la = "(nothing)";
+    if (!more_b) lb = "(nothing)";
+    if (la != lb || !more_a || !more_b)
+      return "differs from its reference texts at line " + std::to_string(line) + ": shows " + la + ", expected " + lb;
+  }
+}
+
+// The texts against their reference, or written anew in its place by the same switches as the
+// pictures; texts that differ are kept in the temporary folder.
+inline Check check_texts(const std::string& texts, const std::string& ref, const std::string& area,
+                         const std::string& keep_name) {
+  if (writing(area))
+    return write_reference(ref, [&](const std::string& to) {
+      std::ofstream out(to, std::ios::binary | std::ios::trunc);
+      out << texts;
+      return static_cast<bool>(out.flush());
+    });
+  Check c;
+  std::optional<std::string> expected = read_whole(ref);
+  if (!expected) {
+    c.failure = "no reference " + ref;
+    return c;
+  }
+  const std::string why = texts_difference(texts, *expected);
+  if (!why.empty()) {
+    const std::filesystem::path keep =
+        std::filesystem::temp_directory_path() / ("riftsquad_" + keep_name + ".texts.txt");
+    std::ofstream(keep, std::ios::binary | std::ios::trunc) << texts;
+    c.failure = keep_name + " " + why + " (kept at " + keep.string() + ")";
+  }
+  return c;
+}
+
+// The texts in the file `dump` (a preview's --texts=).
+inline Check check_texts_file(const std::string& dump, const std::string& ref, const std::string& area,
+                              const std::string& keep_name) {
+  std::optional<std::string> texts = read_whole(dump);
+  if (!texts) return Check{false, "cannot read " + dump};
+  return check_texts(*texts, ref, area, keep_name);
 }
 
 }  // namespace reference_image

@@ -1,5 +1,5 @@
 // The interface gallery at the desktop scale and on the phone canvas: it shows every kind of
-// control, nothing leaves the screen, and the picture matches its reference.
+// control, nothing leaves the screen, and the picture and its texts match their references.
 // Write the references anew (then look at them) one process per test, as ctest runs them:
 //   RIFTSQUAD_WRITE_GALLERY_REFERENCES=1 ctest --test-dir build -R Gallery.MatchesItsReference
 #include <cstdlib>
@@ -75,10 +75,13 @@ TEST_P(Gallery, MatchesItsReference) {
   const eng::Image small = eng::downscale_image(*frame, REFERENCE_WIDTH / frame->width);
   ASSERT_EQ(small.width, REFERENCE_WIDTH);
   const std::string ref = reference_path(GetParam());
-  const reference_image::Check check =
-      reference_image::check_image(small, ref, "GALLERY", eng::strprintf("ui_gallery_%.1f", GetParam()));
-  if (check.written) GTEST_SKIP() << "reference written: " << ref;
+  const std::string keep = eng::strprintf("ui_gallery_%.1f", GetParam());
+  const reference_image::Check check = reference_image::check_image(small, ref, "GALLERY", keep);
+  const reference_image::Check texts = reference_image::check_texts(
+      eng::dump_texts(tree.get_root()), reference_image::texts_reference(ref), "GALLERY", keep);
+  if (check.written && texts.written) GTEST_SKIP() << "reference written: " << ref;
   EXPECT_EQ(check.failure, "");
+  EXPECT_EQ(texts.failure, "");
 }
 
 TEST_P(Gallery, TheProbeButtonAnswersAClick) {
