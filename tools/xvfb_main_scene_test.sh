@@ -69,8 +69,12 @@ fi
 user_dir="$work/user"
 mkdir -p "$user_dir"
 
+# In a sanitizer build the window's X, input-method and GL libraries leave memory at exit in
+# modules already unloaded, which no suppression can name; the game's own leaks are checked by the
+# headless tests, so this window's exit does not count them.
 start_game() {
-  SDL_AUDIODRIVER=dummy "$bin" --user-dir="$user_dir" -- --log-buttons >"$work/game.log" 2>&1 &
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
+    "$bin" --user-dir="$user_dir" -- --log-buttons >"$work/game.log" 2>&1 &
   game_pid=$!
   wid=""
   for _ in $(seq 1 200); do
