@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "arena/battle_stage.h"
@@ -13,16 +12,6 @@
 #include "engine/image.h"
 
 namespace {
-
-// The generated art lives in the build folder, one or two levels above this program.
-std::string find_asset_root() {
-  namespace stdfs = std::filesystem;
-  std::error_code ec;
-  stdfs::path dir = stdfs::canonical("/proc/self/exe", ec).parent_path();
-  for (int i = 0; i < 3 && !dir.empty(); ++i, dir = dir.parent_path())
-    if (stdfs::is_directory(dir / "assets" / "arena", ec)) return dir.string();
-  return ".";
-}
 
 BattleStage::Options stage_options(const char* theme, int units) {
   BattleStage::Options o;
@@ -35,7 +24,7 @@ BattleStage::Options stage_options(const char* theme, int units) {
 }
 
 void BM_BattleFrame(benchmark::State& state, const char* theme) {
-  eng::fs::set_asset_root(find_asset_root());
+  eng::fs::set_asset_root(eng::default_asset_root("riftsquad_bench"));
   const BattleStage::Options o = stage_options(theme, static_cast<int>(state.range(0)));
   BattleStage stage(o);
   eng::OffscreenRenderer renderer(1920, 1080);
@@ -54,7 +43,7 @@ void BM_BattleFrame(benchmark::State& state, const char* theme) {
 // The same frame in a 1920 x 1080 window through one of SDL's render drivers ("opengl",
 // "software"); needs a display (run it under Xvfb). Vsync is off so the figure is the work alone.
 void BM_BattleFrameWindow(benchmark::State& state, const char* driver) {
-  eng::fs::set_asset_root(find_asset_root());
+  eng::fs::set_asset_root(eng::default_asset_root("riftsquad_bench"));
   setenv("SDL_RENDER_DRIVER", driver, 1);
   setenv("SDL_RENDER_VSYNC", "0", 1);
   const BattleStage::Options o = stage_options("prehistoric", static_cast<int>(state.range(0)));

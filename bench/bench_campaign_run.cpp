@@ -14,6 +14,7 @@
 #include "data/dev_flags.h"
 #include "data/run_config.h"
 #include "data/save_system.h"
+#include "engine/app.h"
 #include "engine/camera.h"
 #include "engine/fs.h"
 #include "engine/log.h"
@@ -24,16 +25,6 @@
 
 namespace {
 
-// The generated art lives in the build folder, one or two levels above this program.
-std::string find_asset_root() {
-  namespace stdfs = std::filesystem;
-  std::error_code ec;
-  stdfs::path dir = stdfs::canonical("/proc/self/exe", ec).parent_path();
-  for (int i = 0; i < 3 && !dir.empty(); ++i, dir = dir.parent_path())
-    if (stdfs::is_directory(dir / "assets" / "characters", ec)) return dir.string();
-  return ".";
-}
-
 double cpu_seconds() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -43,7 +34,7 @@ double cpu_seconds() {
 void BM_CampaignRun(benchmark::State& state) {
   namespace stdfs = std::filesystem;
   std::string dir = (stdfs::temp_directory_path() / "riftsquad-bench-campaign").string();
-  eng::fs::set_asset_root(find_asset_root());
+  eng::fs::set_asset_root(eng::default_asset_root("riftsquad_bench"));
   double game_seconds = 0.0, wall_seconds = 0.0, cpu_total = 0.0;
   int waves = 0;
   for (auto _ : state) {

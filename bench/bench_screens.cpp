@@ -20,15 +20,6 @@
 
 namespace {
 
-std::string find_asset_root() {
-  namespace stdfs = std::filesystem;
-  std::error_code ec;
-  stdfs::path dir = stdfs::canonical("/proc/self/exe", ec).parent_path();
-  for (int i = 0; i < 3 && !dir.empty(); ++i, dir = dir.parent_path())
-    if (stdfs::is_directory(dir / "assets" / "arena", ec)) return dir.string();
-  return ".";
-}
-
 struct ScreenCase {
   const char* scene;
   std::vector<std::string> args;
@@ -59,7 +50,7 @@ void BM_ScreenFrameWindow(benchmark::State& state, const char* screen) {
   stdfs::remove_all(user);
   stdfs::create_directories(user);
   eng::fs::set_user_dir(user);
-  eng::fs::set_asset_root(find_asset_root());
+  eng::fs::set_asset_root(eng::default_asset_root("riftsquad_bench"));
   eng::os::set_user_args(sc.args);
   setenv("SDL_RENDER_DRIVER", "opengl", 1);
   setenv("SDL_RENDER_VSYNC", "0", 1);

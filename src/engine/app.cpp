@@ -202,6 +202,8 @@ std::string default_user_dir() {
   return out;
 }
 
+}  // namespace
+
 std::string default_asset_root(const char* argv0) {
   namespace stdfs = std::filesystem;
   std::error_code ec;
@@ -215,8 +217,6 @@ std::string default_asset_root(const char* argv0) {
   }
   return dir.string();
 }
-}  // namespace
-
 bool check_asset_root(const std::string& asset_root, const std::string& marker, std::string& error) {
   if (marker.empty()) return true;
   const std::string wanted = (std::filesystem::path(asset_root) / marker).string();

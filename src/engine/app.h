@@ -74,6 +74,9 @@ struct AppInfo {
 
 // False when `asset_root` does not hold `marker`, with `error` naming the folder and the file.
 bool check_asset_root(const std::string& asset_root, const std::string& marker, std::string& error);
+// The folder holding assets/ for the program at `argv0`: beside it in a build folder (or one
+// above, for programs in a subfolder of it), share/riftsquad/ beside bin/ when installed.
+std::string default_asset_root(const char* argv0);
 
 // Runs the whole program; returns the exit code. `main_scene` builds the game's main scene, which
 // takes the lock of the folder it plays in itself (fs::claim_folder); a developer scene runs with

@@ -28,7 +28,8 @@ void unlock_folder(const std::string& dir);
 bool holds_folder_lock(const std::string& dir);
 // lock_folder with its messages, for start-up: false, after an error that names the holder, when
 // another process holds `dir`; a folder that cannot be locked at all is warned about and used
-// without a lock.
+// without a lock. The first folder a process claims gets its log file (riftsquad.log), so a copy
+// that is refused never empties the log of the one that holds the folder.
 bool claim_folder(const std::string& dir);
 // The process id written in the folder's lock file, or 0 when there is none.
 long folder_lock_owner(const std::string& dir);
