@@ -7,9 +7,9 @@
 #include <string>
 
 #include "arena/battle_stage.h"
-#include "engine/app.h"
-#include "engine/fs.h"
-#include "engine/image.h"
+#include "engine/core/app.h"
+#include "engine/platform/fs.h"
+#include "engine/render/image.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "arena/arena.h"
 #include "combat/unit.h"
-#include "engine/rng.h"
-#include "engine/scene_tree.h"
+#include "engine/core/rng.h"
+#include "engine/core/scene_tree.h"
 
 namespace {
 

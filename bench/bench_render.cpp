@@ -2,11 +2,11 @@
 // (a disc, a health bar and its fill each), the same path headless screenshots take.
 #include <benchmark/benchmark.h>
 
-#include "engine/canvas.h"
-#include "engine/image.h"
-#include "engine/node2d.h"
-#include "engine/rng.h"
-#include "engine/scene_tree.h"
+#include "engine/render/canvas.h"
+#include "engine/render/image.h"
+#include "engine/core/node2d.h"
+#include "engine/core/rng.h"
+#include "engine/core/scene_tree.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "data/meta_progress.h"
 #include "data/save_data.h"
 #include "data/save_guards.h"
-#include "engine/fs.h"
-#include "engine/ini.h"
-#include "engine/log.h"
-#include "engine/record.h"
+#include "engine/platform/fs.h"
+#include "engine/core/ini.h"
+#include "engine/core/log.h"
+#include "engine/core/record.h"
 
 namespace {
 

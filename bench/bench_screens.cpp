@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "devscenes/scene_registry.h"
-#include "engine/app.h"
-#include "engine/fs.h"
-#include "engine/log.h"
-#include "engine/os.h"
-#include "engine/scene_tree.h"
+#include "engine/core/app.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
+#include "engine/platform/os.h"
+#include "engine/core/scene_tree.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/button.h"
-#include "engine/canvas_layer.h"
-#include "engine/container.h"
-#include "engine/gui.h"
-#include "engine/image.h"
-#include "engine/label.h"
-#include "engine/scene_tree.h"
-#include "engine/style_box.h"
+#include "engine/ui/button.h"
+#include "engine/render/canvas_layer.h"
+#include "engine/ui/container.h"
+#include "engine/ui/gui.h"
+#include "engine/render/image.h"
+#include "engine/ui/label.h"
+#include "engine/core/scene_tree.h"
+#include "engine/ui/style_box.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "app/main_scene.h"
 #include "data/dev_flags.h"
 #include "devscenes/scene_registry.h"
-#include "engine/app.h"
-#include "engine/os.h"
+#include "engine/core/app.h"
+#include "engine/platform/os.h"
 #include "ui/menus/settings_panel.h"
 #include "ui/style/ui_style.h"
 

@@ -31,9 +31,9 @@
 #include "data/loadout.h"
 #include "data/run_config.h"
 #include "data/save_data.h"
-#include "engine/node2d.h"
-#include "engine/object.h"
-#include "engine/os.h"
+#include "engine/core/node2d.h"
+#include "engine/core/object.h"
+#include "engine/platform/os.h"
 #include "run/combat_telemetry.h"
 
 class Arena;

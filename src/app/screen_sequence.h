@@ -12,7 +12,7 @@
 
 #include "data/campaign_unlock_library.h"
 #include "data/chip.h"
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 class Unit;
 

@@ -7,9 +7,9 @@
 #include "arena/era_obelisk.h"
 #include "arena/unit_grid.h"
 #include "combat/unit.h"
-#include "engine/canvas.h"
-#include "engine/log.h"
-#include "engine/scene_tree.h"
+#include "engine/render/canvas.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 
 namespace {
 

@@ -21,12 +21,12 @@
 #include "arena/unit_list.h"
 #include "combat/unit.h"
 #include "data/arena_themes.h"
-#include "engine/math.h"
-#include "engine/node2d.h"
-#include "engine/object.h"
-#include "engine/rng.h"
-#include "engine/scene_tree.h"
-#include "engine/signal.h"
+#include "engine/core/math.h"
+#include "engine/core/node2d.h"
+#include "engine/core/object.h"
+#include "engine/core/rng.h"
+#include "engine/core/scene_tree.h"
+#include "engine/core/signal.h"
 
 class Unit;
 class Arena;

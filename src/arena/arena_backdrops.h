@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/node2d.h"
+#include "engine/core/math.h"
+#include "engine/core/node2d.h"
 
 class ArenaBackdrops {
  public:

@@ -7,7 +7,7 @@
 #include "arena/arena_portal.h"
 #include "arena/era_obelisk.h"
 #include "combat/unit.h"
-#include "engine/scene_tree.h"
+#include "engine/core/scene_tree.h"
 
 namespace {
 

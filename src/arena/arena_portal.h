@@ -4,8 +4,8 @@
 #pragma once
 #include <string>
 
-#include "engine/body.h"
-#include "engine/math.h"
+#include "engine/core/body.h"
+#include "engine/core/math.h"
 
 class ArenaPortal : public eng::StaticBody2D {
  public:

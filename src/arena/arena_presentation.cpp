@@ -8,10 +8,10 @@
 #include "audio/audio_director.h"
 #include "audio/sound_library.h"
 #include "data/projectile_looks.h"
-#include "engine/fs.h"
-#include "engine/rng.h"
-#include "engine/sprite.h"
-#include "engine/texture.h"
+#include "engine/platform/fs.h"
+#include "engine/core/rng.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 
 uint64_t scenery_hash(const std::string& text) {
   uint64_t h = 1469598103934665603ull;

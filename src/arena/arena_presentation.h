@@ -6,7 +6,7 @@
 #include <string>
 
 #include "arena/arena.h"
-#include "engine/tile_layer.h"
+#include "engine/render/tile_layer.h"
 
 class ArenaPresentation : public ArenaPresenter {
  public:

@@ -11,7 +11,7 @@
 #include "combat/unit_factory.h"
 #include "data/chip_library.h"
 #include "data/unit_catalog.h"
-#include "engine/camera.h"
+#include "engine/core/camera.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene_tree.h"
+#include "engine/core/scene_tree.h"
 
 class Arena;
 namespace eng {

@@ -13,13 +13,13 @@
 #include "data/campaign_waves.h"
 #include "data/unit_animation_loader.h"
 #include "data/unit_catalog.h"
-#include "engine/camera.h"
-#include "engine/fs.h"
-#include "engine/image.h"
-#include "engine/log.h"
-#include "engine/os.h"
-#include "engine/scene_tree.h"
-#include "engine/sprite.h"
+#include "engine/core/camera.h"
+#include "engine/platform/fs.h"
+#include "engine/render/image.h"
+#include "engine/core/log.h"
+#include "engine/platform/os.h"
+#include "engine/core/scene_tree.h"
+#include "engine/render/sprite.h"
 
 namespace stdfs = std::filesystem;
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "data/unit_def.h"
-#include "engine/math.h"
-#include "engine/node2d.h"
+#include "engine/core/math.h"
+#include "engine/core/node2d.h"
 
 struct CampaignChapter;
 namespace eng {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/canvas.h"
+#include "engine/render/canvas.h"
 
 namespace {
 eng::Color lighten(eng::Color c, float p, double alpha_factor) {

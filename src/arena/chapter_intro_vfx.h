@@ -4,9 +4,9 @@
 #pragma once
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/node2d.h"
-#include "engine/signal.h"
+#include "engine/core/math.h"
+#include "engine/core/node2d.h"
+#include "engine/core/signal.h"
 
 class ChapterIntroVFX : public eng::Node2D {
  public:

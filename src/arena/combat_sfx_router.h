@@ -6,8 +6,8 @@
 #include <unordered_set>
 
 #include "data/chip.h"
-#include "engine/node.h"
-#include "engine/object.h"
+#include "engine/core/node.h"
+#include "engine/core/object.h"
 
 class Arena;
 class Unit;

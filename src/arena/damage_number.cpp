@@ -4,8 +4,8 @@
 
 #include "arena/display_scale.h"
 #include "arena/floating_text.h"
-#include "engine/label.h"
-#include "engine/log.h"
+#include "engine/ui/label.h"
+#include "engine/core/log.h"
 
 namespace {
 constexpr eng::Color OUTLINE_COLOR{0.0f, 0.0f, 0.0f, 0.9f};

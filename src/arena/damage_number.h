@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "engine/math.h"
-#include "engine/node2d.h"
+#include "engine/core/math.h"
+#include "engine/core/node2d.h"
 
 namespace eng {
 class Label2D;

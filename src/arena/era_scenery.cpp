@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "arena/arena.h"
-#include "engine/body.h"
-#include "engine/particles.h"
-#include "engine/scene_tree.h"
-#include "engine/texture.h"
-#include "engine/tween.h"
+#include "engine/core/body.h"
+#include "engine/render/particles.h"
+#include "engine/core/scene_tree.h"
+#include "engine/render/texture.h"
+#include "engine/core/tween.h"
 
 // --- Prehistoric floor ----------------------------------------------------------------------
 

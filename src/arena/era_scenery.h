@@ -7,9 +7,9 @@
 #include <map>
 #include <vector>
 
-#include "engine/signal.h"
-#include "engine/sprite.h"
-#include "engine/tile_layer.h"
+#include "engine/core/signal.h"
+#include "engine/render/sprite.h"
+#include "engine/render/tile_layer.h"
 
 // A tile layer that paints a rectangular floor of nine sources: centre, edges and corners.
 class PrehistoricArenaFloor : public eng::TileLayer {

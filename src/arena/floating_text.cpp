@@ -1,7 +1,7 @@
 #include "arena/floating_text.h"
 
-#include "engine/node2d.h"
-#include "engine/tween.h"
+#include "engine/core/node2d.h"
+#include "engine/core/tween.h"
 
 void float_and_fade(eng::Node2D* owner, eng::Node2D* label, double rise, double lifetime,
                     double fade_delay_fraction) {

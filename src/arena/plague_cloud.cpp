@@ -5,7 +5,7 @@
 #include "arena/arena.h"
 #include "combat/effect_timers.h"
 #include "combat/unit.h"
-#include "engine/canvas.h"
+#include "engine/render/canvas.h"
 
 PlagueCloud::PlagueCloud() : eng::Node2D("PlagueCloud") {
   add_to_group(Arena::RUN_TRANSIENT_GROUP);

@@ -4,9 +4,9 @@
 // itself when its life is over (or its arena is gone) and belongs to the arena's run transients,
 // so clearing the arena frees it at once.
 #pragma once
-#include "engine/math.h"
-#include "engine/node2d.h"
-#include "engine/object.h"
+#include "engine/core/math.h"
+#include "engine/core/node2d.h"
+#include "engine/core/object.h"
 
 class Arena;
 

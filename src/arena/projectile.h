@@ -3,9 +3,9 @@
 #pragma once
 #include <string>
 
-#include "engine/math.h"
-#include "engine/node2d.h"
-#include "engine/sprite.h"
+#include "engine/core/math.h"
+#include "engine/core/node2d.h"
+#include "engine/render/sprite.h"
 
 class Projectile : public eng::Node2D {
  public:

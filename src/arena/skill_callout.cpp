@@ -3,7 +3,7 @@
 #include "arena/display_scale.h"
 #include "arena/floating_text.h"
 #include "data/chip.h"
-#include "engine/label.h"
+#include "engine/ui/label.h"
 
 namespace {
 constexpr eng::Color OUTLINE_COLOR{0.0f, 0.0f, 0.0f, 0.9f};

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/math.h"
-#include "engine/node2d.h"
+#include "engine/core/math.h"
+#include "engine/core/node2d.h"
 
 namespace eng {
 class Label2D;

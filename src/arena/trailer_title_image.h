@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/node2d.h"
+#include "engine/core/node2d.h"
 
 namespace eng {
 class OffscreenRenderer;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "combat/unit.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 class UnitGrid {
  public:

@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <cmath>
 
-#include "engine/camera.h"
-#include "engine/fs.h"
-#include "engine/ini.h"
-#include "engine/log.h"
-#include "engine/os.h"
-#include "engine/rng.h"
-#include "engine/scene_tree.h"
+#include "engine/core/camera.h"
+#include "engine/platform/fs.h"
+#include "engine/core/ini.h"
+#include "engine/core/log.h"
+#include "engine/platform/os.h"
+#include "engine/core/rng.h"
+#include "engine/core/scene_tree.h"
 
 namespace {
 

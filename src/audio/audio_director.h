@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "audio/sound_library.h"
-#include "engine/audio.h"
-#include "engine/math.h"
-#include "engine/node.h"
+#include "engine/audio/audio.h"
+#include "engine/core/math.h"
+#include "engine/core/node.h"
 
 namespace eng {
 class SceneTree;

@@ -10,8 +10,8 @@
 #include "chaos/chaos_director.h"
 #include "combat/unit.h"
 #include "data/unit_catalog.h"
-#include "engine/log.h"
-#include "engine/rng.h"
+#include "engine/core/log.h"
+#include "engine/core/rng.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "chaos/chaos_director.h"
 #include "chaos/chaos_setup_screen.h"
-#include "engine/gui.h"
-#include "engine/input.h"
-#include "engine/scene_tree.h"
+#include "engine/ui/gui.h"
+#include "engine/core/input.h"
+#include "engine/core/scene_tree.h"
 #include "run/camera_rig.h"
 #include "ui/in_run/combat_hud.h"
 

@@ -29,11 +29,11 @@
 #include "data/loadout.h"
 #include "data/meta_progress.h"
 #include "data/talent_library.h"
-#include "engine/math.h"
-#include "engine/node2d.h"
-#include "engine/object.h"
-#include "engine/rng.h"
-#include "engine/signal.h"
+#include "engine/core/math.h"
+#include "engine/core/node2d.h"
+#include "engine/core/object.h"
+#include "engine/core/rng.h"
+#include "engine/core/signal.h"
 #include "chaos/chaos_setup_screen.h"
 
 class Arena;

@@ -8,7 +8,7 @@
 #include "chaos/chaos_director.h"
 #include "data/save_system.h"
 #include "data/talent_library.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "ui/in_run/combat_hud.h"
 
 void ChaosDirector::_end_run() {

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "chaos/chaos_director.h"
-#include "engine/container.h"
-#include "engine/signal.h"
+#include "engine/ui/container.h"
+#include "engine/core/signal.h"
 
 namespace eng {
 class Label;

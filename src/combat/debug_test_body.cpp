@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "arena/arena.h"
-#include "engine/canvas.h"
-#include "engine/os.h"
+#include "engine/render/canvas.h"
+#include "engine/platform/os.h"
 
 namespace {
 std::optional<bool>& debug_override() {

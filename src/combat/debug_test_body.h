@@ -10,8 +10,8 @@
 #include <functional>
 #include <optional>
 
-#include "engine/body.h"
-#include "engine/math.h"
+#include "engine/core/body.h"
+#include "engine/core/math.h"
 
 class Arena;
 

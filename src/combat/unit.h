@@ -20,10 +20,10 @@
 #include "arena/damage_number.h"
 #include "arena/unit_list.h"
 #include "data/chip.h"
-#include "engine/body.h"
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/signal.h"
+#include "engine/core/body.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/signal.h"
 
 class Arena;
 namespace eng {

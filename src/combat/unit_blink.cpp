@@ -7,8 +7,8 @@
 #include "arena/arena.h"
 #include "combat/effect_timers.h"
 #include "combat/unit.h"
-#include "engine/particles.h"
-#include "engine/scene_tree.h"
+#include "engine/render/particles.h"
+#include "engine/core/scene_tree.h"
 
 void Unit::_fire_second_wind() {
   // Permanent for the unit's life; the used flag is never cleared.

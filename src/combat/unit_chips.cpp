@@ -8,7 +8,7 @@
 #include "arena/arena.h"
 #include "combat/unit.h"
 #include "combat/unit_queries.h"
-#include "engine/scene_tree.h"
+#include "engine/core/scene_tree.h"
 
 namespace {
 double count_down(double v, double delta) { return std::max(0.0, v - delta); }

@@ -9,8 +9,8 @@
 
 #include "arena/arena.h"
 #include "combat/unit.h"
-#include "engine/log.h"
-#include "engine/scene_tree.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 
 namespace {
 

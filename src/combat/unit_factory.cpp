@@ -3,7 +3,7 @@
 #include "combat/unit_factory.h"
 
 #include "data/unit_catalog.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 std::unique_ptr<Unit> UnitFactory::make(const std::string& id, Unit::Team team) {
   UnitDefRef def = UnitCatalog::get_by_id(id);

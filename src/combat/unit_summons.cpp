@@ -10,7 +10,7 @@
 #include "combat/unit.h"
 #include "combat/unit_factory.h"
 #include "data/unit_catalog.h"
-#include "engine/rng.h"
+#include "engine/core/rng.h"
 
 namespace {
 

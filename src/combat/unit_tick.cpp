@@ -11,7 +11,7 @@
 
 #include "arena/arena.h"
 #include "combat/unit.h"
-#include "engine/rng.h"
+#include "engine/core/rng.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "combat/unit.h"
 #include "combat/unit_visual_registry.h"
 #include "data/unit_animation_loader.h"
-#include "engine/canvas.h"
-#include "engine/log.h"
-#include "engine/sprite.h"
+#include "engine/render/canvas.h"
+#include "engine/core/log.h"
+#include "engine/render/sprite.h"
 
 namespace {
 

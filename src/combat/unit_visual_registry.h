@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/node2d.h"
+#include "engine/core/node2d.h"
 
 class UnitVisualRegistry {
  public:

@@ -9,7 +9,7 @@
 #include "data/steam_manager.h"
 #include "data/talent_library.h"
 #include "data/unit_catalog.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 const std::vector<std::string> AchievementLibrary::CAMPAIGN_ACHIEVEMENT_IDS = {
     "tribe_broken", "crown_fallen", "silence_ends", "world_secured", "the_ondrith"};

@@ -2,7 +2,7 @@
 // missing keeps no scene, so the arena falls back to the tile floor or its plain fill.
 #include "data/arena_themes.h"
 
-#include "engine/fs.h"
+#include "engine/platform/fs.h"
 
 std::shared_ptr<ArenaTheme> ArenaTheme::make(const std::string& theme_id,
                                              const std::string& display_name,

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/rng.h"
+#include "engine/core/math.h"
+#include "engine/core/rng.h"
 
 struct ArenaTheme {
   std::string theme_id;  // equals its era's identifier

@@ -5,7 +5,7 @@
 
 #include "data/meta_progress.h"
 #include "data/run_config.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 const std::map<int, int> AscensionLibrary::CLEAR_WAVE_OVERRIDES = {{0, 10}};
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "data/loadout.h"
-#include "engine/fs.h"
-#include "engine/log.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/record.h"
+#include "engine/core/math.h"
+#include "engine/core/record.h"
 
 enum class Category : int { TARGETING = 0, MOVEMENT, EMERGENCY, TRIGGER };
 constexpr int CATEGORY_COUNT = 4;

@@ -5,7 +5,7 @@
 #include "data/campaign_unlock_library.h"
 #include "data/dev_flags.h"
 #include "data/meta_progress.h"
-#include "engine/fs.h"
+#include "engine/platform/fs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/chip.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 struct MetaProgress;
 

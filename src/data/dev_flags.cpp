@@ -9,9 +9,9 @@
 #include "data/campaign_chapters.h"
 #include "data/evolution_ladder.h"
 #include "data/run_config.h"
-#include "engine/fs.h"
-#include "engine/ini.h"
-#include "engine/log.h"
+#include "engine/platform/fs.h"
+#include "engine/core/ini.h"
+#include "engine/core/log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // player chips of the same behaviour.
 #include "data/enemy_chip_kits.h"
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <unordered_set>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace save_fields {
 

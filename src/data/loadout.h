@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/chip.h"
-#include "engine/record.h"
+#include "engine/core/record.h"
 
 struct LoadoutEntry {
   std::string def_id;

@@ -5,7 +5,7 @@
 
 #include "data/ascension_library.h"
 #include "data/talent_library.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 using save_fields::add_unique;
 using save_fields::contains;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/loadout.h"
-#include "engine/record.h"
+#include "engine/core/record.h"
 
 struct MetaProgress {
   // Stored records of any other version are discarded, never migrated.

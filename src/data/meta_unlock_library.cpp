@@ -2,7 +2,7 @@
 #include "data/meta_unlock_library.h"
 
 #include "data/meta_progress.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/fs.h"
-#include "engine/texture.h"
+#include "engine/platform/fs.h"
+#include "engine/render/texture.h"
 
 namespace {
 

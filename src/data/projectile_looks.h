@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sprite.h"
+#include "engine/render/sprite.h"
 
 class ProjectileLoader {
  public:

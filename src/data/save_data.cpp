@@ -5,7 +5,7 @@
 
 #include "data/ascension_library.h"
 #include "data/campaign_waves.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 void SaveData::copy_config_fields(const RunConfig& c) {
   preset = c.preset;

@@ -10,7 +10,7 @@
 #include "data/chip.h"
 #include "data/loadout.h"
 #include "data/run_config.h"
-#include "engine/record.h"
+#include "engine/core/record.h"
 
 struct SaveData;
 using SaveDataRef = std::shared_ptr<SaveData>;

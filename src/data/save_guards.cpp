@@ -10,9 +10,9 @@
 #include "data/dev_flags.h"
 #include "data/save_system.h"
 #include "data/user_prefs.h"
-#include "engine/fs.h"
-#include "engine/ini.h"
-#include "engine/log.h"
+#include "engine/platform/fs.h"
+#include "engine/core/ini.h"
+#include "engine/core/log.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "data/dev_flags.h"
 #include "data/save_guards.h"
-#include "engine/fs.h"
-#include "engine/log.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "data/achievements.h"
 #include "data/dev_flags.h"
 #include "data/save_system.h"
-#include "engine/log.h"
-#include "engine/os.h"
+#include "engine/core/log.h"
+#include "engine/platform/os.h"
 
 namespace {
 

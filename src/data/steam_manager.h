@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/record.h"
+#include "engine/core/record.h"
 
 // What the bridge needs of the Steam client service.
 class SteamService {

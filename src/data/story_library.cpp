@@ -2,7 +2,7 @@
 // carry neither, since the boss-intro card shows only title and body.
 #include "data/story_library.h"
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 const std::vector<int> TalentLibrary::VIGOR_COSTS = {15, 25, 40};
 const std::vector<int> TalentLibrary::EDGE_COSTS = {15, 25, 40};

@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 
-#include "engine/fs.h"
-#include "engine/log.h"
-#include "engine/texture.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
+#include "engine/render/texture.h"
 
 namespace {
 

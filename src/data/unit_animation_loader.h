@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/image.h"
-#include "engine/math.h"
-#include "engine/sprite.h"
+#include "engine/render/image.h"
+#include "engine/core/math.h"
+#include "engine/render/sprite.h"
 
 class UnitAnimationLoader {
  public:

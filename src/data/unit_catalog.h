@@ -9,7 +9,7 @@
 
 #include "data/chip.h"
 #include "data/unit_def.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 struct MetaProgress;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/chip.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 struct UnitDef {
   std::string id;  // snake case; the first word names the group folder

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <climits>
 
-#include "engine/fs.h"
-#include "engine/ini.h"
-#include "engine/log.h"
+#include "engine/platform/fs.h"
+#include "engine/core/ini.h"
+#include "engine/core/log.h"
 
 namespace {
 

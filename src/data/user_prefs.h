@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/os.h"
+#include "engine/platform/os.h"
 
 class UserPrefs {
  public:

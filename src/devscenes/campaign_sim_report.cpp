@@ -7,7 +7,7 @@
 #include "combat/unit.h"
 #include "data/dev_flags.h"
 #include "devscenes/campaign_simulation.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "run/game_manager.h"
 
 eng::Json CampaignRunResult::to_json() const {

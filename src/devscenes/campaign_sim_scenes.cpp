@@ -2,7 +2,7 @@
 #include "devscenes/final_wave_sim.h"
 #include "devscenes/mono_build_sweep.h"
 #include "devscenes/scene_registry.h"
-#include "engine/app.h"
+#include "engine/core/app.h"
 
 void register_campaign_sims() {
   eng::SceneRegistry::add("CampaignSimulation", "plays whole campaigns with a shop bot and writes a report",

@@ -14,7 +14,7 @@
 #include "data/chip.h"
 #include "devscenes/sim_common.h"
 #include "devscenes/sim_jobs.h"
-#include "engine/record.h"
+#include "engine/core/record.h"
 
 struct MetaProgress;
 

@@ -7,7 +7,7 @@
 
 #include "devscenes/chaos_verify_common.h"
 #include "app/main_scene.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 // Keeps a settings file of the user folder as it was: its bytes are read at the start and
 // written back (or the file removed when there was none) by restore.

@@ -30,8 +30,8 @@
 #include "chaos/chaos_director.h"
 #include "data/loadout.h"
 #include "devscenes/hud_preview.h"
-#include "engine/node.h"
-#include "engine/object.h"
+#include "engine/core/node.h"
+#include "engine/core/object.h"
 
 class ChaosPreview : public eng::Node {
  public:

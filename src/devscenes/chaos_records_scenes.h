@@ -8,7 +8,7 @@
 #include <string>
 
 #include "devscenes/chaos_verify_common.h"
-#include "engine/container.h"
+#include "engine/ui/container.h"
 
 class ChaosStatsRecordsVerifySim : public chaos_verify::ChaosVerifyScene {
  public:

@@ -6,7 +6,7 @@
 #include "devscenes/chaos_short_director.h"
 #include "devscenes/chaos_sim_scenes.h"
 #include "devscenes/scene_registry.h"
-#include "engine/app.h"
+#include "engine/core/app.h"
 
 namespace {
 template <class T>

@@ -7,8 +7,8 @@
 #include "arena/arena.h"
 #include "data/chip_library.h"
 #include "data/save_guards.h"
-#include "engine/log.h"
-#include "engine/scene_tree.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 
 namespace chaos_sim {
 

@@ -4,7 +4,7 @@
 #include "combat/unit.h"
 #include "data/chip_library.h"
 #include "data/save_guards.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace chaos_verify {
 

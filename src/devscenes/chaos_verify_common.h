@@ -11,8 +11,8 @@
 
 #include "chaos/chaos_director.h"
 #include "devscenes/verify_common.h"
-#include "engine/node2d.h"
-#include "engine/object.h"
+#include "engine/core/node2d.h"
+#include "engine/core/object.h"
 
 class Unit;
 

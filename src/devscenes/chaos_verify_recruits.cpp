@@ -11,7 +11,7 @@
 #include "data/chip_library.h"
 #include "data/meta_progress.h"
 #include "devscenes/chaos_verify_scenes.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 using eng::strprintf;
 using verify::list_text;

@@ -3,7 +3,7 @@
 
 #include "devscenes/chaos_verify_scenes.h"
 #include "devscenes/scene_registry.h"
-#include "engine/app.h"
+#include "engine/core/app.h"
 
 namespace {
 template <class T>

@@ -5,7 +5,7 @@
 #include "combat/unit.h"
 #include "data/chip_library.h"
 #include "devscenes/chaos_verify_scenes.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 using chaos_verify::last_chip_named;
 using chaos_verify::library_chip;

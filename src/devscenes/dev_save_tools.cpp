@@ -14,10 +14,10 @@
 #include "data/unit_catalog.h"
 #include "devscenes/sim_common.h"
 #include "devscenes/verify_common.h"
-#include "engine/app.h"
-#include "engine/fs.h"
-#include "engine/log.h"
-#include "engine/scene_tree.h"
+#include "engine/core/app.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/loadout.h"
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 struct MetaProgress;
 

@@ -8,7 +8,7 @@
 #include "devscenes/ondrith_summoner_test.h"
 #include "devscenes/scene_registry.h"
 #include "devscenes/shorts_director.h"
-#include "engine/app.h"
+#include "engine/core/app.h"
 
 namespace {
 template <class T>

@@ -20,8 +20,8 @@
 
 #include "data/campaign_unlock_library.h"
 #include "data/loadout.h"
-#include "engine/node.h"
-#include "engine/object.h"
+#include "engine/core/node.h"
+#include "engine/core/object.h"
 #include "run/combat_telemetry.h"
 
 namespace eng {

@@ -15,8 +15,8 @@
 #include "data/chip.h"
 #include "devscenes/sim_common.h"
 #include "devscenes/sim_jobs.h"
-#include "engine/math.h"
-#include "engine/record.h"
+#include "engine/core/math.h"
+#include "engine/core/record.h"
 
 struct FinalWaveCell {
   int anchor_count = 0;

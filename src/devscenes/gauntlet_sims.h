@@ -24,7 +24,7 @@
 #include "data/talent_library.h"
 #include "devscenes/sim_common.h"
 #include "devscenes/sim_jobs.h"
-#include "engine/record.h"
+#include "engine/core/record.h"
 
 class Arena;
 class GameManager;

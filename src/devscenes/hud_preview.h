@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/node.h"
-#include "engine/object.h"
+#include "engine/core/node.h"
+#include "engine/core/object.h"
 
 class Arena;
 class GameManager;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/node.h"
-#include "engine/rng.h"
+#include "engine/core/node.h"
+#include "engine/core/rng.h"
 
 class IRDifficultyCurve : public eng::Node {
  public:

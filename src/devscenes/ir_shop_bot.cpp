@@ -13,7 +13,7 @@
 #include "data/talent_library.h"
 #include "data/unit_catalog.h"
 #include "devscenes/ir_simulation.h"
-#include "engine/rng.h"
+#include "engine/core/rng.h"
 #include "run/game_manager.h"
 
 namespace {

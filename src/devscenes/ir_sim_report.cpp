@@ -4,7 +4,7 @@
 
 #include "data/ascension_library.h"
 #include "devscenes/ir_simulation.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "data/run_config.h"
 #include "devscenes/sim_common.h"
 #include "devscenes/sim_jobs.h"
-#include "engine/record.h"
+#include "engine/core/record.h"
 
 class Arena;
 class GameManager;

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/node.h"
+#include "engine/core/math.h"
+#include "engine/core/node.h"
 
 class MainMenuPanel;
 struct MetaProgress;

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/math.h"
-#include "engine/node.h"
+#include "engine/core/math.h"
+#include "engine/core/node.h"
 
 class IRSetupPanel;
 class StoryScreen;

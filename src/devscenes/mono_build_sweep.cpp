@@ -14,9 +14,9 @@
 #include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
-#include "engine/fs.h"
-#include "engine/log.h"
-#include "engine/os.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
+#include "engine/platform/os.h"
 #include "run/game_manager.h"
 
 using Phase = GameManager::Phase;

@@ -18,7 +18,7 @@
 #include "data/loadout.h"
 #include "devscenes/sim_common.h"
 #include "devscenes/sim_jobs.h"
-#include "engine/record.h"
+#include "engine/core/record.h"
 
 struct MonoBuild {
   std::string name;

@@ -10,7 +10,7 @@
 
 #include "data/chip.h"
 #include "data/loadout.h"
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 class Main;
 

@@ -9,10 +9,10 @@
 #include "data/enemy_chip_kits.h"
 #include "devscenes/sim_common.h"
 #include "devscenes/verify_common.h"
-#include "engine/camera.h"
-#include "engine/log.h"
-#include "engine/scene_tree.h"
-#include "engine/tile_layer.h"
+#include "engine/core/camera.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
+#include "engine/render/tile_layer.h"
 
 namespace {
 // The backdrop's floor layer (the final era's walled floor and the prehistoric diamond).

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/node2d.h"
-#include "engine/object.h"
+#include "engine/core/math.h"
+#include "engine/core/node2d.h"
+#include "engine/core/object.h"
 
 class Arena;
 class Unit;

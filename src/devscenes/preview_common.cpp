@@ -6,16 +6,16 @@
 
 #include "devscenes/end_screens_preview.h"
 #include "devscenes/sim_common.h"
-#include "engine/fs.h"
-#include "engine/gui.h"
-#include "engine/image.h"
-#include "engine/input.h"
-#include "engine/label.h"
-#include "engine/log.h"
-#include "engine/os.h"
-#include "engine/scene_tree.h"
-#include "engine/ui_testing.h"
-#include "engine/viewport.h"
+#include "engine/platform/fs.h"
+#include "engine/ui/gui.h"
+#include "engine/render/image.h"
+#include "engine/core/input.h"
+#include "engine/ui/label.h"
+#include "engine/core/log.h"
+#include "engine/platform/os.h"
+#include "engine/core/scene_tree.h"
+#include "engine/ui/ui_testing.h"
+#include "engine/render/viewport.h"
 
 namespace preview {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "data/campaign_unlock_library.h"
-#include "engine/control.h"
-#include "engine/object.h"
-#include "engine/os.h"
+#include "engine/ui/control.h"
+#include "engine/core/object.h"
+#include "engine/platform/os.h"
 #include "run/combat_telemetry.h"
 
 namespace eng {

@@ -2,7 +2,7 @@
 #include "devscenes/ir_reports.h"
 #include "devscenes/ir_simulation.h"
 #include "devscenes/scene_registry.h"
-#include "engine/app.h"
+#include "engine/core/app.h"
 
 void register_run_sims() {
   eng::SceneRegistry::add("IRSimulation", "plays infinite runs with a shop bot and writes a report",

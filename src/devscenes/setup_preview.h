@@ -22,8 +22,8 @@
 
 #include "data/loadout.h"
 #include "devscenes/hud_preview.h"
-#include "engine/node.h"
-#include "engine/object.h"
+#include "engine/core/node.h"
+#include "engine/core/object.h"
 #include "ui/setup/setup_ui.h"
 
 namespace eng {

@@ -23,8 +23,8 @@
 
 #include "data/chip.h"
 #include "devscenes/hud_preview.h"
-#include "engine/node.h"
-#include "engine/object.h"
+#include "engine/core/node.h"
+#include "engine/core/object.h"
 
 class Arena;
 class GameManager;

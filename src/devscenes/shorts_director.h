@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "data/chip.h"
-#include "engine/math.h"
-#include "engine/node2d.h"
+#include "engine/core/math.h"
+#include "engine/core/node2d.h"
 
 class Arena;
 namespace eng {

@@ -15,10 +15,10 @@
 #include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
-#include "engine/camera.h"
-#include "engine/fs.h"
-#include "engine/log.h"
-#include "engine/scene_tree.h"
+#include "engine/core/camera.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 #include "run/game_manager.h"
 
 namespace sim {

@@ -15,11 +15,11 @@
 #include "data/save_guards.h"
 #include "data/save_system.h"
 #include "devscenes/sim_common.h"
-#include "engine/folder_lock.h"
-#include "engine/fs.h"
-#include "engine/log.h"
-#include "engine/process.h"
-#include "engine/rng.h"
+#include "engine/platform/folder_lock.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
+#include "engine/platform/process.h"
+#include "engine/core/rng.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/record.h"
+#include "engine/core/record.h"
 
 namespace sim {
 

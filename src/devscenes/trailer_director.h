@@ -20,10 +20,10 @@
 
 #include "data/chip.h"
 #include "devscenes/hud_preview.h"
-#include "engine/math.h"
-#include "engine/node2d.h"
-#include "engine/object.h"
-#include "engine/tween.h"
+#include "engine/core/math.h"
+#include "engine/core/node2d.h"
+#include "engine/core/object.h"
+#include "engine/core/tween.h"
 
 class Arena;
 class CameraRig;

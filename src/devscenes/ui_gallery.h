@@ -5,8 +5,8 @@
 #pragma once
 #include <memory>
 
-#include "engine/math.h"
-#include "engine/node.h"
+#include "engine/core/math.h"
+#include "engine/core/node.h"
 
 namespace eng {
 class Control;

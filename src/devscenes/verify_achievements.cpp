@@ -16,8 +16,8 @@
 #include "data/save_guards.h"
 #include "devscenes/verify_gm_access.h"
 #include "devscenes/verify_meta_scenes.h"
-#include "engine/camera.h"
-#include "engine/log.h"
+#include "engine/core/camera.h"
+#include "engine/core/log.h"
 #include "run/game_manager.h"
 
 using verify::tf;

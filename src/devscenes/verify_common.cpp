@@ -7,11 +7,11 @@
 #include "combat/unit_factory.h"
 #include "data/save_guards.h"
 #include "data/save_system.h"
-#include "engine/camera.h"
-#include "engine/fs.h"
-#include "engine/log.h"
-#include "engine/os.h"
-#include "engine/scene_tree.h"
+#include "engine/core/camera.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
+#include "engine/platform/os.h"
+#include "engine/core/scene_tree.h"
 
 namespace verify {
 

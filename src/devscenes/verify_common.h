@@ -8,8 +8,8 @@
 
 #include "combat/unit.h"
 #include "data/chip.h"
-#include "engine/math.h"
-#include "engine/node2d.h"
+#include "engine/core/math.h"
+#include "engine/core/node2d.h"
 
 class Arena;
 

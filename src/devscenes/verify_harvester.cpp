@@ -6,8 +6,8 @@
 #include "data/meta_progress.h"
 #include "data/meta_unlock_library.h"
 #include "devscenes/verify_unit_scenes.h"
-#include "engine/log.h"
-#include "engine/scene_tree.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 
 using verify::tf;
 using verify::verdict;

@@ -9,7 +9,7 @@
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
 #include "devscenes/verify_meta_scenes.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "run/wave_archetypes.h"
 
 using verify::tf;

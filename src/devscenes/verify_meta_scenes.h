@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "devscenes/verify_common.h"
-#include "engine/node.h"
-#include "engine/node2d.h"
+#include "engine/core/node.h"
+#include "engine/core/node2d.h"
 #include "run/meta_achievement_sink.h"
 
 class Arena;

@@ -3,7 +3,7 @@
 #include "devscenes/scene_registry.h"
 #include "devscenes/verify_meta_scenes.h"
 #include "devscenes/verify_unit_scenes.h"
-#include "engine/app.h"
+#include "engine/core/app.h"
 
 namespace {
 template <class T>

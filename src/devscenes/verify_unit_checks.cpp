@@ -6,7 +6,7 @@
 #include "arena/arena.h"
 #include "data/enemy_chip_kits.h"
 #include "devscenes/verify_unit_scenes.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 using verify::tf;
 using verify::vec_text;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "devscenes/verify_common.h"
-#include "engine/node.h"
-#include "engine/object.h"
+#include "engine/core/node.h"
+#include "engine/core/object.h"
 
 // Harvest pull and push, a second wind that never compounds, the gauntlet-clear unlock.
 class HarvesterSim : public verify::ArenaScene {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/image.h"
-#include "engine/control.h"
-#include "engine/node.h"
+#include "engine/render/image.h"
+#include "engine/ui/control.h"
+#include "engine/core/node.h"
 
 class Unit;
 

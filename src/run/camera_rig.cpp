@@ -6,7 +6,7 @@
 #include "arena/display_scale.h"
 #include "data/dev_flags.h"
 #include "data/user_prefs.h"
-#include "engine/camera.h"
+#include "engine/core/camera.h"
 
 CameraRig::CameraRig(eng::Camera2D* camera, Arena* arena, eng::Rng* rng)
     : _camera(camera), _arena(arena), _rng(rng) {

@@ -5,9 +5,9 @@
 #pragma once
 #include <memory>
 
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/rng.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/rng.h"
 
 class Arena;
 namespace eng {

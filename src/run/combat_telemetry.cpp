@@ -6,7 +6,7 @@
 
 #include "combat/unit.h"
 #include "data/loadout.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 using SlotStats = CombatTelemetry::SlotStats;
 using SlotStatsRef = CombatTelemetry::SlotStatsRef;

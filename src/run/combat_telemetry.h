@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "data/chip.h"
-#include "engine/object.h"
-#include "engine/record.h"
+#include "engine/core/object.h"
+#include "engine/core/record.h"
 
 class Unit;
 

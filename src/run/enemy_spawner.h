@@ -9,9 +9,9 @@
 
 #include "data/chip.h"
 #include "data/run_config.h"
-#include "engine/math.h"
-#include "engine/object.h"
-#include "engine/rng.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/rng.h"
 
 class Arena;
 class CameraRig;

@@ -30,11 +30,11 @@
 #include "data/run_config.h"
 #include "data/save_data.h"
 #include "data/talent_library.h"
-#include "engine/math.h"
-#include "engine/node.h"
-#include "engine/object.h"
-#include "engine/rng.h"
-#include "engine/signal.h"
+#include "engine/core/math.h"
+#include "engine/core/node.h"
+#include "engine/core/object.h"
+#include "engine/core/rng.h"
+#include "engine/core/signal.h"
 
 class Arena;
 class Unit;

@@ -11,7 +11,7 @@
 #include "data/evolution_ladder.h"
 #include "data/talent_library.h"
 #include "data/unit_catalog.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "run/combat_telemetry.h"
 #include "run/game_manager.h"
 #include "run/tutorial_config.h"

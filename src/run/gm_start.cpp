@@ -9,7 +9,7 @@
 #include "data/campaign_chapters.h"
 #include "data/evolution_ladder.h"
 #include "data/save_system.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "run/combat_telemetry.h"
 #include "run/game_manager.h"
 #include "run/gold_ledger.h"

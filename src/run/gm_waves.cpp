@@ -11,7 +11,7 @@
 #include "data/projectile_looks.h"
 #include "data/unit_animation_loader.h"
 #include "data/unit_catalog.h"
-#include "engine/rng.h"
+#include "engine/core/rng.h"
 #include "run/camera_rig.h"
 #include "run/combat_telemetry.h"
 #include "run/enemy_spawner.h"

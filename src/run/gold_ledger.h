@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/signal.h"
+#include "engine/core/signal.h"
 
 class GoldLedger {
  public:

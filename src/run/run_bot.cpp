@@ -7,7 +7,7 @@
 #include "data/meta_progress.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "run/game_manager.h"
 #include "run/tutorial_config.h"
 

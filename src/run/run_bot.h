@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/node.h"
-#include "engine/object.h"
+#include "engine/core/math.h"
+#include "engine/core/node.h"
+#include "engine/core/object.h"
 
 class GameManager;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/chip_library.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 const std::vector<W30TestSquad::Member>& W30TestSquad::ROSTER() {
   static const std::vector<Member> roster = {

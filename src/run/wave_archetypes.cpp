@@ -5,8 +5,8 @@
 
 #include "data/campaign_chapters.h"
 #include "data/unit_catalog.h"
-#include "engine/math.h"
-#include "engine/rng.h"
+#include "engine/core/math.h"
+#include "engine/core/rng.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "data/campaign_chapters.h"
 #include "data/unit_catalog.h"
-#include "engine/log.h"
-#include "engine/math.h"
-#include "engine/rng.h"
+#include "engine/core/log.h"
+#include "engine/core/math.h"
+#include "engine/core/rng.h"
 #include "run/wave_archetypes.h"
 
 std::vector<UnitDefRef> WaveComposer::_resolve_pool(int wave, const CampaignWaveSpec& spec,

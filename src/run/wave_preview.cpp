@@ -5,7 +5,7 @@
 #include "data/campaign_waves.h"
 #include "data/gauntlet_waves.h"
 #include "data/unit_catalog.h"
-#include "engine/rng.h"
+#include "engine/core/rng.h"
 #include "run/wave_archetypes.h"
 #include "run/wave_queue.h"
 

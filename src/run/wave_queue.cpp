@@ -4,7 +4,7 @@
 
 #include "data/campaign_waves.h"
 #include "data/gauntlet_waves.h"
-#include "engine/rng.h"
+#include "engine/core/rng.h"
 #include "run/wave_archetypes.h"
 #include "run/wave_composer.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/control.h"
-#include "engine/object.h"
-#include "engine/tween.h"
+#include "engine/ui/control.h"
+#include "engine/core/object.h"
+#include "engine/core/tween.h"
 
 namespace eng {
 class Button;

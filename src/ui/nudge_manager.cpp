@@ -1,22 +1,22 @@
 // Seen-hint keys in settings.cfg, and the paged tip drawn above every screen.
 #include "ui/nudge_manager.h"
 
-#include "engine/time_holds.h"
+#include "engine/core/time_holds.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "engine/canvas_layer.h"
-#include "engine/container.h"
-#include "engine/fs.h"
-#include "engine/gui.h"
-#include "engine/ini.h"
-#include "engine/label.h"
-#include "engine/log.h"
-#include "engine/scene_tree.h"
-#include "engine/style_box.h"
-#include "engine/texture_rect.h"
-#include "engine/tween.h"
+#include "engine/render/canvas_layer.h"
+#include "engine/ui/container.h"
+#include "engine/platform/fs.h"
+#include "engine/ui/gui.h"
+#include "engine/core/ini.h"
+#include "engine/ui/label.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
+#include "engine/ui/style_box.h"
+#include "engine/ui/texture_rect.h"
+#include "engine/core/tween.h"
 #include "ui/style/ui_style.h"
 
 namespace {

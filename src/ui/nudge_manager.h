@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/control.h"
-#include "engine/object.h"
+#include "engine/ui/control.h"
+#include "engine/core/object.h"
 
 namespace eng {
 class CanvasLayer;
@@ -82,7 +82,7 @@ class NudgeManager {
   int _page_idx = 0;
   bool _nudge_frozen = false;
   double _prev_time_scale = 1.0;
-  int _freeze_hold = 0;  // the tip's hold on the time scale (engine/time_holds.h)
+  int _freeze_hold = 0;  // the tip's hold on the time scale (engine/core/time_holds.h)
 
  private:
   NudgeManager() = default;

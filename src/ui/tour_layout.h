@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 struct TourLayout {
   static constexpr double HIGHLIGHT_PAD = 8.0;

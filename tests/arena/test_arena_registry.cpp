@@ -5,7 +5,7 @@
 
 #include "arena_fixture.h"
 #include "data/chip.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace {
 

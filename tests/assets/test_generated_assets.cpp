@@ -27,9 +27,9 @@
 #include "data/enemy_chip_kits.h"
 #include "data/story_library.h"
 #include "data/unit_catalog.h"
-#include "engine/audio_internal.h"
-#include "engine/fs.h"
-#include "engine/image.h"
+#include "engine/audio/audio_internal.h"
+#include "engine/platform/fs.h"
+#include "engine/render/image.h"
 #include "support/temp_dir.h"
 
 namespace stdfs = std::filesystem;

@@ -13,9 +13,9 @@
 #include "arena/trailer_title_image.h"
 #include "audio/sound_library.h"
 #include "data/arena_themes.h"
-#include "engine/audio_internal.h"
-#include "engine/fs.h"
-#include "engine/image.h"
+#include "engine/audio/audio_internal.h"
+#include "engine/platform/fs.h"
+#include "engine/render/image.h"
 
 namespace {
 

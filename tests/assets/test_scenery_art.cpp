@@ -16,8 +16,8 @@
 #include "arena/arena_backdrops.h"
 #include "data/arena_themes.h"
 #include "data/unit_catalog.h"
-#include "engine/fs.h"
-#include "engine/image.h"
+#include "engine/platform/fs.h"
+#include "engine/render/image.h"
 
 namespace {
 

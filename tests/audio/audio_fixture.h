@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/camera.h"
-#include "engine/fs.h"
-#include "engine/log.h"
-#include "engine/os.h"
-#include "engine/scene_tree.h"
+#include "engine/audio/audio.h"
+#include "engine/core/camera.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
+#include "engine/platform/os.h"
+#include "engine/core/scene_tree.h"
 #include "support/temp_dir.h"
 
 // Writes a 16-bit PCM wave file of a sine tone; `loop_begin` < `loop_end` adds a sampler

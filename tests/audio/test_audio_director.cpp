@@ -5,12 +5,12 @@
 
 #include "audio/audio_director.h"
 #include "audio/audio_fixture.h"
-#include "engine/button.h"
-#include "engine/canvas_layer.h"
-#include "engine/gui.h"
-#include "engine/ini.h"
-#include "engine/rng.h"
-#include "engine/ui_testing.h"
+#include "engine/ui/button.h"
+#include "engine/render/canvas_layer.h"
+#include "engine/ui/gui.h"
+#include "engine/core/ini.h"
+#include "engine/core/rng.h"
+#include "engine/ui/ui_testing.h"
 #include "ui/nudge_manager.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "audio/audio_fixture.h"
-#include "engine/audio_internal.h"
+#include "engine/audio/audio_internal.h"
 
 namespace {
 

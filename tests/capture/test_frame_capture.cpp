@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/capture.h"
-#include "engine/image.h"
-#include "engine/log.h"
+#include "engine/render/capture.h"
+#include "engine/render/image.h"
+#include "engine/core/log.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/image.h"
+#include "engine/render/image.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 // the set-up, the fight's top bar, a choice pause with its cards, the pause screen and the end
 // panel each keep every control that takes a press on the canvas and apart from the others.
 #include "chaos_fixture.h"
-#include "engine/ui_testing.h"
+#include "engine/ui/ui_testing.h"
 #include "support/layout_sweep.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "chaos_fixture.h"
 #include "combat/unit_factory.h"
 #include "data/user_prefs.h"
-#include "engine/camera.h"
+#include "engine/core/camera.h"
 
 namespace {
 

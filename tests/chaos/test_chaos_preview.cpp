@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "devscenes/chaos_preview.h"
-#include "engine/image.h"
+#include "engine/render/image.h"
 #include "support/player_files.h"
 #include "support/reference_image.h"
 #include "support/scene_process.h"

@@ -12,8 +12,8 @@
 #include "combat/achievement_sink.h"
 #include "combat/unit.h"
 #include "data/chip.h"
-#include "engine/rng.h"
-#include "engine/scene_tree.h"
+#include "engine/core/rng.h"
+#include "engine/core/scene_tree.h"
 
 struct ShownNumber {
   eng::Vec2 position;

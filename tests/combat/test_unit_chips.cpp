@@ -4,7 +4,7 @@
 #include "combat/combat_fixture.h"
 #include "combat/unit_factory.h"
 #include "data/unit_catalog.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace {
 

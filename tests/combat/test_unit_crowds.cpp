@@ -7,7 +7,7 @@
 #include "combat/combat_fixture.h"
 #include "combat/unit_factory.h"
 #include "data/chip_library.h"
-#include "engine/body.h"
+#include "engine/core/body.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "data/arena_themes.h"
-#include "engine/fs.h"
+#include "engine/platform/fs.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "data/chip.h"
-#include "engine/fs.h"
-#include "engine/log.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "data/dev_flags.h"
 #include "data/meta_progress.h"
 #include "data/meta_unlock_library.h"
-#include "engine/fs.h"
+#include "engine/platform/fs.h"
 
 namespace {
 

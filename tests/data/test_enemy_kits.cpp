@@ -4,7 +4,7 @@
 #include <set>
 
 #include "data/enemy_chip_kits.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "data/meta_progress.h"
 #include "data/save_system.h"
-#include "engine/fs.h"
-#include "engine/log.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
 #include "support/scene_process.h"
 
 namespace devtools_test {

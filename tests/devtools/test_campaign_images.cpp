@@ -8,7 +8,7 @@
 
 #include "arena/campaign_image_generator.h"
 #include "devtools/devtools_fixture.h"
-#include "engine/image.h"
+#include "engine/render/image.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
 

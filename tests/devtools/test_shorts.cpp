@@ -9,7 +9,7 @@
 #include "data/unit_catalog.h"
 #include "devscenes/shorts_director.h"
 #include "devtools/devtools_fixture.h"
-#include "engine/fs.h"
+#include "engine/platform/fs.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
 

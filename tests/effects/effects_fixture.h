@@ -17,8 +17,8 @@
 #include "data/chip.h"
 #include "data/unit_catalog.h"
 #include "data/unit_def.h"
-#include "engine/rng.h"
-#include "engine/scene_tree.h"
+#include "engine/core/rng.h"
+#include "engine/core/scene_tree.h"
 
 struct ShownNumber {
   eng::Vec2 position;

@@ -1,7 +1,7 @@
 // Second Wind and the teleport blink: thresholds, the hop, the two fades with their immunity,
 // the cool-down that waits for the animation, and the collision switch.
 #include "effects/effects_fixture.h"
-#include "engine/particles.h"
+#include "engine/render/particles.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "data/meta_progress.h"
 #include "data/unit_catalog.h"
 #include "end_fixture.h"
-#include "engine/scroll_container.h"
+#include "engine/ui/scroll_container.h"
 #include "ui/setup/detail/rune_detail_panel.h"
 #include "ui/setup/detail/unit_detail_panel.h"
 #include "support/rect_checks.h"

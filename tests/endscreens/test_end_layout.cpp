@@ -6,7 +6,7 @@
 #include "data/chip_library.h"
 #include "devscenes/end_screens_preview.h"
 #include "end_fixture.h"
-#include "engine/screens.h"
+#include "engine/ui/screens.h"
 #include "ui/in_run/end/result_panel.h"
 #include "ui/in_run/end/unlock_pick_panel.h"
 #include "ui/in_run/end/wave_stats_panel.h"

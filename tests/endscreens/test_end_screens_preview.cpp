@@ -9,8 +9,8 @@
 #include <string>
 
 #include "devscenes/end_screens_preview.h"
-#include "engine/control.h"
-#include "engine/image.h"
+#include "engine/ui/control.h"
+#include "engine/render/image.h"
 #include "support/player_files.h"
 #include "support/reference_image.h"
 #include "support/scene_process.h"

@@ -5,7 +5,7 @@
 
 #include "devscenes/end_screens_preview.h"
 #include "end_fixture.h"
-#include "engine/label.h"
+#include "engine/ui/label.h"
 #include "ui/in_run/end/wave_stats_panel.h"
 
 using namespace end_test;

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/body.h"
-#include "engine/math.h"
-#include "engine/rng.h"
-#include "engine/scene_tree.h"
+#include "engine/core/body.h"
+#include "engine/core/math.h"
+#include "engine/core/rng.h"
+#include "engine/core/scene_tree.h"
 
 using namespace eng;
 

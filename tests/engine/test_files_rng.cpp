@@ -10,12 +10,12 @@
 #include <functional>
 #include <limits>
 
-#include "engine/app.h"
-#include "engine/fs.h"
-#include "engine/ini.h"
-#include "engine/log.h"
-#include "engine/record.h"
-#include "engine/rng.h"
+#include "engine/core/app.h"
+#include "engine/platform/fs.h"
+#include "engine/core/ini.h"
+#include "engine/core/log.h"
+#include "engine/core/record.h"
+#include "engine/core/rng.h"
 #include "support/file_limit.h"
 #include "support/temp_dir.h"
 

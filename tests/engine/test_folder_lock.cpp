@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "engine/folder_lock.h"
-#include "engine/fs.h"
+#include "engine/platform/folder_lock.h"
+#include "engine/platform/fs.h"
 #include "support/temp_dir.h"
 
 namespace fs = eng::fs;

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "engine/background_loader.h"
-#include "engine/fs.h"
-#include "engine/image.h"
-#include "engine/scene_tree.h"
-#include "engine/time_holds.h"
+#include "engine/platform/background_loader.h"
+#include "engine/platform/fs.h"
+#include "engine/render/image.h"
+#include "engine/core/scene_tree.h"
+#include "engine/core/time_holds.h"
 #include "support/temp_dir.h"
 
 using namespace eng;

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "engine/fs.h"
-#include "engine/log.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
 #include "support/temp_dir.h"
 
 using namespace eng;

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/process.h"
+#include "engine/platform/process.h"
 #include "support/temp_dir.h"
 
 namespace {

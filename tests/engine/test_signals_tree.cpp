@@ -1,10 +1,10 @@
 // Signal delivery and node-tree semantics that the combat rules depend on.
 #include <gtest/gtest.h>
 
-#include "engine/body.h"
-#include "engine/node.h"
-#include "engine/scene_tree.h"
-#include "engine/signal.h"
+#include "engine/core/body.h"
+#include "engine/core/node.h"
+#include "engine/core/scene_tree.h"
+#include "engine/core/signal.h"
 
 using namespace eng;
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/record.h"
+#include "engine/core/log.h"
+#include "engine/core/record.h"
 
 namespace fuzz {
 

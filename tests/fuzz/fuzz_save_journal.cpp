@@ -14,8 +14,8 @@
 #include "data/meta_progress.h"
 #include "data/save_guards.h"
 #include "data/save_system.h"
-#include "engine/fs.h"
-#include "engine/ini.h"
+#include "engine/platform/fs.h"
+#include "engine/core/ini.h"
 #include "fuzz_common.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/canvas.h"
-#include "engine/fs.h"
-#include "engine/style_box.h"
-#include "engine/theme.h"
+#include "engine/render/canvas.h"
+#include "engine/platform/fs.h"
+#include "engine/ui/style_box.h"
+#include "engine/ui/theme.h"
 #include "fuzz_common.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "data/story_library.h"
 #include "data/unit_catalog.h"
-#include "engine/label.h"
+#include "engine/ui/label.h"
 #include "hud_fixture.h"
 #include "ui/in_run/boss_intro_panel.h"
 #include "ui/in_run/demo_end_screen.h"

@@ -1,6 +1,6 @@
 // The party card bound to live units: chip pips and fire counts, health and veteran display,
 // a dead unit greyed, a freed unit never read.
-#include "engine/label.h"
+#include "engine/ui/label.h"
 #include "hud_fixture.h"
 #include "ui/in_run/party_unit_card.h"
 

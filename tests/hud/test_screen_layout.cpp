@@ -4,8 +4,8 @@
 
 #include "data/story_library.h"
 #include "data/unit_catalog.h"
-#include "engine/button.h"
-#include "engine/viewport.h"
+#include "engine/ui/button.h"
+#include "engine/render/viewport.h"
 #include "hud_fixture.h"
 #include "ui/in_run/boss_intro_panel.h"
 #include "ui/in_run/combat_hud.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/fs.h"
-#include "engine/ini.h"
-#include "engine/record.h"
+#include "engine/platform/fs.h"
+#include "engine/core/ini.h"
+#include "engine/core/record.h"
 
 namespace stdfs = std::filesystem;
 

@@ -7,8 +7,8 @@
 
 #include "combat/unit.h"
 #include "data/unit_animation_loader.h"
-#include "engine/sprite.h"
-#include "engine/texture.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "combat/unit_visual_registry.h"
 #include "data/unit_animation_loader.h"
 #include "data/unit_catalog.h"
-#include "engine/canvas.h"
-#include "engine/fs.h"
-#include "engine/image.h"
-#include "engine/scene_tree.h"
-#include "engine/sprite.h"
+#include "engine/render/canvas.h"
+#include "engine/platform/fs.h"
+#include "engine/render/image.h"
+#include "engine/core/scene_tree.h"
+#include "engine/render/sprite.h"
 #include "support/temp_dir.h"
 
 namespace {

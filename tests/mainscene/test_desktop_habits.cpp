@@ -3,7 +3,7 @@
 // desktop window, and the window put back where the last session left it.
 #include "chaos/chaos_director.h"
 #include "devscenes/menu_preview.h"
-#include "engine/ini.h"
+#include "engine/core/ini.h"
 #include "main_fixture.h"
 #include "ui/setup/squad_selection.h"
 

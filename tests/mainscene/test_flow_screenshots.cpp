@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "devscenes/meta_screens_preview.h"
-#include "engine/image.h"
-#include "engine/rng.h"
+#include "engine/render/image.h"
+#include "engine/core/rng.h"
 #include "main_fixture.h"
 #include "support/reference_image.h"
 

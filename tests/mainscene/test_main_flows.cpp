@@ -6,12 +6,12 @@
 
 #include "audio/audio_director.h"
 #include "chaos/chaos_director.h"
-#include "engine/camera.h"
+#include "engine/core/camera.h"
 #include "data/run_config.h"
 #include "data/unit_catalog.h"
-#include "engine/input.h"
-#include "engine/label.h"
-#include "engine/viewport.h"
+#include "engine/core/input.h"
+#include "engine/ui/label.h"
+#include "engine/render/viewport.h"
 #include "main_fixture.h"
 
 using namespace main_test;

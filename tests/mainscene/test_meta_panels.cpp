@@ -2,8 +2,8 @@
 // reads, what a press changes, and what reaches the meta file.
 #include "data/meta_unlock_library.h"
 #include "data/talent_library.h"
-#include "engine/button.h"
-#include "engine/label.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "screen_fixture.h"
 #include "ui/meta/ir_setup_panel.h"
 #include "ui/meta/talent_panel.h"

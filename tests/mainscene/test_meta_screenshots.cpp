@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/image.h"
-#include "engine/scroll_container.h"
+#include "engine/render/image.h"
+#include "engine/ui/scroll_container.h"
 #include "screen_fixture.h"
 #include "ui/meta/story_screen.h"
 #include "support/reference_image.h"

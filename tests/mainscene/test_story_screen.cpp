@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/background_loader.h"
-#include "engine/button.h"
-#include "engine/label.h"
+#include "engine/platform/background_loader.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "screen_fixture.h"
 #include "ui/meta/story_screen.h"
 

@@ -8,7 +8,7 @@
 #include "data/meta_progress.h"
 #include "data/save_system.h"
 #include "devscenes/menu_preview.h"
-#include "engine/fs.h"
+#include "engine/platform/fs.h"
 #include "support/game_state.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"

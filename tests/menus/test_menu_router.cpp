@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "data/dev_flags.h"
-#include "engine/label.h"
-#include "engine/os.h"
-#include "engine/record.h"
+#include "engine/ui/label.h"
+#include "engine/platform/os.h"
+#include "engine/core/record.h"
 #include "menu_fixture.h"
 #include "ui/menus/mode_pages.h"
 #include "ui/menus/root_menu.h"

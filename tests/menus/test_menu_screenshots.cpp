@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/button.h"
-#include "engine/image.h"
-#include "engine/scroll_container.h"
+#include "engine/ui/button.h"
+#include "engine/render/image.h"
+#include "engine/ui/scroll_container.h"
 #include "menu_fixture.h"
 #include "support/reference_image.h"
 

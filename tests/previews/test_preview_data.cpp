@@ -7,7 +7,7 @@
 #include <string>
 
 #include "devscenes/preview_common.h"
-#include "engine/fs.h"
+#include "engine/platform/fs.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/image.h"
-#include "engine/record.h"
+#include "engine/render/image.h"
+#include "engine/core/record.h"
 #include "support/player_files.h"
 #include "support/reference_image.h"
 #include "support/scene_process.h"

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "devscenes/preview_common.h"
-#include "engine/app.h"
-#include "engine/button.h"
-#include "engine/label.h"
-#include "engine/scene_tree.h"
-#include "engine/scroll_container.h"
-#include "engine/ui_testing.h"
+#include "engine/core/app.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/core/scene_tree.h"
+#include "engine/ui/scroll_container.h"
+#include "engine/ui/ui_testing.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "devscenes/scene_registry.h"
-#include "engine/app.h"
-#include "engine/fs.h"
-#include "engine/input.h"
-#include "engine/label.h"
-#include "engine/scene_tree.h"
+#include "engine/core/app.h"
+#include "engine/platform/fs.h"
+#include "engine/core/input.h"
+#include "engine/ui/label.h"
+#include "engine/core/scene_tree.h"
 #include "support/game_state.h"
 #include "support/temp_dir.h"
 #include "ui/meta/story_screen.h"

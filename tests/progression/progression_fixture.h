@@ -13,8 +13,8 @@
 #include "data/meta_progress.h"
 #include "data/save_system.h"
 #include "data/steam_manager.h"
-#include "engine/fs.h"
-#include "engine/log.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
 #include "support/temp_dir.h"
 
 class FakeSteamService : public SteamService {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/canvas.h"
-#include "engine/image.h"
-#include "engine/log.h"
-#include "engine/node2d.h"
-#include "engine/scene_tree.h"
+#include "engine/render/canvas.h"
+#include "engine/render/image.h"
+#include "engine/core/log.h"
+#include "engine/core/node2d.h"
+#include "engine/core/scene_tree.h"
 
 namespace render_test {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/canvas_layer.h"
-#include "engine/label.h"
-#include "engine/sprite.h"
-#include "engine/texture.h"
+#include "engine/render/canvas_layer.h"
+#include "engine/ui/label.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "render/render_fixture.h"
 #include "support/temp_dir.h"
 

@@ -6,11 +6,11 @@
 #include <limits>
 #include <sstream>
 
-#include "engine/camera.h"
-#include "engine/canvas_layer.h"
-#include "engine/label.h"
-#include "engine/particles.h"
-#include "engine/sprite.h"
+#include "engine/core/camera.h"
+#include "engine/render/canvas_layer.h"
+#include "engine/ui/label.h"
+#include "engine/render/particles.h"
+#include "engine/render/sprite.h"
 #include "render_fixture.h"
 #include "support/temp_dir.h"
 

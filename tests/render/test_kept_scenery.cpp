@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "engine/camera.h"
-#include "engine/label.h"
-#include "engine/rng.h"
-#include "engine/sprite.h"
-#include "engine/texture.h"
-#include "engine/tile_layer.h"
+#include "engine/core/camera.h"
+#include "engine/ui/label.h"
+#include "engine/core/rng.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/render/tile_layer.h"
 #include "render_fixture.h"
 
 using namespace eng;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/image.h"
+#include "engine/render/image.h"
 #include "support/reference_image.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Textures (cache, regions, sheet cutting, tiling, flips) and frame animations.
 #include <gtest/gtest.h>
 
-#include "engine/fs.h"
-#include "engine/sprite.h"
-#include "engine/texture.h"
+#include "engine/platform/fs.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "render_fixture.h"
 #include "support/temp_dir.h"
 

@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "engine/fs.h"
-#include "engine/label.h"
-#include "engine/text.h"
+#include "engine/platform/fs.h"
+#include "engine/ui/label.h"
+#include "engine/render/text.h"
 #include "render_fixture.h"
 #include "support/temp_dir.h"
 

@@ -1,8 +1,8 @@
 // Tile-layer geometry, cells and drawing order; one-shot particles.
 #include <gtest/gtest.h>
 
-#include "engine/particles.h"
-#include "engine/tile_layer.h"
+#include "engine/render/particles.h"
+#include "engine/render/tile_layer.h"
 #include "render_fixture.h"
 
 using namespace eng;

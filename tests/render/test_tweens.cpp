@@ -2,10 +2,10 @@
 // time goes on), loops, kill, and lifetime tied to a node.
 #include <gtest/gtest.h>
 
-#include "engine/node2d.h"
-#include "engine/scene_tree.h"
-#include "engine/timer.h"
-#include "engine/tween.h"
+#include "engine/core/node2d.h"
+#include "engine/core/scene_tree.h"
+#include "engine/core/timer.h"
+#include "engine/core/tween.h"
 #include "render_fixture.h"
 
 using namespace eng;

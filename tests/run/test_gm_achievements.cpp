@@ -5,7 +5,7 @@
 
 #include "combat/unit_factory.h"
 #include "data/unit_catalog.h"
-#include "engine/fs.h"
+#include "engine/platform/fs.h"
 #include "run/meta_achievement_sink.h"
 #include "run/test_gm_fixture.h"
 

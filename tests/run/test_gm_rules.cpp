@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "data/meta_progress.h"
-#include "engine/ini.h"
+#include "engine/core/ini.h"
 #include "run/combat_telemetry.h"
 #include "run/tutorial_config.h"
 #include "test_gm_fixture.h"

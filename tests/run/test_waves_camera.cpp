@@ -3,8 +3,8 @@
 
 #include "arena/arena_fixture.h"
 #include "data/user_prefs.h"
-#include "engine/camera.h"
-#include "engine/fs.h"
+#include "engine/core/camera.h"
+#include "engine/platform/fs.h"
 #include "run/camera_rig.h"
 #include "support/temp_dir.h"
 

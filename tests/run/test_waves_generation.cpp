@@ -7,7 +7,7 @@
 
 #include "data/run_config.h"
 #include "data/unit_catalog.h"
-#include "engine/rng.h"
+#include "engine/core/rng.h"
 #include "run/wave_archetypes.h"
 #include "run/wave_queue.h"
 

@@ -10,8 +10,8 @@
 #include "data/gauntlet_waves.h"
 #include "data/run_config.h"
 #include "data/unit_catalog.h"
-#include "engine/log.h"
-#include "engine/rng.h"
+#include "engine/core/log.h"
+#include "engine/core/rng.h"
 #include "run/wave_composer.h"
 #include "run/wave_queue.h"
 

@@ -11,10 +11,10 @@
 #include "data/run_config.h"
 #include "data/unit_catalog.h"
 #include "data/user_prefs.h"
-#include "engine/fs.h"
+#include "engine/platform/fs.h"
 #include "support/temp_dir.h"
-#include "engine/camera.h"
-#include "engine/log.h"
+#include "engine/core/camera.h"
+#include "engine/core/log.h"
 #include "run/camera_rig.h"
 #include "run/enemy_spawner.h"
 

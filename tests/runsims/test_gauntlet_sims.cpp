@@ -6,7 +6,7 @@
 #include "combat/unit_veteran.h"
 #include "data/unit_catalog.h"
 #include "devscenes/gauntlet_sims.h"
-#include "engine/os.h"
+#include "engine/platform/os.h"
 #include "runsims_fixture.h"
 
 namespace {

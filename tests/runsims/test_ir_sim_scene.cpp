@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "devscenes/ir_simulation.h"
-#include "engine/os.h"
+#include "engine/platform/os.h"
 #include "runsims_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // writes, deletions included.
 #include "data/chip_library.h"
 #include "data/save_system.h"
-#include "engine/record.h"
+#include "engine/core/record.h"
 #include "saves/saves_fixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "data/save_system.h"
 #include "data/talent_library.h"
 #include "data/user_prefs.h"
-#include "engine/record.h"
+#include "engine/core/record.h"
 #include "saves_fixture.h"
 #include "support/file_limit.h"
 

@@ -12,8 +12,8 @@
 #include <limits>
 
 #include "data/save_system.h"
-#include "engine/fs.h"
-#include "engine/record.h"
+#include "engine/platform/fs.h"
+#include "engine/core/record.h"
 #include "saves_fixture.h"
 #include "support/file_limit.h"
 

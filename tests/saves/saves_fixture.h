@@ -11,8 +11,8 @@
 #include "data/dev_flags.h"
 #include "data/save_system.h"
 #include "data/user_prefs.h"
-#include "engine/fs.h"
-#include "engine/log.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
 
 class SavesTest : public ::testing::Test {
  protected:

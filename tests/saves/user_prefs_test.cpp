@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "data/user_prefs.h"
-#include "engine/ini.h"
+#include "engine/core/ini.h"
 #include "saves_fixture.h"
 #include "support/file_limit.h"
 

@@ -9,9 +9,9 @@
 
 #include "arena/arena.h"
 #include "arena/arena_presentation.h"
-#include "engine/fs.h"
-#include "engine/log.h"
-#include "engine/scene_tree.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 
 namespace scenery_test {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "arena/chapter_intro_vfx.h"
-#include "engine/scene_tree.h"
+#include "engine/core/scene_tree.h"
 
 namespace {
 

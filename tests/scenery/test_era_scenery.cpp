@@ -9,8 +9,8 @@
 #include "arena/arena_portal.h"
 #include "arena/era_obelisk.h"
 #include "arena/era_scenery.h"
-#include "engine/particles.h"
-#include "engine/texture.h"
+#include "engine/render/particles.h"
+#include "engine/render/texture.h"
 #include "run/game_manager.h"
 #include "scenery_fixture.h"
 

@@ -14,10 +14,10 @@
 #include "arena/chapter_intro_vfx.h"
 #include "arena/era_scenery.h"
 #include "data/arena_themes.h"
-#include "engine/fs.h"
-#include "engine/image.h"
-#include "engine/sprite.h"
-#include "engine/tile_layer.h"
+#include "engine/platform/fs.h"
+#include "engine/render/image.h"
+#include "engine/render/sprite.h"
+#include "engine/render/tile_layer.h"
 #include "scenery_fixture.h"
 
 using namespace scenery_test;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "data/projectile_looks.h"
-#include "engine/fs.h"
-#include "engine/image.h"
+#include "engine/platform/fs.h"
+#include "engine/render/image.h"
 #include "scenery_fixture.h"
 #include "support/temp_dir.h"
 

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "arena/battle_stage.h"
-#include "engine/camera.h"
-#include "engine/image.h"
+#include "engine/core/camera.h"
+#include "engine/render/image.h"
 #include "scenery_fixture.h"
 #include "support/reference_image.h"
 #include "support/temp_dir.h"

@@ -1,7 +1,7 @@
 // The bars around the steps: the squad strip's card sizes and phone fit, the action bar's phone
 // font fit, and the progress header the set-up keeps a reference for.
-#include "engine/label.h"
-#include "engine/screens.h"
+#include "engine/ui/label.h"
+#include "engine/ui/screens.h"
 #include "setup_fixture.h"
 
 namespace {

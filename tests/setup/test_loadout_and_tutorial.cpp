@@ -3,7 +3,7 @@
 // skills.
 #include <set>
 
-#include "engine/rng.h"
+#include "engine/core/rng.h"
 #include "setup_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "devscenes/setup_preview.h"
-#include "engine/image.h"
+#include "engine/render/image.h"
 #include "setup_fixture.h"
 #include "support/player_files.h"
 #include "support/reference_image.h"

@@ -1,7 +1,7 @@
 // The shop's offer card and unit card on their own: what each shows from the values handed in,
 // the offer card's look and press rule and its description fitting, the unit card's tiles,
 // badges and buttons.
-#include "engine/texture_rect.h"
+#include "engine/ui/texture_rect.h"
 #include "shop_fixture.h"
 
 using namespace shop_test;

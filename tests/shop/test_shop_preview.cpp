@@ -9,7 +9,7 @@
 #include <string>
 
 #include "devscenes/shop_preview.h"
-#include "engine/image.h"
+#include "engine/render/image.h"
 #include "support/player_files.h"
 #include "support/reference_image.h"
 #include "support/scene_process.h"

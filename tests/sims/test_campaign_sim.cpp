@@ -7,8 +7,8 @@
 #include <regex>
 
 #include "devscenes/campaign_simulation.h"
-#include "engine/log.h"
-#include "engine/record.h"
+#include "engine/core/log.h"
+#include "engine/core/record.h"
 #include "sims/sim_process.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/folder_lock.h"
+#include "engine/platform/folder_lock.h"
 #include "sims/sim_process.h"
 #include "support/player_files.h"
 #include "support/temp_dir.h"

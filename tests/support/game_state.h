@@ -7,10 +7,10 @@
 #include "data/dev_flags.h"
 #include "data/save_system.h"
 #include "data/user_prefs.h"
-#include "engine/fs.h"
-#include "engine/log.h"
-#include "engine/os.h"
-#include "engine/scene_tree.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
+#include "engine/platform/os.h"
+#include "engine/core/scene_tree.h"
 #include "ui/style/ui_style.h"
 
 namespace test_state {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/button.h"
-#include "engine/control.h"
-#include "engine/log.h"
-#include "engine/math.h"
-#include "engine/range.h"
-#include "engine/scroll_container.h"
-#include "engine/viewport.h"
+#include "engine/ui/button.h"
+#include "engine/ui/control.h"
+#include "engine/core/log.h"
+#include "engine/core/math.h"
+#include "engine/ui/range.h"
+#include "engine/ui/scroll_container.h"
+#include "engine/render/viewport.h"
 #include "support/rect_checks.h"
 
 namespace layout_sweep {

@@ -1,6 +1,6 @@
 // Layout checks the screen tests share.
 #pragma once
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 // True when `inner` lies within `outer`, give or take `slack` pixels of rounding.
 inline bool rect_inside(const eng::Rect2& inner, const eng::Rect2& outer, double slack = 1.0) {

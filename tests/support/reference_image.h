@@ -15,8 +15,8 @@
 #include <sstream>
 #include <string>
 
-#include "engine/image.h"
-#include "engine/log.h"
+#include "engine/render/image.h"
+#include "engine/core/log.h"
 
 namespace reference_image {
 

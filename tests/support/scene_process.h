@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 // Every start keeps its console lines in the log file of its user folder and names the folder
 // in its first line; the checks of what a scene leaves and prints look past both.

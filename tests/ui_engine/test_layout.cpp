@@ -1,9 +1,9 @@
 // Layout arithmetic of the containers and anchors, and that only dirty subtrees are laid out.
-#include "engine/container.h"
-#include "engine/label.h"
-#include "engine/scroll_container.h"
-#include "engine/style_box.h"
-#include "engine/tab_container.h"
+#include "engine/ui/container.h"
+#include "engine/ui/label.h"
+#include "engine/ui/scroll_container.h"
+#include "engine/ui/style_box.h"
+#include "engine/ui/tab_container.h"
 #include "ui_fixture.h"
 
 using namespace eng;

@@ -10,11 +10,11 @@
 #include <string>
 #include <thread>
 
-#include "engine/app.h"
-#include "engine/button.h"
-#include "engine/canvas_layer.h"
-#include "engine/scene_tree.h"
-#include "engine/viewport.h"
+#include "engine/core/app.h"
+#include "engine/ui/button.h"
+#include "engine/render/canvas_layer.h"
+#include "engine/core/scene_tree.h"
+#include "engine/render/viewport.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

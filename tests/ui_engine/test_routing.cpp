@@ -1,10 +1,10 @@
 // Pointer routing: what a press reaches, bubbling, capture, hooks and unhandled input, and one
 // reaction per touch.
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/scroll_container.h"
-#include "engine/tap_gesture.h"
-#include "engine/texture_rect.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/scroll_container.h"
+#include "engine/core/tap_gesture.h"
+#include "engine/ui/texture_rect.h"
 #include "ui_fixture.h"
 
 using namespace eng;

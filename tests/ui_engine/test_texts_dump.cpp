@@ -1,8 +1,8 @@
 // The texts dump the screen tests compare with their text references: only what a player can
 // read, in tree order, the same whatever the process made before.
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/label.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/label.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/container.h"
-#include "engine/fs.h"
-#include "engine/label.h"
-#include "engine/log.h"
-#include "engine/style_box.h"
-#include "engine/theme.h"
+#include "engine/ui/container.h"
+#include "engine/platform/fs.h"
+#include "engine/ui/label.h"
+#include "engine/core/log.h"
+#include "engine/ui/style_box.h"
+#include "engine/ui/theme.h"
 #include "support/temp_dir.h"
 #include "ui_fixture.h"
 

@@ -1,10 +1,10 @@
 // A screen shown while the game's time scale is 0 still animates when it runs on wall-clock
 // time; on game time it stands still. Each kind of moving thing follows its node's clock.
-#include "engine/particles.h"
-#include "engine/sprite.h"
-#include "engine/texture.h"
-#include "engine/timer.h"
-#include "engine/tween.h"
+#include "engine/render/particles.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/core/timer.h"
+#include "engine/core/tween.h"
 #include "ui_fixture.h"
 
 using namespace eng;

@@ -1,13 +1,13 @@
 // What the controls draw: style boxes, clips, tints, nine-slices and picture placement.
 #include <fstream>
 
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/image.h"
-#include "engine/label.h"
-#include "engine/log.h"
-#include "engine/style_box.h"
-#include "engine/texture_rect.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/render/image.h"
+#include "engine/ui/label.h"
+#include "engine/core/log.h"
+#include "engine/ui/style_box.h"
+#include "engine/ui/texture_rect.h"
 #include "support/temp_dir.h"
 #include "ui_fixture.h"
 

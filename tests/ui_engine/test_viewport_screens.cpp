@@ -1,12 +1,12 @@
 // The logical viewport follows the window's aspect and everything asks it; screens by path;
 // the control-tree dump.
-#include "engine/button.h"
-#include "engine/camera.h"
-#include "engine/container.h"
-#include "engine/image.h"
-#include "engine/label.h"
-#include "engine/log.h"
-#include "engine/screens.h"
+#include "engine/ui/button.h"
+#include "engine/core/camera.h"
+#include "engine/ui/container.h"
+#include "engine/render/image.h"
+#include "engine/ui/label.h"
+#include "engine/core/log.h"
+#include "engine/ui/screens.h"
 #include "ui_fixture.h"
 
 using namespace eng;

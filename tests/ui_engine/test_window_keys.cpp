@@ -1,6 +1,6 @@
 // The window's own keys (F11, Alt+Enter) and where a kept window is put back on the displays
 // there are now.
-#include "engine/os.h"
+#include "engine/platform/os.h"
 #include "ui_fixture.h"
 
 using namespace eng;

@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "engine/canvas_layer.h"
-#include "engine/control.h"
-#include "engine/gui.h"
-#include "engine/scene_tree.h"
-#include "engine/ui_testing.h"
-#include "engine/viewport.h"
+#include "engine/render/canvas_layer.h"
+#include "engine/ui/control.h"
+#include "engine/ui/gui.h"
+#include "engine/core/scene_tree.h"
+#include "engine/ui/ui_testing.h"
+#include "engine/render/viewport.h"
 
 namespace ui_test {
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/canvas_layer.h"
-#include "engine/fs.h"
-#include "engine/gui.h"
-#include "engine/scene_tree.h"
-#include "engine/ui_testing.h"
+#include "engine/render/canvas_layer.h"
+#include "engine/platform/fs.h"
+#include "engine/ui/gui.h"
+#include "engine/core/scene_tree.h"
+#include "engine/ui/ui_testing.h"
 #include "ui/style/ui_style.h"
 
 namespace style_test {

@@ -7,12 +7,12 @@
 #include <set>
 
 #include "devscenes/ui_gallery.h"
-#include "engine/button.h"
-#include "engine/image.h"
-#include "engine/log.h"
-#include "engine/scroll_container.h"
-#include "engine/style_box.h"
-#include "engine/viewport.h"
+#include "engine/ui/button.h"
+#include "engine/render/image.h"
+#include "engine/core/log.h"
+#include "engine/ui/scroll_container.h"
+#include "engine/ui/style_box.h"
+#include "engine/render/viewport.h"
 #include "style_fixture.h"
 #include "support/reference_image.h"
 

@@ -1,10 +1,10 @@
 // The look half of the style sheet: the golden pulse, the faces, the style-box builders, the
 // pairing footer and the tiered label and button.
-#include "engine/button.h"
-#include "engine/label.h"
-#include "engine/style_box.h"
-#include "engine/theme.h"
-#include "engine/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/style_box.h"
+#include "engine/ui/theme.h"
+#include "engine/core/tween.h"
 #include "style_fixture.h"
 #include "ui/style/tiered.h"
 

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "arena/display_scale.h"
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/screens.h"
-#include "engine/style_box.h"
-#include "engine/theme.h"
-#include "engine/viewport.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/screens.h"
+#include "engine/ui/style_box.h"
+#include "engine/ui/theme.h"
+#include "engine/render/viewport.h"
 #include "style_fixture.h"
 
 using style_test::StyleFixture;

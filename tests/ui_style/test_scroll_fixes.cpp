@@ -1,8 +1,8 @@
 // Touch corrections of scrolling lists: finger drags with their limits, the position put back
 // after a lift or a release, and the handlers ending with their list.
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/scroll_container.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/scroll_container.h"
 #include "style_fixture.h"
 #include "ui/style/scroll_fixes.h"
 

@@ -13,8 +13,8 @@
 
 #include "data/meta_progress.h"
 #include "data/save_system.h"
-#include "engine/fs.h"
-#include "engine/log.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
 #include "support/scene_expectations.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"

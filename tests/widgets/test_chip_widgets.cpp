@@ -1,7 +1,7 @@
 // Skill icons, slots and library cards: modes, the lock, thumbnails, and their input rules.
 #include "data/chip_library.h"
-#include "engine/label.h"
-#include "engine/texture_rect.h"
+#include "engine/ui/label.h"
+#include "engine/ui/texture_rect.h"
 #include "ui/widgets/chip_widgets.h"
 #include "widget_fixture.h"
 

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "devscenes/widget_gallery.h"
-#include "engine/image.h"
-#include "engine/scroll_container.h"
-#include "engine/viewport.h"
+#include "engine/render/image.h"
+#include "engine/ui/scroll_container.h"
+#include "engine/render/viewport.h"
 #include "support/scene_process.h"
 #include "ui/guided_tour_manager.h"
 #include "widget_fixture.h"

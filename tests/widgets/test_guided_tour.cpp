@@ -1,7 +1,7 @@
 // The guided tour over a real screen tree: once per key, step texts, placement of the callout,
 // freed targets, buttons ignored during fades, and fades on the wall clock.
-#include "engine/button.h"
-#include "engine/label.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "ui/guided_tour_manager.h"
 #include "widget_fixture.h"
 

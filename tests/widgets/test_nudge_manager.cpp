@@ -2,9 +2,9 @@
 // clock, and the seen keys in settings.cfg.
 #include <fstream>
 
-#include "engine/button.h"
-#include "engine/ini.h"
-#include "engine/label.h"
+#include "engine/ui/button.h"
+#include "engine/core/ini.h"
+#include "engine/ui/label.h"
 #include "widget_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The roster card and the shared unit helpers: role labels, the pixel-art rule, the stat list,
 // the card's contents, and its gestures on desktop and on a phone.
 #include "data/unit_catalog.h"
-#include "engine/label.h"
-#include "engine/texture.h"
-#include "engine/screens.h"
+#include "engine/ui/label.h"
+#include "engine/render/texture.h"
+#include "engine/ui/screens.h"
 #include "ui/widgets/roster_card.h"
 #include "widget_fixture.h"
 

@@ -1,7 +1,7 @@
 // The unit card: skills kept by position across unit switches, the slot cap, slot visibility
 // and size, and which signals each press gives.
 #include "data/chip_library.h"
-#include "engine/label.h"
+#include "engine/ui/label.h"
 #include "ui/widgets/chip_widgets.h"
 #include "ui/widgets/unit_card.h"
 #include "widget_fixture.h"

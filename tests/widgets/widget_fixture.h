@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/canvas_layer.h"
-#include "engine/control.h"
-#include "engine/fs.h"
-#include "engine/gui.h"
-#include "engine/log.h"
-#include "engine/scene_tree.h"
-#include "engine/ui_testing.h"
+#include "engine/render/canvas_layer.h"
+#include "engine/ui/control.h"
+#include "engine/platform/fs.h"
+#include "engine/ui/gui.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
+#include "engine/ui/ui_testing.h"
 #include "support/game_state.h"
 #include "support/temp_dir.h"
 #include "ui/nudge_manager.h"

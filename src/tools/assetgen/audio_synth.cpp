@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace ag {
 namespace {

@@ -1,8 +1,8 @@
 #include "tools/assetgen/gfx.h"
 
 
-#include "engine/image.h"
-#include "engine/log.h"
+#include "engine/render/image.h"
+#include "engine/core/log.h"
 
 namespace ag {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/record.h"
+#include "engine/core/record.h"
 
 namespace ag {
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/control.h"
-#include "engine/object.h"
-#include "engine/signal.h"
-#include "engine/tween.h"
+#include "engine/ui/control.h"
+#include "engine/core/object.h"
+#include "engine/core/signal.h"
+#include "engine/core/tween.h"
 
 class Unit;
 class PartyUnitCard;

@@ -3,11 +3,11 @@
 #include "audio/audio_director.h"
 #include "audio/sound_library.h"
 #include "data/dev_flags.h"
-#include "engine/log.h"
-#include "engine/os.h"
-#include "engine/screens.h"
+#include "engine/core/log.h"
+#include "engine/platform/os.h"
+#include "engine/ui/screens.h"
 #include "ui/in_run/overlay_parts.h"
-#include "engine/style_box.h"
+#include "engine/ui/style_box.h"
 #include "ui/style/ui_style.h"
 
 namespace {

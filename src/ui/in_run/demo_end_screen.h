@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/button.h"
-#include "engine/control.h"
-#include "engine/object.h"
-#include "engine/signal.h"
+#include "engine/ui/button.h"
+#include "engine/ui/control.h"
+#include "engine/core/object.h"
+#include "engine/core/signal.h"
 
 namespace eng {
 class Button;

@@ -2,10 +2,10 @@
 
 #include <cctype>
 
-#include "engine/label.h"
-#include "engine/screens.h"
+#include "engine/ui/label.h"
+#include "engine/ui/screens.h"
 #include "ui/in_run/overlay_parts.h"
-#include "engine/style_box.h"
+#include "engine/ui/style_box.h"
 #include "ui/style/ui_style.h"
 
 eng::Color EvoTexts::accent_for_branch(const std::string& branch) {

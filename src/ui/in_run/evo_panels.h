@@ -9,10 +9,10 @@
 #include <string>
 
 #include "data/evolution_ladder.h"
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/object.h"
-#include "engine/signal.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/core/object.h"
+#include "engine/core/signal.h"
 
 namespace eng {
 class Button;

@@ -1,7 +1,7 @@
 #include "ui/in_run/hud_run_link.h"
 
 #include "combat/unit.h"
-#include "engine/scene_tree.h"
+#include "engine/core/scene_tree.h"
 #include "run/game_manager.h"
 #include "ui/in_run/combat_hud.h"
 

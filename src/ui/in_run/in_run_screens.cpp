@@ -1,6 +1,6 @@
 #include "ui/in_run/in_run_screens.h"
 
-#include "engine/screens.h"
+#include "engine/ui/screens.h"
 #include "ui/in_run/boss_intro_panel.h"
 #include "ui/in_run/combat_hud.h"
 #include "ui/in_run/demo_end_screen.h"

@@ -1,6 +1,6 @@
 #include "ui/in_run/overlay_parts.h"
 
-#include "engine/style_box.h"
+#include "engine/ui/style_box.h"
 #include "ui/style/ui_style.h"
 
 namespace overlay {

@@ -4,10 +4,10 @@
 #pragma once
 #include <string>
 
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/label.h"
-#include "engine/texture_rect.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/label.h"
+#include "engine/ui/texture_rect.h"
 
 namespace overlay {
 

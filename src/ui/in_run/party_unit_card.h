@@ -13,9 +13,9 @@
 
 #include "data/chip.h"
 #include "data/unit_def.h"
-#include "engine/container.h"
-#include "engine/object.h"
-#include "engine/style_box.h"
+#include "engine/ui/container.h"
+#include "engine/core/object.h"
+#include "engine/ui/style_box.h"
 
 class Unit;
 

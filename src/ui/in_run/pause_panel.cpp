@@ -4,9 +4,9 @@
 
 #include "audio/audio_director.h"
 #include "audio/sound_library.h"
-#include "engine/screens.h"
+#include "engine/ui/screens.h"
 #include "ui/in_run/overlay_parts.h"
-#include "engine/style_box.h"
+#include "engine/ui/style_box.h"
 #include "ui/style/ui_style.h"
 
 namespace {

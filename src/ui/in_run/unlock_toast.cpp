@@ -5,11 +5,11 @@
 #include "audio/audio_director.h"
 #include "data/chip_library.h"
 #include "data/unit_catalog.h"
-#include "engine/screens.h"
-#include "engine/texture.h"
+#include "engine/ui/screens.h"
+#include "engine/render/texture.h"
 #include "ui/in_run/overlay_parts.h"
 #include "ui/in_run/party_unit_card.h"
-#include "engine/style_box.h"
+#include "engine/ui/style_box.h"
 #include "ui/style/ui_style.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "data/meta_unlock_library.h"
-#include "engine/button.h"
-#include "engine/control.h"
-#include "engine/object.h"
-#include "engine/signal.h"
+#include "engine/ui/button.h"
+#include "engine/ui/control.h"
+#include "engine/core/object.h"
+#include "engine/core/signal.h"
 
 namespace eng {
 class Button;

@@ -17,8 +17,8 @@
 
 #include "data/run_config.h"
 #include "data/save_data.h"
-#include "engine/control.h"
-#include "engine/signal.h"
+#include "engine/ui/control.h"
+#include "engine/core/signal.h"
 
 class RootMenu;
 class CampaignPreset;

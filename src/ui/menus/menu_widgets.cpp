@@ -1,9 +1,9 @@
 #include "ui/menus/menu_widgets.h"
 
 #include "audio/audio_director.h"
-#include "engine/container.h"
-#include "engine/log.h"
-#include "engine/scene_tree.h"
+#include "engine/ui/container.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 #include "ui/style/tiered.h"
 #include "ui/style/ui_style.h"
 

@@ -4,9 +4,9 @@
 #pragma once
 #include <string>
 
-#include "engine/button.h"
-#include "engine/label.h"
-#include "engine/node.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/core/node.h"
 
 namespace eng {
 class VBoxContainer;

@@ -2,8 +2,8 @@
 
 #include "data/dev_flags.h"
 #include "data/save_system.h"
-#include "engine/label.h"
-#include "engine/log.h"
+#include "engine/ui/label.h"
+#include "engine/core/log.h"
 #include "ui/in_run/combat_hud.h"
 #include "ui/menus/menu_widgets.h"
 #include "ui/style/ui_style.h"

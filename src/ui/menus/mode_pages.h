@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/container.h"
-#include "engine/signal.h"
+#include "engine/ui/container.h"
+#include "engine/core/signal.h"
 
 class MenuButton;
 namespace eng {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "data/loadout.h"
-#include "engine/container.h"
-#include "engine/signal.h"
+#include "engine/ui/container.h"
+#include "engine/core/signal.h"
 
 class MenuButton;
 struct MetaProgress;

@@ -3,9 +3,9 @@
 #include "audio/audio_director.h"
 #include "data/dev_flags.h"
 #include "data/save_system.h"
-#include "engine/log.h"
-#include "engine/os.h"
-#include "engine/style_box.h"
+#include "engine/core/log.h"
+#include "engine/platform/os.h"
+#include "engine/ui/style_box.h"
 #include "ui/menus/menu_widgets.h"
 #include "ui/style/ui_style.h"
 

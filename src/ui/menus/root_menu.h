@@ -4,8 +4,8 @@
 #pragma once
 #include <string>
 
-#include "engine/container.h"
-#include "engine/signal.h"
+#include "engine/ui/container.h"
+#include "engine/core/signal.h"
 
 class MenuButton;
 namespace eng {

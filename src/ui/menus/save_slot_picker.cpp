@@ -3,10 +3,10 @@
 #include <map>
 
 #include "data/save_system.h"
-#include "engine/label.h"
-#include "engine/log.h"
-#include "engine/os.h"
-#include "engine/style_box.h"
+#include "engine/ui/label.h"
+#include "engine/core/log.h"
+#include "engine/platform/os.h"
+#include "engine/ui/style_box.h"
 #include "ui/menus/menu_widgets.h"
 #include "ui/style/tiered.h"
 #include "ui/style/ui_style.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/container.h"
-#include "engine/signal.h"
+#include "engine/ui/container.h"
+#include "engine/core/signal.h"
 
 class MenuButton;
 struct SlotSummary;

@@ -5,9 +5,9 @@
 
 #include "audio/audio_director.h"
 #include "data/dev_flags.h"
-#include "engine/label.h"
-#include "engine/log.h"
-#include "engine/range.h"
+#include "engine/ui/label.h"
+#include "engine/core/log.h"
+#include "engine/ui/range.h"
 #include "ui/menus/menu_widgets.h"
 #include "ui/style/ui_style.h"
 

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "data/meta_progress.h"
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/control.h"
-#include "engine/label.h"
-#include "engine/texture_rect.h"
-#include "engine/object.h"
-#include "engine/signal.h"
-#include "engine/texture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/control.h"
+#include "engine/ui/label.h"
+#include "engine/ui/texture_rect.h"
+#include "engine/core/object.h"
+#include "engine/core/signal.h"
+#include "engine/render/texture.h"
 #include "ui/style/ui_palette.h"
 
 namespace eng {

@@ -1,7 +1,7 @@
 #include "ui/meta/meta_screen_parts.h"
 
-#include "engine/style_box.h"
-#include "engine/texture_rect.h"
+#include "engine/ui/style_box.h"
+#include "engine/ui/texture_rect.h"
 #include "ui/menus/menu_widgets.h"
 #include "ui/style/scroll_fixes.h"
 #include "ui/style/ui_style.h"

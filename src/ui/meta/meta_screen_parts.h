@@ -4,10 +4,10 @@
 #pragma once
 #include <string>
 
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/label.h"
-#include "engine/scroll_container.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/label.h"
+#include "engine/ui/scroll_container.h"
 
 namespace meta_ui {
 

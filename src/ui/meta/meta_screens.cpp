@@ -1,4 +1,4 @@
-#include "engine/screens.h"
+#include "engine/ui/screens.h"
 #include "ui/meta/ir_setup_panel.h"
 #include "ui/meta/talent_panel.h"
 

@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "data/story_library.h"
-#include "engine/audio.h"
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/control.h"
-#include "engine/label.h"
-#include "engine/texture_rect.h"
-#include "engine/object.h"
-#include "engine/signal.h"
-#include "engine/tween.h"
+#include "engine/audio/audio.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/control.h"
+#include "engine/ui/label.h"
+#include "engine/ui/texture_rect.h"
+#include "engine/core/object.h"
+#include "engine/core/signal.h"
+#include "engine/core/tween.h"
 
 namespace eng {
 class Button;

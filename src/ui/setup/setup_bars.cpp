@@ -5,9 +5,9 @@
 
 #include "audio/audio_director.h"
 #include "audio/sound_library.h"
-#include "engine/scene_tree.h"
-#include "engine/theme.h"
-#include "engine/viewport.h"
+#include "engine/core/scene_tree.h"
+#include "engine/ui/theme.h"
+#include "engine/render/viewport.h"
 #include "ui/style/tiered.h"
 #include "ui/style/ui_style.h"
 #include "ui/widgets/unit_card.h"

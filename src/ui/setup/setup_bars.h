@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/label.h"
-#include "engine/object.h"
-#include "engine/signal.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/label.h"
+#include "engine/core/object.h"
+#include "engine/core/signal.h"
 
 class UnitCard;
 

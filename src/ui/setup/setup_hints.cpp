@@ -5,7 +5,7 @@
 // A wait belongs to the step entry that started it: a later entry (or hiding the screen) makes it
 // stale, so a tip never appears over a step it was not meant for. Only a tip this screen showed
 // is closed (and so counted as seen) when the player moves on; someone else's tip is left alone.
-#include "engine/scene_tree.h"
+#include "engine/core/scene_tree.h"
 #include "ui/nudge_manager.h"
 #include "ui/setup/rune_selection.h"
 #include "ui/setup/setup_bars.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/screens.h"
+#include "engine/ui/screens.h"
 #include "ui/setup/detail/detail_screens.h"
 #include "ui/setup/rune_selection.h"
 #include "ui/setup/setup_bars.h"

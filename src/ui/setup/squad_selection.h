@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "data/meta_progress.h"
-#include "engine/container.h"
-#include "engine/object.h"
-#include "engine/scroll_container.h"
-#include "engine/signal.h"
+#include "engine/ui/container.h"
+#include "engine/core/object.h"
+#include "engine/ui/scroll_container.h"
+#include "engine/core/signal.h"
 #include "ui/setup/detail/unit_detail_panel.h"
 #include "ui/setup/step_parts.h"
 #include "ui/widgets/roster_card.h"

@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "audio/audio_director.h"
-#include "engine/gui.h"
-#include "engine/scene_tree.h"
+#include "engine/ui/gui.h"
+#include "engine/core/scene_tree.h"
 #include "ui/style/scroll_fixes.h"
 #include "ui/style/ui_style.h"
 #include "ui/widgets/widget_scenes.h"

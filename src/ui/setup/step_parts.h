@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/button.h"
-#include "engine/canvas_layer.h"
-#include "engine/container.h"
-#include "engine/object.h"
-#include "engine/scroll_container.h"
-#include "engine/signal.h"
-#include "engine/style_box.h"
+#include "engine/ui/button.h"
+#include "engine/render/canvas_layer.h"
+#include "engine/ui/container.h"
+#include "engine/core/object.h"
+#include "engine/ui/scroll_container.h"
+#include "engine/core/signal.h"
+#include "engine/ui/style_box.h"
 
 class ManualTouchScroll;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene_tree.h"
+#include "engine/core/scene_tree.h"
 
 namespace {
 

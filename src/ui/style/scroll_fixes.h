@@ -10,8 +10,8 @@
 #pragma once
 #include <memory>
 
-#include "engine/object.h"
-#include "engine/scroll_container.h"
+#include "engine/core/object.h"
+#include "engine/ui/scroll_container.h"
 
 class ManualTouchScroll {
  public:

@@ -4,8 +4,8 @@
 #pragma once
 #include <string>
 
-#include "engine/button.h"
-#include "engine/label.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
 
 class TieredLabel : public eng::Label {
  public:

@@ -2,7 +2,7 @@
 // under its own names; the asset generator paints the interface art from the same values, so
 // panels drawn from images and panels drawn flat match.
 #pragma once
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 namespace ui_palette {
 inline constexpr eng::Color BG_DEEP{0.035f, 0.03f, 0.038f};

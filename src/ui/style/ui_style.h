@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "arena/display_scale.h"
-#include "engine/math.h"
-#include "engine/text.h"
+#include "engine/core/math.h"
+#include "engine/render/text.h"
 #include "ui/style/ui_palette.h"
 
 namespace eng {

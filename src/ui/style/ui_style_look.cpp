@@ -5,14 +5,14 @@
 #include <map>
 #include <string>
 
-#include "engine/container.h"
-#include "engine/control.h"
-#include "engine/label.h"
-#include "engine/log.h"
-#include "engine/record.h"
-#include "engine/style_box.h"
-#include "engine/texture.h"
-#include "engine/tween.h"
+#include "engine/ui/container.h"
+#include "engine/ui/control.h"
+#include "engine/ui/label.h"
+#include "engine/core/log.h"
+#include "engine/core/record.h"
+#include "engine/ui/style_box.h"
+#include "engine/render/texture.h"
+#include "engine/core/tween.h"
 #include "ui/style/ui_style.h"
 
 namespace {

@@ -4,18 +4,18 @@
 #include <string>
 #include <utility>
 
-#include "engine/button.h"
-#include "engine/canvas_layer.h"
-#include "engine/container.h"
-#include "engine/control.h"
-#include "engine/fs.h"
-#include "engine/log.h"
-#include "engine/os.h"
-#include "engine/screens.h"
-#include "engine/style_box.h"
-#include "engine/texture_rect.h"
-#include "engine/theme.h"
-#include "engine/viewport.h"
+#include "engine/ui/button.h"
+#include "engine/render/canvas_layer.h"
+#include "engine/ui/container.h"
+#include "engine/ui/control.h"
+#include "engine/platform/fs.h"
+#include "engine/core/log.h"
+#include "engine/platform/os.h"
+#include "engine/ui/screens.h"
+#include "engine/ui/style_box.h"
+#include "engine/ui/texture_rect.h"
+#include "engine/ui/theme.h"
+#include "engine/render/viewport.h"
 #include "ui/style/ui_style.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 namespace eng {
 class Control;

@@ -1,8 +1,8 @@
 // CardGestureInput: a card's events into the gesture machine, the long press on the tree's
 // wall clock (it runs while the game is paused and ignores the time scale).
-#include "engine/control.h"
-#include "engine/input.h"
-#include "engine/scene_tree.h"
+#include "engine/ui/control.h"
+#include "engine/core/input.h"
+#include "engine/core/scene_tree.h"
 #include "ui/widgets/card_gesture.h"
 
 CardGestureInput::CardGestureInput(eng::Control* owner, std::function<void()> on_long_press,

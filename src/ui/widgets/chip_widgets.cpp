@@ -1,8 +1,8 @@
 #include "ui/widgets/chip_widgets.h"
 
-#include "engine/fs.h"
-#include "engine/label.h"
-#include "engine/texture_rect.h"
+#include "engine/platform/fs.h"
+#include "engine/ui/label.h"
+#include "engine/ui/texture_rect.h"
 #include "ui/style/ui_style.h"
 #include "ui/widgets/ui_sound.h"
 #include "ui/widgets/widget_scenes.h"

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "data/chip.h"
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/signal.h"
-#include "engine/style_box.h"
-#include "engine/texture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/core/signal.h"
+#include "engine/ui/style_box.h"
+#include "engine/render/texture.h"
 #include "ui/widgets/card_gesture.h"
 
 class ChipSlot;

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "data/meta_progress.h"
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/label.h"
-#include "engine/scroll_container.h"
-#include "engine/signal.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/label.h"
+#include "engine/ui/scroll_container.h"
+#include "engine/core/signal.h"
 
 class Unit;
 class GameManager;

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "data/unit_def.h"
-#include "engine/container.h"
-#include "engine/signal.h"
-#include "engine/style_box.h"
-#include "engine/texture.h"
+#include "engine/ui/container.h"
+#include "engine/core/signal.h"
+#include "engine/ui/style_box.h"
+#include "engine/render/texture.h"
 #include "ui/widgets/card_gesture.h"
 
 // `max_hp`, `attack_damage`, `speed`, `attack_range`; a missing key reads as 0.

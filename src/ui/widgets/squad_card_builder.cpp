@@ -1,10 +1,10 @@
 #include "ui/widgets/squad_card_builder.h"
 
 #include "data/unit_catalog.h"
-#include "engine/container.h"
-#include "engine/label.h"
-#include "engine/style_box.h"
-#include "engine/texture_rect.h"
+#include "engine/ui/container.h"
+#include "engine/ui/label.h"
+#include "engine/ui/style_box.h"
+#include "engine/ui/texture_rect.h"
 #include "ui/style/ui_style.h"
 #include "ui/widgets/roster_card.h"
 

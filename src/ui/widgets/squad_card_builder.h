@@ -5,8 +5,8 @@
 
 #include "data/loadout.h"
 #include "data/unit_def.h"
-#include "engine/control.h"
-#include "engine/math.h"
+#include "engine/ui/control.h"
+#include "engine/core/math.h"
 
 class SquadCardBuilder {
  public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/unit_catalog.h"
-#include "engine/label.h"
+#include "engine/ui/label.h"
 #include "ui/style/ui_style.h"
 #include "ui/widgets/chip_widgets.h"
 #include "ui/widgets/roster_card.h"

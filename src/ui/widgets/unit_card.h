@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "data/chip.h"
-#include "engine/container.h"
-#include "engine/signal.h"
-#include "engine/style_box.h"
+#include "engine/ui/container.h"
+#include "engine/core/signal.h"
+#include "engine/ui/style_box.h"
 
 class ChipSlot;
 

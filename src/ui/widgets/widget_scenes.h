@@ -3,9 +3,9 @@
 #pragma once
 #include <memory>
 
-#include "engine/log.h"
-#include "engine/control.h"
-#include "engine/screens.h"
+#include "engine/core/log.h"
+#include "engine/ui/control.h"
+#include "engine/ui/screens.h"
 
 // Registers the builders of every shared widget (once; later calls do nothing).
 void register_widget_scenes();

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "engine/label.h"
+#include "engine/ui/label.h"
 
 namespace end_parts {
 

@@ -1,6 +1,6 @@
 #include "ui/in_run/end/end_screens.h"
 
-#include "engine/screens.h"
+#include "engine/ui/screens.h"
 #include "ui/in_run/end/result_panel.h"
 #include "ui/in_run/end/unlock_pick_panel.h"
 #include "ui/in_run/end/wave_stats_panel.h"

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "data/loadout.h"
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/label.h"
-#include "engine/object.h"
-#include "engine/signal.h"
-#include "engine/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/label.h"
+#include "engine/core/object.h"
+#include "engine/core/signal.h"
+#include "engine/core/tween.h"
 #include "run/combat_telemetry.h"
 
 class ResultPanel : public eng::Control {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "data/campaign_unlock_library.h"
-#include "engine/button.h"
-#include "engine/control.h"
-#include "engine/label.h"
-#include "engine/object.h"
-#include "engine/signal.h"
-#include "engine/style_box.h"
+#include "engine/ui/button.h"
+#include "engine/ui/control.h"
+#include "engine/ui/label.h"
+#include "engine/core/object.h"
+#include "engine/core/signal.h"
+#include "engine/ui/style_box.h"
 
 class UnitDetailPanel;
 class RuneDetailPanel;

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/button.h"
-#include "engine/control.h"
-#include "engine/tab_container.h"
-#include "engine/object.h"
-#include "engine/signal.h"
+#include "engine/ui/button.h"
+#include "engine/ui/control.h"
+#include "engine/ui/tab_container.h"
+#include "engine/core/object.h"
+#include "engine/core/signal.h"
 #include "run/combat_telemetry.h"
 
 class WaveStatsPanel : public eng::Control {

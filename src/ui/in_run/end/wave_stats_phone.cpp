@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "data/unit_catalog.h"
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/label.h"
-#include "engine/log.h"
-#include "engine/texture.h"
-#include "engine/texture_rect.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/label.h"
+#include "engine/core/log.h"
+#include "engine/render/texture.h"
+#include "engine/ui/texture_rect.h"
 #include "ui/in_run/end/end_parts.h"
 #include "ui/in_run/end/wave_stats_panel.h"
 #include "ui/in_run/overlay_parts.h"

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "data/chip.h"
-#include "engine/control.h"
-#include "engine/object.h"
-#include "engine/signal.h"
+#include "engine/ui/control.h"
+#include "engine/core/object.h"
+#include "engine/core/signal.h"
 #include "run/game_manager.h"
 #include "run/wave_archetypes.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/label.h"
-#include "engine/scene_tree.h"
-#include "engine/viewport.h"
-#include "engine/canvas_layer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/label.h"
+#include "engine/core/scene_tree.h"
+#include "engine/render/viewport.h"
+#include "engine/render/canvas_layer.h"
 #include "ui/guided_tour_manager.h"
 #include "ui/in_run/shop/chip_shop_panel.h"
 #include "ui/in_run/shop/shop_offer_card.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "data/unit_catalog.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "run/tutorial_config.h"
-#include "engine/canvas_layer.h"
+#include "engine/render/canvas_layer.h"
 #include "ui/guided_tour_manager.h"
 #include "ui/in_run/shop/chip_shop_panel.h"
 

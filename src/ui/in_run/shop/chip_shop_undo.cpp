@@ -4,7 +4,7 @@
 
 #include "combat/unit.h"
 #include "combat/unit_veteran.h"
-#include "engine/button.h"
+#include "engine/ui/button.h"
 #include "ui/in_run/shop/chip_shop_panel.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "ui/in_run/shop/shop_offer_card.h"
 
-#include "engine/label.h"
-#include "engine/log.h"
-#include "engine/screens.h"
-#include "engine/texture_rect.h"
+#include "engine/ui/label.h"
+#include "engine/core/log.h"
+#include "engine/ui/screens.h"
+#include "engine/ui/texture_rect.h"
 #include "ui/in_run/party_unit_card.h"
 #include "ui/in_run/shop/shop_screens.h"
 #include "ui/style/ui_style.h"

@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "data/chip.h"
-#include "engine/container.h"
-#include "engine/object.h"
-#include "engine/signal.h"
-#include "engine/style_box.h"
+#include "engine/ui/container.h"
+#include "engine/core/object.h"
+#include "engine/core/signal.h"
+#include "engine/ui/style_box.h"
 
 namespace eng {
 class Label;

@@ -1,6 +1,6 @@
 #include "ui/in_run/shop/shop_screens.h"
 
-#include "engine/screens.h"
+#include "engine/ui/screens.h"
 #include "ui/in_run/shop/chip_shop_panel.h"
 #include "ui/in_run/shop/shop_offer_card.h"
 #include "ui/in_run/shop/shop_unit_card.h"

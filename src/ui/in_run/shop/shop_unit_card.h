@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "data/chip.h"
-#include "engine/container.h"
-#include "engine/input.h"
-#include "engine/object.h"
-#include "engine/signal.h"
-#include "engine/style_box.h"
+#include "engine/ui/container.h"
+#include "engine/core/input.h"
+#include "engine/core/object.h"
+#include "engine/core/signal.h"
+#include "engine/ui/style_box.h"
 
 class Unit;
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/style_box.h"
+#include "engine/ui/style_box.h"
 #include "ui/style/ui_style.h"
 
 DetailPanelBase::DetailPanelBase(const std::string& name, const std::string& header, const std::string& action_name,

@@ -13,12 +13,12 @@
 #pragma once
 #include <string>
 
-#include "engine/button.h"
-#include "engine/container.h"
-#include "engine/label.h"
-#include "engine/object.h"
-#include "engine/scroll_container.h"
-#include "engine/signal.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/label.h"
+#include "engine/core/object.h"
+#include "engine/ui/scroll_container.h"
+#include "engine/core/signal.h"
 
 class DetailPanelBase : public eng::PanelContainer {
  public:

@@ -1,6 +1,6 @@
 #include "ui/setup/detail/detail_screens.h"
 
-#include "engine/screens.h"
+#include "engine/ui/screens.h"
 #include "ui/setup/detail/rune_detail_panel.h"
 #include "ui/setup/detail/unit_detail_panel.h"
 

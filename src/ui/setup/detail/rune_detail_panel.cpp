@@ -2,8 +2,8 @@
 
 #include "audio/audio_director.h"
 #include "audio/sound_library.h"
-#include "engine/screens.h"
-#include "engine/texture.h"
+#include "engine/ui/screens.h"
+#include "engine/render/texture.h"
 #include "ui/setup/detail/detail_screens.h"
 #include "ui/style/ui_style.h"
 #include "ui/widgets/roster_card.h"

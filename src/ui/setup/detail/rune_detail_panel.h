@@ -7,7 +7,7 @@
 #include <string>
 
 #include "data/chip.h"
-#include "engine/texture_rect.h"
+#include "engine/ui/texture_rect.h"
 #include "ui/setup/detail/detail_panel_base.h"
 
 class RuneDetailPanel : public DetailPanelBase {

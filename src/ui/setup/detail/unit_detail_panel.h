@@ -9,7 +9,7 @@
 #include "data/chip.h"
 #include "data/meta_progress.h"
 #include "data/unit_def.h"
-#include "engine/texture_rect.h"
+#include "engine/ui/texture_rect.h"
 #include "ui/setup/detail/detail_panel_base.h"
 
 // A small title-and-description block for one signature skill.
