@@ -220,7 +220,7 @@ class ChaosDirector : public eng::Node2D {
   // For the screen layer:
   eng::Signal<> setup_shown;          // start showed the set-up (panels hidden, clock at 0)
   eng::Signal<> fight_started;        // a squad was fielded from the set-up
-  eng::Signal<> choice_pause_opened;  // cards dealt into _choice_box and the panel shown
+  eng::Signal<> choice_pause_opened;  // cards dealt and the panel shown
   eng::Signal<> choice_pause_closed;
   eng::Signal<int> run_ended;         // essence earned; the end panel's texts and rows are set
   eng::Signal<double> run_clock_changed;  // seconds of fight, every frame of the fight
