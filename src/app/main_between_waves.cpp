@@ -146,7 +146,7 @@ void Main::_show_step() {
 // ---------------------------------------------------------------- the shop sequence
 
 void Main::_on_shop_opened(int wave_finished, const std::vector<ChipRef>& offered) {
-  if (_shop_hold == 0) _shop_hold = eng::time_holds::hold(*get_tree());
+  _battle.hold(BattleSession::Hold::SHOP);
   _start_sequence(_plan_after_wave(wave_finished, offered, _living_squad_handles()));
 }
 
@@ -267,7 +267,7 @@ void Main::_on_shop_done() {
   // The shop is the sequence's last step.
   _sequence.reset();
   if (AudioDirector* audio = AudioDirector::instance()) audio->stop_transition_music();
-  _release_hold(_shop_hold);
+  _battle.release(BattleSession::Hold::SHOP);
   MetaProgressRef meta = SaveSystem::ensure_meta();
   const int wave = manager->current_wave;
   const RunConfig* cfg = _pending_config.get();
@@ -287,23 +287,23 @@ void Main::_on_shop_done() {
 // ---------------------------------------------------------------- wave-start overlays
 
 void Main::_on_evolution_pick_required(const std::vector<std::string>&) {
-  if (_evo_hold == 0) _evo_hold = eng::time_holds::hold(*get_tree());
+  _battle.hold(BattleSession::Hold::EVOLUTION);
   _evo_pick->present();
 }
 
 void Main::_on_evo_branch_picked(const std::string& branch) {
-  _release_hold(_evo_hold);
+  _battle.release(BattleSession::Hold::EVOLUTION);
   manager->pick_evolution(branch);
 }
 
 void Main::_on_evolution_applied(const std::string& tier_id, const std::string& branch) {
   if (tier_id == EvolutionLadder::TIER_EVO_2A || tier_id == EvolutionLadder::TIER_EVO_2B) return;
   if (manager->phase != GameManager::Phase::BATTLE) return;
-  if (_evo_hold == 0) _evo_hold = eng::time_holds::hold(*get_tree());
+  _battle.hold(BattleSession::Hold::EVOLUTION);
   _evo_applied_toast->present(tier_id, branch);
 }
 
-void Main::_on_evo_applied_toast_dismissed() { _release_hold(_evo_hold); }
+void Main::_on_evo_applied_toast_dismissed() { _battle.release(BattleSession::Hold::EVOLUTION); }
 
 void Main::_on_wave_started_check_boss_intro(int wave, int) {
   if (manager->phase != GameManager::Phase::BATTLE || !is_campaign(_pending_config)) return;
@@ -314,13 +314,13 @@ void Main::_on_wave_started_check_boss_intro(int wave, int) {
   const CampaignWaveSpec& spec = CampaignWaves::get_spec(wave);
   if (spec.boss_tag_key.empty() || !StoryLibrary::has_key(spec.boss_tag_key)) return;
   UnitDefRef boss = spec.boss_id.empty() ? nullptr : UnitCatalog::get_by_id(spec.boss_id);
-  if (_boss_intro_hold == 0) _boss_intro_hold = eng::time_holds::hold(*get_tree());
+  _battle.hold(BattleSession::Hold::BOSS_INTRO);
   if (AudioDirector* audio = AudioDirector::instance()) audio->play_sfx(SfxLibrary::resolve_boss_intro(spec.boss_tag_key));
   StoryEntryRef entry = StoryLibrary::get_entry(spec.boss_tag_key);
   _boss_intro->present(boss, entry.get(), spec.boss_portrait_path);
 }
 
-void Main::_on_boss_intro_continue() { _release_hold(_boss_intro_hold); }
+void Main::_on_boss_intro_continue() { _battle.release(BattleSession::Hold::BOSS_INTRO); }
 
 void Main::_on_unmaker_entrance_ready(eng::Vec2 altar_position) {
   auto* vfx = arena->add_new<ChapterIntroVFX>();

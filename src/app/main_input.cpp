@@ -1,7 +1,8 @@
 // The pause screen and what opens it (the cancel key, the phone's back request, the shop's menu
 // button), the cancel key's way back on the screens outside a run, the squad set-up re-opened
 // between tutorial waves, the developer quick starts, and the battle view's reactions to
-// phases, wave starts and arena themes with its pan, zoom and speed controls.
+// phases, wave starts and arena themes; its pan, zoom, speed and clock holds are the battle
+// session's (BattleSession).
 #include "app/main_scene.h"
 
 #include <algorithm>
@@ -21,8 +22,8 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
-#include "engine/core/time_holds.h"
 #include "run/camera_rig.h"
+#include "ui/in_run/battle_session.h"
 #include "run/game_manager.h"
 #include "run/tutorial_config.h"
 #include "run/w30_test_squad.h"
@@ -63,13 +64,13 @@ bool Main::_is_pause_eligible() const {
 
 void Main::_open_pause() {
   if (_pause_panel->is_visible()) return;
-  if (_pause_hold == 0) _pause_hold = eng::time_holds::hold(*get_tree());
+  _battle.hold(BattleSession::Hold::PAUSE);
   _pause_panel->present();
 }
 
 void Main::_on_pause_continue() {
   _pause_panel->hide();
-  _release_hold(_pause_hold);
+  _battle.release(BattleSession::Hold::PAUSE);
 }
 
 void Main::_on_pause_quit_to_menu() {
@@ -87,7 +88,7 @@ void Main::_on_unhandled_input(const eng::InputEvent& event) {
     _on_go_back_requested();
     return;
   }
-  _handle_battle_pan_input(event);
+  _battle.handle_pan_input(event);
   if (!event.is_action_pressed("ui_cancel")) return;
   auto take = [this] {
     if (_pause_panel->is_visible()) {
@@ -132,56 +133,6 @@ void Main::_on_go_back_requested() {
   }
 }
 
-void Main::_handle_battle_pan_input(const eng::InputEvent& event) {
-  if (manager->phase != GameManager::Phase::BATTLE || !manager->can_battle_pan()) {
-    _pan_touch_index = -1;
-    _pan_mouse_dragging = false;
-    return;
-  }
-  eng::Gui& gui = get_tree()->get_gui();
-  switch (event.type) {
-    case eng::InputType::TOUCH:
-      if (event.pressed && _pan_touch_index < 0)
-        _pan_touch_index = event.finger;
-      else if (!event.pressed && event.finger == _pan_touch_index)
-        _pan_touch_index = -1;
-      break;
-    case eng::InputType::TOUCH_DRAG:
-      if (event.finger == _pan_touch_index) {
-        manager->battle_pan(event.relative);
-        gui.set_input_as_handled();
-      }
-      break;
-    case eng::InputType::MOUSE_BUTTON:
-      // A touch's mouse copy is the touch itself, already followed above.
-      if (event.from_touch || event.button_index != eng::MOUSE_BUTTON_LEFT) break;
-      _pan_mouse_dragging = event.pressed;
-      break;
-    case eng::InputType::MOUSE_MOTION:
-      if (_pan_mouse_dragging && !event.from_touch) {
-        manager->battle_pan(event.relative);
-        gui.set_input_as_handled();
-      }
-      break;
-    default:
-      break;
-  }
-}
-
-void Main::_on_zoom_step_requested(int direction) {
-  if (direction == 1)
-    manager->battle_zoom_in();
-  else
-    manager->battle_zoom_out();
-  _refresh_zoom_buttons();
-}
-
-void Main::_refresh_zoom_buttons() {
-  _combat_hud->set_zoom_buttons_state(manager->can_battle_zoom_in(), manager->can_battle_zoom_out());
-}
-
-void Main::_on_speed_changed(double factor) { get_tree()->time_scale = factor; }
-
 // ---------------------------------------------------------------- phases, waves, themes
 
 void Main::_on_phase_changed(int new_phase) {
@@ -199,11 +150,9 @@ void Main::_on_phase_changed(int new_phase) {
   manager->set_camera_hud_bottom_inset(0.0);
   manager->set_camera_hud_left_inset(0.0);
   arena->set_runtime_left_inset(0.0);
-  // A pan held when the battle ends is over, even if no further event reaches the battle view.
-  if (p != GameManager::Phase::BATTLE) {
-    _pan_touch_index = -1;
-    _pan_mouse_dragging = false;
-  }
+  // Only a wave being fought pans; a pan held when the battle ends is over, even if no further
+  // event reaches the battle view.
+  _battle.set_live(p == GameManager::Phase::BATTLE);
 }
 
 void Main::_on_wave_started_refresh_party(int, int) {
@@ -229,7 +178,7 @@ void Main::_on_theme_changed(const std::string& theme_id) {
   }
   _combat_hud->set_theme_tint(theme->bg_modulate);
   manager->set_camera_for_theme(theme->camera_zoom, theme->camera_static);
-  _refresh_zoom_buttons();
+  _battle.refresh_zoom_buttons();
 }
 
 // ---------------------------------------------------------------- the tutorial's re-set-up
@@ -247,7 +196,7 @@ void Main::_tutorial_reopen_setup(int next_wave) {
   _apply_tutorial_setup(next_wave, filled_before);
   _setup_ui->refresh_available_pickers();
   _setup_ui->apply_loadout(_tutorial_loadout.empty() ? manager->player_loadout : _tutorial_loadout);
-  _release_all_holds();
+  _battle.release_all_holds();
   get_tree()->time_scale = 0.0;
   _combat_hud->hide();
   _setup_ui->show();

@@ -31,7 +31,7 @@
 #include "ui/setup/setup_ui.h"
 
 void Main::_on_battle_ended(bool victory) {
-  _release_all_holds();
+  _battle.release_all_holds();
   get_tree()->time_scale = 0.0;
   // Overlays of the battle that drew above the end screens have nothing left to stop.
   _boss_intro->hide();
@@ -145,7 +145,7 @@ void Main::_on_demo_end_return_to_menu() {
 
 void Main::_on_return_to_menu() {
   DevFlags::set_ir_session(false);
-  _release_all_holds();
+  _battle.release_all_holds();
   get_tree()->time_scale = 1.0;
   if (AudioDirector* audio = AudioDirector::instance()) audio->stop_transition_music();
   arena->clear_all();

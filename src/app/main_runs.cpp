@@ -247,8 +247,8 @@ void Main::_enter_battle_view() {
   _combat_hud->show();
   // Whatever stopped the clock before is over now, and so is any sequence of screens.
   _sequence.reset();
-  _release_all_holds();
+  _battle.release_all_holds();
   get_tree()->time_scale = 1.0;
   _combat_hud->reset_speed();
-  _refresh_zoom_buttons();
+  _battle.refresh_zoom_buttons();
 }

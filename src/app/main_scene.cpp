@@ -176,6 +176,7 @@ void Main::_ready() {
   manager = add_new<GameManager>();
   manager->set_name("GameManager");
   manager->bind(arena, camera, std::make_unique<MetaAchievementSink>());
+  _battle.attach(arena, manager->camera_rig());
 
   // 7.-10. Every screen, once, in its drawing order; the chaos scene beside the arena.
   ui = add_new<eng::CanvasLayer>("UI");
@@ -272,7 +273,7 @@ void Main::_create_screens() {
   auto demo_end = DemoEndScreen::create();
 
   std::unique_ptr<ChaosDirector> chaos = ChaosDirector::instantiate();
-  chaos->_auto_start_on_ready = false;
+  chaos->set_auto_start_on_ready(false);
   chaos->set_achievement_sink(std::make_unique<MetaAchievementSink>());
   chaos->visible = false;
 
@@ -346,9 +347,7 @@ void Main::_connect_signals() {
   _setup_ui->loadout_changed.connect([this](const Loadout& l) { _on_setup_loadout_changed(l); }, this,
                                      "_on_setup_loadout_changed");
   _setup_ui->main_menu_requested.connect([this] { _on_setup_back_to_menu(); }, this, "_on_setup_back_to_menu");
-  _combat_hud->speed_changed.connect([this](double f) { _on_speed_changed(f); }, this, "_on_speed_changed");
-  _combat_hud->zoom_step_requested.connect([this](int d) { _on_zoom_step_requested(d); }, this,
-                                           "_on_zoom_step_requested");
+  _battle.link_hud(_combat_hud);
   _result_panel->return_requested.connect([this] { _on_return_to_menu(); }, this, "_on_return_to_menu");
   _result_panel->retry_requested.connect([this] { _on_retry(); }, this, "_on_retry");
   _result_panel->retry_last_wave_requested.connect([this] { _on_retry_last_wave(); }, this, "_on_retry_last_wave");
@@ -481,16 +480,6 @@ void Main::_log_buttons_if_changed() {
 }
 
 // ---------------------------------------------------------------- helpers
-
-void Main::_release_hold(int& token) {
-  if (token != 0) eng::time_holds::release(*get_tree(), token);
-  token = 0;
-}
-
-void Main::_release_all_holds() {
-  eng::time_holds::clear(*get_tree());
-  _shop_hold = _evo_hold = _pause_hold = _boss_intro_hold = 0;
-}
 
 std::vector<Unit*> Main::_units_of(const std::vector<eng::Handle<Unit>>& squad) const {
   std::vector<Unit*> out;

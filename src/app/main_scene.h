@@ -14,9 +14,9 @@
 // cleared wave to the shop, the end of a run) are a ScreenSequence planned when it starts; Main
 // shows the step it names and moves it on when that screen closes.
 //
-// The game clock: every overlay that stops the battle takes a hold on the time scale
-// (eng::time_holds) and releases it when it closes, so overlays nest: the scale comes back only
-// when the last one closes, and to the value the first one found.
+// The game clock: every overlay that stops the battle takes a hold on the time scale through the
+// battle session (BattleSession, eng::time_holds) and releases it when it closes, so overlays
+// nest: the scale comes back only when the last one closes, and to the value the first one found.
 //
 // Screens live as long as the scene (plain pointers to children of the interface layer); the
 // story screen and the final boss's entrance effect come and go and are held by handle.
@@ -35,6 +35,7 @@
 #include "engine/core/object.h"
 #include "engine/platform/os.h"
 #include "run/combat_telemetry.h"
+#include "ui/in_run/battle_session.h"
 
 class Arena;
 class BossIntroPanel;
@@ -128,13 +129,9 @@ class Main : public eng::Node2D {
   std::optional<ScreenSequence> _sequence;
   // Story entries still to show in the story step on screen.
   std::vector<std::string> _pending_stories;
-  // Holds on the time scale (0: none), one per overlay that stops the battle.
-  int _shop_hold = 0;
-  int _evo_hold = 0;
-  int _pause_hold = 0;
-  int _boss_intro_hold = 0;
-  int _pan_touch_index = -1;
-  bool _pan_mouse_dragging = false;
+  // The battle as played: arena, the run controller's camera rig, the HUD's speed and zoom,
+  // panning while a wave is fought, and the holds the overlays take on the clock.
+  BattleSession _battle{this};
   // Where the player's own files are, and where this session plays when it is a developer one.
   std::string _player_user_dir;
   std::string _dev_session_dir;
@@ -229,10 +226,6 @@ class Main : public eng::Node2D {
   // squad set-up on top; true when it did something (never on the menu's root page).
   bool _on_cancel_outside_run();
   void _on_go_back_requested();
-  void _handle_battle_pan_input(const eng::InputEvent& event);
-  void _on_zoom_step_requested(int direction);
-  void _on_speed_changed(double factor);
-  void _refresh_zoom_buttons();
   void _on_phase_changed(int new_phase);
   void _on_wave_started_refresh_party(int wave, int total);
   void _on_wave_started_banner(int wave, int total);
@@ -259,8 +252,6 @@ class Main : public eng::Node2D {
   void _add_screens_to_ui();
   void _connect_signals();
   void _schedule_quick_starts();
-  void _release_hold(int& token);
-  void _release_all_holds();
   std::vector<Unit*> _units_of(const std::vector<eng::Handle<Unit>>& squad) const;
   std::vector<eng::Handle<Unit>> _living_squad_handles() const;
   void _log_buttons_if_changed();

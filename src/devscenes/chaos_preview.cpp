@@ -7,6 +7,7 @@
 
 #include "arena/arena.h"
 #include "chaos/chaos_director.h"
+#include "chaos/chaos_director_test_access.h"
 #include "combat/unit.h"
 #include "data/chip_library.h"
 #include "devscenes/preview_common.h"
@@ -158,8 +159,8 @@ void ChaosPreview::_ready() {
       this);
 
   std::unique_ptr<ChaosDirector> d = ChaosDirector::instantiate();
-  d->_auto_start_on_ready = false;  // the way the main scene holds it: started once seeded
-  d->_rng.seed(_opt.seed);
+  d->set_auto_start_on_ready(false);  // the way the main scene holds it: started once seeded
+  ChaosAccess::rng(*d).seed(_opt.seed);
   _director = add_child(std::move(d));
   _director->start();
   _start_wall = _step_wall = _wall();
@@ -168,7 +169,7 @@ void ChaosPreview::_ready() {
 }
 
 void ChaosPreview::_begin_fight() {
-  if (ChaosDirector* d = _director.get(); d && d->_setup_ui) d->_setup_ui->start_requested.emit(preview_squad());
+  if (ChaosDirector* d = _director.get(); d && ChaosAccess::setup_ui(*d)) ChaosAccess::setup_ui(*d)->start_requested.emit(preview_squad());
   _step = Step::FIGHT;
   _step_wall = _wall();
 }
@@ -208,7 +209,7 @@ void ChaosPreview::_process(double) {
         get_tree()->push_input(eng::InputEvent::key(eng::KEY_ESCAPE, true));
         get_tree()->push_input(eng::InputEvent::key(eng::KEY_ESCAPE, false));
         _present(PANEL_SETTLE);
-      } else if ((s == "choice" || s == "end") && d->_choice_panel.visible) {
+      } else if ((s == "choice" || s == "end") && ChaosAccess::screens(*d).choice_panel.visible) {
         if (s == "choice") {
           _present(PANEL_SETTLE);
         } else {
@@ -231,12 +232,12 @@ void ChaosPreview::_process(double) {
       }
       break;
     case Step::AWAIT_END:
-      if (d->_end_panel.visible) {
+      if (ChaosAccess::screens(*d).end_panel.visible) {
         _present(PANEL_SETTLE + 0.3);
         break;
       }
       // The squad falls; a unit that rises again falls again.
-      for (const eng::Handle<Unit>& h : d->arena->player_units)
+      for (const eng::Handle<Unit>& h : d->arena()->player_units)
         if (Unit* u = h.get(); u && u->hp > 0.0) u->take_damage(u->max_hp * 1000.0, nullptr, true);
       break;
     case Step::SETTLE:
@@ -245,8 +246,8 @@ void ChaosPreview::_process(double) {
         _presented = true;
         _presented_wall = now;
         std::string cards;
-        if (d->_choice_panel.visible)
-          for (const ChaosOffer& o : d->_choice_box.cards) cards += (cards.empty() ? " (" : " | ") + o.title;
+        if (ChaosAccess::screens(*d).choice_panel.visible)
+          for (const ChaosOffer& o : ChaosAccess::screens(*d).choice_box.cards) cards += (cards.empty() ? " (" : " | ") + o.title;
         if (!cards.empty()) cards += ")";
         eng::print_line("%s showing %s%s", TAG, s.c_str(), cards.c_str());
         if (!_opt.shot_path.empty()) _shoot();

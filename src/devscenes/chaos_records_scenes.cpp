@@ -16,6 +16,7 @@
 #include "ui/menus/mode_pages.h"
 #include "ui/menus/records_screen.h"
 #include "ui/style/ui_style.h"
+#include "chaos/chaos_director_test_access.h"
 
 using verify::tf;
 using verify::vec_text;
@@ -26,16 +27,16 @@ std::string fmt(const char* f, auto... args) { return eng::strprintf(f, args...)
 
 // The counters of a finished run, as the end-panel check prepares them.
 void set_finished_run(ChaosDirector& d) {
-  d._elapsed = 754.0;
-  d._enemies_killed = 42;
-  d._bosses_killed = 3;
-  d._peak_squad_size = 17;
-  d._picks_recruit = 4;
-  d._picks_reinforce = 5;
-  d._picks_upgrade = 6;
-  d._picks_heal = 1;
-  d._picks_boost = 8;
-  d._run_fielded_ids = {"prehistoric_barbarian", "medieval_knight"};
+  ChaosAccess::run(d).elapsed = 754.0;
+  ChaosAccess::run(d).enemies_killed = 42;
+  ChaosAccess::run(d).bosses_killed = 3;
+  ChaosAccess::run(d).peak_squad_size = 17;
+  ChaosAccess::run(d).picks_recruit = 4;
+  ChaosAccess::run(d).picks_reinforce = 5;
+  ChaosAccess::run(d).picks_upgrade = 6;
+  ChaosAccess::run(d).picks_heal = 1;
+  ChaosAccess::run(d).picks_boost = 8;
+  ChaosAccess::run(d).run_fielded_ids = {"prehistoric_barbarian", "medieval_knight"};
 }
 
 }  // namespace
@@ -53,16 +54,16 @@ void ChaosStatsRecordsVerifySim::script() {
   // A: the scene's own chaos scene was added this frame.
   if (ChaosDirector* d = director()) {
     set_finished_run(*d);
-    d->_end_run();
-    say(fmt("end_label='%s' (expect 'Wiped at 12:34')", d->_end_label.text.c_str()));
-    say(fmt("end panel visible=%s stat rows=%d (expect true/4)", tf(d->_end_panel.visible),
-            static_cast<int>(d->_end_stats_box.rows.size())));
+    ChaosAccess::end_run(*d);
+    say(fmt("end_label='%s' (expect 'Wiped at 12:34')", ChaosAccess::screens(*d).end_label.text.c_str()));
+    say(fmt("end panel visible=%s stat rows=%d (expect true/4)", tf(ChaosAccess::screens(*d).end_panel.visible),
+            static_cast<int>(ChaosAccess::screens(*d).end_stats_box.rows.size())));
     MetaProgressRef m = SaveSystem::ensure_meta();
     say(fmt("meta.best_chaos_seconds=%.1f best_chaos_enemies_defeated=%d chaos_run_count=%d "
             "best_chaos_squad.size=%d (expect >=754.0/>=42/>=1/2)",
             m->best_chaos_seconds, static_cast<int>(m->best_chaos_enemies_defeated),
             static_cast<int>(m->chaos_run_count), static_cast<int>(m->best_chaos_squad.size())));
-    say(fmt("new-best label visible=%s text='%s'", tf(d->_end_best_label.visible), d->_end_best_label.text.c_str()));
+    say(fmt("new-best label visible=%s text='%s'", tf(ChaosAccess::screens(*d).end_best_label.visible), ChaosAccess::screens(*d).end_best_label.text.c_str()));
     d->queue_free();
   }
 
@@ -89,14 +90,14 @@ void ChaosStatsRecordsVerifySim::script() {
   // C: the enemy strength on its two axes.
   {
     ChaosDirector* d = add_child(ChaosDirector::instantiate());
-    d->_elapsed = 0.0;
-    d->_enemies_spawned = 0;
-    say(fmt("strength_mult@0s spawned=0: %.3f (expect 1.000)", d->_current_strength_mult()));
-    d->_elapsed = 1800.0;
+    ChaosAccess::run(*d).elapsed = 0.0;
+    ChaosAccess::run(*d).enemies_spawned = 0;
+    say(fmt("strength_mult@0s spawned=0: %.3f (expect 1.000)", ChaosAccess::current_strength_mult(*d)));
+    ChaosAccess::run(*d).elapsed = 1800.0;
     say(fmt("strength_mult@30min spawned=0 (time axis only): %.2f (old linear would be 4.00)",
-            d->_current_strength_mult()));
-    d->_enemies_spawned = 6000;
-    say(fmt("strength_mult@30min spawned=6000 (both axes): %.1f", d->_current_strength_mult()));
+            ChaosAccess::current_strength_mult(*d)));
+    ChaosAccess::run(*d).enemies_spawned = 6000;
+    say(fmt("strength_mult@30min spawned=6000 (both axes): %.1f", ChaosAccess::current_strength_mult(*d)));
     d->queue_free();
   }
 
@@ -109,20 +110,20 @@ void ChaosStatsRecordsVerifySim::script() {
     Loadout l;
     l.emplace_back("prehistoric_barbarian");
     l.emplace_back("medieval_knight");
-    if (d->_setup_ui) d->_setup_ui->start_requested.emit(l);
+    if (ChaosAccess::setup_ui(*d)) ChaosAccess::setup_ui(*d)->start_requested.emit(l);
   });
   then([this] {
-    if (ChaosDirector* d = _card_director.get()) d->_choice_timer = ChaosDirector::CHOICE_INTERVAL;
+    if (ChaosDirector* d = _card_director.get()) ChaosAccess::run(*d).choice_timer = ChaosDirector::CHOICE_INTERVAL;
   });
   then([] {});
   then([this] {
     ChaosDirector* d = _card_director.get();
     if (d) {
-      const int cards = static_cast<int>(d->_choice_box.cards.size());
-      say(fmt("choice panel visible=%s cards=%d (expect true/%d)", tf(d->_choice_panel.visible), cards,
+      const int cards = static_cast<int>(ChaosAccess::screens(*d).choice_box.cards.size());
+      say(fmt("choice panel visible=%s cards=%d (expect true/%d)", tf(ChaosAccess::screens(*d).choice_panel.visible), cards,
               ChaosDirector::CHOICES_PER_PAUSE));
       // The first card's own minimum size: the base size times the UI scale.
-      const std::vector<eng::Control*> card_controls = d->_card_controls();
+      const std::vector<eng::Control*> card_controls = ChaosAccess::card_controls(*d);
       if (!card_controls.empty())
         say(fmt("card size=%s (base %s * UI_SCALE=%.2f)", vec_text(card_controls[0]->get_custom_minimum_size()).c_str(),
                 vec_text(ChaosDirector::CARD_SIZE).c_str(), UIStyle::UI_SCALE));
@@ -146,16 +147,16 @@ void ChaosEssenceFormulaVerifySim::script() {
   then([this] {
     ChaosDirector* d = director();
     if (d) {
-      d->_owned_talents = {{"essence_focus", 2}};
-      d->_enemies_killed = 2900;
-      d->_bosses_killed = 248;
-      d->_elapsed = 1800.0;
-      say(fmt("earned=%d (expect 323, was 150 under the old kills-only formula)", d->_persist_chaos_record()));
-      d->_owned_talents.clear();
-      d->_enemies_killed = 5;
-      d->_bosses_killed = 0;
-      d->_elapsed = 20.0;
-      say(fmt("short/unlucky run earned=%d (expect 10, the floor)", d->_persist_chaos_record()));
+      ChaosAccess::owned_talents(*d) = {{"essence_focus", 2}};
+      ChaosAccess::run(*d).enemies_killed = 2900;
+      ChaosAccess::run(*d).bosses_killed = 248;
+      ChaosAccess::run(*d).elapsed = 1800.0;
+      say(fmt("earned=%d (expect 323, was 150 under the old kills-only formula)", ChaosAccess::persist_chaos_record(*d)));
+      ChaosAccess::owned_talents(*d).clear();
+      ChaosAccess::run(*d).enemies_killed = 5;
+      ChaosAccess::run(*d).bosses_killed = 0;
+      ChaosAccess::run(*d).elapsed = 20.0;
+      say(fmt("short/unlucky run earned=%d (expect 10, the floor)", ChaosAccess::persist_chaos_record(*d)));
     }
     say("=== DONE ===");
     quit_with(0);

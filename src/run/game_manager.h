@@ -288,6 +288,8 @@ class GameManager : public eng::Node {
   Loadout _capture_live_loadout() const;
 
   // ---- Camera ----
+  // The battle camera's rig (made by bind; null before). The battle session zooms and pans it.
+  CameraRig* camera_rig() const { return _rig.get(); }
   void set_camera_hud_bottom_inset(double px);
   void set_camera_hud_left_inset(double px);
   void set_camera_for_theme(eng::Vec2 zoom, bool is_static);

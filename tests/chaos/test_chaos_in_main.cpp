@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "chaos/chaos_director.h"
+#include "chaos/chaos_director_test_access.h"
 #include "mainscene/main_fixture.h"
 
 using namespace main_test;
@@ -13,7 +14,7 @@ namespace {
 class ChaosInMain : public MainFixture {
  protected:
   ChaosDirector* chaos() const { return main->_chaos_mode; }
-  PausePanel* pause() const { return chaos()->_pause_screen.get(); }
+  PausePanel* pause() const { return ChaosAccess::pause_screen(*chaos()).get(); }
   void enter_chaos() {
     main->_on_chaos_mode_requested();  // the hub's chaos card
     frames(2);
@@ -24,7 +25,7 @@ TEST_F(ChaosInMain, APlayerSetsUpPausesAndQuitsBackToTheMenuWithNothingRecorded)
   start();
   enter_chaos();
   ASSERT_TRUE(chaos()->is_visible_in_tree());
-  EXPECT_TRUE(chaos()->_ui_layer->visible);
+  EXPECT_TRUE(ChaosAccess::ui_layer(*chaos())->visible);
   EXPECT_FALSE(main->_main_menu->is_visible());
 
   // The welcome hint, read page by page.
@@ -38,14 +39,14 @@ TEST_F(ChaosInMain, APlayerSetsUpPausesAndQuitsBackToTheMenuWithNothingRecorded)
   seconds(0.5);
   EXPECT_FALSE(nudges.is_showing());
 
-  SetupUI* setup = chaos()->_setup_ui.get();
+  SetupUI* setup = ChaosAccess::setup_ui(*chaos()).get();
   ASSERT_NE(setup, main->_setup_ui);  // chaos mode keeps a set-up of its own
   click(setup->action_bar()->random_squad_btn);
   click(setup->action_bar()->next_btn);
   if (!setup->every_active_slot_has_skill()) click(setup->action_bar()->randomise_chips_btn);
   click(setup->action_bar()->start_btn);
-  ASSERT_TRUE(chaos()->_running);
-  EXPECT_TRUE(chaos()->_combat_hud->is_visible_in_tree());
+  ASSERT_TRUE(chaos()->is_running());
+  EXPECT_TRUE(ChaosAccess::combat_hud(*chaos())->is_visible_in_tree());
   const double speed = tree.time_scale;
   EXPECT_GT(speed, 0.0);
 

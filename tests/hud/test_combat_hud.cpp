@@ -219,3 +219,13 @@ TEST_F(CombatHudTest, FollowsALiveRun) {
   gm->set_phase(GameManager::Phase::SHOP);
   EXPECT_EQ(hud->get_node("TopBar/MainRow/PartyRow")->get_child_count(), 0);
 }
+
+TEST_F(CombatHudTest, AModeWithoutWavesHidesTheInfoBoxesTogetherAndHasThePartyRow) {
+  const char* boxes[] = {"WaveBox", "GoldBox", "FatigueBox"};
+  hud->set_info_boxes_visible(false);
+  for (const char* box : boxes) EXPECT_FALSE(hud->find_child(box, true)->as_control()->is_visible()) << box;
+  EXPECT_TRUE(hud->find_child("RunValue", true)->as_control()->is_visible_in_tree());
+  hud->set_info_boxes_visible(true);
+  for (const char* box : boxes) EXPECT_TRUE(hud->find_child(box, true)->as_control()->is_visible()) << box;
+  EXPECT_EQ(hud->party_row(), hud->get_node("TopBar/MainRow/PartyRow"));
+}

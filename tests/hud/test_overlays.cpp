@@ -173,6 +173,18 @@ TEST_F(OverlayTest, UnlockIconIsThePortraitOrTheSkillIcon) {
   }
 }
 
+TEST_F(OverlayTest, PauseQuitWarningChangesOnlyTheQuitPagesText) {
+  PausePanel* p = place(PausePanel::create());
+  auto text_of = [p](const char* page) {
+    auto* l = dynamic_cast<eng::Label*>(p->find_child(page, true)->find_child("Text", false));
+    return l ? l->get_text() : std::string("?");
+  };
+  const std::string main_text = text_of("MainPage");
+  p->set_quit_warning("Nothing of this run is kept.");
+  EXPECT_EQ(text_of("ConfirmPage"), "Nothing of this run is kept.");
+  EXPECT_EQ(text_of("MainPage"), main_text);
+}
+
 TEST_F(OverlayTest, PauseStartsOnItsMainPageAndHidesQuietly) {
   PausePanel* p = place(PausePanel::create());
   std::vector<std::string> said;

@@ -6,6 +6,7 @@
 
 #include "audio/audio_director.h"
 #include "chaos/chaos_director.h"
+#include "chaos/chaos_director_test_access.h"
 #include "engine/core/camera.h"
 #include "data/run_config.h"
 #include "data/unit_catalog.h"
@@ -106,7 +107,7 @@ TEST_F(Flows, StartUpOpensOnTheMenuWithTheScreensInDrawingOrderAndNoRun) {
   EXPECT_EQ(drawn, order);
   EXPECT_EQ(main->_chaos_mode->get_parent(), main);
   EXPECT_FALSE(main->_chaos_mode->visible);
-  EXPECT_FALSE(main->_chaos_mode->_running);
+  EXPECT_FALSE(main->_chaos_mode->is_running());
   EXPECT_EQ(gm()->phase, Phase::SETUP);
   EXPECT_TRUE(main->arena->player_units.empty());
   EXPECT_TRUE(AudioDirector::instance()->is_menu_music_wanted());
@@ -118,7 +119,7 @@ TEST_F(Flows, StartUpOpensOnTheMenuWithTheScreensInDrawingOrderAndNoRun) {
 TEST_F(Flows, TheRunAndTheChaosArenasBothGrantCombatAchievementsIntoTheMetaFile) {
   start();
   AchievementSink* run_sink = main->arena->achievement_sink();
-  AchievementSink* chaos_sink = main->_chaos_mode->arena->achievement_sink();
+  AchievementSink* chaos_sink = main->_chaos_mode->arena()->achievement_sink();
   ASSERT_NE(run_sink, nullptr);
   ASSERT_NE(chaos_sink, nullptr);
   EXPECT_EQ(run_sink, gm()->achievement_sink());
@@ -465,14 +466,14 @@ TEST_F(Flows, ZoomStepsTheCameraAndOnlyTheFirstFingerOrTheMousePansTheBattle) {
   EXPECT_NE(main->camera->get_global_position(), still);
   input.touch_up({800, 600}, 0);
   input.touch_up({1100, 600}, 1);
-  EXPECT_EQ(main->_pan_touch_index, -1);
+  EXPECT_EQ(main->_battle.pan_touch_index(), -1);
 
   // Leaving battle forgets a pan at once.
   input.press({700, 700});
-  EXPECT_TRUE(main->_pan_mouse_dragging);
+  EXPECT_TRUE(main->_battle.is_mouse_panning());
   eng::time_holds::release(tree, hold);
   main->_on_pause_quit_to_menu();
-  EXPECT_FALSE(main->_pan_mouse_dragging);
+  EXPECT_FALSE(main->_battle.is_mouse_panning());
 }
 
 TEST_F(Flows, RetryAfterAQuickStartGoesBackToTheMenu) {
@@ -666,7 +667,7 @@ TEST_F(Flows, ChaosModeIsEnteredAndLeftThroughItsScene) {
   EXPECT_TRUE(main->_chaos_mode->visible);
   EXPECT_FALSE(main->arena->visible);
   EXPECT_FALSE(main->_main_menu->is_visible());
-  main->_chaos_mode->_return_to_menu();
+  ChaosAccess::return_to_menu(*main->_chaos_mode);
   frames(2);
   EXPECT_FALSE(main->_chaos_mode->visible);
   EXPECT_TRUE(main->arena->visible);

@@ -203,6 +203,13 @@ eng::Label* CombatHUD::_label(const char* name) const { return dynamic_cast<eng:
 
 eng::Label* CombatHUD::banner_label() const { return _label("BannerLabel"); }
 
+eng::Control* CombatHUD::party_row() const { return _control("PartyRow"); }
+
+void CombatHUD::set_info_boxes_visible(bool visible) {
+  for (const char* box : {"WaveBox", "GoldBox", "FatigueBox"})
+    if (eng::Control* c = _control(box)) c->set_visible(visible);
+}
+
 // ---------------------------------------------------------------- values
 
 void CombatHUD::set_wave(int wave, int total) {

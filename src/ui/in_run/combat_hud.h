@@ -74,6 +74,10 @@ class CombatHUD : public eng::Control {
   void set_zoom_buttons_state(bool can_zoom_in, bool can_zoom_out);
   // Presses speed step `idx` (0..3) as the player would; out-of-range steps are ignored.
   void select_speed(int idx);
+  // Shows or hides the wave, gold and overtime boxes together (a mode without waves or gold).
+  void set_info_boxes_visible(bool visible);
+  // The row the unit cards sit in; a mode without cards may put its own title there.
+  eng::Control* party_row() const;
 
   // ---- Texts and rules (pure) ----
   // Run and best times: whole seconds (negative as 0), "%d:%02d" below an hour, else

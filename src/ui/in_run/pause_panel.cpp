@@ -4,6 +4,7 @@
 
 #include "audio/audio_director.h"
 #include "audio/sound_library.h"
+#include "engine/ui/label.h"
 #include "engine/ui/screens.h"
 #include "ui/in_run/overlay_parts.h"
 #include "engine/ui/style_box.h"
@@ -97,4 +98,9 @@ eng::Button* PausePanel::button(const std::string& which) const {
   if (which == "Confirm") return _confirm.get();
   if (which == "Cancel") return _cancel.get();
   return nullptr;
+}
+
+void PausePanel::set_quit_warning(const std::string& text) {
+  if (eng::VBoxContainer* page = _confirm_page.get())
+    if (auto* label = dynamic_cast<eng::Label*>(page->find_child("Text", false))) label->set_text(text);
 }

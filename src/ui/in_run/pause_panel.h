@@ -29,6 +29,8 @@ class PausePanel : public eng::Control {
 
   bool is_main_page_shown() const;
   bool is_confirm_page_shown() const;
+  // The warning the quit page gives (a mode whose quitting loses something else says so).
+  void set_quit_warning(const std::string& text);
   // The buttons by caption word: "Continue", "Quit", "Confirm", "Cancel".
   eng::Button* button(const std::string& which) const;
   const char* get_class() const override { return "PausePanel"; }
