@@ -77,10 +77,11 @@ std::shared_ptr<eng::Theme> grown_theme(double scale,
   return theme;
 }
 
-// The live scopes, oldest first; the newest one's style is the current one.
+// The live scopes, oldest first; the newest one's style is the current one. Never destroyed, so
+// a scope that ends during the program's exit still finds it.
 std::vector<const UIStyle*>& scopes() {
-  static std::vector<const UIStyle*> live;
-  return live;
+  static auto* live = new std::vector<const UIStyle*>();
+  return *live;
 }
 
 const UIStyle& desktop_style() {
