@@ -167,9 +167,7 @@ void Main::_ready() {
   // asks for another (the phone layout in a desktop window, for one).
   const double scale = DevFlags::ui_scale().value_or(UIStyle::auto_detect_scale());
   eng::print_line("[Main] OS=%s  ui_scale=%.2f", eng::os::os_name().c_str(), scale);
-  UIStyle::apply_scale(scale);
-  UIStyle::apply_theme_type_scale(scale);
-  UIStyle::apply_stylebox_texture_scale(scale);
+  _style.emplace(scale);
   if (auto theme = UIStyle::shared_theme()) get_tree()->get_gui().set_default_theme(theme);
 
   // 6. The run controller.

@@ -36,6 +36,7 @@
 #include "engine/platform/os.h"
 #include "run/combat_telemetry.h"
 #include "ui/in_run/battle_session.h"
+#include "ui/style/ui_style.h"
 
 class Arena;
 class BossIntroPanel;
@@ -269,6 +270,8 @@ class Main : public eng::Node2D {
   double _window_seen_at = 0.0;
   std::string _last_button_log;
   int _button_log_countdown = 0;
+  // The interface's style, made once at start-up for the chosen scale and up while the scene lives.
+  std::optional<UIStyle::Scope> _style;
 };
 
 std::unique_ptr<eng::Node> make_main_scene();

@@ -23,6 +23,7 @@
 #include "engine/render/viewport.h"
 #include "ui/nudge_manager.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ void ChaosPreview::_ready() {
     return;
   }
 
-  UIStyle::apply_all_scales(_opt.ui_scale);
+  add_new<UIStyleHolder>(_opt.ui_scale);
   tree->get_viewport().set_size({HudPreview::canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});
   eng::global_rng().seed(_opt.seed);
   // The welcome hint shows on its own screen only, seen or not; nothing of this is written.
@@ -164,7 +165,7 @@ void ChaosPreview::_ready() {
   _director = add_child(std::move(d));
   _director->start();
   _start_wall = _step_wall = _wall();
-  eng::print_line("%s screen=%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, _opt.screen.c_str(), UIStyle::UI_SCALE,
+  eng::print_line("%s screen=%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, _opt.screen.c_str(), UIStyle::ui_scale(),
                   HudPreview::canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT);
 }
 

@@ -17,6 +17,7 @@
 #include "ui/menus/records_screen.h"
 #include "ui/style/ui_style.h"
 #include "chaos/chaos_director_test_access.h"
+#include "ui/style/ui_style_holder.h"
 
 using verify::tf;
 using verify::vec_text;
@@ -126,7 +127,7 @@ void ChaosStatsRecordsVerifySim::script() {
       const std::vector<eng::Control*> card_controls = ChaosAccess::card_controls(*d);
       if (!card_controls.empty())
         say(fmt("card size=%s (base %s * UI_SCALE=%.2f)", vec_text(card_controls[0]->get_custom_minimum_size()).c_str(),
-                vec_text(ChaosDirector::CARD_SIZE).c_str(), UIStyle::UI_SCALE));
+                vec_text(ChaosDirector::CARD_SIZE).c_str(), UIStyle::ui_scale()));
       d->queue_free();
     }
     say("=== DONE ===");
@@ -221,9 +222,7 @@ void ChaosRecordsOverflowDiagSim::_ready() {
   }
   auto say = [](const std::string& s) { eng::print_line("%s %s", TAG, s.c_str()); };
   set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-  UIStyle::apply_scale(PHONE_SCALE);
-  UIStyle::apply_theme_type_scale(PHONE_SCALE);
-  UIStyle::apply_stylebox_texture_scale(PHONE_SCALE);
+  add_new<UIStyleHolder>(PHONE_SCALE);
   AudioDirector::install(get_tree());  // the page's buttons click as in the main scene
   auto* margin = add_new<eng::MarginContainer>("Margin");
   margin->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
@@ -246,7 +245,7 @@ void ChaosRecordsOverflowDiagSim::_ready() {
   meta->best_chaos_enemies_defeated = 210;
   for (size_t i = 0; i < ids.size() && i < 8; ++i) meta->best_chaos_squad.push_back(ids[i]);
 
-  say(fmt("UIStyle.UI_SCALE=%.2f is_mobile=%s", UIStyle::UI_SCALE, tf(UIStyle::is_mobile())));
+  say(fmt("UIStyle.UI_SCALE=%.2f is_mobile=%s", UIStyle::ui_scale(), tf(UIStyle::is_mobile())));
   auto* stats = dynamic_cast<eng::BoxContainer*>(screen->find_child("StatsRow"));
   say(fmt("StatsRow found=%s vertical=%s", tf(stats != nullptr), stats ? tf(stats->is_vertical()) : "n/a"));
   screen->refresh_from_meta(*meta);

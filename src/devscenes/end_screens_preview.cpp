@@ -25,6 +25,7 @@
 #include "ui/setup/detail/rune_detail_panel.h"
 #include "ui/setup/detail/unit_detail_panel.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ void EndScreensPreview::_ready() {
     preview::answer_help(usage(), *get_tree());
     return;
   }
-  UIStyle::apply_all_scales(_opt.ui_scale);
+  add_new<UIStyleHolder>(_opt.ui_scale);
   get_tree()->get_viewport().set_size({canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});
   register_end_screens();
   get_tree()->get_gui().add_input_hook(
@@ -216,7 +217,7 @@ void EndScreensPreview::_ready() {
   get_tree()->time_scale = 0.0;
   _start_wall = _wall();
   _started = true;
-  eng::print_line("%s screen=%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, _opt.screen.c_str(), UIStyle::UI_SCALE,
+  eng::print_line("%s screen=%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, _opt.screen.c_str(), UIStyle::ui_scale(),
                   canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT);
 }
 

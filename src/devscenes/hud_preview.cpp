@@ -41,6 +41,7 @@
 #include "ui/in_run/unlock_toast.h"
 #include "ui/nudge_manager.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ void HudPreview::_ready() {
     return;
   }
 
-  UIStyle::apply_all_scales(_opt.ui_scale);
+  add_new<UIStyleHolder>(_opt.ui_scale);
   get_tree()->get_viewport().set_size({canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});
   eng::global_rng().seed(_opt.seed);
   register_in_run_screens();
@@ -290,7 +291,7 @@ void HudPreview::_ready() {
   _start_wall = _wall();
   _started = true;
   eng::print_line("%s overlay=%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, _opt.overlay.empty() ? "none" : _opt.overlay.c_str(),
-                  UIStyle::UI_SCALE, canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT);
+                  UIStyle::ui_scale(), canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT);
 }
 
 void HudPreview::_build_world() {

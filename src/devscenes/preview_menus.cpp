@@ -28,6 +28,7 @@
 #include "ui/setup/setup_screens.h"
 #include "ui/setup/squad_selection.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 #include "ui/widgets/recruit_overlay.h"
 #include "ui/widgets/widget_scenes.h"
 
@@ -76,7 +77,7 @@ class RecordsScreenPreview : public preview::PreviewScene {
       finish(SaveGuards::NOT_KEPT_EXIT_CODE);
       return;
     }
-    UIStyle::apply_all_scales(UIStyle::auto_detect_scale());
+    add_new<UIStyleHolder>(UIStyle::auto_detect_scale());
     register_menu_scenes();
     auto* bg = add_new<eng::ColorRect>("Backdrop", eng::Color(0.05f, 0.05f, 0.07f));
     bg->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
@@ -128,7 +129,7 @@ class RecruitCrashTest : public preview::PreviewScene {
       return;
     }
     // Phone layouts, unscaled sizes.
-    UIStyle::UI_SCALE = 1.4;
+    add_new<UIStyleHolder>(UIStyle::make_phone_layout_unscaled());
     register_widget_scenes();
     auto m = std::make_shared<MetaProgress>();
     for (const UnlockDef& d : UnlockLibrary::all()) m->grant_unlock(d.id);

@@ -21,6 +21,7 @@
 #include "ui/meta/story_screen.h"
 #include "ui/meta/talent_panel.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ class StoryScreenPreview : public preview::PreviewScene {
       finish(SaveGuards::NOT_KEPT_EXIT_CODE);
       return;
     }
-    UIStyle::apply_all_scales(UIStyle::auto_detect_scale());
+    add_new<UIStyleHolder>(UIStyle::auto_detect_scale());
     AudioDirector::install(get_tree());  // the screen's buttons click as in the main scene
     StoryScreen* s = add_new<StoryScreen>();
     s->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
@@ -231,7 +232,7 @@ class StoryScreenPreview : public preview::PreviewScene {
     if (!s) return;
     const std::string& key = KEYS[_index];
     set_hint(fmt("[%d/%d] %s  ui_scale=%.2f  ·  ←/→ switch  ·  SPACE replay  ·  ESC quit", static_cast<int>(_index) + 1,
-                 static_cast<int>(KEYS.size()), key.c_str(), UIStyle::UI_SCALE));
+                 static_cast<int>(KEYS.size()), key.c_str(), UIStyle::ui_scale()));
     s->present(StoryLibrary::get_entry(key));
     presented();
   }

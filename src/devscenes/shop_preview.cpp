@@ -28,6 +28,7 @@
 #include "ui/in_run/shop/chip_shop_panel.h"
 #include "ui/nudge_manager.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ void ShopPreview::_ready() {
     return;
   }
 
-  UIStyle::apply_all_scales(_opt.ui_scale);
+  add_new<UIStyleHolder>(_opt.ui_scale);
   get_tree()->get_viewport().set_size(
       {preview::canvas_width_or(_opt.canvas_width, HudPreview::canvas_width(_opt.ui_scale)), eng::Viewport::DESIGN_HEIGHT});
   eng::global_rng().seed(_opt.seed);
@@ -181,7 +182,7 @@ void ShopPreview::_ready() {
   _start_run();
   _started = true;
   eng::print_line("%s mode=%s wave=%d gold=%d tour=%s ui_scale=%.2f", TAG, _opt.mode.c_str(), _opt.wave, _opt.gold,
-                  _opt.tour ? "on" : "off", UIStyle::UI_SCALE);
+                  _opt.tour ? "on" : "off", UIStyle::ui_scale());
   if (_opt.canvas_width > 0.0) eng::print_line("%s canvas=%.0fx%.0f", TAG, _opt.canvas_width, eng::Viewport::DESIGN_HEIGHT);
 }
 

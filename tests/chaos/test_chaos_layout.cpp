@@ -13,17 +13,13 @@ class ChaosCanvas : public ChaosTest, public ::testing::WithParamInterface<layou
   void SetUp() override {
     ChaosTest::SetUp();
     tree.get_root()->remove_child(director).reset();
-    UIStyle::reset_for_tests();
-    UIStyle::apply_all_scales(GetParam().ui_scale);
+    style.emplace(GetParam().ui_scale);
     tree.get_viewport().set_size(GetParam().size());
     director = tree.get_root()->add_child(ChaosDirector::instantiate());
     ChaosAccess::rng(*director).seed(77);
     frame();
   }
-  void TearDown() override {
-    UIStyle::reset_for_tests();
-    ChaosTest::TearDown();
-  }
+  std::optional<UIStyle::Scope> style;
   void expect_fit(const std::string& screen, const eng::Control* root = nullptr) {
     tree.process_frame(0.0);
     layout_sweep::expect_pressables_fit(root ? root : ChaosAccess::ui_root(*director).get(), GetParam(), screen);

@@ -106,10 +106,10 @@ TEST_F(ChaosScreens, CardsAreAtLeastTheirSizeGrownByTheScaleAndStandCentred) {
     double scale;
     eng::Vec2 min;
   } cases[] = {{1.0, {280, 340}}, {1.4, {392, 476}}};
+  std::optional<UIStyle::Scope> style;
   for (const Case& c : cases) {
     tree.get_root()->remove_child(director).reset();
-    UIStyle::reset_for_tests();
-    UIStyle::apply_all_scales(c.scale);
+    style.emplace(c.scale);
     const double width = c.scale > 1.0 ? 2340.0 : 1920.0;
     tree.get_viewport().set_size({width, 1080.0});
     director = tree.get_root()->add_child(ChaosDirector::instantiate());
@@ -136,7 +136,6 @@ TEST_F(ChaosScreens, CardsAreAtLeastTheirSizeGrownByTheScaleAndStandCentred) {
     EXPECT_GE(left, 0.0);
     EXPECT_LE(right, width);
   }
-  UIStyle::reset_for_tests();
 }
 
 TEST_F(ChaosScreens, ACardTapOrClickTakesThatCardOnce) {

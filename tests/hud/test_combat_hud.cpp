@@ -188,7 +188,7 @@ TEST_F(CombatHudTest, PartyRowHoldsOneColumnPerUnit) {
 }
 
 TEST_F(HudTest, PhoneBarSitsBelowTheSafeAreaInset) {
-  UIStyle::apply_all_scales(1.4);
+  style.emplace(1.4);
   tree.get_viewport().set_size({2340, 1080});
   // A notch 60 of 1080 screen pixels tall.
   tree.get_viewport().set_screen_override({2340, 1080}, eng::Rect2(0, 60, 2340, 1020));

@@ -86,7 +86,6 @@ class MainFixture : public ::testing::Test {
     GuidedTourManager::instance().reset_for_tests();
     eng::fs::set_sync_writes(true);
     test_state::leave();
-    UIStyle::reset_for_tests();
     eng::fs::set_asset_root(old_assets);
   }
 

@@ -134,7 +134,7 @@ TEST_F(Desktop, EscapeOnAStoryOrInABattleDoesNotLeaveIt) {
 TEST_F(Desktop, TheUiScaleArgumentGivesThePhoneLayoutWhereEscapeClosesTheDetailDrawerFirst) {
   edit_meta([](MetaProgress& m) { m.tutorial_complete = true; });
   start({"--ui-scale=1.4"});
-  EXPECT_DOUBLE_EQ(UIStyle::UI_SCALE, 1.4);
+  EXPECT_DOUBLE_EQ(UIStyle::ui_scale(), 1.4);
   EXPECT_TRUE(logged("[Main] OS=Linux  ui_scale=1.40"));
   EXPECT_EQ(eng::fs::user_dir(), user.path()) << "a scale alone is no developer session";
   to_campaign_setup();
@@ -150,7 +150,7 @@ TEST_F(Desktop, TheUiScaleArgumentGivesThePhoneLayoutWhereEscapeClosesTheDetailD
 
 TEST_F(Desktop, ABadUiScaleIsWarnedAboutOnceAndThePlatformsScaleHolds) {
   start({"--ui-scale=7"});
-  EXPECT_DOUBLE_EQ(UIStyle::UI_SCALE, UIStyle::auto_detect_scale());
+  EXPECT_DOUBLE_EQ(UIStyle::ui_scale(), UIStyle::auto_detect_scale());
   EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
                           [](const std::string& w) { return w.find("--ui-scale=7") != std::string::npos; }),
             1);

@@ -221,7 +221,7 @@ TEST_F(MenuPages, ASliderDraggedByThePointerSetsItsBus) {
 class MenuPhone : public MenuFixture {};
 
 TEST_F(MenuPhone, RowsFitTheScreenStatisticsStackAndScrollBarsStay) {
-  ASSERT_TRUE(use_scale(1.4));
+  use_scale(1.4);
   // A 16:9 phone: five cards of the phone size are too wide until fitted.
   tree.get_viewport().set_size({1920, 1080});
   open_menu(1.4);
@@ -241,7 +241,7 @@ TEST_F(MenuPhone, RowsFitTheScreenStatisticsStackAndScrollBarsStay) {
 // is as wide as the statistics need, never wider than that width.
 TEST_F(MenuPhone, RecordColumnsAndHostTakeTheirWidthFromTheScreen) {
   for (const double scale : {1.0, 1.4}) {
-    if (!use_scale(scale)) continue;  // style boxes scale once per process
+    use_scale(scale);
     open_menu(scale);
     press("RecordsCard");
     frames(2);

@@ -62,19 +62,24 @@ TEST(GmTutorialConfig, InactiveOutsideTheCampaignOrOnceComplete) {
 
 // ---- UIStyle ----
 
-TEST(GmUiStyle, ScaleIsStoredOnceAndDecidesThePhoneLayout) {
-  UIStyle::reset_for_tests();
-  EXPECT_DOUBLE_EQ(UIStyle::UI_SCALE, 1.0);
+TEST(GmUiStyle, TheScaleOfTheStyleThatIsUpDecidesThePhoneLayout) {
+  EXPECT_DOUBLE_EQ(UIStyle::ui_scale(), 1.0) << "the desktop style while none is up";
   EXPECT_FALSE(UIStyle::is_mobile());
   EXPECT_DOUBLE_EQ(UIStyle::detect_scale("Android"), 1.4);
   EXPECT_DOUBLE_EQ(UIStyle::detect_scale("iOS"), 1.4);
   EXPECT_DOUBLE_EQ(UIStyle::detect_scale("Linux"), 1.0);
-  UIStyle::apply_scale(1.4);
-  EXPECT_DOUBLE_EQ(UIStyle::UI_SCALE, 1.4);
-  EXPECT_TRUE(UIStyle::is_mobile());
-  UIStyle::apply_scale(1.0);  // later calls change nothing
-  EXPECT_DOUBLE_EQ(UIStyle::UI_SCALE, 1.4);
-  UIStyle::reset_for_tests();
+  {
+    UIStyle::Scope phone(1.4);
+    EXPECT_DOUBLE_EQ(UIStyle::ui_scale(), 1.4);
+    EXPECT_TRUE(UIStyle::is_mobile());
+    {
+      UIStyle::Scope desktop(1.0);  // an inner style holds while it lives
+      EXPECT_DOUBLE_EQ(UIStyle::ui_scale(), 1.0);
+      EXPECT_FALSE(UIStyle::is_mobile());
+    }
+    EXPECT_DOUBLE_EQ(UIStyle::ui_scale(), 1.4) << "the outer one is back";
+  }
+  EXPECT_DOUBLE_EQ(UIStyle::ui_scale(), 1.0);
 }
 
 // ---- NudgeManager ----

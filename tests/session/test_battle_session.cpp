@@ -200,7 +200,6 @@ TEST_F(Session, ZoomStepsMoveTheCameraAndKeepTheHudsButtonsInStep) {
   const std::string old_assets = eng::fs::asset_root();
   eng::fs::set_asset_root(std::filesystem::path(RIFTSQUAD_BIN).parent_path().string());
   SaveSystem::reset_for_tests();
-  UIStyle::reset_for_tests();
   register_in_run_screens();
   CombatHUD* hud = owner->add_child(CombatHUD::create());
   ASSERT_TRUE(hud);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ class ShopTest : public ::testing::Test {
  protected:
   TempDir user;
   std::string old_assets;
+  std::optional<UIStyle::Scope> style;  // the interface scale the shop is built at
   eng::SceneTree tree;
   Arena* arena = nullptr;
   GameManager* gm = nullptr;
@@ -73,7 +75,7 @@ class ShopTest : public ::testing::Test {
     });
     eng::global_rng().seed(20250607);
     eng::SceneTree::set_current(&tree);
-    UIStyle::apply_all_scales(ui_scale());
+    style.emplace(ui_scale());
     tree.get_viewport().set_size({canvas_width(), 1080.0});
     audio = AudioDirector::install(&tree);
     arena = tree.get_root()->add_new<Arena>();

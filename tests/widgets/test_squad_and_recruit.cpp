@@ -190,7 +190,7 @@ TEST_F(Recruit, SwapForAFreedUnitShowsOnlyTheNewSide) {
 }
 
 TEST_F(Recruit, TapKeepsTheScrollOffsetAndTabSwitchReturnsToTop) {
-  UIStyle::apply_scale(1.4);  // bigger cards, so one faction's list scrolls
+  const UIStyle::Scope phone(1.4);  // bigger cards, so one faction's list scrolls
   meta->grant_unlock("medieval_knight");
   meta->grant_unlock("medieval_mage");
   overlay->present(0, nullptr, 6, 10, nullptr);

@@ -296,7 +296,7 @@ void RecordsScreen::_size_host() {
   _page_host->set_custom_minimum_size({width, height});
 
   if (_achievements_flow) {
-    const double card = _CARD_WIDTH * UIStyle::UI_SCALE;
+    const double card = _CARD_WIDTH * UIStyle::ui_scale();
     const double content = std::max(width - 40.0, card);
     const double step = card + _achievements_flow->get_theme_constant("h_separation");
     _achievements_flow->set_columns(std::max(1, static_cast<int>(std::floor(content / step))));
@@ -361,8 +361,8 @@ void RecordsScreen::_fill_achievements(const MetaProgress& meta) {
   if (!_achievements_flow) return;
   clear_children(_achievements_flow);
   const std::vector<AchievementDef> all = AchievementLibrary::all();
-  const double card_w = _CARD_WIDTH * UIStyle::UI_SCALE;
-  const double text_w = (_CARD_WIDTH - 24.0) * UIStyle::UI_SCALE;
+  const double card_w = _CARD_WIDTH * UIStyle::ui_scale();
+  const double text_w = (_CARD_WIDTH - 24.0) * UIStyle::ui_scale();
   int earned_count = 0;
   for (const AchievementDef& a : all) {
     const bool earned = meta.has_steam_achievement(a.id);
