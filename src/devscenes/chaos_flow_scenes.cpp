@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/main_test_access.h"
 #include "arena/arena.h"
 #include "audio/audio_director.h"
 #include "data/arena_themes.h"
@@ -316,28 +317,28 @@ void MainArenaChaosBleedVerifySim::script() {
   then([] {});
   then([this] {
     Main* m = _main.get();
-    if (!m || !m->arena) {
+    if (!m || !MainTestAccess::arena(m)) {
       say("main scene missing -- nothing to check");
       say("=== DONE ===");
       quit_with(0);
       return;
     }
-    m->arena->apply_theme(ArenaThemeLibrary::get_by_id("medieval"));
-    m->arena->visible = true;
-    say(fmt("before Chaos: arena.visible=%s (expect true)", tf(m->arena->visible)));
-    m->_on_chaos_mode_requested();
+    MainTestAccess::arena(m)->apply_theme(ArenaThemeLibrary::get_by_id("medieval"));
+    MainTestAccess::arena(m)->visible = true;
+    say(fmt("before Chaos: arena.visible=%s (expect true)", tf(MainTestAccess::arena(m)->visible)));
+    MainTestAccess::request_chaos_mode(m);
   });
   then([this] {
     Main* m = _main.get();
     if (!m) return;
     say(fmt("*** after entering Chaos: arena.visible=%s (expect false -- this is the bleed-through bug check) ***",
-            tf(m->arena->visible)));
-    m->_on_chaos_return_to_menu();
+            tf(MainTestAccess::arena(m)->visible)));
+    MainTestAccess::chaos_return_to_menu(m);
   });
   then([this] {
     Main* m = _main.get();
     if (m)
-      say(fmt("after returning to menu: arena.visible=%s (expect true, restored)", tf(m->arena->visible)));
+      say(fmt("after returning to menu: arena.visible=%s (expect true, restored)", tf(MainTestAccess::arena(m)->visible)));
     say("=== DONE ===");
     _prefs->restore();
     _settings->restore();
