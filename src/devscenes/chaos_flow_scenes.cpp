@@ -133,15 +133,11 @@ void ChaosSetupFlowVerifySim::script() {
             _expected_first_def.c_str()));
     say(fmt("first_player_chip_count=%d", players.empty() ? -1 : static_cast<int>(players[0]->chips.size())));
     CombatHUD* hud = d->_combat_hud.get();
-    auto hidden = [hud](const char* path) {
-      eng::Node* n = hud ? hud->get_node(path) : nullptr;
-      eng::Control* c = n ? n->as_control() : nullptr;
-      return c ? tf(!c->is_visible()) : std::string("?");
-    };
+    auto hidden = [](const eng::Control* c) { return c ? tf(!c->is_visible()) : std::string("?"); };
     say(fmt("hud present=%s wave_hidden=%s gold_hidden=%s fatigue_hidden=%s", tf(hud != nullptr),
-            hidden("TopBar/MainRow/InfoSection/WaveBox").c_str(), hidden("TopBar/MainRow/InfoSection/GoldBox").c_str(),
-            hidden("TopBar/MainRow/InfoSection/FatigueBox").c_str()));
-    eng::Node* party = hud ? hud->get_node("TopBar/MainRow/PartyRow") : nullptr;
+            hidden(hud ? hud->wave_box() : nullptr).c_str(), hidden(hud ? hud->gold_box() : nullptr).c_str(),
+            hidden(hud ? hud->fatigue_box() : nullptr).c_str()));
+    eng::Control* party = hud ? hud->party_row() : nullptr;
     say(fmt("party_row children=%d (expect 1, the CHAOS MODE title)", party ? party->get_child_count() : -1));
     if (hud) {
       hud->speed_changed.emit(2.0);
@@ -361,7 +357,7 @@ void ChaosMenuWiringVerifySim::script() {
     MainMenuPanel* m = menu->get();
     InfiniteRunHub* hub = m ? m->_infinite_hub : nullptr;
     say(fmt("hub found=%s", tf(hub != nullptr)));
-    auto* card = hub ? dynamic_cast<MenuButton*>(hub->find_child("ChaosCard")) : nullptr;
+    MenuButton* card = hub ? hub->chaos_card() : nullptr;
     if (card) {
       const eng::Label* title = card->title_label();
       say(fmt("chaos_card found=true visible=%s disabled=%s text='%s'", tf(card->is_visible()),
