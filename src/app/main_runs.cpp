@@ -93,7 +93,7 @@ void Main::_on_start_run_requested(const RunConfigRef& config, int slot_index) {
   _setup_ui->reset_squad();
   _tutorial_reentry = false;
   _tutorial_loadout.clear();
-  _setup_ui->_suppress_nudges = config->preset == Preset::INFINITE_RUN;
+  _setup_ui->set_hints_suppressed(config->preset == Preset::INFINITE_RUN);
 
   const int setup_wave = config->start_wave >= 2 ? static_cast<int>(config->start_wave) : TutorialConfig::FIRST_TUTORIAL_WAVE;
   _apply_tutorial_setup(setup_wave);

@@ -90,6 +90,21 @@ class Main : public eng::Node2D {
   Main();
   ~Main() override;
 
+  void _ready() override;
+  void _process(double delta) override;
+  void _exit_tree() override;
+  const char* get_class() const override { return "Main"; }
+  // Any user argument that is a developer flag ("--dev-...").
+  static bool has_dev_flags(const std::vector<std::string>& user_args);
+  // The game arguments "-- --help" lists; and those of `user_args` the game does not know.
+  static std::string usage();
+  static std::vector<std::string> unknown_args(const std::vector<std::string>& user_args);
+
+ private:
+  // Tests and developer scenes reach the scene's screens and handlers through this seam
+  // (app/main_test_access.h), never through the members below.
+  friend struct MainTestAccess;
+
   // ---- children (Part of the scene for its whole life) ----
   Arena* arena = nullptr;
   eng::Camera2D* camera = nullptr;
@@ -139,17 +154,6 @@ class Main : public eng::Node2D {
   // Set before the scene enters the tree by a developer scene that plays through it: this
   // session plays in the developer folder even without developer flags.
   bool _play_in_dev_folder = false;
-
-  // ---- start-up (main_scene.cpp) ----
-  void _ready() override;
-  void _process(double delta) override;
-  void _exit_tree() override;
-  const char* get_class() const override { return "Main"; }
-  // Any user argument that is a developer flag ("--dev-...").
-  static bool has_dev_flags(const std::vector<std::string>& user_args);
-  // The game arguments "-- --help" lists; and those of `user_args` the game does not know.
-  static std::string usage();
-  static std::vector<std::string> unknown_args(const std::vector<std::string>& user_args);
 
   // ---- menu-level screens, runs and stories (main_runs.cpp) ----
   void _on_start_run_requested(const RunConfigRef& config, int slot_index);
@@ -241,7 +245,6 @@ class Main : public eng::Node2D {
   void _start_quick_run(const RunConfigRef& config, const Loadout& loadout);
   static Loadout _first_eligible_squad();
 
- private:
   // False when a developer session's folder cannot be made (its flags are then ignored) or is
   // held by another process (_folder_in_use).
   bool _enter_dev_session_folder();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/main_test_access.h"
 #include "arena/arena.h"
 #include "audio/audio_director.h"
 #include "data/arena_themes.h"
@@ -133,15 +134,11 @@ void ChaosSetupFlowVerifySim::script() {
             _expected_first_def.c_str()));
     say(fmt("first_player_chip_count=%d", players.empty() ? -1 : static_cast<int>(players[0]->chips.size())));
     CombatHUD* hud = ChaosAccess::combat_hud(*d).get();
-    auto hidden = [hud](const char* path) {
-      eng::Node* n = hud ? hud->get_node(path) : nullptr;
-      eng::Control* c = n ? n->as_control() : nullptr;
-      return c ? tf(!c->is_visible()) : std::string("?");
-    };
+    auto hidden = [](const eng::Control* c) { return c ? tf(!c->is_visible()) : std::string("?"); };
     say(fmt("hud present=%s wave_hidden=%s gold_hidden=%s fatigue_hidden=%s", tf(hud != nullptr),
-            hidden("TopBar/MainRow/InfoSection/WaveBox").c_str(), hidden("TopBar/MainRow/InfoSection/GoldBox").c_str(),
-            hidden("TopBar/MainRow/InfoSection/FatigueBox").c_str()));
-    eng::Node* party = hud ? hud->get_node("TopBar/MainRow/PartyRow") : nullptr;
+            hidden(hud ? hud->wave_box() : nullptr).c_str(), hidden(hud ? hud->gold_box() : nullptr).c_str(),
+            hidden(hud ? hud->fatigue_box() : nullptr).c_str()));
+    eng::Control* party = hud ? hud->party_row() : nullptr;
     say(fmt("party_row children=%d (expect 1, the CHAOS MODE title)", party ? party->get_child_count() : -1));
     if (hud) {
       hud->speed_changed.emit(2.0);
@@ -317,28 +314,28 @@ void MainArenaChaosBleedVerifySim::script() {
   then([] {});
   then([this] {
     Main* m = _main.get();
-    if (!m || !m->arena) {
+    if (!m || !MainTestAccess::arena(m)) {
       say("main scene missing -- nothing to check");
       say("=== DONE ===");
       quit_with(0);
       return;
     }
-    m->arena->apply_theme(ArenaThemeLibrary::get_by_id("medieval"));
-    m->arena->visible = true;
-    say(fmt("before Chaos: arena.visible=%s (expect true)", tf(m->arena->visible)));
-    m->_on_chaos_mode_requested();
+    MainTestAccess::arena(m)->apply_theme(ArenaThemeLibrary::get_by_id("medieval"));
+    MainTestAccess::arena(m)->visible = true;
+    say(fmt("before Chaos: arena.visible=%s (expect true)", tf(MainTestAccess::arena(m)->visible)));
+    MainTestAccess::request_chaos_mode(m);
   });
   then([this] {
     Main* m = _main.get();
     if (!m) return;
     say(fmt("*** after entering Chaos: arena.visible=%s (expect false -- this is the bleed-through bug check) ***",
-            tf(m->arena->visible)));
-    m->_on_chaos_return_to_menu();
+            tf(MainTestAccess::arena(m)->visible)));
+    MainTestAccess::chaos_return_to_menu(m);
   });
   then([this] {
     Main* m = _main.get();
     if (m)
-      say(fmt("after returning to menu: arena.visible=%s (expect true, restored)", tf(m->arena->visible)));
+      say(fmt("after returning to menu: arena.visible=%s (expect true, restored)", tf(MainTestAccess::arena(m)->visible)));
     say("=== DONE ===");
     _prefs->restore();
     _settings->restore();
@@ -361,7 +358,7 @@ void ChaosMenuWiringVerifySim::script() {
     MainMenuPanel* m = menu->get();
     InfiniteRunHub* hub = m ? m->_infinite_hub : nullptr;
     say(fmt("hub found=%s", tf(hub != nullptr)));
-    auto* card = hub ? dynamic_cast<MenuButton*>(hub->find_child("ChaosCard")) : nullptr;
+    MenuButton* card = hub ? hub->chaos_card() : nullptr;
     if (card) {
       const eng::Label* title = card->title_label();
       say(fmt("chaos_card found=true visible=%s disabled=%s text='%s'", tf(card->is_visible()),

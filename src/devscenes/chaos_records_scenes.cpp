@@ -192,7 +192,7 @@ void ChaosUnlockGateVerifySim::script() {
   });
   then([this, hub_handle] {
     InfiniteRunHub* hub = hub_handle->get();
-    auto* card = hub ? dynamic_cast<eng::Button*>(hub->find_child("ChaosCard")) : nullptr;
+    eng::Button* card = hub ? hub->chaos_card() : nullptr;
     auto state = [&] {
       return card ? fmt("chaos_card.disabled=%s tooltip='%s'", tf(card->is_disabled()), card->tooltip_text.c_str())
                   : std::string("chaos_card.disabled=n/a tooltip='n/a'");
@@ -246,24 +246,23 @@ void ChaosRecordsOverflowDiagSim::_ready() {
   for (size_t i = 0; i < ids.size() && i < 8; ++i) meta->best_chaos_squad.push_back(ids[i]);
 
   say(fmt("UIStyle.UI_SCALE=%.2f is_mobile=%s", UIStyle::ui_scale(), tf(UIStyle::is_mobile())));
-  auto* stats = dynamic_cast<eng::BoxContainer*>(screen->find_child("StatsRow"));
+  eng::BoxContainer* stats = screen->stats_row();
   say(fmt("StatsRow found=%s vertical=%s", tf(stats != nullptr), stats ? tf(stats->is_vertical()) : "n/a"));
   screen->refresh_from_meta(*meta);
   for (int i = 0; i < 4; ++i) _steps.push_back([] {});
   _steps.push_back([this, screen, say] {
     const double vw = get_tree()->get_viewport().get_visible_rect().size.x;
     say(fmt("viewport width=%.1f", vw));
-    auto find = [screen](const char* n) { return dynamic_cast<eng::Control*>(screen->find_child(n)); };
-    eng::Control* cards = find("Cards");
+    eng::Control* cards = screen->cards();
     auto size_line = [&](const char* name, eng::Control* c) {
       if (c)
         say(fmt("%s.size=%s min=%s", name, vec_text(c->get_size()).c_str(),
                 vec_text(c->get_combined_minimum_size()).c_str()));
     };
     say(fmt("Cards.size=%s (expect x <= viewport width)", cards ? vec_text(cards->get_size()).c_str() : "n/a"));
-    size_line("CampaignCard", find("CampaignCard"));
-    size_line("IRCard", find("IRCard"));
-    if (eng::Control* row = find("ChaosSquadRow"))
+    size_line("CampaignCard", screen->campaign_card());
+    size_line("IRCard", screen->ir_card());
+    if (eng::Control* row = screen->chaos_squad_row())
       say(fmt("ChaosSquadRow.size=%s min=%s child_count=%d", vec_text(row->get_size()).c_str(),
               vec_text(row->get_combined_minimum_size()).c_str(), row->get_child_count()));
     const double right = cards ? cards->get_size().x + cards->get_position().x : 0.0;

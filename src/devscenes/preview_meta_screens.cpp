@@ -108,7 +108,7 @@ class IRSetupPanelBadgeScreenshotSim : public MetaScreenShots {
     IRSetupPanel* p = _panel.get();
     if (!p) return;
     ++_frame;
-    auto* scroll = dynamic_cast<eng::ScrollContainer*>(p->find_child("Scroll", true));
+    eng::ScrollContainer* scroll = p->tier_scroll();
     if (_frame == 1) {
       p->refresh();
       // A copy: the record the save service shares stays as stored.

@@ -177,7 +177,7 @@ void SetupPreview::_ready() {
 
 void SetupPreview::_stage() {
   SetupUI* setup = _setup.get();
-  setup->_suppress_nudges = !_opt.hints;
+  setup->set_hints_suppressed(!_opt.hints);
   setup->reset_squad();
   if (_opt.fresh) {
     setup->set_tutorial_constraints(5, 3);

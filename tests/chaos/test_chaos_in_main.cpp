@@ -13,10 +13,10 @@ namespace {
 
 class ChaosInMain : public MainFixture {
  protected:
-  ChaosDirector* chaos() const { return main->_chaos_mode; }
+  ChaosDirector* chaos() const { return chaos_mode(); }
   PausePanel* pause() const { return ChaosAccess::pause_screen(*chaos()).get(); }
   void enter_chaos() {
-    main->_on_chaos_mode_requested();  // the hub's chaos card
+    MainTestAccess::request_chaos_mode(main);  // the hub's chaos card
     frames(2);
   }
 };
@@ -26,7 +26,7 @@ TEST_F(ChaosInMain, APlayerSetsUpPausesAndQuitsBackToTheMenuWithNothingRecorded)
   enter_chaos();
   ASSERT_TRUE(chaos()->is_visible_in_tree());
   EXPECT_TRUE(ChaosAccess::ui_layer(*chaos())->visible);
-  EXPECT_FALSE(main->_main_menu->is_visible());
+  EXPECT_FALSE(main_menu()->is_visible());
 
   // The welcome hint, read page by page.
   NudgeManager& nudges = NudgeManager::instance();
@@ -40,7 +40,7 @@ TEST_F(ChaosInMain, APlayerSetsUpPausesAndQuitsBackToTheMenuWithNothingRecorded)
   EXPECT_FALSE(nudges.is_showing());
 
   SetupUI* setup = ChaosAccess::setup_ui(*chaos()).get();
-  ASSERT_NE(setup, main->_setup_ui);  // chaos mode keeps a set-up of its own
+  ASSERT_NE(setup, setup_ui());  // chaos mode keeps a set-up of its own
   click(setup->action_bar()->random_squad_btn);
   click(setup->action_bar()->next_btn);
   if (!setup->every_active_slot_has_skill()) click(setup->action_bar()->randomise_chips_btn);
@@ -64,9 +64,9 @@ TEST_F(ChaosInMain, APlayerSetsUpPausesAndQuitsBackToTheMenuWithNothingRecorded)
   click(pause()->button("Quit"));
   click(pause()->button("Confirm"));
   EXPECT_FALSE(chaos()->visible);
-  EXPECT_TRUE(main->_main_menu->is_visible());
-  EXPECT_TRUE(main->_main_menu->is_at_root());
-  EXPECT_TRUE(main->arena->visible);
+  EXPECT_TRUE(main_menu()->is_visible());
+  EXPECT_TRUE(main_menu()->is_at_root());
+  EXPECT_TRUE(MainTestAccess::arena(main)->visible);
   EXPECT_EQ(tree.time_scale, 1.0);
   seconds(1.0);
   SaveSystem::reset_for_tests();

@@ -49,6 +49,29 @@ TEST_F(CombatHudTest, ElementsOtherScreensLookUpExistAndThePointerPassesThrough)
   EXPECT_EQ(tree.get_gui().hit_test(input.center_of(speed_button(2))), speed_button(2));
 }
 
+// Other screens change the bar through these, never by path: each part is the node its path
+// names, and the three info boxes hide and come back together, leaving the rest of the bar.
+TEST_F(CombatHudTest, TypedPartsAreTheNamedNodesAndTheInfoBoxesHideTogether) {
+  struct Part {
+    eng::Control* got;
+    const char* path;
+  } parts[] = {{hud->wave_box(), "TopBar/MainRow/InfoSection/WaveBox"},
+               {hud->gold_box(), "TopBar/MainRow/InfoSection/GoldBox"},
+               {hud->fatigue_box(), "TopBar/MainRow/InfoSection/FatigueBox"},
+               {hud->party_row(), "TopBar/MainRow/PartyRow"}};
+  for (const Part& p : parts) {
+    ASSERT_NE(p.got, nullptr) << p.path;
+    EXPECT_EQ(p.got, hud->get_node(p.path)) << p.path;
+  }
+  hud->set_info_boxes_visible(false);
+  for (eng::Control* box : {hud->wave_box(), hud->gold_box(), hud->fatigue_box()}) EXPECT_FALSE(box->is_visible());
+  EXPECT_TRUE(hud->party_row()->is_visible());
+  EXPECT_TRUE(label("RunValue")->is_visible_in_tree());
+  EXPECT_TRUE(speed_button(1)->is_visible_in_tree());
+  hud->set_info_boxes_visible(true);
+  for (eng::Control* box : {hud->wave_box(), hud->gold_box(), hud->fatigue_box()}) EXPECT_TRUE(box->is_visible());
+}
+
 TEST_F(CombatHudTest, StoredSpeedStepIsClampedAndRestored) {
   struct Case {
     const char* file;  // nullptr: no preferences file

@@ -212,6 +212,22 @@ TEST_F(OverlayTest, PauseStartsOnItsMainPageAndHidesQuietly) {
   EXPECT_EQ(said, (std::vector<std::string>{"continue", "quit"}));
 }
 
+// A mode's own quit warning shows on the quit page, where a player reads it, and nowhere else.
+TEST_F(OverlayTest, PauseQuitWarningIsTheTextOnTheQuitPage) {
+  PausePanel* p = place(PausePanel::create());
+  EXPECT_NE(p->quit_warning().find("last shop checkpoint"), std::string::npos);
+  const std::string warning = "This run's time and kills are lost.";
+  p->set_quit_warning(warning);
+  EXPECT_EQ(p->quit_warning(), warning);
+  p->present();
+  layout();
+  eng::Control* shown = eng::find_control_by_text(p, warning);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(shown->is_visible_in_tree());  // the main page is up
+  press(p->button("Quit"));
+  EXPECT_TRUE(shown->is_visible_in_tree());
+}
+
 TEST_F(OverlayTest, DemoEndShowsOnlyTheConfiguredStores) {
   DemoEndScreen* s = place(DemoEndScreen::create());
   std::vector<std::string> opened;

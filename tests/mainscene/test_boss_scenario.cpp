@@ -25,7 +25,7 @@ TEST_F(BossScenario, Wave29IsPlayedFirstAndTheFinalWaveFollowsAfterOneShop) {
   ASSERT_EQ(gm()->phase, Phase::BATTLE);
   EXPECT_EQ(gm()->current_wave, 29);
   EXPECT_EQ(gm()->active_slot_index, 0);
-  EXPECT_FALSE(main->_main_menu->is_visible());
+  EXPECT_FALSE(main_menu()->is_visible());
   std::vector<size_t> chips;
   for (const LoadoutEntry& e : gm()->player_loadout) chips.push_back(e.chips.size());
   EXPECT_EQ(chips, (std::vector<size_t>{3, 2, 3, 2, 2}));
@@ -43,7 +43,7 @@ TEST_F(BossScenario, Wave29IsPlayedFirstAndTheFinalWaveFollowsAfterOneShop) {
   EXPECT_EQ(shops, 1);
   EXPECT_EQ(gm()->active_theme_id, "ondrith");
   auto on_field = [&](const std::string& prefix) {
-    for (const auto& h : main->arena->enemy_units)
+    for (const auto& h : MainTestAccess::arena(main)->enemy_units)
       if (Unit* u = h.get(); u && u->def_id.rfind(prefix, 0) == 0) return true;
     return false;
   };

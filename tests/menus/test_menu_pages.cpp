@@ -251,6 +251,10 @@ TEST_F(MenuPhone, RecordColumnsAndHostTakeTheirWidthFromTheScreen) {
     ASSERT_TRUE(cards) << scale;
     const double available = tree.get_viewport().get_visible_rect().size.x - RecordsScreen::SCREEN_MARGIN;
     const double target = (available - cards->get_theme_constant("separation")) / 2.0;
+    // What previews measure through the screen's own methods is what the names hold.
+    EXPECT_EQ(r->cards(), cards);
+    EXPECT_EQ(r->campaign_card(), cards->find_child("CampaignCard", false));
+    EXPECT_EQ(r->ir_card(), cards->find_child("IRCard", false));
     for (const char* column : {"CampaignCard", "IRCard"}) {
       auto* c = dynamic_cast<eng::Control*>(cards->find_child(column, false));
       ASSERT_TRUE(c) << column;

@@ -261,10 +261,22 @@ void RecordsScreen::_build_page_host() {
   if (_achievements_section) _achievements_scroll = make_scroll("AchievementsScroll", _achievements_section);
 }
 
+eng::Control* RecordsScreen::cards() const { return menu_ui::find_unique<eng::HBoxContainer>(this, "Cards"); }
+
+eng::Control* RecordsScreen::campaign_card() const {
+  eng::Control* row = cards();
+  return row ? dynamic_cast<eng::Control*>(row->find_child("CampaignCard", false)) : nullptr;
+}
+
+eng::Control* RecordsScreen::ir_card() const {
+  eng::Control* row = cards();
+  return row ? dynamic_cast<eng::Control*>(row->find_child("IRCard", false)) : nullptr;
+}
+
 void RecordsScreen::_fit_columns() {
-  auto* cards = menu_ui::find_unique<eng::HBoxContainer>(this, "Cards");
-  auto* campaign = cards ? dynamic_cast<eng::Control*>(cards->find_child("CampaignCard", false)) : nullptr;
-  auto* ir = cards ? dynamic_cast<eng::Control*>(cards->find_child("IRCard", false)) : nullptr;
+  eng::Control* cards = this->cards();
+  eng::Control* campaign = campaign_card();
+  eng::Control* ir = ir_card();
   if (!cards || !campaign || !ir) return;
   const double available = eng::current_viewport().get_visible_rect().size.x - SCREEN_MARGIN;
   const double target = (available - cards->get_theme_constant("separation")) / 2.0;
