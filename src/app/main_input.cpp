@@ -52,7 +52,7 @@ bool in_run(GameManager::Phase p) {
 // ---------------------------------------------------------------- pause
 
 bool Main::_is_pause_eligible() const {
-  if (!in_run(manager->phase)) return false;
+  if (!in_run(manager->phase())) return false;
   // The demo end screen draws above the pause screen: a pause opened under it would stop
   // nothing the player can see.
   const StoryScreen* story = _story_screen.get();
@@ -107,7 +107,7 @@ void Main::_on_unhandled_input(const eng::InputEvent& event) {
 
 bool Main::_on_cancel_outside_run() {
   // In a run the cancel key only pauses; its other screens (statistics, story, result) stay.
-  if (in_run(manager->phase) || manager->phase == GameManager::Phase::RESULT) return false;
+  if (in_run(manager->phase()) || manager->phase() == GameManager::Phase::RESULT) return false;
   const StoryScreen* story = _story_screen.get();
   if ((story && story->is_visible()) || _demo_end_screen->is_visible()) return false;
   // The topmost menu-level screen takes it, as its Back button would.
@@ -133,7 +133,7 @@ void Main::_on_go_back_requested() {
 }
 
 void Main::_handle_battle_pan_input(const eng::InputEvent& event) {
-  if (manager->phase != GameManager::Phase::BATTLE || !manager->can_battle_pan()) {
+  if (manager->phase() != GameManager::Phase::BATTLE || !manager->can_battle_pan()) {
     _pan_touch_index = -1;
     _pan_mouse_dragging = false;
     return;
@@ -207,13 +207,13 @@ void Main::_on_phase_changed(int new_phase) {
 }
 
 void Main::_on_wave_started_refresh_party(int, int) {
-  ArenaThemeRef theme = ArenaThemeLibrary::get_by_id(manager->active_theme_id);
+  ArenaThemeRef theme = ArenaThemeLibrary::get_by_id(manager->active_theme_id());
   if (theme) _combat_hud->set_theme_tint(theme->bg_modulate);
   _combat_hud->set_units(manager->live_squad());
 }
 
 void Main::_on_wave_started_banner(int wave, int total) {
-  if (manager->phase != GameManager::Phase::BATTLE) return;
+  if (manager->phase() != GameManager::Phase::BATTLE) return;
   eng::print_line("[Main] battle: wave %d begins, HUD %s", wave, _combat_hud->is_visible() ? "shown" : "hidden");
   _combat_hud->show_wave_banner(wave, total);
   if (BattleZoomConfig::ENABLED)
@@ -246,7 +246,7 @@ void Main::_tutorial_reopen_setup(int next_wave) {
   const int filled_before = TutorialConfig::squad_slots(next_wave - 1, meta.get(), _pending_config.get());
   _apply_tutorial_setup(next_wave, filled_before);
   _setup_ui->refresh_available_pickers();
-  _setup_ui->apply_loadout(_tutorial_loadout.empty() ? manager->player_loadout : _tutorial_loadout);
+  _setup_ui->apply_loadout(_tutorial_loadout.empty() ? manager->player_loadout() : _tutorial_loadout);
   _release_all_holds();
   get_tree()->time_scale = 0.0;
   _combat_hud->hide();
@@ -270,7 +270,7 @@ void Main::_start_quick_run(const RunConfigRef& config, const Loadout& loadout) 
   // last loadout stays as it was (Retry after a quick start goes back to the menu).
   _pending_config = config;
   _pending_slot_index = QUICKSTART_SLOT;
-  manager->run_seed = 0;
+  manager->set_run_seed(0);
   _main_menu->hide();
   _close_story_screen();
   _setup_ui->hide();

@@ -7,8 +7,6 @@
 #include <filesystem>
 
 #include "arena/arena.h"
-#include "arena/arena_backdrops.h"
-#include "arena/arena_presentation.h"
 #include "data/arena_themes.h"
 #include "data/chip_library.h"
 #include "data/meta_unlock_library.h"
@@ -31,6 +29,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/render/viewport.h"
 #include "run/game_manager.h"
+#include "run/run_world.h"
 #include "ui/in_run/boss_intro_panel.h"
 #include "ui/in_run/combat_hud.h"
 #include "ui/in_run/demo_end_screen.h"
@@ -294,18 +293,12 @@ void HudPreview::_ready() {
 }
 
 void HudPreview::_build_world() {
-  ArenaBackdrops::install_scene_probe();
-  auto* arena = add_new<Arena>();
-  arena->set_name("Arena");
-  arena->set_presenter(std::make_unique<ArenaPresentation>());
-  arena->position = {0, 0};
-  auto* camera = add_new<eng::Camera2D>("Camera");
-  camera->position = Arena::ARENA_CENTER;
-  camera->make_current();
-  auto* gm = add_new<GameManager>();
-  gm->set_name("GameManager");
-  gm->bind(arena, camera);
-  gm->seed_rng(_opt.seed);
+  RunWorldOptions world_options;
+  world_options.rng_seed = _opt.seed;
+  const RunWorld world = assemble_run_world(*this, std::move(world_options));
+  Arena* arena = world.arena;
+  eng::Camera2D* camera = world.camera;
+  GameManager* gm = world.manager;
   gm->theme_changed.connect(
       [this](const std::string& id) {
         GameManager* g = _gm.get();
@@ -346,7 +339,7 @@ void HudPreview::_start_run() {
   CombatHUD* hud = _hud.get();
   link_hud_to_run(*hud, *gm);
   link_hud_controls(*hud, *gm);
-  gm->run_seed = static_cast<int64_t>(_opt.seed);
+  gm->set_run_seed(static_cast<int64_t>(_opt.seed));
   // The preview has no shop: the next wave follows at once, so the battle goes on.
   gm->shop_opened.connect(
       [this](int, const std::vector<ChipRef>&) {
@@ -355,8 +348,8 @@ void HudPreview::_start_run() {
           if (!g || _keeper.finished()) return;
           // A wiped squad that could still buy a recruit gets a recovery shop, and as nobody
           // is bought here its wave would be lost at once, over and over: start afresh.
-          if (g->shop_is_wipe_recovery && g->live_squad().empty()) {
-            eng::print_line("%s squad wiped at wave %d: the run starts again", TAG, g->current_wave);
+          if (g->shop_is_wipe_recovery() && g->live_squad().empty()) {
+            eng::print_line("%s squad wiped at wave %d: the run starts again", TAG, g->current_wave());
             _begin_run();
             return;
           }

@@ -314,7 +314,7 @@ Unit* most_hurt_below(Arena* a, double below) {
 void heal_most_hurt(GameManager* g, Arena* a, double below, int rounds) {
   for (int round = 0; round < rounds && g->heals_remaining() > 0; ++round) {
     Unit* pick = most_hurt_below(a, below);
-    if (!pick || g->heal_cost_for(pick) > g->gold) return;
+    if (!pick || g->heal_cost_for(pick) > g->gold()) return;
     if (!g->buy_heal(pick)) return;
   }
 }
@@ -327,7 +327,7 @@ void buy_cheapest_upgrades(GameManager* g, Arena* a, int rounds) {
       for (const ChipRef& c : u->get_player_chips()) {
         if (!c || !c->can_upgrade()) continue;
         const int cost = c->next_upgrade_cost();
-        if (cost < 0 || cost > g->gold) continue;
+        if (cost < 0 || cost > g->gold()) continue;
         if (cost < pick_cost) {
           pick_cost = cost;
           pick = c;

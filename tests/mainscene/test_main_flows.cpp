@@ -32,15 +32,15 @@ class Flows : public MainFixture {
     skip_story();
     ASSERT_FALSE(story());
     setup_random_and_start();
-    ASSERT_EQ(gm()->phase, Phase::BATTLE);
+    ASSERT_EQ(gm()->phase(), Phase::BATTLE);
   }
   // Dismisses the one-time zoom hint of the first battle a player sees.
   void dismiss_hint() { end_guides(); }
   void win_wave_to_shop() {
     dismiss_hint();
     make_squad_overwhelming();
-    ASSERT_TRUE(run_until([this] { return gm()->phase != Phase::BATTLE; }));
-    ASSERT_EQ(gm()->phase, Phase::SHOP);
+    ASSERT_TRUE(run_until([this] { return gm()->phase() != Phase::BATTLE; }));
+    ASSERT_EQ(gm()->phase(), Phase::SHOP);
   }
   // From the shop sequence's first screen to the chip shop.
   void through_to_chip_shop() {
@@ -107,7 +107,7 @@ TEST_F(Flows, StartUpOpensOnTheMenuWithTheScreensInDrawingOrderAndNoRun) {
   EXPECT_EQ(main->_chaos_mode->get_parent(), main);
   EXPECT_FALSE(main->_chaos_mode->visible);
   EXPECT_FALSE(main->_chaos_mode->_running);
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
   EXPECT_TRUE(main->arena->player_units.empty());
   EXPECT_TRUE(AudioDirector::instance()->is_menu_music_wanted());
   EXPECT_FALSE(main->_main_menu->notice_label()->is_visible());
@@ -168,9 +168,9 @@ TEST_F(Flows, NewCampaignGoesThroughStorySetUpBattleAndShopToTheNextWave) {
   EXPECT_EQ(main->_setup_ui->active_count(), 5);
 
   setup_random_and_start();
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
   EXPECT_TRUE(main->_combat_hud->is_visible());
-  EXPECT_EQ(gm()->current_wave, 1);
+  EXPECT_EQ(gm()->current_wave(), 1);
   EXPECT_EQ(main->_last_loadout.size(), 5u);
   // The first battle wave shows the zoom hint once, with the clock stopped.
   EXPECT_TRUE(NudgeManager::instance().is_showing());
@@ -184,8 +184,8 @@ TEST_F(Flows, NewCampaignGoesThroughStorySetUpBattleAndShopToTheNextWave) {
   through_to_chip_shop();
   EXPECT_EQ(tree.time_scale, 0.0);
   click(main->_chip_shop->button("ReadyBtn"));
-  EXPECT_EQ(gm()->phase, Phase::BATTLE);
-  EXPECT_EQ(gm()->current_wave, 2);
+  EXPECT_EQ(gm()->phase(), Phase::BATTLE);
+  EXPECT_EQ(gm()->current_wave(), 2);
   EXPECT_EQ(tree.time_scale, hud_factor(main->_combat_hud));
   EXPECT_TRUE(main->_combat_hud->is_visible());
   EXPECT_FALSE(NudgeManager::instance().is_showing());  // once per player
@@ -193,12 +193,12 @@ TEST_F(Flows, NewCampaignGoesThroughStorySetUpBattleAndShopToTheNextWave) {
 
 TEST_F(Flows, TutorialWavesReopenTheSetUpWithOneMoreSlotAndTheOldSquad) {
   new_campaign_to_battle(/*tutorial_done=*/false);
-  EXPECT_EQ(gm()->current_wave, -4);
+  EXPECT_EQ(gm()->current_wave(), -4);
   EXPECT_EQ(main->_setup_ui->active_count(), 1);
-  const std::string first = gm()->player_loadout[0].def_id;
+  const std::string first = gm()->player_loadout()[0].def_id;
   dismiss_hint();
   make_squad_overwhelming();
-  ASSERT_TRUE(run_until([this] { return gm()->phase == Phase::TUTORIAL_SETUP; }));
+  ASSERT_TRUE(run_until([this] { return gm()->phase() == Phase::TUTORIAL_SETUP; }));
   EXPECT_TRUE(main->_setup_ui->is_visible());
   EXPECT_FALSE(main->_combat_hud->is_visible());
   EXPECT_EQ(tree.time_scale, 0.0);
@@ -206,10 +206,10 @@ TEST_F(Flows, TutorialWavesReopenTheSetUpWithOneMoreSlotAndTheOldSquad) {
   EXPECT_EQ(main->_setup_ui->card(0)->def_id, first);
 
   setup_random_and_start();
-  EXPECT_EQ(gm()->phase, Phase::BATTLE);
-  EXPECT_EQ(gm()->current_wave, -3);
-  ASSERT_EQ(gm()->player_loadout.size(), 2u);
-  EXPECT_EQ(gm()->player_loadout[0].def_id, first);
+  EXPECT_EQ(gm()->phase(), Phase::BATTLE);
+  EXPECT_EQ(gm()->current_wave(), -3);
+  ASSERT_EQ(gm()->player_loadout().size(), 2u);
+  EXPECT_EQ(gm()->player_loadout()[0].def_id, first);
   EXPECT_FALSE(main->_tutorial_reentry);
   EXPECT_GT(tree.time_scale, 0.0);
 }
@@ -227,13 +227,13 @@ TEST_F(Flows, ContinueResumesTheSavedRunInItsShopAtTheSavedSpeed) {
   press_menu("CampaignCard");
   press_menu("ContinueBtn");
   press_menu("Slot1");
-  EXPECT_EQ(gm()->phase, Phase::SHOP);
+  EXPECT_EQ(gm()->phase(), Phase::SHOP);
   EXPECT_FALSE(main->_main_menu->is_visible());
   through_to_chip_shop();
   EXPECT_EQ(tree.time_scale, 0.0);
   EXPECT_EQ(main->_combat_hud->speed_idx(), 2);
   click(main->_chip_shop->button("ReadyBtn"));
-  EXPECT_EQ(gm()->current_wave, 2);
+  EXPECT_EQ(gm()->current_wave(), 2);
   EXPECT_EQ(tree.time_scale, 3.0);
 }
 
@@ -243,7 +243,7 @@ TEST_F(Flows, AContinuedRunDoesNotTellTheChapterEndingAgain) {
   RunConfigRef config = RunConfig::campaign();
   config->start_wave = 6;  // the first chapter's last wave
   main->_start_quick_run(config, Main::_first_eligible_squad());
-  ASSERT_EQ(gm()->current_wave, 6);
+  ASSERT_EQ(gm()->current_wave(), 6);
   std::vector<std::string> stories;
   auto note_story = [&] {
     if (StoryScreen* s = story(); s && (stories.empty() || stories.back() != s->title_label()->get_text()))
@@ -253,7 +253,7 @@ TEST_F(Flows, AContinuedRunDoesNotTellTheChapterEndingAgain) {
   ASSERT_TRUE(run_until([&] {
     note_story();
     if (main->_chip_shop->is_visible()) return true;
-    if (gm()->phase == Phase::BATTLE) clear_the_wave();
+    if (gm()->phase() == Phase::BATTLE) clear_the_wave();
     answer_overlay();
     return false;
   }));
@@ -282,7 +282,7 @@ TEST_F(Flows, AContinueWithoutASaveIsIgnoredWithAWarning) {
   auto empty = std::make_shared<SaveData>();
   main->_on_continue_requested(empty, 1);
   EXPECT_TRUE(main->_main_menu->is_visible());
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
   EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Main: _on_continue_requested got empty/null save; ignoring"), 2);
 }
 
@@ -338,7 +338,7 @@ TEST_F(Flows, QuittingToTheMenuLeavesNothingOfTheRunBehind) {
   EXPECT_TRUE(main->_pending_stories.empty());
   EXPECT_FALSE(AudioDirector::instance()->is_transition_active());
   EXPECT_FALSE(DevFlags::is_ir_session());
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
   EXPECT_EQ(tree.time_scale, 1.0);
   EXPECT_EQ(eng::time_holds::count(tree), 0);
   EXPECT_TRUE(main->arena->player_units.empty());
@@ -378,7 +378,7 @@ TEST_F(Flows, ARunLostGoesToTheResultWhereRetryAndRetryLastWaveStartAgain) {
   win_wave_to_shop();
   through_to_chip_shop();
   click(main->_chip_shop->button("ReadyBtn"));
-  ASSERT_EQ(gm()->current_wave, 2);
+  ASSERT_EQ(gm()->current_wave(), 2);
   const int saved_gold = static_cast<int>(SaveSystem::load_run("campaign", 0)->gold);
 
   gm()->abandon_run();
@@ -388,8 +388,8 @@ TEST_F(Flows, ARunLostGoesToTheResultWhereRetryAndRetryLastWaveStartAgain) {
   ASSERT_TRUE(main->_result_panel->retry_last_wave_button()->is_visible());
   click(main->_result_panel->retry_button());
   EXPECT_FALSE(main->_result_panel->is_visible());
-  EXPECT_EQ(gm()->phase, Phase::BATTLE);
-  EXPECT_EQ(gm()->current_wave, 1);
+  EXPECT_EQ(gm()->phase(), Phase::BATTLE);
+  EXPECT_EQ(gm()->current_wave(), 1);
   EXPECT_EQ(tree.time_scale, hud_factor(main->_combat_hud));
 
   // Lost again after the first shop: Retry Last Wave pays half the saved gold.
@@ -404,9 +404,9 @@ TEST_F(Flows, ARunLostGoesToTheResultWhereRetryAndRetryLastWaveStartAgain) {
   const int cost = GameManager::retry_cost_for_save(lost);
   EXPECT_EQ(cost, static_cast<int>(lost->gold) / 2);
   click(main->_result_panel->retry_last_wave_button());
-  EXPECT_EQ(gm()->phase, Phase::SHOP);
-  EXPECT_EQ(gm()->gold, static_cast<int>(lost->gold) - cost + gm()->last_retry_bonus_gold);
-  EXPECT_EQ(SaveSystem::load_run("campaign", 0)->gold, gm()->gold);
+  EXPECT_EQ(gm()->phase(), Phase::SHOP);
+  EXPECT_EQ(gm()->gold(), static_cast<int>(lost->gold) - cost + gm()->last_retry_bonus_gold());
+  EXPECT_EQ(SaveSystem::load_run("campaign", 0)->gold, gm()->gold());
   (void)saved_gold;
 }
 
@@ -479,14 +479,14 @@ TEST_F(Flows, RetryAfterAQuickStartGoesBackToTheMenu) {
   start();
   main->_dev_w30_quickstart();
   frames(2);
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
   EXPECT_TRUE(main->_last_loadout.empty());
   gm()->abandon_run();
   frames(2);
   wait_for_result();
   click(main->_result_panel->retry_button());
   EXPECT_TRUE(main->_main_menu->is_visible());
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
 }
 
 TEST_F(Flows, RetryingAnAscensionRunNeverCompoundsItsTier) {
@@ -499,16 +499,16 @@ TEST_F(Flows, RetryingAnAscensionRunNeverCompoundsItsTier) {
   frames(2);
   dismiss_hint();
   setup_random_and_start();
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
-  const RunConfig first = *gm()->config;
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
+  const RunConfig first = *gm()->config();
   EXPECT_EQ(main->_pending_config->selected_ascension_tier, 5);
   for (int i = 0; i < 2; ++i) {
     gm()->abandon_run();
     frames(2);
     wait_for_result();
     click(main->_result_panel->retry_button());
-    ASSERT_EQ(gm()->phase, Phase::BATTLE);
-    EXPECT_EQ(*gm()->config, first) << "retry " << i + 1;
+    ASSERT_EQ(gm()->phase(), Phase::BATTLE);
+    EXPECT_EQ(*gm()->config(), first) << "retry " << i + 1;
   }
 }
 
@@ -539,12 +539,12 @@ TEST_P(QuickStarts, PlayInAFolderOfTheirOwnAndNameTheRunTheyStart) {
   frames(3);
   EXPECT_TRUE(logged("[Main] developer flags given: playing in " + user.path() + "/dev_session"));
   EXPECT_TRUE(logged("[Main] --dev-reset-tutorial: tutorial_complete reset to false"));
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
   EXPECT_EQ(main->_pending_slot_index, Main::QUICKSTART_SLOT);
   EXPECT_EQ(main->_pending_config->slot_name(), q.slot_name);
-  EXPECT_EQ(gm()->active_theme_id, q.theme);
+  EXPECT_EQ(gm()->active_theme_id(), q.theme);
   if (q.start_wave > 0) {
-    EXPECT_EQ(gm()->current_wave, q.start_wave);
+    EXPECT_EQ(gm()->current_wave(), q.start_wave);
   }
   EXPECT_FALSE(main->_main_menu->is_visible());
   EXPECT_TRUE(main->_combat_hud->is_visible());
@@ -581,7 +581,7 @@ TEST_F(Flows, EachDeveloperSessionStartsFromAFreshCopyOfThePlayersFiles) {
 TEST_F(Flows, TheFinalEraQuickStartFieldsTheFirstFiveEligibleUnitsWithoutChips) {
   start({"--dev-ir-ondrith"});
   frames(3);
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
   const RunConfig& c = *main->_pending_config;
   EXPECT_EQ(c.preset, Preset::INFINITE_RUN);
   EXPECT_EQ(c.arena_theme_id, "ondrith");
@@ -591,10 +591,10 @@ TEST_F(Flows, TheFinalEraQuickStartFieldsTheFirstFiveEligibleUnitsWithoutChips) 
   EXPECT_TRUE(c.standalone_squad_run);
   EXPECT_TRUE(DevFlags::is_ir_session());
   const std::vector<std::string> ids = UnitCatalog::player_eligible_ids();
-  ASSERT_EQ(gm()->player_loadout.size(), 5u);
+  ASSERT_EQ(gm()->player_loadout().size(), 5u);
   for (size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(gm()->player_loadout[i].def_id, ids[i]);
-    EXPECT_TRUE(gm()->player_loadout[i].chips.empty());
+    EXPECT_EQ(gm()->player_loadout()[i].def_id, ids[i]);
+    EXPECT_TRUE(gm()->player_loadout()[i].chips.empty());
   }
 }
 
@@ -608,13 +608,13 @@ TEST_F(Flows, SeveralQuickStartsRunEachInTheirOrder) {
   ASSERT_NE(at("[Main] final-era quick start"), lines.end());
   EXPECT_LT(at("[Main] wave-30 quick start"), at("[Main] final-era quick start"));
   EXPECT_EQ(main->_pending_config->slot_name(), "squad_run");
-  EXPECT_EQ(gm()->phase, Phase::BATTLE);
+  EXPECT_EQ(gm()->phase(), Phase::BATTLE);
 }
 
 TEST_F(Flows, WithoutDeveloperFlagsNoRunStartsAndThePlayerFolderIsUsed) {
   start();
   frames(5);
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
   EXPECT_TRUE(main->_dev_session_dir.empty());
   EXPECT_EQ(eng::fs::user_dir(), user.path());
   EXPECT_FALSE(logged("developer flags given"));

@@ -23,6 +23,7 @@
 #include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
 #include "run/game_manager.h"
+#include "run/run_world.h"
 #include "support/game_state.h"
 #include "support/temp_dir.h"
 #include "support/test_loadout.h"
@@ -42,11 +43,10 @@ class GmTest : public ::testing::Test {
     });
     eng::global_rng().seed(20240611);
     eng::SceneTree::set_current(&tree);
-    arena = tree.get_root()->add_new<Arena>();
-    camera = tree.get_root()->add_new<eng::Camera2D>();
-    gm = tree.get_root()->add_new<GameManager>();
-    gm->bind(arena, camera);
-    gm->seed_rng(424242);
+    const RunWorld world = assemble_run_world(*tree.get_root(), RunWorldOptions::bare(424242));
+    arena = world.arena;
+    camera = world.camera;
+    gm = world.manager;
   }
 
   void TearDown() override { test_state::leave(); }
@@ -129,11 +129,11 @@ class GmTest : public ::testing::Test {
             if (u->hp <= 0.0) ++kills_;  // some states (a blink) shrug a hit off
           }
           if (gm->awaiting_evo_pick()) gm->pick_evolution("tank");
-          if (gm->phase == Phase::BATTLE) gold_before_shop_ = gm->gold;
-          return gm->phase != Phase::BATTLE;
+          if (gm->phase() == Phase::BATTLE) gold_before_shop_ = gm->gold();
+          return gm->phase() != Phase::BATTLE;
         },
         40000);
-    return ok && gm->phase == Phase::SHOP;
+    return ok && gm->phase() == Phase::SHOP;
   }
 
   bool warned(const std::string& fragment) const {
