@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/dev_quick_start_squads.h"
 #include "arena/arena.h"
 #include "audio/audio_director.h"
 #include "combat/unit.h"
@@ -25,7 +26,6 @@
 #include "run/camera_rig.h"
 #include "run/game_manager.h"
 #include "run/tutorial_config.h"
-#include "run/w30_test_squad.h"
 #include "ui/in_run/boss_intro_panel.h"
 #include "ui/in_run/combat_hud.h"
 #include "ui/in_run/demo_end_screen.h"
@@ -294,12 +294,16 @@ void Main::_dev_shop_preview() {
 }
 
 void Main::_dev_w30_quickstart() {
+  if (!DevQuickStartSquads::wave_30) {
+    eng::log_warning("[Main] wave-30 quick start: no test squad was handed in; nothing is played");
+    return;
+  }
   DevFlags::set_ir_session(false);
   RunConfigRef config = RunConfig::campaign();
   config->show_story = false;
   config->start_wave = 30;
   config->start_evo_branch = EvolutionLadder::BRANCH_A;
-  W30TestSquadBuild squad = W30TestSquad::build(DevFlags::w30_anchors(), 2, DevFlags::w30_formation());
+  const DevQuickStartSquad squad = DevQuickStartSquads::wave_30(DevFlags::w30_anchors(), DevFlags::w30_formation());
   eng::print_line("[Main] wave-30 quick start: %s in slot %d of %s", squad.name.c_str(), QUICKSTART_SLOT,
                   eng::fs::user_dir().c_str());
   _start_quick_run(config, squad.loadout);

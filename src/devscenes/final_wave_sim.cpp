@@ -12,11 +12,11 @@
 #include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
+#include "devsupport/w30_test_squad.h"
 #include "engine/platform/fs.h"
 #include "engine/core/log.h"
 #include "engine/platform/os.h"
 #include "run/game_manager.h"
-#include "run/w30_test_squad.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
+#include "devsupport/preview_common.h"
 #include "engine/core/camera.h"
 #include "engine/platform/fs.h"
 #include "engine/core/log.h"
@@ -26,9 +27,7 @@ namespace sim {
 // ---- Options ----
 
 std::optional<std::string> option_value(const std::string& arg, const char* prefix) {
-  const std::string p(prefix);
-  if (arg.size() < p.size() || arg.compare(0, p.size(), p) != 0) return std::nullopt;
-  return arg.substr(p.size());
+  return preview::option_value(arg, prefix);
 }
 
 int64_t to_int_lenient(const std::string& text) {

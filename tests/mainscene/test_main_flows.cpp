@@ -4,6 +4,7 @@
 // quick starts.
 #include <cmath>
 
+#include "app/dev_quick_start_squads.h"
 #include "audio/audio_director.h"
 #include "chaos/chaos_director.h"
 #include "engine/core/camera.h"
@@ -473,6 +474,19 @@ TEST_F(Flows, ZoomStepsTheCameraAndOnlyTheFirstFingerOrTheMousePansTheBattle) {
   eng::time_holds::release(tree, hold);
   main->_on_pause_quit_to_menu();
   EXPECT_FALSE(main->_pan_mouse_dragging);
+}
+
+// The squad comes from the developer support, which the program hands in; without it the quick
+// start changes nothing.
+TEST_F(Flows, AWave30QuickStartWithoutItsTestSquadSaysSoAndPlaysNothing) {
+  start();
+  DevQuickStartSquads::wave_30 = nullptr;
+  main->_dev_w30_quickstart();
+  frames(2);
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
+  EXPECT_NE(std::find_if(warnings.begin(), warnings.end(),
+                         [](const std::string& w) { return w.find("no test squad was handed in") != std::string::npos; }),
+            warnings.end());
 }
 
 TEST_F(Flows, RetryAfterAQuickStartGoesBackToTheMenu) {
