@@ -55,6 +55,23 @@ struct GameManagerTestAccess {
   static void set_meta_run_modifiers(GameManager& gm, TalentRunModifiers mods) { gm._meta_run_modifiers = mods; }
   static void grant_meta_for_run(GameManager& gm, bool victory) { gm._grant_meta_for_run(victory); }
 
+  // ---- What only tests look at ----
+  static int active_slot_index(const GameManager& gm) { return gm._active_slot_index; }
+  static bool unmaker_entrance_pending(const GameManager& gm) { return gm._unmaker_entrance_pending; }
+  static bool unmaker_awaiting_spawn(const GameManager& gm) { return gm._unmaker_awaiting_spawn; }
+  static bool fatigue_active(const GameManager& gm) { return gm._fatigue_active; }
+  static double current_fatigue_threshold(const GameManager& gm) { return gm._current_fatigue_threshold(); }
+  static double wave_age(const GameManager& gm) { return gm._wave_age_timer; }
+  static int last_failed_wave(const GameManager& gm) { return gm._last_failed_wave; }
+  static int resilience_stacks(const GameManager& gm) { return gm._resilience_stacks; }
+  static bool is_slot_permadead(const GameManager& gm, int slot) { return gm._permadead_slots.count(slot) != 0; }
+  static uint64_t theme_rng_state(const GameManager& gm) { return gm._theme_rng.get_state(); }
+  static const MetaProgressRef& meta_for_run(const GameManager& gm) { return gm._meta_for_run; }
+  static const TalentRunModifiers& meta_run_modifiers(const GameManager& gm) { return gm._meta_run_modifiers; }
+  static bool wave_queue_exhausted(const GameManager& gm) { return gm._wave_queue_exhausted(); }
+  // Unit kinds whose art the current wave needs (squad, wave pool, campaign boss and escorts).
+  static const std::vector<std::string>& warmup_ids(const GameManager& gm) { return gm._warmup_ids; }
+
   // ---- Squad queries behind the full-roster, glass-cannon and united-front achievements ----
   static bool squad_spans_all_four_eras(const GameManager& gm) { return gm._squad_spans_all_four_eras(); }
   static bool squad_has_glass_cannon_equipped(const GameManager& gm) { return gm._squad_has_glass_cannon_equipped(); }

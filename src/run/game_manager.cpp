@@ -66,8 +66,6 @@ void GameManager::bind(Arena* arena, eng::Camera2D* camera, std::unique_ptr<Achi
       this, "_on_unit_registered");
 }
 
-bool GameManager::is_bound() const { return _arena.get() != nullptr; }
-
 Arena* GameManager::arena() const { return _arena.get(); }
 
 void GameManager::set_phase(Phase p) {
@@ -134,7 +132,7 @@ MetaProgressRef GameManager::_meta_record() const {
   return _meta_for_run ? _meta_for_run : SaveSystem::ensure_meta();
 }
 
-bool GameManager::wave_queue_exhausted() const { return _waves->is_exhausted(); }
+bool GameManager::_wave_queue_exhausted() const { return _waves->is_exhausted(); }
 
 // ---- Camera ----
 

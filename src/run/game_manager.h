@@ -224,7 +224,6 @@ class GameManager : public eng::Node {
   const std::vector<UnlockDef>& last_unlocks_awarded() const { return _last_unlocks_awarded; }
   double last_run_seconds() const { return _last_run_seconds; }
   bool last_new_best_time() const { return _last_new_best_time; }
-  int active_slot_index() const { return _active_slot_index; }
   const std::vector<std::string>& shown_transition_narrations() const { return _shown_transition_narrations; }
   int last_retry_bonus_gold() const { return _last_retry_bonus_gold; }
   int last_death_gold_bonus() const { return _last_death_gold_bonus; }
@@ -249,7 +248,6 @@ class GameManager : public eng::Node {
   // `achievements` is where the arena's units report what they earn; the controller keeps it
   // for as long as it is bound. Without one (simulations, previews) combat earns nothing.
   void bind(Arena* arena, eng::Camera2D* camera, std::unique_ptr<AchievementSink> achievements = nullptr);
-  bool is_bound() const;
   // Reseeds the general generator (spawn points, the forced shop slot) for repeatable
   // simulations and tests; bind seeds it from entropy.
   void seed_rng(uint64_t seed) { _rng.seed(seed); }
@@ -346,24 +344,12 @@ class GameManager : public eng::Node {
   RecruitPreview preview_recruit_stats(const std::string& def_id) const;
 
   // ---- Read-only views for screens, bots and developer scenes ----
+  // What only tests look at (clocks, fatigue, the final boss's entrance, the run's meta record)
+  // is read through the test seam.
   const std::string& evo_branch() const { return _evo_branch; }
   const std::string& current_evo_tier() const { return _current_evo_tier; }
   bool awaiting_evo_pick() const { return _awaiting_evo_pick; }
-  bool unmaker_entrance_pending() const { return _unmaker_entrance_pending; }
-  bool unmaker_awaiting_spawn() const { return _unmaker_awaiting_spawn; }
-  bool fatigue_active() const { return _fatigue_active; }
-  double wave_age() const { return _wave_age_timer; }
   double run_seconds_total() const { return _run_seconds_total; }
-  int last_failed_wave() const { return _last_failed_wave; }
-  int resilience_stacks() const { return _resilience_stacks; }
-  bool is_slot_permadead(int slot) const { return _permadead_slots.count(slot) != 0; }
-  double current_fatigue_threshold() const { return _current_fatigue_threshold(); }
-  uint64_t theme_rng_state() const { return _theme_rng.get_state(); }
-  const MetaProgressRef& meta_for_run() const { return _meta_for_run; }
-  const TalentRunModifiers& meta_run_modifiers() const { return _meta_run_modifiers; }
-  bool wave_queue_exhausted() const;
-  // Unit kinds whose art the current wave needs (squad, wave pool, campaign boss and escorts).
-  const std::vector<std::string>& warmup_ids() const { return _warmup_ids; }
 
   // ---- Node callbacks ----
   void _process(double delta) override;
@@ -383,6 +369,7 @@ class GameManager : public eng::Node {
   bool _is_campaign() const;
   bool _is_boss_wave(int wave) const;
   MetaProgressRef _meta_record() const;  // the run's record, or the saved one
+  bool _wave_queue_exhausted() const;
 
   // gm_start.cpp
   void _reset_run_marks();

@@ -1,6 +1,7 @@
 // The final-boss scenario over the real main scene: its run starts at wave 29, not 30, and the
 // final boss wave follows after exactly one shop, played in the developer folder.
 #include "devscenes/ondrith_boss_test.h"
+#include "devsupport/game_manager_test_access.h"
 #include "main_fixture.h"
 
 namespace main_test {
@@ -24,7 +25,7 @@ TEST_F(BossScenario, Wave29IsPlayedFirstAndTheFinalWaveFollowsAfterOneShop) {
   EXPECT_EQ(eng::fs::user_dir(), user.path() + "/" + Main::DEV_SESSION_DIR);
   ASSERT_EQ(gm()->phase(), Phase::BATTLE);
   EXPECT_EQ(gm()->current_wave(), 29);
-  EXPECT_EQ(gm()->active_slot_index(), 0);
+  EXPECT_EQ(GameManagerTestAccess::active_slot_index(*gm()), 0);
   EXPECT_FALSE(main->_main_menu->is_visible());
   std::vector<size_t> chips;
   for (const LoadoutEntry& e : gm()->player_loadout()) chips.push_back(e.chips.size());

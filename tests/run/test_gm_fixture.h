@@ -17,6 +17,7 @@
 #include "data/run_config.h"
 #include "data/save_system.h"
 #include "data/user_prefs.h"
+#include "devsupport/game_manager_test_access.h"
 #include "engine/core/camera.h"
 #include "engine/platform/fs.h"
 #include "engine/core/log.h"
@@ -115,7 +116,8 @@ class GmTest : public ::testing::Test {
   }
   // Waits for the wave's queue (after the settle) and for every queued enemy to be spawned.
   void wait_for_full_wave() {
-    ASSERT_TRUE(run_until([&] { return gm->wave_queue_exhausted() && !enemies().empty(); }, 20000));
+    ASSERT_TRUE(
+        run_until([&] { return GameManagerTestAccess::wave_queue_exhausted(*gm) && !enemies().empty(); }, 20000));
   }
 
   // Kills every enemy as it enters until the wave ends; true when the shop opened. `killer`

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "data/meta_progress.h"
+#include "devsupport/game_manager_test_access.h"
 #include "engine/core/ini.h"
 #include "run/combat_telemetry.h"
 #include "run/tutorial_config.h"
@@ -199,7 +200,7 @@ TEST_F(GmTutorial, HeroesThatReplaceFreedOnesAreWiredAgain) {
   Unit* hero = gm->live_squad().at(0);
   const int gold_before = gm->gold();
   hero->take_damage(hero->max_hp * 10.0, nullptr, true);
-  EXPECT_TRUE(gm->is_slot_permadead(0));
+  EXPECT_TRUE(GameManagerTestAccess::is_slot_permadead(*gm, 0));
   EXPECT_EQ(gm->gold() - gold_before, 13);
 }
 

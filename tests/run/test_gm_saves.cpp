@@ -60,7 +60,7 @@ TEST_F(GmSaves, SlotAfterAWaveHoldsTheShop) {
   EXPECT_EQ(rec->gold, gm->gold());
   EXPECT_EQ(rec->run_seed, gm->run_seed());
   EXPECT_EQ(rec->active_theme_id, gm->active_theme_id());
-  EXPECT_EQ(rec->theme_rng_state, gm->theme_rng_state());
+  EXPECT_EQ(rec->theme_rng_state, GameManagerTestAccess::theme_rng_state(*gm));
   EXPECT_EQ(rec->preset, Preset::INFINITE_RUN);
   EXPECT_EQ(rec->total_waves, -1);
   EXPECT_TRUE(rec->shop_counters_saved);
@@ -114,7 +114,7 @@ TEST_F(GmSaves, FallenHeroIsSavedWithoutHealthAndSkippedOnResume) {
   fresh_controller();
   gm->resume_run(rec, rec->loadout, 0);
   ASSERT_EQ(gm->live_squad().size(), 1u);
-  EXPECT_TRUE(gm->is_slot_permadead(1));
+  EXPECT_TRUE(GameManagerTestAccess::is_slot_permadead(*gm, 1));
 }
 
 // ---- Resume ----
@@ -325,7 +325,7 @@ TEST_F(GmSaves, CampaignRetriesGrantGrowingBonusesAndAReviveOnce) {
   EXPECT_FALSE(rec->retry_bonus_applied);
   EXPECT_FALSE(rec->retry_revive_applied);
   EXPECT_EQ(rec->gold, gm->gold());
-  EXPECT_EQ(gm->last_failed_wave(), 14);
+  EXPECT_EQ(GameManagerTestAccess::last_failed_wave(*gm), 14);
 
   const std::vector<RetryCase> cases = {{50, 40, 15}, {100, 80, 30}, {100, 95, 45}, {100, 95, 45}};
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -387,7 +387,7 @@ TEST_F(GmSaves, RetryGoldIsToppedUpToThirtyAndASecondResumeKeepsSavedHealth) {
   gm->resume_after_shop();
   ASSERT_TRUE(reach_shop());
   EXPECT_EQ(gm->retry_count(), 0);
-  EXPECT_EQ(gm->last_failed_wave(), -99);
+  EXPECT_EQ(GameManagerTestAccess::last_failed_wave(*gm), -99);
 }
 
 TEST_F(GmSaves, RetryBonusWriteHoldsAFreshlyRolledOfferWhenTheRecordHadNone) {

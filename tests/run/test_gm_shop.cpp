@@ -4,6 +4,7 @@
 
 #include "combat/unit_veteran.h"
 #include "data/unit_catalog.h"
+#include "devsupport/game_manager_test_access.h"
 #include "test_gm_fixture.h"
 
 namespace {
@@ -410,18 +411,18 @@ TEST_F(GmShop, AdditionReusesAFallenSlotAndUndoMarksItFallenAgain) {
                             "prehistoric_barbarian", "prehistoric_shaman"}));
   Unit* fallen = gm->live_squad()[2];
   fallen->take_damage(fallen->max_hp * 10.0, nullptr, true);
-  ASSERT_TRUE(gm->is_slot_permadead(2));
+  ASSERT_TRUE(GameManagerTestAccess::is_slot_permadead(*gm, 2));
   ASSERT_TRUE(reach_shop());
   EXPECT_EQ(gm->live_squad().size(), 4u);  // a fallen veteran is not revived
   EXPECT_TRUE(gm->has_room_for_new_recruit());
   NewRecruitSnapshot snap = gm->apply_new_recruit("medieval_knight");
   ASSERT_EQ(snap.new_slot_idx, 2);
   EXPECT_TRUE(snap.reused_permadead);
-  EXPECT_FALSE(gm->is_slot_permadead(2));
+  EXPECT_FALSE(GameManagerTestAccess::is_slot_permadead(*gm, 2));
   EXPECT_EQ(gm->player_loadout()[2].def_id, "medieval_knight");
   EXPECT_TRUE(gm->player_loadout()[2].chips.empty());
   gm->revert_new_recruit(snap);
-  EXPECT_TRUE(gm->is_slot_permadead(2));
+  EXPECT_TRUE(GameManagerTestAccess::is_slot_permadead(*gm, 2));
   EXPECT_EQ(gm->player_loadout()[2].def_id, "undead_wizard");  // the fallen hero's entry is back
   EXPECT_TRUE(gm->player_loadout()[2].vet_permadead);
 }
@@ -473,7 +474,7 @@ TEST_F(GmShop, WithoutVeterancyFallenHeroesReturnAtThirtyPercent) {
   auto heroes = gm->live_squad();
   ASSERT_EQ(heroes.size(), 2u);
   EXPECT_NEAR(heroes[1]->hp, heroes[1]->max_hp * 0.3, 1e-9);
-  EXPECT_FALSE(gm->is_slot_permadead(1));
+  EXPECT_FALSE(GameManagerTestAccess::is_slot_permadead(*gm, 1));
 }
 
 TEST_F(GmShop, WaveExperienceAndRankUp) {

@@ -5,6 +5,7 @@
 
 #include "data/campaign_waves.h"
 #include "data/evolution_ladder.h"
+#include "devsupport/game_manager_test_access.h"
 #include "run/wave_queue.h"
 #include "test_gm_fixture.h"
 
@@ -41,7 +42,7 @@ TEST_F(GmWaves, OvertimeThresholdPerWaveKind) {
     gm->start_run(cfg, squad({"medieval_knight"}));
     gm->wave_timer_tick.disconnect(id);
     ASSERT_EQ(gm->current_wave(), c.wave);
-    EXPECT_DOUBLE_EQ(gm->current_fatigue_threshold(), c.threshold);
+    EXPECT_DOUBLE_EQ(GameManagerTestAccess::current_fatigue_threshold(*gm), c.threshold);
     ASSERT_EQ(announced.size(), 1u);
     EXPECT_DOUBLE_EQ(announced[0], c.threshold);
   }
@@ -62,11 +63,11 @@ TEST_F(GmWaves, OvertimeFlushesTheQueueThenFatigueRamps) {
   gm->start_run(cfg, squad({"medieval_knight"}));
   ASSERT_EQ(fatigue_events, std::vector<bool>{});
 
-  ASSERT_TRUE(run_until([&] { return gm->fatigue_active(); }, 100000));
-  EXPECT_GE(gm->wave_age(), 130.0);
-  EXPECT_LT(gm->wave_age(), 130.0 + step + 1e-9);
+  ASSERT_TRUE(run_until([&] { return GameManagerTestAccess::fatigue_active(*gm); }, 100000));
+  EXPECT_GE(GameManagerTestAccess::wave_age(*gm), 130.0);
+  EXPECT_LT(GameManagerTestAccess::wave_age(*gm), 130.0 + step + 1e-9);
   EXPECT_EQ(fatigue_events, std::vector<bool>{true});
-  EXPECT_TRUE(gm->wave_queue_exhausted());
+  EXPECT_TRUE(GameManagerTestAccess::wave_queue_exhausted(*gm));
   EXPECT_EQ(enemies().size(), 4u);  // the rest of the queue entered in that frame
 
   // Each tick takes max_hp x (0.015 + 0.0005 x seconds in overtime) from everyone, bypassing
@@ -76,11 +77,11 @@ TEST_F(GmWaves, OvertimeFlushesTheQueueThenFatigueRamps) {
   Unit* target = enemies().front();
   std::vector<std::pair<double, double>> ticks;  // (seconds in overtime, fraction taken)
   Unit* hero = gm->live_squad().front();
-  while (gm->wave_age() - 130.0 < 121.0) {
+  while (GameManagerTestAccess::wave_age(*gm) - 130.0 < 121.0) {
     frame();
     ASSERT_GT(target->hp, 0.0);
     if (target->hp < target->max_hp)
-      ticks.push_back({gm->wave_age() - 130.0, (target->max_hp - target->hp) / target->max_hp});
+      ticks.push_back({GameManagerTestAccess::wave_age(*gm) - 130.0, (target->max_hp - target->hp) / target->max_hp});
     EXPECT_EQ(hero->hp < hero->max_hp, target->hp < target->max_hp);  // the squad too
     target->hp = target->max_hp;
     hero->hp = hero->max_hp;
@@ -249,7 +250,7 @@ class GmFinalWave : public GmTest {
     cfg->start_wave = 30;
     gm->start_run(cfg, squad({"medieval_knight"}));
     ASSERT_EQ(gm->current_wave(), 30);
-    ASSERT_TRUE(gm->unmaker_entrance_pending());
+    ASSERT_TRUE(GameManagerTestAccess::unmaker_entrance_pending(*gm));
   }
   std::vector<Unit*> anchors() {
     std::vector<Unit*> out;
@@ -282,7 +283,7 @@ TEST_F(GmFinalWave, BossEntersAfterFourAnchorsAndTwoFallThenShieldFollowsAnchors
   kill(anchors()[0]);
   advance(1.0);
   ASSERT_EQ(entrances, 1);
-  EXPECT_FALSE(gm->unmaker_entrance_pending());
+  EXPECT_FALSE(GameManagerTestAccess::unmaker_entrance_pending(*gm));
   EXPECT_TRUE(altar.is_finite());
 
   gm->spawn_unmaker_at(altar);
@@ -314,7 +315,7 @@ TEST_F(GmFinalWave, WaveIsNotClearedWhileTheBossHasNotEntered) {
   advance(10.0);
   EXPECT_FALSE(ended);
   EXPECT_EQ(gm->phase(), Phase::BATTLE);
-  EXPECT_TRUE(gm->unmaker_awaiting_spawn());
+  EXPECT_TRUE(GameManagerTestAccess::unmaker_awaiting_spawn(*gm));
 
   gm->spawn_unmaker_at(altar);
   ASSERT_NE(boss(), nullptr);
@@ -330,7 +331,7 @@ TEST_F(GmFinalWave, AnchorBrokenBeforeAllStoodStillLetsTheBossIn) {
   // Break each anchor as soon as it enters: four never stand together.
   ASSERT_TRUE(run_until([&] {
     for (Unit* a : anchors()) kill(a);
-    return gm->wave_queue_exhausted() && anchors().empty() && entrances > 0;
+    return GameManagerTestAccess::wave_queue_exhausted(*gm) && anchors().empty() && entrances > 0;
   }, 20000));
   EXPECT_EQ(entrances, 1);
   EXPECT_FALSE(ended);
