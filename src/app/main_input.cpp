@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/dev_quick_start_squads.h"
 #include "arena/arena.h"
 #include "audio/audio_director.h"
 #include "combat/unit.h"
@@ -26,7 +27,6 @@
 #include "ui/in_run/battle_session.h"
 #include "run/game_manager.h"
 #include "run/tutorial_config.h"
-#include "run/w30_test_squad.h"
 #include "ui/in_run/boss_intro_panel.h"
 #include "ui/in_run/combat_hud.h"
 #include "ui/in_run/demo_end_screen.h"
@@ -53,7 +53,7 @@ bool in_run(GameManager::Phase p) {
 // ---------------------------------------------------------------- pause
 
 bool Main::_is_pause_eligible() const {
-  if (!in_run(manager->phase)) return false;
+  if (!in_run(manager->phase())) return false;
   // The demo end screen draws above the pause screen: a pause opened under it would stop
   // nothing the player can see.
   const StoryScreen* story = _story_screen.get();
@@ -108,7 +108,7 @@ void Main::_on_unhandled_input(const eng::InputEvent& event) {
 
 bool Main::_on_cancel_outside_run() {
   // In a run the cancel key only pauses; its other screens (statistics, story, result) stay.
-  if (in_run(manager->phase) || manager->phase == GameManager::Phase::RESULT) return false;
+  if (in_run(manager->phase()) || manager->phase() == GameManager::Phase::RESULT) return false;
   const StoryScreen* story = _story_screen.get();
   if ((story && story->is_visible()) || _demo_end_screen->is_visible()) return false;
   // The topmost menu-level screen takes it, as its Back button would.
@@ -156,13 +156,13 @@ void Main::_on_phase_changed(int new_phase) {
 }
 
 void Main::_on_wave_started_refresh_party(int, int) {
-  ArenaThemeRef theme = ArenaThemeLibrary::get_by_id(manager->active_theme_id);
+  ArenaThemeRef theme = ArenaThemeLibrary::get_by_id(manager->active_theme_id());
   if (theme) _combat_hud->set_theme_tint(theme->bg_modulate);
   _combat_hud->set_units(manager->live_squad());
 }
 
 void Main::_on_wave_started_banner(int wave, int total) {
-  if (manager->phase != GameManager::Phase::BATTLE) return;
+  if (manager->phase() != GameManager::Phase::BATTLE) return;
   eng::print_line("[Main] battle: wave %d begins, HUD %s", wave, _combat_hud->is_visible() ? "shown" : "hidden");
   _combat_hud->show_wave_banner(wave, total);
   if (BattleZoomConfig::ENABLED)
@@ -195,7 +195,7 @@ void Main::_tutorial_reopen_setup(int next_wave) {
   const int filled_before = TutorialConfig::squad_slots(next_wave - 1, meta.get(), _pending_config.get());
   _apply_tutorial_setup(next_wave, filled_before);
   _setup_ui->refresh_available_pickers();
-  _setup_ui->apply_loadout(_tutorial_loadout.empty() ? manager->player_loadout : _tutorial_loadout);
+  _setup_ui->apply_loadout(_tutorial_loadout.empty() ? manager->player_loadout() : _tutorial_loadout);
   _battle.release_all_holds();
   get_tree()->time_scale = 0.0;
   _combat_hud->hide();
@@ -219,7 +219,7 @@ void Main::_start_quick_run(const RunConfigRef& config, const Loadout& loadout) 
   // last loadout stays as it was (Retry after a quick start goes back to the menu).
   _pending_config = config;
   _pending_slot_index = QUICKSTART_SLOT;
-  manager->run_seed = 0;
+  manager->set_run_seed(0);
   _main_menu->hide();
   _close_story_screen();
   _setup_ui->hide();
@@ -243,12 +243,16 @@ void Main::_dev_shop_preview() {
 }
 
 void Main::_dev_w30_quickstart() {
+  if (!DevQuickStartSquads::wave_30) {
+    eng::log_warning("[Main] wave-30 quick start: no test squad was handed in; nothing is played");
+    return;
+  }
   DevFlags::set_ir_session(false);
   RunConfigRef config = RunConfig::campaign();
   config->show_story = false;
   config->start_wave = 30;
   config->start_evo_branch = EvolutionLadder::BRANCH_A;
-  W30TestSquadBuild squad = W30TestSquad::build(DevFlags::w30_anchors(), 2, DevFlags::w30_formation());
+  const DevQuickStartSquad squad = DevQuickStartSquads::wave_30(DevFlags::w30_anchors(), DevFlags::w30_formation());
   eng::print_line("[Main] wave-30 quick start: %s in slot %d of %s", squad.name.c_str(), QUICKSTART_SLOT,
                   eng::fs::user_dir().c_str());
   _start_quick_run(config, squad.loadout);

@@ -86,7 +86,7 @@ void Main::_on_start_run_requested(const RunConfigRef& config, int slot_index) {
   _pending_config = config;
   _pending_slot_index = slot_index;
   DevFlags::set_ir_session(config->preset == Preset::INFINITE_RUN);
-  manager->run_seed = 0;
+  manager->set_run_seed(0);
   DevFlags::apply_to(config);
   _main_menu->hide();
 

@@ -6,8 +6,6 @@
 #include <algorithm>
 
 #include "arena/arena.h"
-#include "arena/arena_backdrops.h"
-#include "arena/arena_presentation.h"
 #include "arena/chapter_intro_vfx.h"
 #include "arena/combat_sfx_router.h"
 #include "audio/audio_director.h"
@@ -33,6 +31,7 @@
 #include "engine/render/viewport.h"
 #include "run/game_manager.h"
 #include "run/meta_achievement_sink.h"
+#include "run/run_world.h"
 #include "ui/in_run/boss_intro_panel.h"
 #include "ui/in_run/combat_hud.h"
 #include "ui/in_run/demo_end_screen.h"
@@ -153,15 +152,15 @@ void Main::_ready() {
     eng::print_line("[Main] --dev-reset-tutorial: tutorial_complete reset to false");
   }
 
-  // 4. The arena at the origin, the camera at its centre.
-  ArenaBackdrops::install_scene_probe();
-  arena = add_new<Arena>();
-  arena->set_name("Arena");
-  arena->set_presenter(std::make_unique<ArenaPresentation>());
-  arena->position = {0, 0};
-  camera = add_new<eng::Camera2D>("Camera");
-  camera->position = Arena::ARENA_SIZE * 0.5;
-  camera->make_current();
+  // 4. The arena at the origin, the camera at its centre, and (6.) the run controller bound to
+  // both, with the player's achievements.
+  RunWorldOptions world_options;
+  world_options.achievements = std::make_unique<MetaAchievementSink>();
+  const RunWorld world = assemble_run_world(*this, std::move(world_options));
+  arena = world.arena;
+  camera = world.camera;
+  manager = world.manager;
+  _battle.attach(arena, manager->camera_rig());
 
   // 5. The interface scale, before any screen is built: the platform's, unless "--ui-scale=X"
   // asks for another (the phone layout in a desktop window, for one).
@@ -169,12 +168,6 @@ void Main::_ready() {
   eng::print_line("[Main] OS=%s  ui_scale=%.2f", eng::os::os_name().c_str(), scale);
   _style.emplace(scale);
   if (auto theme = UIStyle::shared_theme()) get_tree()->get_gui().set_default_theme(theme);
-
-  // 6. The run controller.
-  manager = add_new<GameManager>();
-  manager->set_name("GameManager");
-  manager->bind(arena, camera, std::make_unique<MetaAchievementSink>());
-  _battle.attach(arena, manager->camera_rig());
 
   // 7.-10. Every screen, once, in its drawing order; the chaos scene beside the arena.
   ui = add_new<eng::CanvasLayer>("UI");

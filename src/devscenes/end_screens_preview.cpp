@@ -5,9 +5,9 @@
 
 #include "data/chip_library.h"
 #include "data/unit_catalog.h"
-#include "devscenes/preview_common.h"
 #include "devscenes/scene_registry.h"
 #include "devscenes/sim_common.h"
+#include "devsupport/preview_common.h"
 #include "engine/core/app.h"
 #include "engine/render/canvas_layer.h"
 #include "engine/ui/container.h"
@@ -331,12 +331,7 @@ void EndScreensPreview::_finish(int code) {
   if (eng::SceneTree* tree = get_tree()) tree->quit(code);
 }
 
-std::optional<eng::Image> EndScreensPreview::capture(eng::SceneTree& tree) {
-  std::optional<eng::Image> full = eng::render_tree_to_image(tree);
-  if (!full) return std::nullopt;
-  const double factor = std::min(0.5, MAX_SHOT_WIDTH / full->width);
-  return eng::downscale_image(*full, factor);
-}
+std::optional<eng::Image> EndScreensPreview::capture(eng::SceneTree& tree) { return preview::capture_frame(tree); }
 
 void register_end_screens_preview() {
   eng::SceneRegistry::add("EndScreensPreview",

@@ -15,6 +15,7 @@
 #include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
+#include "devsupport/preview_common.h"
 #include "engine/core/camera.h"
 #include "engine/platform/fs.h"
 #include "engine/core/log.h"
@@ -26,9 +27,7 @@ namespace sim {
 // ---- Options ----
 
 std::optional<std::string> option_value(const std::string& arg, const char* prefix) {
-  const std::string p(prefix);
-  if (arg.size() < p.size() || arg.compare(0, p.size(), p) != 0) return std::nullopt;
-  return arg.substr(p.size());
+  return preview::option_value(arg, prefix);
 }
 
 int64_t to_int_lenient(const std::string& text) {
@@ -314,7 +313,7 @@ Unit* most_hurt_below(Arena* a, double below) {
 void heal_most_hurt(GameManager* g, Arena* a, double below, int rounds) {
   for (int round = 0; round < rounds && g->heals_remaining() > 0; ++round) {
     Unit* pick = most_hurt_below(a, below);
-    if (!pick || g->heal_cost_for(pick) > g->gold) return;
+    if (!pick || g->heal_cost_for(pick) > g->gold()) return;
     if (!g->buy_heal(pick)) return;
   }
 }
@@ -327,7 +326,7 @@ void buy_cheapest_upgrades(GameManager* g, Arena* a, int rounds) {
       for (const ChipRef& c : u->get_player_chips()) {
         if (!c || !c->can_upgrade()) continue;
         const int cost = c->next_upgrade_cost();
-        if (cost < 0 || cost > g->gold) continue;
+        if (cost < 0 || cost > g->gold()) continue;
         if (cost < pick_cost) {
           pick_cost = cost;
           pick = c;

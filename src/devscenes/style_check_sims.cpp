@@ -7,8 +7,9 @@
 #include <sstream>
 
 #include "data/save_guards.h"
-#include "devscenes/hud_preview.h"
-#include "devscenes/preview_common.h"
+#include "devscenes/scene_registry.h"
+#include "devsupport/preview_common.h"
+#include "devsupport/user_folder_guards.h"
 #include "engine/core/app.h"
 #include "engine/ui/button.h"
 #include "engine/ui/container.h"

@@ -19,7 +19,7 @@
 #include "engine/render/viewport.h"
 #include "combat/unit_factory.h"
 #include "data/meta_progress.h"
-#include "devscenes/preview_common.h"
+#include "devsupport/preview_common.h"
 #include "ui/guided_tour_manager.h"
 #include "ui/nudge_manager.h"
 #include "ui/widgets/recruit_overlay.h"

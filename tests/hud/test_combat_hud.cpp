@@ -13,6 +13,7 @@
 #include "engine/render/viewport.h"
 #include "hud_fixture.h"
 #include "run/game_manager.h"
+#include "run/run_world.h"
 #include "ui/in_run/combat_hud.h"
 #include "ui/in_run/hud_run_link.h"
 #include "ui/in_run/party_unit_card.h"
@@ -225,16 +226,15 @@ TEST_F(HudTest, PhoneBarSitsBelowTheSafeAreaInset) {
 }
 
 TEST_F(CombatHudTest, FollowsALiveRun) {
-  GameManager* gm = tree.get_root()->add_new<GameManager>();
   auto* camera = tree.get_root()->add_new<eng::Camera2D>("Camera");
-  gm->bind(arena, camera);
+  GameManager* gm = add_run_controller(*tree.get_root(), arena, camera);
   link_hud_to_run(*hud, *gm);
   Loadout squad;
   for (const char* id : {"medieval_knight", "medieval_archer", "prehistoric_shaman"}) squad.push_back(LoadoutEntry(id));
   RunConfigRef cfg = RunConfig::infinite_run("prehistoric", "fixed", 0, false, false);
   gm->start_run(cfg, squad, 4);
   EXPECT_EQ(label("WaveValue")->get_text(), "1 / \u221e");
-  EXPECT_EQ(label("GoldValue")->get_text(), std::to_string(gm->gold));
+  EXPECT_EQ(label("GoldValue")->get_text(), std::to_string(gm->gold()));
   EXPECT_EQ(hud->card_count(), 3);
   EXPECT_EQ(hud->banner_label()->get_text(), "WAVE 1");
   seconds(5.0);  // the wave clock runs: the timer counts down to overtime

@@ -18,6 +18,7 @@
 #include "data/dev_flags.h"
 #include "data/meta_progress.h"
 #include "data/save_system.h"
+#include "devsupport/w30_test_squad.h"
 #include "engine/platform/background_loader.h"
 #include "engine/ui/button.h"
 #include "engine/render/canvas_layer.h"
@@ -76,6 +77,7 @@ class MainFixture : public ::testing::Test {
     eng::SceneTree::set_current(&tree);
     NudgeManager::instance().reset_for_tests();
     GuidedTourManager::instance().reset_for_tests();
+    W30TestSquad::install_quick_start();  // as the program does at start
     eng::set_log_sink([this](eng::LogLevel level, const std::string& msg) {
       (level == eng::LogLevel::INFO ? lines : warnings).push_back(msg);
     });

@@ -11,7 +11,7 @@ TEST_F(MainFixture, TheWholeCampaignPlaysThroughItsScreensToTheVictoryResult) {
   start();
   std::vector<int> waves_fought;
   gm()->wave_started.connect([this, &waves_fought](int wave, int) {
-    if (gm()->phase != Phase::BATTLE) return;
+    if (gm()->phase() != Phase::BATTLE) return;
     waves_fought.push_back(wave);
     make_squad_overwhelming();
   });
@@ -32,15 +32,15 @@ TEST_F(MainFixture, TheWholeCampaignPlaysThroughItsScreensToTheVictoryResult) {
     if (StoryScreen* s = story(); s && (stories_seen.empty() || stories_seen.back() != s->title_label()->get_text()))
       stories_seen.push_back(s->title_label()->get_text());
     if (answer_overlay()) continue;
-    if (gm()->phase == Phase::BATTLE) {
+    if (gm()->phase() == Phase::BATTLE) {
       // A squad member already felled the wave's enemies or a timer runs: let the battle go on.
       tree.process_frame(1.0 / 20.0);
     } else {
       frames(1);
     }
   }
-  ASSERT_TRUE(result_panel()->is_visible()) << "stopped at wave " << gm()->current_wave;
-  EXPECT_EQ(gm()->current_wave, 30);
+  ASSERT_TRUE(result_panel()->is_visible()) << "stopped at wave " << gm()->current_wave();
+  EXPECT_EQ(gm()->current_wave(), 30);
   std::vector<int> all_waves;
   for (int w = 1; w <= 30; ++w) all_waves.push_back(w);
   EXPECT_EQ(waves_fought, all_waves);

@@ -98,7 +98,7 @@ TEST_F(Desktop, EscapeLeavesTalentsTheInfiniteRunSetUpAndTheSquadSetUpsByTheirOw
   escape();
   EXPECT_EQ(setup_ui()->_step, SetupUI::Step::SQUAD);
   EXPECT_TRUE(setup_ui()->is_visible());
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
 
   // Chaos mode's set-up, the same.
   escape();
@@ -122,13 +122,13 @@ TEST_F(Desktop, EscapeOnAStoryOrInABattleDoesNotLeaveIt) {
   EXPECT_TRUE(story()) << "the story goes on";
   skip_story();
   setup_random_and_start();
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
   end_guides();
   escape();
   EXPECT_TRUE(pause_panel()->is_visible());
   escape();
   EXPECT_FALSE(pause_panel()->is_visible());
-  EXPECT_EQ(gm()->phase, Phase::BATTLE);
+  EXPECT_EQ(gm()->phase(), Phase::BATTLE);
 }
 
 TEST_F(Desktop, TheUiScaleArgumentGivesThePhoneLayoutWhereEscapeClosesTheDetailDrawerFirst) {

@@ -63,13 +63,13 @@ TEST_F(FlowScreens, ANewCampaignLooksAsItsReferencesShowIt) {
   click(s->action_bar()->randomise_chips_btn);
   click(s->action_bar()->start_btn);
   end_guides();
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
   gm()->seed_rng(99);
   run_until([] { return false; }, 4.0);
   shot("battle", 640);
 
   make_squad_overwhelming();
-  ASSERT_TRUE(run_until([this] { return gm()->phase != Phase::BATTLE; }));
+  ASSERT_TRUE(run_until([this] { return gm()->phase() != Phase::BATTLE; }));
   seconds(1.0);
   ASSERT_TRUE(wave_stats_panel()->is_visible());
   shot("wave_stats");

@@ -4,6 +4,7 @@
 // quick starts.
 #include <cmath>
 
+#include "app/dev_quick_start_squads.h"
 #include "audio/audio_director.h"
 #include "chaos/chaos_director.h"
 #include "chaos/chaos_director_test_access.h"
@@ -33,15 +34,15 @@ class Flows : public MainFixture {
     skip_story();
     ASSERT_FALSE(story());
     setup_random_and_start();
-    ASSERT_EQ(gm()->phase, Phase::BATTLE);
+    ASSERT_EQ(gm()->phase(), Phase::BATTLE);
   }
   // Dismisses the one-time zoom hint of the first battle a player sees.
   void dismiss_hint() { end_guides(); }
   void win_wave_to_shop() {
     dismiss_hint();
     make_squad_overwhelming();
-    ASSERT_TRUE(run_until([this] { return gm()->phase != Phase::BATTLE; }));
-    ASSERT_EQ(gm()->phase, Phase::SHOP);
+    ASSERT_TRUE(run_until([this] { return gm()->phase() != Phase::BATTLE; }));
+    ASSERT_EQ(gm()->phase(), Phase::SHOP);
   }
   // From the shop sequence's first screen to the chip shop.
   void through_to_chip_shop() {
@@ -108,7 +109,7 @@ TEST_F(Flows, StartUpOpensOnTheMenuWithTheScreensInDrawingOrderAndNoRun) {
   EXPECT_EQ(chaos_mode()->get_parent(), main);
   EXPECT_FALSE(chaos_mode()->visible);
   EXPECT_FALSE(chaos_mode()->is_running());
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
   EXPECT_TRUE(MainTestAccess::arena(main)->player_units.empty());
   EXPECT_TRUE(AudioDirector::instance()->is_menu_music_wanted());
   EXPECT_FALSE(main_menu()->notice_label()->is_visible());
@@ -169,9 +170,9 @@ TEST_F(Flows, NewCampaignGoesThroughStorySetUpBattleAndShopToTheNextWave) {
   EXPECT_EQ(setup_ui()->active_count(), 5);
 
   setup_random_and_start();
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
   EXPECT_TRUE(combat_hud()->is_visible());
-  EXPECT_EQ(gm()->current_wave, 1);
+  EXPECT_EQ(gm()->current_wave(), 1);
   EXPECT_EQ(MainTestAccess::last_loadout(main).size(), 5u);
   // The first battle wave shows the zoom hint once, with the clock stopped.
   EXPECT_TRUE(NudgeManager::instance().is_showing());
@@ -185,8 +186,8 @@ TEST_F(Flows, NewCampaignGoesThroughStorySetUpBattleAndShopToTheNextWave) {
   through_to_chip_shop();
   EXPECT_EQ(tree.time_scale, 0.0);
   click(chip_shop()->button("ReadyBtn"));
-  EXPECT_EQ(gm()->phase, Phase::BATTLE);
-  EXPECT_EQ(gm()->current_wave, 2);
+  EXPECT_EQ(gm()->phase(), Phase::BATTLE);
+  EXPECT_EQ(gm()->current_wave(), 2);
   EXPECT_EQ(tree.time_scale, hud_factor(combat_hud()));
   EXPECT_TRUE(combat_hud()->is_visible());
   EXPECT_FALSE(NudgeManager::instance().is_showing());  // once per player
@@ -194,12 +195,12 @@ TEST_F(Flows, NewCampaignGoesThroughStorySetUpBattleAndShopToTheNextWave) {
 
 TEST_F(Flows, TutorialWavesReopenTheSetUpWithOneMoreSlotAndTheOldSquad) {
   new_campaign_to_battle(/*tutorial_done=*/false);
-  EXPECT_EQ(gm()->current_wave, -4);
+  EXPECT_EQ(gm()->current_wave(), -4);
   EXPECT_EQ(setup_ui()->active_count(), 1);
-  const std::string first = gm()->player_loadout[0].def_id;
+  const std::string first = gm()->player_loadout()[0].def_id;
   dismiss_hint();
   make_squad_overwhelming();
-  ASSERT_TRUE(run_until([this] { return gm()->phase == Phase::TUTORIAL_SETUP; }));
+  ASSERT_TRUE(run_until([this] { return gm()->phase() == Phase::TUTORIAL_SETUP; }));
   EXPECT_TRUE(setup_ui()->is_visible());
   EXPECT_FALSE(combat_hud()->is_visible());
   EXPECT_EQ(tree.time_scale, 0.0);
@@ -207,10 +208,10 @@ TEST_F(Flows, TutorialWavesReopenTheSetUpWithOneMoreSlotAndTheOldSquad) {
   EXPECT_EQ(setup_ui()->card(0)->def_id, first);
 
   setup_random_and_start();
-  EXPECT_EQ(gm()->phase, Phase::BATTLE);
-  EXPECT_EQ(gm()->current_wave, -3);
-  ASSERT_EQ(gm()->player_loadout.size(), 2u);
-  EXPECT_EQ(gm()->player_loadout[0].def_id, first);
+  EXPECT_EQ(gm()->phase(), Phase::BATTLE);
+  EXPECT_EQ(gm()->current_wave(), -3);
+  ASSERT_EQ(gm()->player_loadout().size(), 2u);
+  EXPECT_EQ(gm()->player_loadout()[0].def_id, first);
   EXPECT_FALSE(MainTestAccess::tutorial_reentry(main));
   EXPECT_GT(tree.time_scale, 0.0);
 }
@@ -228,13 +229,13 @@ TEST_F(Flows, ContinueResumesTheSavedRunInItsShopAtTheSavedSpeed) {
   press_menu("CampaignCard");
   press_menu("ContinueBtn");
   press_menu("Slot1");
-  EXPECT_EQ(gm()->phase, Phase::SHOP);
+  EXPECT_EQ(gm()->phase(), Phase::SHOP);
   EXPECT_FALSE(main_menu()->is_visible());
   through_to_chip_shop();
   EXPECT_EQ(tree.time_scale, 0.0);
   EXPECT_EQ(combat_hud()->speed_idx(), 2);
   click(chip_shop()->button("ReadyBtn"));
-  EXPECT_EQ(gm()->current_wave, 2);
+  EXPECT_EQ(gm()->current_wave(), 2);
   EXPECT_EQ(tree.time_scale, 3.0);
 }
 
@@ -244,7 +245,7 @@ TEST_F(Flows, AContinuedRunDoesNotTellTheChapterEndingAgain) {
   RunConfigRef config = RunConfig::campaign();
   config->start_wave = 6;  // the first chapter's last wave
   MainTestAccess::start_quick_run(main, config, MainTestAccess::first_eligible_squad());
-  ASSERT_EQ(gm()->current_wave, 6);
+  ASSERT_EQ(gm()->current_wave(), 6);
   std::vector<std::string> stories;
   auto note_story = [&] {
     if (StoryScreen* s = story(); s && (stories.empty() || stories.back() != s->title_label()->get_text()))
@@ -254,7 +255,7 @@ TEST_F(Flows, AContinuedRunDoesNotTellTheChapterEndingAgain) {
   ASSERT_TRUE(run_until([&] {
     note_story();
     if (chip_shop()->is_visible()) return true;
-    if (gm()->phase == Phase::BATTLE) clear_the_wave();
+    if (gm()->phase() == Phase::BATTLE) clear_the_wave();
     answer_overlay();
     return false;
   }));
@@ -283,7 +284,7 @@ TEST_F(Flows, AContinueWithoutASaveIsIgnoredWithAWarning) {
   auto empty = std::make_shared<SaveData>();
   MainTestAccess::request_continue(main, empty, 1);
   EXPECT_TRUE(main_menu()->is_visible());
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
   EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Main: _on_continue_requested got empty/null save; ignoring"), 2);
 }
 
@@ -339,7 +340,7 @@ TEST_F(Flows, QuittingToTheMenuLeavesNothingOfTheRunBehind) {
   EXPECT_TRUE(MainTestAccess::pending_stories(main).empty());
   EXPECT_FALSE(AudioDirector::instance()->is_transition_active());
   EXPECT_FALSE(DevFlags::is_ir_session());
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
   EXPECT_EQ(tree.time_scale, 1.0);
   EXPECT_EQ(eng::time_holds::count(tree), 0);
   EXPECT_TRUE(MainTestAccess::arena(main)->player_units.empty());
@@ -379,7 +380,7 @@ TEST_F(Flows, ARunLostGoesToTheResultWhereRetryAndRetryLastWaveStartAgain) {
   win_wave_to_shop();
   through_to_chip_shop();
   click(chip_shop()->button("ReadyBtn"));
-  ASSERT_EQ(gm()->current_wave, 2);
+  ASSERT_EQ(gm()->current_wave(), 2);
   const int saved_gold = static_cast<int>(SaveSystem::load_run("campaign", 0)->gold);
 
   gm()->abandon_run();
@@ -389,8 +390,8 @@ TEST_F(Flows, ARunLostGoesToTheResultWhereRetryAndRetryLastWaveStartAgain) {
   ASSERT_TRUE(result_panel()->retry_last_wave_button()->is_visible());
   click(result_panel()->retry_button());
   EXPECT_FALSE(result_panel()->is_visible());
-  EXPECT_EQ(gm()->phase, Phase::BATTLE);
-  EXPECT_EQ(gm()->current_wave, 1);
+  EXPECT_EQ(gm()->phase(), Phase::BATTLE);
+  EXPECT_EQ(gm()->current_wave(), 1);
   EXPECT_EQ(tree.time_scale, hud_factor(combat_hud()));
 
   // Lost again after the first shop: Retry Last Wave pays half the saved gold.
@@ -405,9 +406,9 @@ TEST_F(Flows, ARunLostGoesToTheResultWhereRetryAndRetryLastWaveStartAgain) {
   const int cost = GameManager::retry_cost_for_save(lost);
   EXPECT_EQ(cost, static_cast<int>(lost->gold) / 2);
   click(result_panel()->retry_last_wave_button());
-  EXPECT_EQ(gm()->phase, Phase::SHOP);
-  EXPECT_EQ(gm()->gold, static_cast<int>(lost->gold) - cost + gm()->last_retry_bonus_gold);
-  EXPECT_EQ(SaveSystem::load_run("campaign", 0)->gold, gm()->gold);
+  EXPECT_EQ(gm()->phase(), Phase::SHOP);
+  EXPECT_EQ(gm()->gold(), static_cast<int>(lost->gold) - cost + gm()->last_retry_bonus_gold());
+  EXPECT_EQ(SaveSystem::load_run("campaign", 0)->gold, gm()->gold());
   (void)saved_gold;
 }
 
@@ -476,18 +477,31 @@ TEST_F(Flows, ZoomStepsTheCameraAndOnlyTheFirstFingerOrTheMousePansTheBattle) {
   EXPECT_FALSE(MainTestAccess::battle(main).is_mouse_panning());
 }
 
+// The squad comes from the developer support, which the program hands in; without it the quick
+// start changes nothing.
+TEST_F(Flows, AWave30QuickStartWithoutItsTestSquadSaysSoAndPlaysNothing) {
+  start();
+  DevQuickStartSquads::wave_30 = nullptr;
+  MainTestAccess::w30_quickstart(main);
+  frames(2);
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
+  EXPECT_NE(std::find_if(warnings.begin(), warnings.end(),
+                         [](const std::string& w) { return w.find("no test squad was handed in") != std::string::npos; }),
+            warnings.end());
+}
+
 TEST_F(Flows, RetryAfterAQuickStartGoesBackToTheMenu) {
   start();
   MainTestAccess::w30_quickstart(main);
   frames(2);
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
   EXPECT_TRUE(MainTestAccess::last_loadout(main).empty());
   gm()->abandon_run();
   frames(2);
   wait_for_result();
   click(result_panel()->retry_button());
   EXPECT_TRUE(main_menu()->is_visible());
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
 }
 
 TEST_F(Flows, RetryingAnAscensionRunNeverCompoundsItsTier) {
@@ -500,16 +514,16 @@ TEST_F(Flows, RetryingAnAscensionRunNeverCompoundsItsTier) {
   frames(2);
   dismiss_hint();
   setup_random_and_start();
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
-  const RunConfig first = *gm()->config;
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
+  const RunConfig first = *gm()->config();
   EXPECT_EQ(MainTestAccess::pending_config(main)->selected_ascension_tier, 5);
   for (int i = 0; i < 2; ++i) {
     gm()->abandon_run();
     frames(2);
     wait_for_result();
     click(result_panel()->retry_button());
-    ASSERT_EQ(gm()->phase, Phase::BATTLE);
-    EXPECT_EQ(*gm()->config, first) << "retry " << i + 1;
+    ASSERT_EQ(gm()->phase(), Phase::BATTLE);
+    EXPECT_EQ(*gm()->config(), first) << "retry " << i + 1;
   }
 }
 
@@ -540,12 +554,12 @@ TEST_P(QuickStarts, PlayInAFolderOfTheirOwnAndNameTheRunTheyStart) {
   frames(3);
   EXPECT_TRUE(logged("[Main] developer flags given: playing in " + user.path() + "/dev_session"));
   EXPECT_TRUE(logged("[Main] --dev-reset-tutorial: tutorial_complete reset to false"));
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
   EXPECT_EQ(MainTestAccess::pending_slot_index(main), Main::QUICKSTART_SLOT);
   EXPECT_EQ(MainTestAccess::pending_config(main)->slot_name(), q.slot_name);
-  EXPECT_EQ(gm()->active_theme_id, q.theme);
+  EXPECT_EQ(gm()->active_theme_id(), q.theme);
   if (q.start_wave > 0) {
-    EXPECT_EQ(gm()->current_wave, q.start_wave);
+    EXPECT_EQ(gm()->current_wave(), q.start_wave);
   }
   EXPECT_FALSE(main_menu()->is_visible());
   EXPECT_TRUE(combat_hud()->is_visible());
@@ -582,7 +596,7 @@ TEST_F(Flows, EachDeveloperSessionStartsFromAFreshCopyOfThePlayersFiles) {
 TEST_F(Flows, TheFinalEraQuickStartFieldsTheFirstFiveEligibleUnitsWithoutChips) {
   start({"--dev-ir-ondrith"});
   frames(3);
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
   const RunConfig& c = *MainTestAccess::pending_config(main);
   EXPECT_EQ(c.preset, Preset::INFINITE_RUN);
   EXPECT_EQ(c.arena_theme_id, "ondrith");
@@ -592,10 +606,10 @@ TEST_F(Flows, TheFinalEraQuickStartFieldsTheFirstFiveEligibleUnitsWithoutChips) 
   EXPECT_TRUE(c.standalone_squad_run);
   EXPECT_TRUE(DevFlags::is_ir_session());
   const std::vector<std::string> ids = UnitCatalog::player_eligible_ids();
-  ASSERT_EQ(gm()->player_loadout.size(), 5u);
+  ASSERT_EQ(gm()->player_loadout().size(), 5u);
   for (size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(gm()->player_loadout[i].def_id, ids[i]);
-    EXPECT_TRUE(gm()->player_loadout[i].chips.empty());
+    EXPECT_EQ(gm()->player_loadout()[i].def_id, ids[i]);
+    EXPECT_TRUE(gm()->player_loadout()[i].chips.empty());
   }
 }
 
@@ -609,13 +623,13 @@ TEST_F(Flows, SeveralQuickStartsRunEachInTheirOrder) {
   ASSERT_NE(at("[Main] final-era quick start"), lines.end());
   EXPECT_LT(at("[Main] wave-30 quick start"), at("[Main] final-era quick start"));
   EXPECT_EQ(MainTestAccess::pending_config(main)->slot_name(), "squad_run");
-  EXPECT_EQ(gm()->phase, Phase::BATTLE);
+  EXPECT_EQ(gm()->phase(), Phase::BATTLE);
 }
 
 TEST_F(Flows, WithoutDeveloperFlagsNoRunStartsAndThePlayerFolderIsUsed) {
   start();
   frames(5);
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
   EXPECT_TRUE(MainTestAccess::dev_session_dir(main).empty());
   EXPECT_EQ(eng::fs::user_dir(), user.path());
   EXPECT_FALSE(logged("developer flags given"));

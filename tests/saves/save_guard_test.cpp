@@ -12,9 +12,9 @@
 #include <functional>
 
 #include "data/save_guards.h"
-#include "devscenes/hud_preview.h"
 #include "devscenes/sim_common.h"
 #include "devscenes/verify_common.h"
+#include "devsupport/user_folder_guards.h"
 #include "saves_fixture.h"
 
 namespace {

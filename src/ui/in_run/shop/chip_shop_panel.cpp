@@ -466,12 +466,12 @@ void ChipShopPanel::_release_row_sizes() {
 
 int ChipShopPanel::_gold() const {
   GameManager* m = _manager.get();
-  return m ? m->gold : 0;
+  return m ? m->gold() : 0;
 }
 
 int ChipShopPanel::_recruit_cost() const {
   GameManager* m = _manager.get();
-  return GameManager::recruit_cost_for(m ? m->current_wave : _wave_finished);
+  return GameManager::recruit_cost_for(m ? m->current_wave() : _wave_finished);
 }
 
 int ChipShopPanel::_heals_left() const {
@@ -550,10 +550,10 @@ void ChipShopPanel::_show_bonus_labels() {
   _clear_bonus_labels();
   GameManager* m = _manager.get();
   if (!m) return;
-  if (m->last_retry_bonus_gold > 0) _add_bonus_label(retry_bonus_text(m->last_retry_bonus_gold), RETRY_BONUS_COLOR, true);
-  if (m->resilience_active) _add_bonus_label(resilience_text(m->resilience_mult), RESILIENCE_COLOR, false);
-  if (m->last_death_gold_bonus > 0)
-    _add_bonus_label(fallen_heroes_text(m->last_death_gold_bonus), FALLEN_HEROES_COLOR, true);
+  if (m->last_retry_bonus_gold() > 0) _add_bonus_label(retry_bonus_text(m->last_retry_bonus_gold()), RETRY_BONUS_COLOR, true);
+  if (m->resilience_active()) _add_bonus_label(resilience_text(m->resilience_mult()), RESILIENCE_COLOR, false);
+  if (m->last_death_gold_bonus() > 0)
+    _add_bonus_label(fallen_heroes_text(m->last_death_gold_bonus()), FALLEN_HEROES_COLOR, true);
 }
 
 std::vector<std::string> ChipShopPanel::bonus_label_texts() const {
