@@ -74,7 +74,7 @@ class RecordsScreenPreview : public preview::PreviewScene {
  protected:
   void start() override {
     // The page reads the stored record on start; whatever that creates is put back.
-    if (!_snapshot.take(UserFileSnapshot::player_files())) {
+    if (!_snapshot.take(UserFileSnapshot::player_files(), "RecordsScreenPreview")) {
       finish(SaveGuards::NOT_KEPT_EXIT_CODE);
       return;
     }
@@ -125,7 +125,7 @@ class RecruitCrashTest : public preview::PreviewScene {
 
  protected:
   void start() override {
-    if (!_snapshot.take(UserFileSnapshot::player_files())) {
+    if (!_snapshot.take(UserFileSnapshot::player_files(), "RecruitCrashTest")) {
       finish(SaveGuards::NOT_KEPT_EXIT_CODE);
       return;
     }

@@ -53,7 +53,7 @@ class MetaScreenShots : public preview::PreviewScene {
  protected:
   template <class Panel>
   Panel* open_full_size() {
-    if (!_snapshot.take(UserFileSnapshot::player_files())) {
+    if (!_snapshot.take(UserFileSnapshot::player_files(), "MetaScreenShots")) {
       finish(SaveGuards::NOT_KEPT_EXIT_CODE);
       return nullptr;
     }
@@ -192,7 +192,7 @@ class StoryScreenPreview : public preview::PreviewScene {
 
  protected:
   void start() override {
-    if (!_snapshot.take(UserFileSnapshot::player_files())) {
+    if (!_snapshot.take(UserFileSnapshot::player_files(), "StoryScreenPreview")) {
       finish(SaveGuards::NOT_KEPT_EXIT_CODE);
       return;
     }

@@ -30,15 +30,15 @@ std::vector<std::string> UserFileSnapshot::player_files() {
   return out;
 }
 
-bool UserFileSnapshot::take(const std::vector<std::string>& paths) {
+bool UserFileSnapshot::take(const std::vector<std::string>& paths, const std::string& owner) {
   // What an earlier preview or simulation left guarded goes back before this one copies.
-  SaveSystem::tidy_user_folder("[HudPreview]");
+  SaveSystem::tidy_user_folder("[" + owner + "]");
   _files.clear();
   for (const std::string& p : paths)
     _files.emplace_back(p, eng::fs::user_path("hud_preview_backup_" +
                                               std::filesystem::path(p).filename().string()));
   _taken = SaveGuards::take_all(_files, /*remove_if_absent=*/true);
-  if (!_taken) eng::log_warning("HudPreview: could not keep the player's files aside");
+  if (!_taken) eng::log_warning("%s: could not keep the player's files aside", owner.c_str());
   return _taken;
 }
 
@@ -51,7 +51,7 @@ bool ScratchUserFolder::enter(const std::string& owner, const std::string& prefi
                               const std::vector<std::string>& carried) {
   _owner = owner;
   // The player's files as found, before anything could write them.
-  if (!_snapshot.take(UserFileSnapshot::player_files())) {
+  if (!_snapshot.take(UserFileSnapshot::player_files(), owner)) {
     _refused = true;
     return false;
   }

@@ -20,7 +20,8 @@ class UserFileSnapshot {
   static std::vector<std::string> player_files();
   // False (after a warning) when the files could not be kept aside: nothing is recorded, and
   // the scene must not start, as nothing it wrote could be put back.
-  bool take(const std::vector<std::string>& paths);
+  // `owner` names the scene in its lines ("HudPreview").
+  bool take(const std::vector<std::string>& paths, const std::string& owner = "Preview");
   // Puts every file back; true when all were restored. Safe to call more than once.
   bool restore();
   bool taken() const { return _taken; }
@@ -64,7 +65,7 @@ class PlayerFilesKeeper {
   // `owner` names the scene in what it prints, `kept` the files it says were left as found.
   PlayerFilesKeeper(std::string owner, std::string kept) : _owner(std::move(owner)), _kept(std::move(kept)) {}
   // False when they could not be kept aside; refuse() then ends the preview before it starts.
-  bool take() { return _snapshot.take(UserFileSnapshot::player_files()); }
+  bool take() { return _snapshot.take(UserFileSnapshot::player_files(), _owner); }
   // Quits with SaveGuards::NOT_KEPT_EXIT_CODE, saying nothing was played; the first time only.
   void refuse(eng::SceneTree* tree);
   // Safe to call more than once: the scene's exit and its destructor call it again.
