@@ -174,8 +174,6 @@ class Tween : public Object {
   Tween& set_ignore_time_scale(bool ignore = true);
   Tween& bind_node(const Node* node);
 
-  void pause() { running_ = false; }
-  void play() { running_ = true; }
   void kill();
   bool is_running() const { return running_ && !dead_; }
   // False once finished or killed, and as soon as the node it is bound to is gone.
