@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Writes the widget gallery's reference screenshots (downscaled to 960 px wide) into
-# tests/widgets/reference. Run after a deliberate change of the widgets' look, look at every
-# picture, and commit them; every regenerated picture adds to the repository's size.
+# Writes the widget gallery's reference screenshots (downscaled to 960 px wide) and their texts
+# ("<page>-<scale>.texts.txt") into tests/widgets/reference. Run after a deliberate change of the
+# widgets' look, look at every picture, and commit them; every regenerated picture adds to the
+# repository's size.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="${1:-$root/build/riftsquad}"
@@ -13,6 +14,6 @@ pages=$("$bin" --headless --scene=WidgetGallery -- --list-pages | grep -E "^[a-z
 for scale in 1.0 1.4; do
   for page in $pages; do
     "$bin" --headless --fixed-fps=60 --scene=WidgetGallery "--user-dir=$user" -- \
-      "--page=$page" "--ui-scale=$scale" "--shot=$out/$page-$scale.png" | grep -F "[WidgetGallery] shot"
+      "--page=$page" "--ui-scale=$scale" "--shot=$out/$page-$scale.png" "--texts=$out/$page-$scale.texts.txt" | grep -F "[WidgetGallery] shot"
   done
 done

@@ -282,10 +282,11 @@ std::string WidgetGallery::usage() {
   std::string names;
   for (const std::string& p : pages()) names += (names.empty() ? "" : "|") + p;
   return "Usage: riftsquad --scene=WidgetGallery -- [--page=" + names +
-         "] [--ui-scale=1.0..3.0] [--shot=PATH.png]\n"
+         "] [--ui-scale=1.0..3.0] [--shot=PATH.png [--texts=PATH.txt]]\n"
          "       riftsquad --scene=WidgetGallery -- --list-pages\n"
          "The shared game widgets in each of their states, one page at a time; --shot writes the page\n"
-         "downscaled to 960 px wide and quits. Writes nothing to saves or settings.";
+         "downscaled to 960 px wide and quits, --texts the page's visible texts with it. Writes nothing\n"
+         "to saves or settings.";
 }
 
 double WidgetGallery::read_ui_scale(const std::string& text) {
@@ -317,6 +318,16 @@ void WidgetGallery::_ready() {
     page = pages().front();
   }
   _shot_path = arg_value(args, "shot");
+  _texts_path = arg_value(args, "texts");
+  std::string error;
+  if (!_texts_path.empty() && (_texts_path.size() < 5 || _texts_path.substr(_texts_path.size() - 4) != ".txt"))
+    error = "--texts wants a .txt path, got '" + _texts_path + "'";
+  if (error.empty()) preview::texts_go_with_shot(_shot_path, _texts_path, error);
+  if (!error.empty()) {
+    _shot_path.clear();
+    preview::refuse_options(TAG, error, *get_tree());
+    return;
+  }
   eng::print_line("%s page=%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, page.c_str(), UIStyle::ui_scale(),
                   get_tree()->get_viewport().get_size().x, get_tree()->get_viewport().get_size().y);
   build_page(page);
@@ -335,6 +346,11 @@ void WidgetGallery::_process(double) {
   eng::Image img = capture(*get_tree());
   bool ok = !img.empty() && eng::save_png(img, _shot_path);
   eng::print_line("%s shot %s %s", TAG, _shot_path.c_str(), ok ? "written" : "FAILED");
+  if (!_texts_path.empty()) {
+    const bool texts_ok = preview::save_texts(*get_tree(), _texts_path);
+    eng::print_line("%s texts %s %s", TAG, _texts_path.c_str(), texts_ok ? "written" : "FAILED");
+    ok = ok && texts_ok;
+  }
   eng::print_line("=== DONE ===");
   _shot_path.clear();
   get_tree()->quit(ok ? 0 : 1);

@@ -6,7 +6,8 @@
 //   riftsquad --headless --scene=WidgetGallery -- --page=units --ui-scale=1.4 --shot=out.png
 //   riftsquad --scene=WidgetGallery -- --list-pages | --help
 //
-// --shot writes the page as the reference screenshots are kept: downscaled to 960 px wide.
+// --shot writes the page as the reference screenshots are kept: downscaled to 960 px wide;
+// --texts (with --shot) writes the page's visible texts beside it (eng::dump_texts).
 #pragma once
 #include <memory>
 #include <string>
@@ -59,6 +60,7 @@ class WidgetGallery : public eng::Node {
   eng::Handle<eng::Control> _tour_target;
   bool _tour_pending = false;
   std::string _shot_path;
+  std::string _texts_path;
   int _frames = 0;
   bool _from_args = false;
 };

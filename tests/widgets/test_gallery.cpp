@@ -1,6 +1,7 @@
 // Every gallery page at the desktop and the phone scale: laid out, nothing spills out of its
 // parent (outside scroll lists) or off the canvas; and drawn, each page matches its committed
-// reference screenshot (kept downscaled to 960 px wide).
+// reference screenshot (kept downscaled to 960 px wide) and its texts their reference
+// ("<page>-<scale>.texts.txt"). tools/update_widget_references.sh writes both anew.
 #include <filesystem>
 #include <functional>
 
@@ -8,6 +9,7 @@
 #include "engine/render/image.h"
 #include "engine/ui/scroll_container.h"
 #include "engine/render/viewport.h"
+#include "support/reference_image.h"
 #include "support/scene_process.h"
 #include "ui/guided_tour_manager.h"
 #include "widget_fixture.h"
@@ -85,9 +87,10 @@ TEST_P(GalleryPages, MatchesItsReferenceScreenshot) {
   const stdfs::path reference = stdfs::path(RIFTSQUAD_SOURCE_DIR) / "tests/widgets/reference" / c.reference_file();
   ASSERT_TRUE(stdfs::exists(reference)) << reference << " is missing: run tools/update_widget_references.sh";
   const stdfs::path shot = stdfs::path(user.path()) / "shot.png";
+  const stdfs::path texts = stdfs::path(user.path()) / "shot.texts.txt";
   SceneRun run = run_scene("WidgetGallery", user.path() + "/scene_user",
                            "--page=" + c.page + " --ui-scale=" + (c.scale > 1.0 ? "1.4" : "1.0") +
-                               " '--shot=" + shot.string() + "'");
+                               " '--shot=" + shot.string() + "' '--texts=" + texts.string() + "'");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   ASSERT_TRUE(run.has("=== DONE ===")) << run.output;
   auto fresh = eng::load_png(shot.string());
@@ -96,6 +99,10 @@ TEST_P(GalleryPages, MatchesItsReferenceScreenshot) {
   ASSERT_LE(fresh->width, WidgetGallery::REFERENCE_WIDTH);
   // Small per-channel noise is forgiven; a moved, missing or recoloured widget is not.
   EXPECT_LT(eng::compare_images(*fresh, *ref, /*tolerance=*/12), 0.5) << "differs from " << reference;
+  // A changed or missing word can hide in a picture's noise; not in its texts.
+  const reference_image::Check shown = reference_image::check_texts_file(
+      texts.string(), reference_image::texts_reference(reference.string()), "WIDGET", "widgets_" + c.name());
+  EXPECT_EQ(shown.failure, "");
   EXPECT_FALSE(stdfs::exists(user.path() + "/scene_user/settings.cfg")) << "the gallery writes no settings";
   EXPECT_FALSE(stdfs::exists(user.path() + "/scene_user/meta.json")) << "nor a meta record";
 }
@@ -119,6 +126,25 @@ TEST(GalleryScale, OnlyANumberFromOneToThreeIsTaken) {
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(run.has("--ui-scale=nan is outside 1.0 .. 3.0; using 1.0")) << run.output;
   EXPECT_TRUE(run.has("ui_scale=1.00")) << run.output;
+}
+
+// The texts are written with the shot, to a .txt path; anything else is refused, not ignored.
+TEST(GalleryTexts, WantAShotAndATxtPath) {
+  struct Case {
+    bool shot;
+    const char* texts;
+  };
+  for (const Case& c : {Case{false, "out.txt"}, Case{true, "out.png"}}) {
+    SCOPED_TRACE(c.texts);
+    TempDir user;
+    const std::string shot = user.path() + "/shot.png";
+    const std::string args = (c.shot ? "'--shot=" + shot + "' " : std::string()) + "'--texts=" + user.path() + "/" +
+                             c.texts + "'";
+    const SceneRun run = run_scene("WidgetGallery", user.path() + "/scene_user", args, "--quit-after=5");
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_TRUE(run.has("=== RESULT: BAD OPTIONS ===")) << run.output;
+    EXPECT_FALSE(stdfs::exists(shot)) << "a refused run takes no shot";
+  }
 }
 
 TEST(GalleryDownscale, BoxFilterHalvesAndAverages) {

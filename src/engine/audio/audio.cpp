@@ -212,10 +212,6 @@ int AudioServer::get_bus_index(const std::string& name) {
   return -1;
 }
 
-std::string AudioServer::get_bus_name(int index) {
-  return valid_bus(index) ? S().buses[static_cast<size_t>(index)].name : std::string();
-}
-
 int AudioServer::add_bus(const std::string& name, const std::string& send) {
   if (name.empty()) return -1;
   int existing = get_bus_index(name);
@@ -245,9 +241,6 @@ bool AudioServer::set_bus_mute(int index, bool mute) {
   S().buses[static_cast<size_t>(index)].mute = mute;
   refresh_all_players();
   return true;
-}
-bool AudioServer::is_bus_mute(int index) {
-  return valid_bus(index) && S().buses[static_cast<size_t>(index)].mute;
 }
 
 bool AudioServer::set_bus_send(int index, const std::string& send) {
@@ -333,14 +326,6 @@ void PlayerCore::core_stop() {
   if (!playing_) return;
   playing_ = false;
   stop_output();
-}
-
-void PlayerCore::core_seek(double seconds) {
-  if (!stream_) return;
-  const double frames = static_cast<double>(stream_->get_frame_count());
-  double s = std::isfinite(seconds) ? seconds : 0.0;
-  position_frames_ = std::clamp(s * stream_->get_mix_rate(), 0.0, frames);
-  if (playing_) start_output();
 }
 
 void PlayerCore::core_step(const Node* host) {

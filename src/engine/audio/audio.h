@@ -88,7 +88,6 @@ class AudioServer {
   static int get_bus_count();
   // -1 when there is no such bus.
   static int get_bus_index(const std::string& name);
-  static std::string get_bus_name(int index);
   // Adds a bus at the end of the list sending to `send`; an existing name is not added twice.
   // Returns the bus index (-1 for an empty name).
   static int add_bus(const std::string& name, const std::string& send = MASTER_BUS);
@@ -97,7 +96,6 @@ class AudioServer {
   static double get_bus_volume_db(int index);  // 0 for a bad index
   static double get_bus_volume_db(const std::string& name);
   static bool set_bus_mute(int index, bool mute);
-  static bool is_bus_mute(int index);
   // The Master bus sends nowhere; a send to itself or to an unknown bus goes to Master.
   static bool set_bus_send(int index, const std::string& send);
   static std::string get_bus_send(int index);
@@ -146,7 +144,6 @@ class PlayerCore {
   // `host` is the node the core belongs to.
   bool core_play(const Node* host, double from_seconds);
   void core_stop();
-  void core_seek(double seconds);
   void core_step(const Node* host);
   // Positional players attenuate and pan; the defaults are full volume, centred.
   virtual double positional_gain() const { return 1.0; }
@@ -177,7 +174,6 @@ class AudioPlayer : public Node, public detail::PlayerCore {
   // without a stream or outside the tree.
   bool play(double from_seconds = 0.0) { return core_play(this, from_seconds); }
   void stop() { core_stop(); }
-  void seek(double seconds) { core_seek(seconds); }
 
   void _process(double) override { core_step(this); }
   void _exit_tree() override { core_stop(); }
@@ -196,7 +192,6 @@ class AudioPlayer2D : public Node2D, public detail::PlayerCore {
 
   bool play(double from_seconds = 0.0) { return core_play(this, from_seconds); }
   void stop() { core_stop(); }
-  void seek(double seconds) { core_seek(seconds); }
 
   // Where the listener stands: the current camera's screen centre, or the centre of the
   // default view when there is no camera.

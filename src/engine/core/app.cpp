@@ -270,7 +270,6 @@ int run_app(int argc, char** argv, SceneFactory main_scene, const AppInfo& info)
     disable_log_file();
   else
     print_line("[Main] saves and settings in %s", fs::user_dir().c_str());
-  fs::set_asset_root_chosen(!opts->asset_root.empty());
   if (opts->seed) {
     global_rng().seed(*opts->seed);
     make_entropy_repeatable(*opts->seed);

@@ -21,10 +21,6 @@ Rect2 Camera2D::get_visible_rect() const {
   Vec2 size{vs.x / zoom.x, vs.y / zoom.y};
   return {get_screen_center() - size * 0.5, size};
 }
-Vec2 Camera2D::screen_to_world(Vec2 s) const {
-  Vec2 half = get_viewport_size() * 0.5;
-  return get_screen_center() + Vec2{(s.x - half.x) / zoom.x, (s.y - half.y) / zoom.y};
-}
 Vec2 Camera2D::world_to_screen(Vec2 w) const {
   Vec2 half = get_viewport_size() * 0.5;
   Vec2 d = w - get_screen_center();

@@ -19,8 +19,7 @@ class Camera2D : public Node2D {
   // The logical canvas the camera shows through: its tree's viewport (the current tree's when
   // the camera is not in one).
   Vec2 get_viewport_size() const;
-  // Screen pixel (logical canvas) <-> world.
-  Vec2 screen_to_world(Vec2 screen) const;
+  // World -> screen pixel (logical canvas).
   Vec2 world_to_screen(Vec2 world) const;
   const char* get_class() const override { return "Camera2D"; }
 };

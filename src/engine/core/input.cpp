@@ -9,18 +9,14 @@ namespace {
 
 struct Binding {
   std::vector<int> keys;
-  std::vector<int> buttons;
   bool back = false;
 };
 
-std::map<std::string, Binding>& actions() {
-  static std::map<std::string, Binding> a;
-  static bool init = false;
-  if (!init) {
-    init = true;
-    a["ui_cancel"] = {{KEY_ESCAPE}, {}, true};
-    a["ui_accept"] = {{KEY_ENTER, KEY_KP_ENTER, KEY_SPACE}, {}, false};
-  }
+const std::map<std::string, Binding>& actions() {
+  static const std::map<std::string, Binding> a = {
+      {"ui_cancel", {{KEY_ESCAPE}, true}},
+      {"ui_accept", {{KEY_ENTER, KEY_KP_ENTER, KEY_SPACE}, false}},
+  };
   return a;
 }
 
@@ -31,9 +27,6 @@ bool InputEvent::is_action_pressed(const std::string& action, bool allow_echo) c
   if (type == InputType::BACK) return is_action(action);
   if (!pressed || (echo && !allow_echo)) return false;
   return is_action(action);
-}
-bool InputEvent::is_action_released(const std::string& action) const {
-  return type != InputType::BACK && !pressed && is_action(action);
 }
 
 InputEvent InputEvent::mouse_button(Vec2 pos, int button, bool pressed, bool double_click) {
@@ -96,15 +89,6 @@ InputEvent InputEvent::back_request() {
   return e;
 }
 
-void InputMap::add_action(const std::string& action) { actions()[action]; }
-bool InputMap::has_action(const std::string& action) { return actions().count(action) != 0; }
-void InputMap::erase_action(const std::string& action) { actions().erase(action); }
-void InputMap::action_add_key(const std::string& action, int keycode) { actions()[action].keys.push_back(keycode); }
-void InputMap::action_add_mouse_button(const std::string& action, int button) {
-  actions()[action].buttons.push_back(button);
-}
-void InputMap::action_add_back_request(const std::string& action) { actions()[action].back = true; }
-
 bool InputMap::event_is_action(const InputEvent& ev, const std::string& action) {
   auto it = actions().find(action);
   if (it == actions().end()) return false;
@@ -112,32 +96,11 @@ bool InputMap::event_is_action(const InputEvent& ev, const std::string& action) 
   switch (ev.type) {
     case InputType::KEY:
       return std::find(b.keys.begin(), b.keys.end(), ev.keycode) != b.keys.end();
-    case InputType::MOUSE_BUTTON:
-      return std::find(b.buttons.begin(), b.buttons.end(), ev.button_index) != b.buttons.end();
     case InputType::BACK:
       return b.back;
     default:
       return false;
   }
-}
-
-void InputMap::reset() {
-  actions().clear();
-  actions()["ui_cancel"] = {{KEY_ESCAPE}, {}, true};
-  actions()["ui_accept"] = {{KEY_ENTER, KEY_KP_ENTER, KEY_SPACE}, {}, false};
-}
-
-const char* input_type_name(InputType type) {
-  switch (type) {
-    case InputType::MOUSE_BUTTON: return "mouse button";
-    case InputType::MOUSE_MOTION: return "mouse motion";
-    case InputType::TOUCH: return "touch";
-    case InputType::TOUCH_DRAG: return "touch drag";
-    case InputType::KEY: return "key";
-    case InputType::TEXT: return "text";
-    case InputType::BACK: return "back";
-  }
-  return "?";
 }
 
 std::string describe(const InputEvent& ev) {

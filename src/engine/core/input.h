@@ -100,7 +100,6 @@ struct InputEvent {
   // Actions of the InputMap ("ui_cancel", "ui_accept", ...). Repeats never count as presses.
   bool is_action(const std::string& action) const;
   bool is_action_pressed(const std::string& action, bool allow_echo = false) const;
-  bool is_action_released(const std::string& action) const;
 
   // Builders (tests, backends).
   static InputEvent mouse_button(Vec2 pos, int button, bool pressed, bool double_click = false);
@@ -112,22 +111,13 @@ struct InputEvent {
   static InputEvent back_request();
 };
 
-// Named actions bound to keys, mouse buttons and the back request. Defaults: "ui_cancel" =
-// Escape and the back request, "ui_accept" = Enter, keypad Enter and Space.
+// Named actions bound to keys and the back request: "ui_cancel" = Escape and the back request,
+// "ui_accept" = Enter, keypad Enter and Space.
 class InputMap {
  public:
-  static void add_action(const std::string& action);
-  static bool has_action(const std::string& action);
-  static void erase_action(const std::string& action);
-  static void action_add_key(const std::string& action, int keycode);
-  static void action_add_mouse_button(const std::string& action, int button);
-  static void action_add_back_request(const std::string& action);
   static bool event_is_action(const InputEvent& ev, const std::string& action);
-  // Back to the defaults (tests).
-  static void reset();
 };
 
-const char* input_type_name(InputType type);
 // A short readable form ("touch down (10, 20) #0") for logs and test failures.
 std::string describe(const InputEvent& ev);
 

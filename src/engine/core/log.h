@@ -1,5 +1,6 @@
-// Logging: warnings and errors to stderr, console lines to stdout, both also to the log file. printf-style formats,
-// so the game's log texts read exactly as written ("SaveSystem: save_run bad index=%d").
+// Logging: warnings and errors to stderr, console lines to stdout, both also to the log file.
+// printf-style formats, so the game's log texts read exactly as written
+// ("SaveSystem: save_run bad index=%d").
 #pragma once
 #include <cstdarg>
 #include <cstddef>

@@ -55,10 +55,6 @@ struct Vec2 {
   }
   Vec2 orthogonal() const { return {y, -x}; }
   Vec2 lerp(Vec2 to, double t) const { return {x + (to.x - x) * t, y + (to.y - y) * t}; }
-  Vec2 limit_length(double len) const {
-    double l = length();
-    return (l > len && l > 0.0) ? *this * (len / l) : *this;
-  }
   static Vec2 from_angle(double a) { return {std::cos(a), std::sin(a)}; }
 };
 
@@ -127,9 +123,6 @@ inline double floor_fast(double v) {
   return t > v ? t - 1.0 : t;
 }
 inline double lerpd(double a, double b, double t) { return a + (b - a) * t; }
-inline double move_toward(double from, double to, double delta) {
-  return std::abs(to - from) <= delta ? to : from + (to > from ? delta : -delta);
-}
 // Round half away from zero, as the game's prices and budgets do.
 inline long long round_half_away(double v) { return static_cast<long long>(std::llround(v)); }
 

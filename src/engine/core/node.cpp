@@ -174,12 +174,6 @@ void Node::add_to_group(const std::string& group) {
   groups_.push_back(group);
   if (tree_) tree_->_tree_changed();
 }
-void Node::remove_from_group(const std::string& group) {
-  auto it = std::find(groups_.begin(), groups_.end(), group);
-  if (it == groups_.end()) return;
-  groups_.erase(it);
-  if (tree_) tree_->_tree_changed();
-}
 bool Node::is_in_group(const std::string& group) const {
   return std::find(groups_.begin(), groups_.end(), group) != groups_.end();
 }

@@ -68,9 +68,7 @@ class Node : public Object {
 
   // Groups, walked in tree order by SceneTree::get_nodes_in_group.
   void add_to_group(const std::string& group);
-  void remove_from_group(const std::string& group);
   bool is_in_group(const std::string& group) const;
-  const std::vector<std::string>& get_groups() const { return groups_; }
 
   SceneTree* get_tree() const { return tree_; }
   bool is_inside_tree() const { return tree_ != nullptr; }
@@ -83,18 +81,14 @@ class Node : public Object {
   virtual void _physics_process(double /*delta*/) {}
   void set_process(bool on) { process_ = on; }
   void set_physics_process(bool on) { physics_process_ = on; }
-  bool is_processing() const { return process_; }
-  bool is_physics_processing() const { return physics_process_; }
 
   // Values kept with the node (a running tween, a tag for a tool).
   void set_meta(const std::string& key, std::any value) { meta_[key] = std::move(value); }
-  bool has_meta(const std::string& key) const { return meta_.count(key) != 0; }
   const std::any* get_meta(const std::string& key) const;
   void remove_meta(const std::string& key) { meta_.erase(key); }
 
   // Clock choice; see TimeMode. uses_wall_clock resolves INHERIT through the ancestors.
   void set_time_mode(TimeMode mode);
-  TimeMode get_time_mode() const { return time_mode_; }
   bool uses_wall_clock() const;
 
   // Cheap downcasts used by the transform walk, drawing and input (no RTTI on hot paths).

@@ -48,20 +48,9 @@ void Node2D::set_global_position(Vec2 p) {
   position += (par ? par->to_local(p) : p) - to_parent(*this, Vec2());
 }
 
-double Node2D::get_global_rotation() const {
-  const Node2D* par = top_level ? nullptr : parent_2d(this);
-  return rotation + (par ? par->get_global_rotation() : 0.0);
-}
-
 Vec2 Node2D::get_global_scale() const {
   const Node2D* par = top_level ? nullptr : parent_2d(this);
   return par ? scale * par->get_global_scale() : scale;
-}
-
-int Node2D::get_effective_z() const {
-  if (!z_as_relative) return z_index;
-  const Node2D* par = parent_2d(this);
-  return z_index + (par ? par->get_effective_z() : 0);
 }
 
 bool Node2D::is_visible_in_tree() const {
@@ -73,12 +62,6 @@ bool Node2D::is_visible_in_tree() const {
     }
   }
   return true;
-}
-
-Color Node2D::get_effective_modulate() const {
-  Color c = modulate;
-  for (const Node2D* p = parent_2d(this); p; p = parent_2d(p)) c = c * p->modulate;
-  return c;
 }
 
 }  // namespace eng

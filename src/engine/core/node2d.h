@@ -1,6 +1,7 @@
 // 2D nodes: a position, rotation, scale, z-order, visibility and colour modulation that
 // children inherit (channels may exceed 1 for flashes and glows). Drawing is immediate: the
-// renderer calls _draw every frame on every visible canvas item, beneath its children.
+// renderer calls _draw on every visible canvas item, beneath its children, each frame it draws
+// (static scenery that has not changed is copied from a kept picture instead; see static_draw).
 #pragma once
 #include "engine/core/math.h"
 #include "engine/core/transform2d.h"
@@ -29,18 +30,15 @@ class Node2D : public Node {
 
   Vec2 get_global_position() const;
   void set_global_position(Vec2 p);
-  double get_global_rotation() const;
   Vec2 get_global_scale() const;
   // Local point -> global, global -> local (rotation and scale included).
   Vec2 to_global(Vec2 local) const;
   Vec2 to_local(Vec2 global) const;
-  int get_effective_z() const;
   // Hidden when this node, a 2D ancestor or the canvas layer it sits in is hidden: drawing and
   // pointer hit testing both go by it.
   bool is_visible_in_tree() const;
   // Transform from local coordinates into the canvas (no canvas layer or camera).
   Transform2D get_local_transform() const { return Transform2D::trs(position, rotation, scale, pivot_offset); }
-  Color get_effective_modulate() const;  // product of ancestors' modulate and ours
 
   // Override to draw; coordinates are local to this node.
   virtual void _draw(Canvas& /*canvas*/) {}

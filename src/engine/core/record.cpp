@@ -141,13 +141,6 @@ long long json_int(const Json& obj, const char* key, long long fallback) {
   return fallback;
 }
 
-bool json_bool(const Json& obj, const char* key, bool fallback) {
-  if (!obj.is_object()) return fallback;
-  auto it = obj.find(key);
-  if (it == obj.end() || !it->is_boolean()) return fallback;
-  return it->get<bool>();
-}
-
 std::string json_string(const Json& obj, const char* key, const std::string& fallback) {
   if (!obj.is_object()) return fallback;
   auto it = obj.find(key);

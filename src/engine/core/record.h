@@ -24,7 +24,6 @@ bool write_json_file(const std::string& path, const Json& value, bool pretty = t
 // Typed reads that never throw: the fallback when the key is missing or of the wrong type.
 double json_real(const Json& obj, const char* key, double fallback);
 long long json_int(const Json& obj, const char* key, long long fallback);
-bool json_bool(const Json& obj, const char* key, bool fallback);
 std::string json_string(const Json& obj, const char* key, const std::string& fallback = {});
 
 }  // namespace eng

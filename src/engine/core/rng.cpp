@@ -73,13 +73,6 @@ double Rng::randf() { return (randi() >> 8) * (1.0 / 16777216.0); }
 
 double Rng::randf_range(double from, double to) { return from + (to - from) * randf(); }
 
-double Rng::randfn(double mean, double deviation) {
-  double u1 = randf();
-  if (u1 < 1e-12) u1 = 1e-12;
-  double u2 = randf();
-  return mean + deviation * std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
-}
-
 Rng& global_rng() {
   static Rng rng;
   return rng;

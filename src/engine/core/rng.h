@@ -19,7 +19,6 @@ class Rng {
   int64_t randi_range(int64_t from, int64_t to);  // inclusive; order of bounds does not matter
   double randf();                            // [0, 1)
   double randf_range(double from, double to);
-  double randfn(double mean = 0.0, double deviation = 1.0);
 
  private:
   uint64_t state_ = 0;

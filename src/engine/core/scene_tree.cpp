@@ -91,11 +91,6 @@ std::vector<Node*> SceneTree::get_nodes_in_group(const std::string& group) {
   return out;
 }
 
-Node* SceneTree::get_first_node_in_group(const std::string& group) {
-  auto v = get_nodes_in_group(group);
-  return v.empty() ? nullptr : v.front();
-}
-
 int SceneTree::count_nodes_in_group(const std::string& group) {
   return static_cast<int>(get_nodes_in_group(group).size());
 }

@@ -83,7 +83,6 @@ class SceneTree {
   void step_physics_only();
 
   std::vector<Node*> get_nodes_in_group(const std::string& group);
-  Node* get_first_node_in_group(const std::string& group);
   int count_nodes_in_group(const std::string& group);
 
   void call_deferred(std::function<void()> fn);

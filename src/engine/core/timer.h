@@ -24,7 +24,6 @@ class Timer : public Node {
   void start(double time_sec = -1.0);
   void stop();
   bool is_stopped() const { return stopped_; }
-  double get_time_left() const { return stopped_ ? 0.0 : time_left_; }
   // Counts `game_delta` (or `wall_delta` when ignoring the time scale) down; emits when due.
   void advance(double game_delta, double wall_delta);
 

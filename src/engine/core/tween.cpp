@@ -121,10 +121,6 @@ PropertyTweener& PropertyTweener::from(TweenValue v) {
   from_ = v;
   return *this;
 }
-PropertyTweener& PropertyTweener::from_current() {
-  if (!guard_ || is_instance_valid(guard_)) from_ = get_();
-  return *this;
-}
 PropertyTweener& PropertyTweener::as_relative() {
   relative_ = true;
   return *this;
@@ -184,30 +180,13 @@ MethodTweener::MethodTweener(std::function<void(const TweenValue&)> fn, TweenVal
                              double duration)
     : fn_(std::move(fn)), from_(from), to_(to), duration_(duration) {}
 
-MethodTweener& MethodTweener::set_trans(TransitionType t) {
-  trans_ = t;
-  return *this;
-}
-MethodTweener& MethodTweener::set_ease(EaseType e) {
-  ease_ = e;
-  return *this;
-}
-MethodTweener& MethodTweener::set_delay(double seconds) {
-  delay_ = seconds;
-  return *this;
-}
-
 bool MethodTweener::step(double& delta) {
   if (finished_) return false;
   elapsed_ += delta;
-  if (elapsed_ < delay_ - DUE_EPSILON) {
-    delta = 0;
-    return true;
-  }
-  double t = elapsed_ - delay_;
+  const double t = elapsed_;
   if (t < duration_ - DUE_EPSILON) {
-    TransitionType tr = trans_.value_or(tween_ ? tween_->get_trans() : TransitionType::LINEAR);
-    EaseType e = ease_.value_or(tween_ ? tween_->get_ease() : EaseType::IN_OUT);
+    TransitionType tr = tween_ ? tween_->get_trans() : TransitionType::LINEAR;
+    EaseType e = tween_ ? tween_->get_ease() : EaseType::IN_OUT;
     fn_(tween_lerp(from_, to_, ease_value(tr, e, t / duration_)));
     delta = 0;
     return true;
@@ -230,20 +209,11 @@ bool IntervalTweener::step(double& delta) {
   return false;
 }
 
-CallbackTweener& CallbackTweener::set_delay(double seconds) {
-  delay_ = seconds;
-  return *this;
-}
-
+// Runs at once and leaves the whole `delta` to the next step.
 bool CallbackTweener::step(double& delta) {
   if (finished_) return false;
-  elapsed_ += delta;
-  if (elapsed_ < delay_ - DUE_EPSILON) {
-    delta = 0;
-    return true;
-  }
   finished_ = true;
-  delta = std::max(0.0, elapsed_ - std::max(0.0, delay_));
+  delta = std::max(0.0, delta);
   if (fn_) fn_();
   return false;
 }
@@ -301,16 +271,8 @@ Tween& Tween::set_loops(int loops) {
   loops_ = std::max(0, loops);
   return *this;
 }
-Tween& Tween::set_speed_scale(double speed) {
-  speed_ = speed;
-  return *this;
-}
 Tween& Tween::set_trans(TransitionType t) {
   trans_ = t;
-  return *this;
-}
-Tween& Tween::set_ease(EaseType e) {
-  ease_ = e;
   return *this;
 }
 Tween& Tween::set_process_mode(TweenProcessMode mode) {
@@ -367,11 +329,9 @@ bool Tween::custom_step(double delta) {
     started_ = true;
     current_ = 0;
     loops_done_ = 0;
-    total_time_ = 0;
     start_step();
   }
-  double rem = delta * speed_;
-  total_time_ += rem;
+  double rem = delta;
   double rem_at_loop_start = rem;
   while (rem > 0 && running_ && !dead_) {
     double step_delta = rem;

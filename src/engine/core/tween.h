@@ -49,7 +49,6 @@ class Tweener {
   // Advances by `delta`; returns true while still running. `delta` is left holding the time not
   // used (after finishing), so the next step can go on within the same frame.
   virtual bool step(double& delta) = 0;
-  bool is_finished() const { return finished_; }
 
  protected:
   friend class Tween;
@@ -65,7 +64,6 @@ class PropertyTweener : public Tweener {
   PropertyTweener(Getter get, Setter set, TweenValue to, double duration, ObjectId guard);
 
   PropertyTweener& from(TweenValue v);     // start here instead of the value at start
-  PropertyTweener& from_current();         // read the value when the tweener is created
   PropertyTweener& as_relative();          // `to` is added to the start value
   PropertyTweener& set_trans(TransitionType t);
   PropertyTweener& set_ease(EaseType e);
@@ -91,18 +89,12 @@ class PropertyTweener : public Tweener {
 class MethodTweener : public Tweener {
  public:
   MethodTweener(std::function<void(const TweenValue&)> fn, TweenValue from, TweenValue to, double duration);
-  MethodTweener& set_trans(TransitionType t);
-  MethodTweener& set_ease(EaseType e);
-  MethodTweener& set_delay(double seconds);
   bool step(double& delta) override;
 
  private:
   std::function<void(const TweenValue&)> fn_;
   TweenValue from_, to_;
   double duration_;
-  double delay_ = 0.0;
-  std::optional<TransitionType> trans_;
-  std::optional<EaseType> ease_;
 };
 
 class IntervalTweener : public Tweener {
@@ -117,12 +109,10 @@ class IntervalTweener : public Tweener {
 class CallbackTweener : public Tweener {
  public:
   explicit CallbackTweener(std::function<void()> fn) : fn_(std::move(fn)) {}
-  CallbackTweener& set_delay(double seconds);
   bool step(double& delta) override;
 
  private:
   std::function<void()> fn_;
-  double delay_ = 0.0;
 };
 
 namespace detail {
@@ -179,25 +169,19 @@ class Tween : public Object {
   Tween& parallel();  // the next tweener joins the last step
   Tween& chain();     // the next tweener starts a new step
   Tween& set_loops(int loops = 0);  // 0 = forever
-  Tween& set_speed_scale(double speed);
   Tween& set_trans(TransitionType t);  // default for tweeners that set none
-  Tween& set_ease(EaseType e);
   Tween& set_process_mode(TweenProcessMode mode);
   Tween& set_ignore_time_scale(bool ignore = true);
   Tween& bind_node(const Node* node);
 
-  void pause() { running_ = false; }
-  void play() { running_ = true; }
   void kill();
   bool is_running() const { return running_ && !dead_; }
   // False once finished or killed, and as soon as the node it is bound to is gone.
   bool is_valid() const { return !dead_ && (!bound_ || is_instance_valid(bound_id_)); }
   int get_loops_left() const;
-  double get_total_elapsed_time() const { return total_time_; }
   TransitionType get_trans() const { return trans_; }
   EaseType get_ease() const { return ease_; }
   TweenProcessMode get_process_mode() const { return process_mode_; }
-  bool is_ignoring_time_scale() const { return ignore_time_scale_; }
   // Wall-clock time when asked to ignore the time scale or when its node runs on wall-clock time.
   bool runs_on_wall_clock() const;
 
@@ -221,8 +205,6 @@ class Tween : public Object {
   size_t current_ = 0;
   int loops_ = 1;
   int loops_done_ = 0;
-  double speed_ = 1.0;
-  double total_time_ = 0.0;
   bool parallel_ = false;
   bool next_parallel_ = false;
   bool next_chain_ = false;

@@ -34,11 +34,6 @@ void set_user_dir(const std::string& dir) {
 const std::string& user_dir() { return g_user_dir; }
 void set_asset_root(const std::string& dir) { g_asset_root = dir; }
 const std::string& asset_root() { return g_asset_root; }
-namespace {
-bool g_asset_root_chosen = false;
-}
-void set_asset_root_chosen(bool chosen) { g_asset_root_chosen = chosen; }
-bool asset_root_chosen() { return g_asset_root_chosen; }
 
 std::string globalize(const std::string& path) {
   if (starts_with(path, "user://")) return (stdfs::path(g_user_dir) / path.substr(7)).string();

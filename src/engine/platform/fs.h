@@ -1,4 +1,5 @@
-// Files: the per-user data folder, the asset folder, and whole-file reads and atomic writes.
+// Files: the per-user data folder, the asset folder, whole-file reads and atomic writes, and the
+// plain operations around them (listing, copying, moving, removing, leftover temporary files).
 // Paths starting with "user://" resolve into the user folder, "res://" or a bare relative path
 // (such as "assets/icons/x.png") into the asset root. Nothing here throws.
 #pragma once
@@ -14,9 +15,6 @@ const std::string& user_dir();
 // Root folder of the generated assets (holds "assets/..." as relative paths).
 void set_asset_root(const std::string& dir);
 const std::string& asset_root();
-// Whether the asset root was named on the command line (tools that write assets need one).
-void set_asset_root_chosen(bool chosen);
-bool asset_root_chosen();
 
 // "user://x" -> <user_dir>/x; "res://x" or relative "x" -> <asset_root>/x; absolute stays.
 std::string globalize(const std::string& path);

@@ -1,5 +1,7 @@
-// Operating-system queries. The clock reads the app's frame clock, which is virtual under
-// --fixed-fps, so "real milliseconds" are repeatable in simulations.
+// Operating-system queries (name, feature tags, build), the window requests the backend carries
+// out (full screen, pointer, placement, icon), the clock, and opening a web page. The clock reads
+// the app's frame clock, which is virtual under --fixed-fps, so "real milliseconds" are
+// repeatable in simulations.
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -186,8 +186,6 @@ FrameCapture::~FrameCapture() {
 }
 
 void FrameCapture::set_soundtrack(const Soundtrack& track) { current_track() = track; }
-const Soundtrack& FrameCapture::soundtrack() { return current_track(); }
-void FrameCapture::clear_soundtrack() { current_track() = {}; }
 
 std::string FrameCapture::find_program(const std::string& name, const std::string& path_env) {
   auto runnable = [](const std::string& p) {

@@ -45,12 +45,9 @@ class FrameCapture {
   void capture(SceneTree& tree);
   // Closes the video and waits for the encoder. False when anything asked for was not written.
   bool finish();
-  int frames_captured() const { return frames_; }
 
   // The soundtrack of the video being recorded (the last call before the first frame counts).
   static void set_soundtrack(const Soundtrack& track);
-  static const Soundtrack& soundtrack();
-  static void clear_soundtrack();
 
   // Full path of an executable `name` on PATH (`path_env` as PATH reads); empty when none.
   static std::string find_program(const std::string& name, const std::string& path_env);

@@ -56,8 +56,6 @@ class OffscreenRenderer {
   OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
   bool ok() const;
-  int width() const { return width_; }
-  int height() const { return height_; }
   bool render(SceneTree& tree);
   Image read() const;
   bool save_png(const std::string& path) const;

@@ -54,14 +54,6 @@ void Particles2D::set_emitting(bool on) {
   }
 }
 
-void Particles2D::restart() {
-  particles_.clear();
-  emitted_.clear();
-  cycle_active_ = false;
-  emitting_ = true;
-  finished_sent_ = false;
-}
-
 int Particles2D::get_alive_count() const {
   int n = 0;
   for (const Particle& p : particles_) n += p.alive ? 1 : 0;

@@ -2,9 +2,9 @@
 // seconds (all at once with explosiveness 1), each flying off along `direction` within `spread`
 // degrees, pulled by gravity, its size and colour following ramps over its life. Drawn as discs
 // (or a texture) on the node's clock: game time, frozen while the time scale is 0, unless the
-// node runs on wall-clock time (Node::set_time_mode). Each emitter draws from
-// its own generator, so particles never disturb the game's random sequences; unless given a seed
-// it seeds itself from where it first emits, so the same scene always looks the same.
+// node runs on wall-clock time (Node::set_time_mode). Each emitter draws from its own
+// generator, so particles never disturb the game's random sequences; it seeds itself from where
+// it first emits, so the same scene always looks the same.
 #pragma once
 #include <utility>
 #include <vector>
@@ -56,13 +56,6 @@ class Particles2D : public Node2D {
   bool free_when_finished = false;  // a one-shot frees itself when its last particle dies
 
   void set_emitting(bool on);
-  bool is_emitting() const { return emitting_; }
-  // Starts a fresh cycle, dropping the particles alive.
-  void restart();
-  void set_seed(uint64_t seed) {
-    rng_.seed(seed);
-    seeded_ = true;
-  }
   int get_alive_count() const;
 
   void advance(double delta);

@@ -62,11 +62,6 @@ const TextureRef& SpriteFrames::frame_texture_at(int anim, int index) const {
   return a->frames[static_cast<size_t>(index)].texture;
 }
 
-void SpriteFrames::clear_all() {
-  anims_.clear();
-  layout_changed();
-}
-
 SpriteFrames::Anim* SpriteFrames::find(const std::string& name) {
   for (Anim& a : anims_)
     if (a.name == name) return &a;
@@ -111,15 +106,9 @@ std::vector<std::string> SpriteFrames::get_animation_names() const {
   return out;
 }
 
-void SpriteFrames::set_animation_speed(const std::string& name, double fps) {
-  if (Anim* a = find(name)) a->fps = fps;
-}
 double SpriteFrames::get_animation_speed(const std::string& name) const {
   const Anim* a = find(name);
   return a ? a->fps : 0.0;
-}
-void SpriteFrames::set_animation_loop(const std::string& name, bool loop) {
-  if (Anim* a = find(name)) a->loop = loop;
 }
 bool SpriteFrames::get_animation_loop(const std::string& name) const {
   const Anim* a = find(name);
@@ -137,22 +126,6 @@ void SpriteFrames::add_frame(const std::string& name, TextureRef texture, double
   else a->frames.insert(a->frames.begin() + at, std::move(f));
 }
 
-void SpriteFrames::set_frame(const std::string& name, int index, TextureRef texture, double duration) {
-  Anim* a = find(name);
-  if (!a || index < 0 || index >= static_cast<int>(a->frames.size())) return;
-  a->frames[static_cast<size_t>(index)] = {std::move(texture), duration};
-}
-
-void SpriteFrames::remove_frame(const std::string& name, int index) {
-  Anim* a = find(name);
-  if (!a || index < 0 || index >= static_cast<int>(a->frames.size())) return;
-  a->frames.erase(a->frames.begin() + index);
-}
-
-void SpriteFrames::clear(const std::string& name) {
-  if (Anim* a = find(name)) a->frames.clear();
-}
-
 int SpriteFrames::get_frame_count(const std::string& name) const {
   const Anim* a = find(name);
   return a ? static_cast<int>(a->frames.size()) : 0;
@@ -162,12 +135,6 @@ TextureRef SpriteFrames::get_frame_texture(const std::string& name, int index) c
   const Anim* a = find(name);
   if (!a || index < 0 || index >= static_cast<int>(a->frames.size())) return nullptr;
   return a->frames[static_cast<size_t>(index)].texture;
-}
-
-double SpriteFrames::get_frame_duration(const std::string& name, int index) const {
-  const Anim* a = find(name);
-  if (!a || index < 0 || index >= static_cast<int>(a->frames.size())) return 1.0;
-  return a->frames[static_cast<size_t>(index)].duration;
 }
 
 double SpriteFrames::get_animation_length(const std::string& name) const {
@@ -260,20 +227,10 @@ void AnimatedSprite2D::play(const std::string& name, double custom_speed) {
   playing_ = true;
 }
 
-void AnimatedSprite2D::play_backwards(const std::string& name) { play(name, -1.0); }
-
 void AnimatedSprite2D::pause() {
   settle();
   ++changes_;
   playing_ = false;
-}
-
-void AnimatedSprite2D::stop() {
-  settle();
-  ++changes_;
-  playing_ = false;
-  frame_ = 0;
-  progress_ = 0.0;
 }
 
 void AnimatedSprite2D::set_frame(int frame) {

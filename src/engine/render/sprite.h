@@ -17,7 +17,7 @@ namespace eng {
 
 // Named animations, each with its frames, frames per second and loop flag. Starts empty.
 // Sprites find their animation by name once and then use its index; `layout_version` changes
-// whenever an index could come to mean another animation (added, removed, renamed, cleared).
+// whenever an index could come to mean another animation (added, removed, renamed).
 class SpriteFrames {
  public:
   SpriteFrames();
@@ -34,20 +34,13 @@ class SpriteFrames {
   std::vector<std::string> get_animation_names() const;
   int get_animation_count() const { return static_cast<int>(anims_.size()); }
 
-  void set_animation_speed(const std::string& name, double fps);
   double get_animation_speed(const std::string& name) const;  // 0 for a missing animation
-  void set_animation_loop(const std::string& name, bool loop);
   bool get_animation_loop(const std::string& name) const;
 
   // Appends (at < 0) or inserts a frame; adds the animation when it is missing.
   void add_frame(const std::string& name, TextureRef texture, double duration = 1.0, int at = -1);
-  void set_frame(const std::string& name, int index, TextureRef texture, double duration = 1.0);
-  void remove_frame(const std::string& name, int index);
-  void clear(const std::string& name);
-  void clear_all();
   int get_frame_count(const std::string& name) const;  // 0 for a missing animation
   TextureRef get_frame_texture(const std::string& name, int index) const;
-  double get_frame_duration(const std::string& name, int index) const;
   // Seconds one play takes at speed 1 (sum of durations / fps); 0 when it cannot play.
   double get_animation_length(const std::string& name) const;
 
@@ -123,9 +116,7 @@ class AnimatedSprite2D : public Node2D {
   // Plays `name` (the current animation when empty). A different animation starts from its
   // first frame; the one already playing goes on; a finished one-shot starts again.
   void play(const std::string& name = {}, double custom_speed = 1.0);
-  void play_backwards(const std::string& name = {});
   void pause();  // keeps the frame
-  void stop();   // back to frame 0
   bool is_playing() const;
   // set_animation(name), set_frame(0) and play(name) in one: banked steps cannot change where
   // this ends, so they are dropped unrun when nobody listens.

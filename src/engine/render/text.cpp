@@ -128,10 +128,6 @@ struct LineCache {
       order.pop_back();
     }
   }
-  void clear() {
-    order.clear();
-    index.clear();
-  }
 };
 LineCache& line_cache() {
   static LineCache c;
@@ -222,9 +218,6 @@ std::string utf8_encode(const std::vector<uint32_t>& cps, size_t from, size_t co
   }
   return out;
 }
-
-size_t text_cache_size() { return line_cache().order.size(); }
-void clear_text_cache() { line_cache().clear(); }
 
 Font::Font(std::vector<std::string> faces) : faces_(std::move(faces)), id_(g_next_font_id++) {}
 Font::~Font() = default;

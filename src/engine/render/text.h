@@ -118,8 +118,4 @@ class Font : public std::enable_shared_from_this<Font> {
 std::vector<uint32_t> utf8_decode(const std::string& s);
 std::string utf8_encode(const std::vector<uint32_t>& cps, size_t from = 0, size_t count = std::string::npos);
 
-// Rendered-line cache statistics and control (tests, memory pressure).
-size_t text_cache_size();
-void clear_text_cache();
-
 }  // namespace eng

@@ -53,7 +53,6 @@ class AtlasTexture : public Texture {
   AtlasTexture(TextureRef atlas, const Rect2& region);
   const Texture* get_base() const override;
   Rect2 get_base_region() const override;
-  const TextureRef& get_atlas() const { return atlas_; }
   const Rect2& get_region() const { return region_; }
 
  private:

@@ -147,12 +147,6 @@ std::vector<Vec2i> TileLayer::get_surrounding_cells(Vec2i c) const {
           get_neighbor_cell(c, CellNeighbor::LEFT_SIDE), get_neighbor_cell(c, CellNeighbor::TOP_SIDE)};
 }
 
-std::vector<Vec2> TileLayer::get_cell_polygon(Vec2i c) const {
-  Vec2 m = map_to_local(c), h = tile_size().to_vec2() * 0.5;
-  if (shape() == TileShape::ISOMETRIC) return {m + Vec2{0, -h.y}, m + Vec2{h.x, 0}, m + Vec2{0, h.y}, m + Vec2{-h.x, 0}};
-  return {m - h, m + Vec2{h.x, -h.y}, m + h, m + Vec2{-h.x, h.y}};
-}
-
 // ---- cells -----------------------------------------------------------------------------------
 
 void TileLayer::set_cell(Vec2i coords, int source_id, Vec2i atlas_coords, int alternative_tile) {

@@ -54,11 +54,8 @@ class TileSetAtlasSource {
   Vec2i texture_region_size{16, 16};
 
   void create_tile(Vec2i atlas_coords);
-  void remove_tile(Vec2i atlas_coords) { tiles_.erase(atlas_coords); }
-  bool has_tile(Vec2i atlas_coords) const { return tiles_.count(atlas_coords) != 0; }
   TileData* get_tile_data(Vec2i atlas_coords);
   const TileData* get_tile_data(Vec2i atlas_coords) const;
-  int get_tiles_count() const { return static_cast<int>(tiles_.size()); }
   Rect2 get_tile_texture_region(Vec2i atlas_coords) const;
 
  private:
@@ -75,10 +72,7 @@ class TileSet {
   // Adds a source under `id` (the next free id when < 0); returns the id, or -1 when the id is
   // taken or the source is null.
   int add_source(TileSetAtlasSourceRef source, int id = -1);
-  void remove_source(int id) { sources_.erase(id); }
-  bool has_source(int id) const { return sources_.count(id) != 0; }
   TileSetAtlasSource* get_source(int id) const;
-  int get_source_count() const { return static_cast<int>(sources_.size()); }
   std::vector<int> get_source_ids() const;
   int get_next_source_id() const;
 
@@ -114,8 +108,6 @@ class TileLayer : public Node2D {
   Vec2i get_neighbor_cell(Vec2i coords, CellNeighbor neighbor) const;
   // The four cells sharing a side, clockwise from the right (square) or the top-right (isometric).
   std::vector<Vec2i> get_surrounding_cells(Vec2i coords) const;
-  // Corners of the cell's outline (diamond or square), in the layer's coordinates.
-  std::vector<Vec2> get_cell_polygon(Vec2i coords) const;
 
   // The same geometry without a layer (tests, tools).
   static Vec2 map_to_local(Vec2i coords, Vec2i tile_size, TileShape shape, TileLayout layout);

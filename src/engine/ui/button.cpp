@@ -134,10 +134,6 @@ void Button::set_icon(TextureRef icon) {
   icon_ = std::move(icon);
   update_minimum_size();
 }
-void Button::set_clip_text(bool on) {
-  clip_text_ = on;
-  update_minimum_size();
-}
 void Button::set_expand_icon(bool on) {
   expand_icon_ = on;
   update_minimum_size();
@@ -174,7 +170,7 @@ Vec2 Button::_get_minimum_size() const {
   const int size = get_theme_font_size();
   if (f && !text_.empty()) {
     Vec2 t = f->get_string_size(text_, size);
-    m = {clip_text_ ? 0.0 : t.x, t.y};
+    m = {t.x, t.y};
   } else if (f) {
     m.y = f->get_height(size);
   }
@@ -196,17 +192,14 @@ Vec2 Button::_get_minimum_size() const {
 void Button::_draw(Canvas& canvas) {
   const Rect2 rect{Vec2(), get_size()};
   StyleBoxRef sb = get_current_stylebox();
-  if (sb && !flat_) sb->draw(canvas, rect);
+  if (sb) sb->draw(canvas, rect);
   Rect2 inner = sb ? sb->content_rect(rect) : rect;
   FontRef f = get_theme_font();
   const int size = get_theme_font_size();
   double text_w = 0;
   TextLayout layout;
   if (f && !text_.empty()) {
-    TextLayoutOptions o;
-    o.ellipsis = clip_text_;
-    o.width = clip_text_ ? inner.size.x : 0.0;
-    layout = f->layout(text_, size, o);
+    layout = f->layout(text_, size, TextLayoutOptions{});
     text_w = layout.size.x;
   }
   double icon_w = 0;
@@ -220,9 +213,7 @@ void Button::_draw(Canvas& canvas) {
     icon_w = icon_size.x + (text_.empty() ? 0 : get_theme_constant("h_separation"));
   }
   const double total = text_w + icon_w;
-  double x = inner.position.x;
-  if (align_ == HorizontalAlignment::CENTER) x += std::floor((inner.size.x - total) * 0.5);
-  else if (align_ == HorizontalAlignment::RIGHT) x += inner.size.x - total;
+  double x = inner.position.x + std::floor((inner.size.x - total) * 0.5);
   if (icon_) {
     Rect2 ir{x, inner.position.y + std::floor((inner.size.y - icon_size.y) * 0.5), icon_size.x, icon_size.y};
     canvas.draw_texture_rect(icon_.get(), ir, Rect2(), is_disabled() ? Color(1, 1, 1, 0.5f) : Color::white(), false);

@@ -45,14 +45,12 @@ class BaseButton : public Control {
   void set_disabled(bool on);
   bool is_disabled() const { return disabled_; }
   void set_toggle_mode(bool on) { toggle_mode_ = on; }
-  bool is_toggle_mode() const { return toggle_mode_; }
   // Toggle state; setting it fires `toggled` (not `pressed`) when it changes.
   void set_pressed(bool on);
   // Sets the state without any signal.
   void set_pressed_no_signal(bool on);
   bool is_pressed() const { return toggled_on_; }
   void set_button_group(ButtonGroupRef group);
-  const ButtonGroupRef& get_button_group() const { return group_; }
   // Fires on the press instead of on the release.
   bool action_on_press = false;
 
@@ -94,12 +92,6 @@ class Button : public BaseButton {
   void set_text(const std::string& text);
   const std::string& get_text() const { return text_; }
   void set_icon(TextureRef icon);
-  const TextureRef& get_icon() const { return icon_; }
-  void set_flat(bool on) { flat_ = on; }
-  bool is_flat() const { return flat_; }
-  // Clip the text to the button instead of growing it.
-  void set_clip_text(bool on);
-  void set_text_alignment(HorizontalAlignment a) { align_ = a; }
   void set_expand_icon(bool on);
 
   // The style box of the current state.
@@ -114,10 +106,7 @@ class Button : public BaseButton {
  private:
   std::string text_;
   TextureRef icon_;
-  bool flat_ = false;
-  bool clip_text_ = false;
   bool expand_icon_ = false;
-  HorizontalAlignment align_ = HorizontalAlignment::CENTER;
 };
 
 class TextureButton : public BaseButton {

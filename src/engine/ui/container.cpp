@@ -10,7 +10,6 @@ namespace eng {
 
 // ---- base -------------------------------------------------------------------------------------
 
-Container::Container() { mouse_filter = MouseFilter::PASS; }
 Container::Container(std::string name) : Control(std::move(name)) { mouse_filter = MouseFilter::PASS; }
 
 std::vector<Control*> Container::get_layout_children() const {

@@ -30,7 +30,6 @@ enum class FitMode {
 
 class Container : public Control {
  public:
-  Container();
   explicit Container(std::string name);
 
   // Places `child` inside `rect` (this control's coordinates) as its size flags ask.
@@ -42,7 +41,6 @@ class Container : public Control {
   // bar along the top fits its width only). Fitting owns the children's `scale` and
   // `pivot_offset`.
   void set_fit_children(FitMode mode);
-  FitMode get_fit_children() const { return fit_; }
   bool is_fitting_children() const { return fit_ != FitMode::NONE; }
   // The children a container arranges: visible controls that are not top-level.
   std::vector<Control*> get_layout_children() const;
@@ -76,7 +74,6 @@ class BoxContainer : public Container {
   void set_vertical(bool v);
   bool is_vertical() const { return vertical_; }
   void set_alignment(BoxAlignment a);
-  BoxAlignment get_alignment() const { return alignment_; }
   // Adds a fixed gap child (an empty control of `size` along the box).
   Control* add_spacer(double size, bool expand = false);
 

@@ -36,11 +36,6 @@ Rect2 Control::get_global_rect() const {
   return {g, size_ * get_global_scale()};
 }
 
-Vec2 Control::get_screen_position() const {
-  SceneTree* t = get_tree();
-  return t ? t->get_gui().get_screen_transform(this).apply(Vec2()) : to_global(Vec2());
-}
-
 // ---- rectangle and anchors --------------------------------------------------------------------
 
 Rect2 Control::rect_from_anchors(const Rect2& pr) const {
@@ -108,11 +103,6 @@ void Control::set_size(Vec2 size) {
 void Control::set_rect(const Rect2& rect) {
   set_position(rect.position);
   set_size(rect.size);
-}
-
-void Control::set_global_position(Vec2 pos) {
-  Node2D* par = top_level ? nullptr : parent_2d(this);
-  set_position(par ? par->to_local(pos) : pos);
 }
 
 void Control::set_anchor(Side side, double anchor) {
@@ -343,19 +333,10 @@ void Control::add_theme_constant_override(const std::string& name, int value) {
   const_over_[name] = value;
   theme_dirty();
 }
-void Control::remove_theme_stylebox_override(const std::string& name) {
-  if (sb_over_.erase(name)) theme_dirty();
-}
-void Control::remove_theme_font_override(const std::string& name) {
-  if (font_over_.erase(name)) theme_dirty();
-}
 void Control::remove_theme_font_size_override(const std::string& name) {
   if (size_over_.erase(name)) theme_dirty();
 }
 void Control::remove_theme_color_override(const std::string& name) { color_over_.erase(name); }
-void Control::remove_theme_constant_override(const std::string& name) {
-  if (const_over_.erase(name)) theme_dirty();
-}
 
 namespace {
 
@@ -464,12 +445,6 @@ bool Control::has_theme_color(const std::string& name, const std::string& type) 
   std::optional<Color> out;
   return lookup(this, resolve_type(this, type),
                 [&](const Theme& th, const std::string& ty) { return (out = th.get_color(name, ty)).has_value(); });
-}
-bool Control::has_theme_constant(const std::string& name, const std::string& type) const {
-  if (type.empty() && const_over_.count(name)) return true;
-  std::optional<int> out;
-  return lookup(this, resolve_type(this, type),
-                [&](const Theme& th, const std::string& ty) { return (out = th.get_constant(name, ty)).has_value(); });
 }
 
 }  // namespace eng

@@ -112,11 +112,9 @@ class Control : public Node2D {
   Rect2 get_rect() const { return {position, size_}; }
   // In canvas coordinates (the parents' transforms applied, canvas layer and camera not).
   Rect2 get_global_rect() const;
-  Vec2 get_screen_position() const;  // canvas layer and camera applied
   // Move / resize by changing the offsets (anchors stay); a container overrides both later.
   void set_position(Vec2 pos);
   void set_size(Vec2 size);
-  void set_global_position(Vec2 pos);
   void set_rect(const Rect2& rect);
   Control* get_parent_control() const;
   // The rectangle anchors refer to: the parent control's, else the viewport's.
@@ -124,7 +122,6 @@ class Control : public Node2D {
 
   // ---- anchors and offsets ----
   void set_anchor(Side side, double anchor);
-  double get_anchor(Side side) const { return anchors_[side]; }
   void set_offset(Side side, double offset);
   double get_offset(Side side) const { return offsets_[side]; }
   void set_anchors_preset(LayoutPreset preset);
@@ -185,16 +182,9 @@ class Control : public Node2D {
   void add_theme_font_size_override(const std::string& name, int size);
   void add_theme_color_override(const std::string& name, Color color);
   void add_theme_constant_override(const std::string& name, int value);
-  void remove_theme_stylebox_override(const std::string& name);
-  void remove_theme_font_override(const std::string& name);
   void remove_theme_font_size_override(const std::string& name);
   void remove_theme_color_override(const std::string& name);
-  void remove_theme_constant_override(const std::string& name);
-  bool has_theme_stylebox_override(const std::string& name) const { return sb_over_.count(name) != 0; }
-  bool has_theme_font_override(const std::string& name) const { return font_over_.count(name) != 0; }
   bool has_theme_font_size_override(const std::string& name) const { return size_over_.count(name) != 0; }
-  bool has_theme_color_override(const std::string& name) const { return color_over_.count(name) != 0; }
-  bool has_theme_constant_override(const std::string& name) const { return const_over_.count(name) != 0; }
 
   // Lookups; an empty `type` means this control's own type (overrides apply only then).
   StyleBoxRef get_theme_stylebox(const std::string& name, const std::string& type = {}) const;
@@ -204,7 +194,6 @@ class Control : public Node2D {
   int get_theme_constant(const std::string& name, const std::string& type = {}) const;
   bool has_theme_stylebox(const std::string& name, const std::string& type = {}) const;
   bool has_theme_color(const std::string& name, const std::string& type = {}) const;
-  bool has_theme_constant(const std::string& name, const std::string& type = {}) const;
 
   // ---- signals ----
   Signal<const InputEvent&> gui_input;

@@ -283,8 +283,6 @@ Transform2D Gui::get_screen_transform(const Control* c) {
   return {x.x, x.y, y.x, y.y, o.x, o.y};
 }
 
-Vec2 Gui::to_local(const Control* c, Vec2 pos) { return get_screen_transform(c).inverse().apply(pos); }
-
 Control* Gui::get_hovered() const { return control_of(hovered_); }
 
 Control* Gui::get_pointer_capture(int pointer) const {

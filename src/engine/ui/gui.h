@@ -74,13 +74,11 @@ class Gui {
   Control* get_pointer_capture(int pointer = MOUSE_POINTER) const;
   // Hands a pointer's capture to `thief`; the old holder gets _pointer_cancelled.
   void steal_pointer(Control* thief);
-  Vec2 get_mouse_position() const { return mouse_pos_; }
   static constexpr int MOUSE_POINTER = -1;
 
   // Control-local -> target pixels, with the transforms used for drawing (canvas layer and
-  // camera included), and the way back.
+  // camera included).
   Transform2D get_screen_transform(const Control* c);
-  Vec2 to_local(const Control* c, Vec2 screen_pos);
 
   // Tooltips: the hovered control's tooltip_text shows near the pointer after this many
   // wall-clock seconds (not for touches), in a panel of theme type "TooltipPanel" holding a

@@ -133,28 +133,14 @@ void Label::set_horizontal_alignment(HorizontalAlignment a) {
   laid_out_ = false;
 }
 void Label::set_vertical_alignment(VerticalAlignment a) { v_align_ = a; }
-void Label::set_uppercase(bool on) {
-  if (on == uppercase_) return;
-  uppercase_ = on;
-  changed();
-}
 void Label::set_max_lines_visible(int lines) {
   if (lines == max_lines_) return;
   max_lines_ = lines;
   changed();
 }
 void Label::set_visible_characters(int count) { visible_chars_ = count; }
-void Label::set_visible_ratio(double ratio) {
-  if (ratio >= 1.0) {
-    visible_chars_ = -1;
-    return;
-  }
-  visible_chars_ = static_cast<int>(std::floor(std::max(0.0, ratio) * get_total_character_count()));
-}
 
 void Label::_theme_changed() { laid_out_ = false; }
-
-std::string Label::shown_text() const { return uppercase_ ? to_upper(text_) : text_; }
 
 Label::Key Label::key_for(double width) const {
   Key k;
@@ -190,7 +176,7 @@ const TextLayout& Label::get_text_layout() const {
   o.max_lines = k.max_lines;
   o.align = k.align;
   o.line_spacing = k.line_spacing;
-  layout_ = f->layout(shown_text(), k.font_size, o);
+  layout_ = f->layout(text_, k.font_size, o);
   return layout_;
 }
 
@@ -201,12 +187,11 @@ int Label::get_total_character_count() const {
 }
 int Label::get_line_count() const { return static_cast<int>(get_text_layout().lines.size()); }
 double Label::get_line_height() const { return get_text_layout().line_height; }
-double Label::get_content_height() const { return get_text_layout().size.y; }
 
 double Label::measure_wrapped_height(double width) const {
   FontRef f = get_theme_font();
   if (!f) return 0.0;
-  return f->get_wrapped_height(shown_text(), get_theme_font_size(), width, get_theme_constant("line_spacing"));
+  return f->get_wrapped_height(text_, get_theme_font_size(), width, get_theme_constant("line_spacing"));
 }
 
 Vec2 Label::_get_minimum_size() const {
@@ -223,7 +208,7 @@ Vec2 Label::_get_minimum_size() const {
     return Vec2{0.0, h} + pad;
   }
   if (overrun_ == OverrunBehavior::TRIM_ELLIPSIS) {
-    TextLayout l = f->layout(shown_text(), size);
+    TextLayout l = f->layout(text_, size);
     int lines = static_cast<int>(l.lines.size());
     if (max_lines_ > 0) lines = std::min(lines, max_lines_);
     return Vec2{0.0, lines * f->get_height(size) + std::max(0, lines - 1) * spacing} + pad;
@@ -231,7 +216,7 @@ Vec2 Label::_get_minimum_size() const {
   TextLayoutOptions o;
   o.max_lines = max_lines_;
   o.line_spacing = spacing;
-  return f->layout(shown_text(), size, o).size + pad;
+  return f->layout(text_, size, o).size + pad;
 }
 
 void Label::_size_changed() {

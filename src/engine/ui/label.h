@@ -37,8 +37,7 @@ class Label2D : public Node2D {
 
   const FontRef& get_font() const;
   const TextLayout& get_layout() const;
-  // Width of the box (or of the text) x height of the laid-out lines.
-  Vec2 get_content_size() const { return get_layout().size; }
+  // Height of the laid-out lines.
   double get_content_height() const { return get_layout().size.y; }
   int get_line_count() const { return static_cast<int>(get_layout().lines.size()); }
   int get_total_character_count() const;
@@ -83,20 +82,15 @@ class Label : public Control {
   void set_horizontal_alignment(HorizontalAlignment a);
   HorizontalAlignment get_horizontal_alignment() const { return h_align_; }
   void set_vertical_alignment(VerticalAlignment a);
-  VerticalAlignment get_vertical_alignment() const { return v_align_; }
-  void set_uppercase(bool on);
   void set_max_lines_visible(int lines);
   // Characters drawn (typewriter); < 0 draws all. The layout stays that of the whole text.
   void set_visible_characters(int count);
   int get_visible_characters() const { return visible_chars_; }
   int get_total_character_count() const;
-  // Visible share of the characters, 0..1 (sets visible_characters).
-  void set_visible_ratio(double ratio);
 
   // Measurements of the text as laid out in the current width.
   int get_line_count() const;
   double get_line_height() const;
-  double get_content_height() const;
   // Height of the text wrapped at `width` with this label's font (no layout change).
   double measure_wrapped_height(double width) const;
   const TextLayout& get_text_layout() const;
@@ -121,7 +115,6 @@ class Label : public Control {
     bool operator==(const Key&) const = default;
   };
   Key key_for(double width) const;
-  std::string shown_text() const;
   void changed();
 
   std::string text_;
@@ -129,7 +122,6 @@ class Label : public Control {
   OverrunBehavior overrun_ = OverrunBehavior::NO_TRIMMING;
   HorizontalAlignment h_align_ = HorizontalAlignment::LEFT;
   VerticalAlignment v_align_ = VerticalAlignment::TOP;
-  bool uppercase_ = false;
   int max_lines_ = 0;
   int visible_chars_ = -1;
   double laid_width_ = -1;

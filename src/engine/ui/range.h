@@ -20,7 +20,6 @@ class Range : public Control {
   void set_value_no_signal(double v);
   double get_min() const { return min_; }
   double get_max() const { return max_; }
-  double get_step() const { return step_; }
   double get_page() const { return page_; }
   double get_value() const { return value_; }
   // 0..1 along the range (page excluded).

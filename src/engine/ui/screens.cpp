@@ -38,10 +38,4 @@ std::unique_ptr<Node> ScreenRegistry::instantiate(const std::string& path) {
   return n;
 }
 
-std::vector<std::string> ScreenRegistry::list() {
-  std::vector<std::string> out;
-  for (const auto& [k, v] : builders()) out.push_back(k);
-  return out;
-}
-
 }  // namespace eng

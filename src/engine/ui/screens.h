@@ -34,8 +34,6 @@ class ScreenRegistry {
     }
     return nullptr;
   }
-  // Registered paths, sorted.
-  static std::vector<std::string> list();
   // "res://scenes/a/B.tscn" -> "scenes/a/B".
   static std::string normalize(const std::string& path);
 };

@@ -50,7 +50,6 @@ class ScrollContainer : public Container {
   double get_max_scroll() const { return std::max(0.0, get_scroll_range() - get_page()); }
   VScrollBar* get_v_scroll_bar() const { return bar_; }
   Control* get_content() const;
-  bool is_dragging() const { return dragging_; }
 
   Signal<> scroll_started;
   Signal<> scroll_ended;

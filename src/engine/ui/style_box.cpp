@@ -52,9 +52,6 @@ void StyleBoxFlat::set_border_width_all(double w) {
 void StyleBoxFlat::set_corner_radius_all(double r) {
   for (double& c : corner_radius) c = r;
 }
-void StyleBoxFlat::set_expand_margin_all(double m) {
-  for (double& e : expand_margin) e = m;
-}
 
 namespace {
 
@@ -485,10 +482,6 @@ StyleBoxRef load_style_box(const std::string& path) {
   StyleBoxRef b = style_box_from_json(*j, "'" + path + "'");
   if (b) loaded[path] = b;
   return b;
-}
-
-bool save_style_box(const StyleBox& box, const std::string& file_path) {
-  return write_json_file(file_path, style_box_to_json(box));
 }
 
 }  // namespace eng

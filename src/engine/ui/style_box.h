@@ -31,7 +31,6 @@ class StyleBox : public std::enable_shared_from_this<StyleBox> {
 
   // Content margins by Side (left, top, right, bottom); < 0 = the box's default.
   double content_margin[4] = {-1, -1, -1, -1};
-  void set_content_margin(Side side, double m) { content_margin[side] = m; }
   void set_content_margin_all(double m);
   double get_margin(Side side) const;
   Vec2 get_minimum_size() const;   // margins left+right, top+bottom
@@ -80,10 +79,7 @@ class StyleBoxFlat : public StyleBox {
   double expand_margin[4] = {0, 0, 0, 0};  // the drawn box reaches this far past the rectangle
 
   void set_border_width_all(double w);
-  void set_border_width(Side side, double w) { border_width[side] = w; }
   void set_corner_radius_all(double r);
-  void set_corner_radius(Corner c, double r) { corner_radius[c] = r; }
-  void set_expand_margin_all(double m);
 
   void draw(Canvas& canvas, const Rect2& rect) const override;
   StyleBoxRef duplicate() const override { return std::make_shared<StyleBoxFlat>(*this); }
@@ -107,7 +103,6 @@ class StyleBoxTexture : public StyleBox {
   double expand_margin[4] = {0, 0, 0, 0};
 
   void set_texture_margin_all(double m);
-  void set_texture_margin(Side side, double m) { texture_margin[side] = m; }
 
   void draw(Canvas& canvas, const Rect2& rect) const override;
   StyleBoxRef duplicate() const override { return std::make_shared<StyleBoxTexture>(*this); }
@@ -143,7 +138,6 @@ Json style_box_to_json(const StyleBox& box);
 // up under the asset root, then under "assets/". Loaded boxes are shared per path, so a scale
 // applied once reaches every user. nullptr and a warning when missing or malformed.
 StyleBoxRef load_style_box(const std::string& path);
-bool save_style_box(const StyleBox& box, const std::string& file_path);
 
 // Longer than any side of the screens the game draws on, and small enough that sizes, tile
 // counts and whole-pixel casts made from it stay in range.

@@ -33,30 +33,9 @@ void TabContainer::set_current_tab(int index) {
   if (moved) tab_changed.emit(index);
 }
 
-void TabContainer::set_tab_title(int index, const std::string& title) {
-  if (Control* c = get_tab_control(index)) {
-    titles_[c->get_instance_id()] = title;
-    update_minimum_size();
-  }
-}
 std::string TabContainer::get_tab_title(int index) const {
   Control* c = get_tab_control(index);
-  if (!c) return {};
-  auto it = titles_.find(c->get_instance_id());
-  return it != titles_.end() ? it->second : c->get_name();
-}
-void TabContainer::set_tab_hidden(int index, bool hidden) {
-  if (Control* c = get_tab_control(index)) {
-    hidden_[c->get_instance_id()] = hidden;
-    update_minimum_size();
-    queue_sort();
-  }
-}
-bool TabContainer::is_tab_hidden(int index) const {
-  Control* c = get_tab_control(index);
-  if (!c) return true;
-  auto it = hidden_.find(c->get_instance_id());
-  return it != hidden_.end() && it->second;
+  return c ? c->get_name() : std::string();
 }
 
 double TabContainer::bar_height() const {
@@ -70,7 +49,6 @@ double TabContainer::bar_height() const {
 }
 
 double TabContainer::tab_width(int index) const {
-  if (is_tab_hidden(index)) return 0;
   FontRef f = get_theme_font();
   double w = f ? f->get_line_width(get_tab_title(index), get_theme_font_size()) : 0;
   double pad = 0;
@@ -80,10 +58,9 @@ double TabContainer::tab_width(int index) const {
 }
 
 Rect2 TabContainer::get_tab_rect(int index) const {
-  if (!tabs_visible || is_tab_hidden(index)) return {};
+  if (!tabs_visible || index < 0 || index >= get_tab_count()) return {};
   double x = 0, sep = get_theme_constant("tab_separation");
-  for (int i = 0; i < index; ++i)
-    if (!is_tab_hidden(i)) x += tab_width(i) + sep;
+  for (int i = 0; i < index; ++i) x += tab_width(i) + sep;
   return {x, 0, tab_width(index), bar_height()};
 }
 
@@ -95,13 +72,9 @@ Vec2 TabContainer::_get_minimum_size() const {
   }
   if (StyleBoxRef p = get_theme_stylebox("panel")) m += p->get_minimum_size();
   double row = 0, sep = get_theme_constant("tab_separation");
-  int n = get_tab_count(), shown = 0;
-  for (int i = 0; i < n; ++i)
-    if (!is_tab_hidden(i)) {
-      row += tab_width(i);
-      ++shown;
-    }
-  if (shown > 1) row += sep * (shown - 1);
+  const int n = get_tab_count();
+  for (int i = 0; i < n; ++i) row += tab_width(i);
+  if (n > 1) row += sep * (n - 1);
   return {std::max(m.x, tabs_visible ? row : 0.0), m.y + bar_height()};
 }
 

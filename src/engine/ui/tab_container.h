@@ -1,10 +1,8 @@
 // Tabs: each child control is a page, shown one at a time under a row of tabs titled by the
-// page's name (or set_tab_title). Style boxes "tab_selected", "tab_unselected", "tab_hovered"
+// page's name. Style boxes "tab_selected", "tab_unselected", "tab_hovered"
 // and "panel"; colours "font_selected_color", "font_unselected_color", "font_hovered_color";
 // constant "tab_separation".
 #pragma once
-#include <map>
-
 #include "engine/ui/container.h"
 
 namespace eng {
@@ -17,13 +15,9 @@ class TabContainer : public Container {
   void set_current_tab(int index);
   int get_current_tab() const { return current_; }
   Control* get_tab_control(int index) const;
-  Control* get_current_tab_control() const { return get_tab_control(current_); }
-  void set_tab_title(int index, const std::string& title);
-  std::string get_tab_title(int index) const;
-  void set_tab_hidden(int index, bool hidden);
-  bool is_tab_hidden(int index) const;
+  std::string get_tab_title(int index) const;  // the page's name
   bool tabs_visible = true;
-  // The tab's rectangle in the row (local), empty for a hidden tab.
+  // The tab's rectangle in the row (local), empty when the tabs are hidden.
   Rect2 get_tab_rect(int index) const;
 
   Signal<int> tab_changed;   // the current tab became another
@@ -43,8 +37,6 @@ class TabContainer : public Container {
   double tab_width(int index) const;
   int current_ = 0;
   int hover_ = -1;
-  std::map<ObjectId, std::string> titles_;
-  std::map<ObjectId, bool> hidden_;
 };
 
 }  // namespace eng

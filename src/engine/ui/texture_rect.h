@@ -24,7 +24,6 @@ class TextureRect : public Control {
   void set_texture(TextureRef texture);
   const TextureRef& get_texture() const { return texture_; }
   void set_expand_mode(ExpandMode mode);
-  ExpandMode get_expand_mode() const { return expand_mode_; }
   StretchMode stretch_mode = StretchMode::SCALE;
   bool flip_h = false;
   bool flip_v = false;

@@ -45,14 +45,6 @@ void Theme::set_constant(const std::string& name, const std::string& type, int v
   types_[type].constants[name] = value;
   emit_changed();
 }
-void Theme::set_default_font(FontRef f) {
-  default_font = std::move(f);
-  emit_changed();
-}
-void Theme::set_default_font_size(int size) {
-  default_font_size = size;
-  emit_changed();
-}
 
 namespace {
 template <class M>
@@ -102,11 +94,6 @@ std::string Theme::get_type_variation_base(const std::string& type) const {
   auto t = types_.find(type);
   return t == types_.end() ? std::string() : t->second.base_type;
 }
-std::vector<std::string> Theme::get_type_list() const {
-  std::vector<std::string> out;
-  for (const auto& [k, v] : types_) out.push_back(k);
-  return out;
-}
 
 bool Theme::apply_font_size_scale(double factor) {
   if (font_scale_applied_) return false;
@@ -127,29 +114,6 @@ bool Theme::apply_margin_scale(double factor) {
       if (box) box->apply_scale(factor);
   emit_changed();
   return true;
-}
-
-void Theme::merge_with(const Theme& other) {
-  for (const auto& [type, items] : other.types_) {
-    Items& mine = types_[type];
-    for (const auto& [k, v] : items.styleboxes) {
-      mine.styleboxes[k] = v;
-      if (auto p = items.stylebox_paths.find(k); p != items.stylebox_paths.end()) mine.stylebox_paths[k] = p->second;
-      else mine.stylebox_paths.erase(k);
-    }
-    for (const auto& [k, v] : items.fonts) mine.fonts[k] = v;
-    for (const auto& [k, v] : items.font_files) mine.font_files[k] = v;
-    for (const auto& [k, v] : items.font_sizes) mine.font_sizes[k] = v;
-    for (const auto& [k, v] : items.colors) mine.colors[k] = v;
-    for (const auto& [k, v] : items.constants) mine.constants[k] = v;
-    if (!items.base_type.empty()) mine.base_type = items.base_type;
-  }
-  if (other.default_font) {
-    default_font = other.default_font;
-    default_font_files = other.default_font_files;
-  }
-  if (other.default_font_size > 0) default_font_size = other.default_font_size;
-  emit_changed();
 }
 
 // ---- the built-in look ------------------------------------------------------------------------

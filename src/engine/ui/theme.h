@@ -38,28 +38,19 @@ class Theme {
   std::optional<int> get_font_size(const std::string& name, const std::string& type) const;
   std::optional<Color> get_color(const std::string& name, const std::string& type) const;
   std::optional<int> get_constant(const std::string& name, const std::string& type) const;
-  bool has_stylebox(const std::string& name, const std::string& type) const { return get_stylebox(name, type) != nullptr; }
 
   void set_type_variation(const std::string& variation, const std::string& base_type);
   // The base type of a variation ("" when `type` is not a variation here).
   std::string get_type_variation_base(const std::string& type) const;
-  bool is_type_variation(const std::string& type) const { return !get_type_variation_base(type).empty(); }
-  std::vector<std::string> get_type_list() const;
 
   // Fallbacks for every type.
   FontRef default_font;
   std::vector<std::string> default_font_files;
   int default_font_size = -1;
-  void set_default_font(FontRef f);
-  void set_default_font_size(int size);
 
   bool apply_font_size_scale(double factor);
   bool apply_margin_scale(double factor);
-  bool is_font_size_scale_applied() const { return font_scale_applied_; }
-  bool is_margin_scale_applied() const { return margin_scale_applied_; }
 
-  // Takes every value of `other` (other wins where both have one).
-  void merge_with(const Theme& other);
   // A font given by its files (kept so the theme can be written back as a record).
   void set_font_files(const std::string& name, const std::string& type, const std::vector<std::string>& files);
   // Tells controls that the theme changed (setters do this themselves).

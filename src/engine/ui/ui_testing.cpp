@@ -91,7 +91,6 @@ void SyntheticInput::key(int keycode, int mods) {
   key_down(keycode, false, mods);
   key_up(keycode, mods);
 }
-void SyntheticInput::text(const std::string& typed) { tree_.push_input(InputEvent::text_input(typed)); }
 void SyntheticInput::back() { tree_.push_input(InputEvent::back_request()); }
 
 Vec2 SyntheticInput::center_of(const Control* c) {
@@ -101,7 +100,6 @@ Vec2 SyntheticInput::center_of(const Control* c) {
 }
 void SyntheticInput::click(const Control* c) { click(center_of(c)); }
 void SyntheticInput::tap(const Control* c) { tap(center_of(c)); }
-void SyntheticInput::long_press(const Control* c, double seconds, bool touch) { long_press(center_of(c), seconds, touch); }
 
 void SyntheticInput::frames(int count) {
   for (int i = 0; i < count; ++i) tree_.process_frame(frame_step);

@@ -4,7 +4,7 @@
 //   eng::SyntheticInput in(tree);
 //   in.click(button);               // move, press and release at the button's centre
 //   in.tap({400, 300});             // a touch; the control layer adds its mouse copies
-//   in.long_press(card, 0.5);       // held while 0.5 s of wall-clock frames run
+//   in.long_press(in.center_of(card), 0.5); // held while 0.5 s of wall-clock frames run
 //   in.drag({500, 800}, {500, 300}); // a touch drag in steps, with frames between
 //   in.key(eng::KEY_ESCAPE); in.back();
 //   EXPECT_NE(eng::dump_controls(screen).find("Button  visible"), std::string::npos);
@@ -46,14 +46,12 @@ class SyntheticInput {
   void key(int keycode, int modifiers = 0);
   void key_down(int keycode, bool echo = false, int modifiers = 0);
   void key_up(int keycode, int modifiers = 0);
-  void text(const std::string& typed);
   void back();
 
   // The same gestures at the centre of a control (as drawn: canvas layer and camera applied).
   Vec2 center_of(const Control* c);
   void click(const Control* c);
   void tap(const Control* c);
-  void long_press(const Control* c, double seconds = 0.5, bool touch = true);
 
   // Runs frames of frame_step wall-clock seconds.
   void frames(int count);
