@@ -66,33 +66,22 @@ TEST_F(Themes, VariationsFallBackToTheirBaseType) {
   EXPECT_EQ(label->get_theme_font_size(), 18);  // the class type still answers
 }
 
-TEST_F(Themes, ScaleIsAppliedOnceAndReachesControlsBuiltBefore) {
+TEST_F(Themes, ChangesReachControlsBuiltBefore) {
   auto t = std::make_shared<Theme>();
   t->set_font_size("font_size", "Label", 17);
-  t->set_type_variation("DisplayLabel", "Label");
-  t->set_font_size("font_size", "DisplayLabel", 56);
   auto sb = std::make_shared<StyleBoxFlat>();
   sb->set_content_margin_all(10);
   t->set_stylebox("panel", "PanelContainer", sb);
-  auto other = std::make_shared<Theme>();
-  other->set_stylebox("panel", "PanelContainer", sb);  // the same box in two themes
   tree.get_gui().set_default_theme(t);
   auto* panel = add<PanelContainer>();
   auto* label = panel->add_new<Label>("L", "Hello");
   layout();
   Vec2 before = panel->get_size();
 
-  EXPECT_TRUE(t->apply_font_size_scale(1.4));
-  EXPECT_TRUE(t->apply_margin_scale(1.4));
-  EXPECT_TRUE(other->apply_margin_scale(1.4));
-  EXPECT_FALSE(t->apply_font_size_scale(1.4));
-  EXPECT_FALSE(t->apply_margin_scale(1.4));
-  EXPECT_EQ(t->get_font_size("font_size", "Label"), 23);          // 23.8 truncated
-  EXPECT_EQ(t->get_font_size("font_size", "DisplayLabel"), 78);   // 78.4
-  EXPECT_DOUBLE_EQ(sb->get_margin(SIDE_LEFT), 14);                 // once, not 19.6
+  t->set_font_size("font_size", "Label", 23);
   frame();
   EXPECT_EQ(label->get_theme_font_size(), 23);
-  EXPECT_GT(panel->get_size().x, before.x);  // laid out again with the scaled values
+  EXPECT_GT(panel->get_size().x, before.x);  // laid out again with the new size
 }
 
 struct LogCapture {

@@ -95,27 +95,6 @@ std::string Theme::get_type_variation_base(const std::string& type) const {
   return t == types_.end() ? std::string() : t->second.base_type;
 }
 
-bool Theme::apply_font_size_scale(double factor) {
-  if (font_scale_applied_) return false;
-  font_scale_applied_ = true;
-  if (factor == 1.0) return true;
-  for (auto& [type, items] : types_)
-    for (auto& [name, size] : items.font_sizes) size = static_cast<int>(size * factor);
-  if (default_font_size > 0) default_font_size = static_cast<int>(default_font_size * factor);
-  emit_changed();
-  return true;
-}
-
-bool Theme::apply_margin_scale(double factor) {
-  if (margin_scale_applied_) return false;
-  margin_scale_applied_ = true;
-  for (auto& [type, items] : types_)
-    for (auto& [name, box] : items.styleboxes)
-      if (box) box->apply_scale(factor);
-  emit_changed();
-  return true;
-}
-
 // ---- the built-in look ------------------------------------------------------------------------
 
 namespace {

@@ -3,10 +3,6 @@
 // ("TitleLabel") that name a base type; a lookup of a variation falls back along its base types.
 // Controls look values up in order: their own override, the nearest ancestor's theme (their own
 // first), the tree's default theme (Gui::set_default_theme), then the built-in theme.
-//
-// The UI scale is applied to a theme once: apply_font_size_scale multiplies every font size
-// (truncated to whole pixels) and apply_margin_scale the margins of its style boxes; a second
-// call of either does nothing.
 #pragma once
 #include <map>
 #include <memory>
@@ -48,9 +44,6 @@ class Theme {
   std::vector<std::string> default_font_files;
   int default_font_size = -1;
 
-  bool apply_font_size_scale(double factor);
-  bool apply_margin_scale(double factor);
-
   // A font given by its files (kept so the theme can be written back as a record).
   void set_font_files(const std::string& name, const std::string& type, const std::vector<std::string>& files);
   // Tells controls that the theme changed (setters do this themselves).
@@ -74,8 +67,6 @@ class Theme {
     std::string base_type;
   };
   std::map<std::string, Items> types_;
-  bool font_scale_applied_ = false;
-  bool margin_scale_applied_ = false;
 };
 using ThemeRef = std::shared_ptr<Theme>;
 
