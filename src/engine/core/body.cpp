@@ -336,7 +336,7 @@ bool PhysicsWorld::for_each_fine(Vec2 at, double reach, int own_slot, int x0, in
   return true;
 }
 
-void PhysicsWorld::coarse_box(Vec2 lo, Vec2 hi, int& x0, int& x1, int& y0, int& y1) const {
+inline void PhysicsWorld::coarse_box(Vec2 lo, Vec2 hi, int& x0, int& x1, int& y0, int& y1) const {
   // Bodies may have moved a little since the grid was built this tick: widen the search.
   double pad = max_radius_ + 48.0;
   x0 = static_cast<int>(floor_fast((lo.x - pad) / CELL)) - grid_x0_;
