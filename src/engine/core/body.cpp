@@ -118,7 +118,6 @@ void PhysicsWorld::remember_slot(size_t slot) {
   remember(e);
   if (!narrow_) return;
   live_max_radius_ = std::max(live_max_radius_, e.radius);
-  if (fine_) refile_fine(slot);
   const Vec2 from = built_[slot];
   const double shift = std::max(std::abs(e.pos.x - from.x), std::abs(e.pos.y - from.y));
   if (!(shift <= max_shift_)) max_shift_ = std::isnan(shift) ? INFINITY : shift;
@@ -140,14 +139,6 @@ void PhysicsWorld::verify(const Entry& e) {
     ++remembered_mismatches_;
 }
 
-void PhysicsWorld::verify_near(const Near& n) {
-  const Entry& e = cell_bodies_[static_cast<size_t>(n.slot)];
-  verify(e);
-  if (std::memcmp(&n.pos, &e.pos, sizeof(Vec2)) != 0 || std::memcmp(&n.radius, &e.radius, sizeof(double)) != 0 ||
-      n.layer != e.layer)
-    ++remembered_mismatches_;
-}
-
 void PhysicsWorld::rebuild_grid() {
   grid_dirty_ = false;
   max_radius_ = 0.0;
@@ -160,7 +151,7 @@ void PhysicsWorld::rebuild_grid() {
   int shaped = 0;
   for (CircleBody* b : bodies_) {
     b->broad_phase_slot_ = -1;
-    Entry& e = entries_.emplace_back(Entry{b, b->flat_parent_, b->get_instance_id(), {}, 0.0, 0});
+    Entry& e = entries_.emplace_back(Entry{b, b->flat_parent_, {}, 0.0, 0});
     if (!b->has_shape()) continue;
     remember(e);
     ++shaped;
@@ -209,7 +200,6 @@ void PhysicsWorld::rebuild_grid() {
   cell_bodies_.resize(static_cast<size_t>(cell_start_[ncell]));
   // Where each body was bucketed, for the narrowed searches only.
   built_.resize(narrow_ ? cell_bodies_.size() : 0);
-  slot_cell_.resize(narrow_ ? cell_bodies_.size() : 0);
   fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
   std::vector<int>& fill = fill_;
   for (size_t i = 0; i < entries_.size(); ++i) {
@@ -217,145 +207,26 @@ void PhysicsWorld::rebuild_grid() {
     if (c < 0) continue;
     const int slot = fill[static_cast<size_t>(c)]++;
     cell_bodies_[static_cast<size_t>(slot)] = entries_[i];
-    if (narrow_) {
-      built_[static_cast<size_t>(slot)] = entries_[i].pos;
-      slot_cell_[static_cast<size_t>(slot)] = c;
-    }
+    if (narrow_) built_[static_cast<size_t>(slot)] = entries_[i].pos;
     entries_[i].body->broad_phase_slot_ = slot;
   }
-  build_fine_grid();
-}
-
-bool PhysicsWorld::fine_cell_of(Vec2 p, int& cell) const {
-  if (!p.is_finite()) return false;
-  // Far-flung bodies sit in the edge cells, which every search reaching the edge looks at.
-  const double top_x = static_cast<double>(fine_w_ - 1), top_y = static_cast<double>(fine_h_ - 1);
-  const int cx = static_cast<int>(std::clamp(floor_fast(p.x / FINE) - fine_x0_, 0.0, top_x));
-  const int cy = static_cast<int>(std::clamp(floor_fast(p.y / FINE) - fine_y0_, 0.0, top_y));
-  cell = cy * fine_w_ + cx;
-  return true;
-}
-
-void PhysicsWorld::build_fine_grid() {
-  fine_ = false;
-  const size_t n = cell_bodies_.size();
-  if (!narrow_ || n == 0) return;
-  double lo_x = INFINITY, lo_y = INFINITY, hi_x = -INFINITY, hi_y = -INFINITY;
-  for (const Entry& e : cell_bodies_) {
-    // Anything not finite is left to the coarse walk, which has always answered it.
-    if (!e.pos.is_finite() || !std::isfinite(e.radius)) return;
-    lo_x = std::min(lo_x, e.pos.x);
-    lo_y = std::min(lo_y, e.pos.y);
-    hi_x = std::max(hi_x, e.pos.x);
-    hi_y = std::max(hi_y, e.pos.y);
-  }
-  const double fx0 = floor_fast(lo_x / FINE), fy0 = floor_fast(lo_y / FINE);
-  const double w = floor_fast(hi_x / FINE) - fx0 + 1.0, h = floor_fast(hi_y / FINE) - fy0 + 1.0;
-  // A crowd spread too far for a fine grid (a body flung to the end of the world) is walked.
-  if (!(w * h <= FINE_MAX_CELLS) || !(std::abs(fx0) < 1e9 && std::abs(fy0) < 1e9)) return;
-  fine_x0_ = static_cast<int>(fx0);
-  fine_y0_ = static_cast<int>(fy0);
-  fine_w_ = static_cast<int>(w);
-  fine_h_ = static_cast<int>(h);
-  const size_t ncell = static_cast<size_t>(fine_w_) * static_cast<size_t>(fine_h_);
-  if (fine_cells_.size() < ncell) fine_cells_.resize(ncell);
-  for (size_t c = 0; c < ncell; ++c) fine_cells_[c].clear();
-  fine_cell_.resize(n);
-  fine_place_.resize(n);
-  // Slots in order, so each fine cell starts out listing its bodies in slot order.
-  for (size_t slot = 0; slot < n; ++slot) {
-    const Entry& e = cell_bodies_[slot];
-    int c = 0;
-    fine_cell_of(e.pos, c);
-    const int coarse = slot_cell_[slot];
-    auto& cell = fine_cells_[static_cast<size_t>(c)];
-    fine_cell_[slot] = c;
-    fine_place_[slot] = static_cast<int>(cell.size());
-    cell.push_back(Near{e.pos, e.radius, e.id, e.layer, static_cast<int32_t>(slot), static_cast<int16_t>(coarse % grid_w_),
-                        static_cast<int16_t>(coarse / grid_w_)});
-  }
-  fine_ = true;
-}
-
-void PhysicsWorld::refile_fine(size_t slot) {
-  const Entry& e = cell_bodies_[slot];
-  int c = 0;
-  // What the fine grid cannot hold (or bound) is left to the coarse walk for the rest of the tick.
-  if (!fine_cell_of(e.pos, c) || !std::isfinite(e.radius)) {
-    fine_ = false;
-    return;
-  }
-  const int old = fine_cell_[slot];
-  auto& from = fine_cells_[static_cast<size_t>(old)];
-  const size_t place = static_cast<size_t>(fine_place_[slot]);
-  if (c == old) {
-    Near& n = from[place];
-    n.pos = e.pos;
-    n.radius = e.radius;
-    n.layer = e.layer;
-    return;
-  }
-  Near moved = from[place];
-  moved.pos = e.pos;
-  moved.radius = e.radius;
-  moved.layer = e.layer;
-  // Order within a cell does not matter: a search puts its finds in slot order.
-  from[place] = from.back();
-  fine_place_[static_cast<size_t>(from[place].slot)] = static_cast<int>(place);
-  from.pop_back();
-  auto& to = fine_cells_[static_cast<size_t>(c)];
-  fine_cell_[slot] = c;
-  fine_place_[slot] = static_cast<int>(to.size());
-  to.push_back(moved);
-}
-
-template <class F>
-bool PhysicsWorld::for_each_fine(Vec2 at, double reach, int own_slot, int x0, int x1, int y0, int y1, F&& f) {
-  // The fine grid files every body by where it is now: a body within reach of `at` lies within
-  // reach + the largest radius, and a pixel more covers rounding at cell edges.
-  const double near = reach + live_max_radius_ + 1.0;
-  if (!fine_ || !std::isfinite(near) || !at.is_finite()) return false;
-  ++narrowed_searches_;
-  auto cell = [](double v, int origin, int n) {
-    const double c = floor_fast(v / FINE) - origin;
-    return c >= 0.0 ? static_cast<int>(std::min(c, static_cast<double>(n - 1))) : 0;
-  };
-  const int fx0 = cell(at.x - near, fine_x0_, fine_w_), fx1 = cell(at.x + near, fine_x0_, fine_w_);
-  const int fy0 = cell(at.y - near, fine_y0_, fine_h_), fy1 = cell(at.y + near, fine_y0_, fine_h_);
-  for (int cy = fy0; cy <= fy1; ++cy) {
-    const size_t row = static_cast<size_t>(cy * fine_w_);
-    for (int cx = fx0; cx <= fx1; ++cx) {
-      for (const Near& n : fine_cells_[row + static_cast<size_t>(cx)]) {
-        if (n.slot == own_slot) continue;
-        // Only what the coarse walk over the old bound would have looked at.
-        if (n.cx < x0 || n.cx > x1 || n.cy < y0 || n.cy > y1) continue;
-        f(n);
-      }
-    }
-  }
-  return true;
-}
-
-inline void PhysicsWorld::coarse_box(Vec2 lo, Vec2 hi, int& x0, int& x1, int& y0, int& y1) const {
-  // Bodies may have moved a little since the grid was built this tick: widen the search.
-  double pad = max_radius_ + 48.0;
-  x0 = static_cast<int>(floor_fast((lo.x - pad) / CELL)) - grid_x0_;
-  x1 = static_cast<int>(floor_fast((hi.x + pad) / CELL)) - grid_x0_;
-  y0 = static_cast<int>(floor_fast((lo.y - pad) / CELL)) - grid_y0_;
-  y1 = static_cast<int>(floor_fast((hi.y + pad) / CELL)) - grid_y0_;
-  // Edge cells hold everything clamped into them, so clamping the query keeps it exact.
-  x0 = std::clamp(x0, 0, grid_w_ - 1);
-  x1 = std::clamp(x1, 0, grid_w_ - 1);
-  y0 = std::clamp(y0, 0, grid_h_ - 1);
-  y1 = std::clamp(y1, 0, grid_h_ - 1);
 }
 
 template <class F>
 void PhysicsWorld::for_each_near(Vec2 lo, Vec2 hi, Vec2 at, double reach, F&& f) {
   if (grid_dirty_) rebuild_grid();
   if (grid_w_ == 0) return;
-  int x0, x1, y0, y1;
-  coarse_box(lo, hi, x0, x1, y0, y1);
+  // Bodies may have moved a little since the grid was built this tick: widen the search.
+  double pad = max_radius_ + 48.0;
+  int x0 = static_cast<int>(floor_fast((lo.x - pad) / CELL)) - grid_x0_;
+  int x1 = static_cast<int>(floor_fast((hi.x + pad) / CELL)) - grid_x0_;
+  int y0 = static_cast<int>(floor_fast((lo.y - pad) / CELL)) - grid_y0_;
+  int y1 = static_cast<int>(floor_fast((hi.y + pad) / CELL)) - grid_y0_;
+  // Edge cells hold everything clamped into them, so clamping the query keeps it exact.
+  x0 = std::clamp(x0, 0, grid_w_ - 1);
+  x1 = std::clamp(x1, 0, grid_w_ - 1);
+  y0 = std::clamp(y0, 0, grid_h_ - 1);
+  y1 = std::clamp(y1, 0, grid_h_ - 1);
   // Within a tick a body the caller can take lies within reach + the largest radius of `at`,
   // and was bucketed at most max_shift_ (per axis) from where it is; a pixel more covers
   // rounding at cell edges.
@@ -403,14 +274,6 @@ struct Obstacle {
   ObjectId id = 0;
 };
 
-// Another body's circle, with its slot when a fine search found it (to keep the coarse order).
-struct BodyObstacle {
-  Vec2 c;
-  double r;
-  ObjectId id;
-  int order;
-};
-
 // Earliest t in [0,1] where a circle at p with radius r moving by m touches the obstacle.
 // Returns -1 when it does not.
 double toi_circle(Vec2 p, double r, Vec2 m, Vec2 c, double R) {
@@ -431,6 +294,13 @@ double toi_circle(Vec2 p, double r, Vec2 m, Vec2 c, double R) {
 Vec2 closest_on_rect(const Rect2& r, Vec2 p) { return r.clamp_point(p); }
 }  // namespace
 
+// A body a slide's search walked past: its remembered circle and its grid entry.
+struct PhysicsWorld::Candidate {
+  Vec2 c;
+  double r;
+  const Entry* entry;
+};
+
 bool PhysicsWorld::slide(CircleBody* body, double delta) {
   Node2D* parent = parent_2d(body);
   // Our own entry, when the grid has one: its flat parent spares the transform walks.
@@ -447,11 +317,8 @@ bool PhysicsWorld::slide(CircleBody* body, double delta) {
   const ObjectId self = body->get_instance_id();
   const uint32_t mask = body->collision_mask;
 
-  // Reused between calls: slide runs for every unit on every tick. The other bodies come first,
-  // in the coarse walk's order, then the static shapes.
-  static thread_local std::vector<BodyObstacle> near;
+  // Reused between calls: slide runs for every unit on every tick.
   static thread_local std::vector<Obstacle> obs;
-  near.clear();
   obs.clear();
   Vec2 lo{std::min(pos.x, pos.x + motion.x) - r, std::min(pos.y, pos.y + motion.y) - r};
   Vec2 hi{std::max(pos.x, pos.x + motion.x) + r, std::max(pos.y, pos.y + motion.y) + r};
@@ -459,44 +326,34 @@ bool PhysicsWorld::slide(CircleBody* body, double delta) {
   // Within a tick the grid's remembered values are the bodies' own (see sync); outside one the
   // bodies are read afresh.
   const bool remembered = in_tick_;
-  bool gathered = false;
-  if (remembered && fine_ && narrow_allowed_ && grid_w_ > 0) {
-    int x0, x1, y0, y1;
-    coarse_box(lo, hi, x0, x1, y0, y1);
-    const int own_slot = own ? body->broad_phase_slot_ : -1;
-    gathered = for_each_fine(pos, reach, own_slot, x0, x1, y0, y1, [&](const Near& n) {
-      if (verify_remembered_) verify_near(n);
-      if (!(n.layer & mask)) return;
-      double rr = reach + n.radius;
-      if (n.pos.distance_squared_to(pos) > rr * rr) return;  // cannot touch us this step
-      // Put in slot order as found: a handful, mostly in order already.
-      size_t at = near.size();
-      near.emplace_back();
-      for (; at > 0 && near[at - 1].order > n.slot; --at) near[at] = near[at - 1];
-      near[at] = {n.pos, n.radius, n.id, n.slot};
+  if (remembered) {
+    // Most bodies walked are out of reach, at random: the test is made without a branch, every
+    // body written down and only the ones within reach kept, in the walk's order.
+    static thread_local std::vector<Candidate> found;
+    if (found.size() < cell_bodies_.size()) found.resize(cell_bodies_.size());
+    size_t kept = 0;
+    for_each_near(lo, hi, pos, reach, [&](const Entry& e) {
+      if (verify_remembered_) verify(e);
+      const double rr = reach + e.radius;
+      // Refused when farther (a distance that is not a number is kept, as it always was).
+      const bool keep = (e.body != body) & ((e.layer & mask) != 0) & !(e.pos.distance_squared_to(pos) > rr * rr);
+      found[kept] = {e.pos, e.radius, &e};
+      kept += keep;
+    });
+    for (size_t i = 0; i < kept; ++i)
+      obs.push_back({Obstacle::CIRCLE, found[i].c, found[i].r, {}, found[i].entry->body->get_instance_id()});
+  } else {
+    for_each_near(lo, hi, pos, reach, [&](const Entry& e) {
+      CircleBody* o = e.body;
+      if (o == body) return;
+      if (!(o->collision_layer & mask)) return;
+      const Vec2 c = global_position_of(e);
+      const double radius = o->get_shape_radius();
+      double rr = reach + radius;
+      if (c.distance_squared_to(pos) > rr * rr) return;  // cannot touch us this step
+      obs.push_back({Obstacle::CIRCLE, c, radius, {}, o->get_instance_id()});
     });
   }
-  if (!gathered) for_each_near(lo, hi, pos, reach, [&](const Entry& e) {
-    CircleBody* o = e.body;
-    if (o == body) return;
-    uint32_t layer;
-    Vec2 c;
-    double radius;
-    if (remembered) {
-      if (verify_remembered_) verify(e);
-      layer = e.layer;
-      c = e.pos;
-      radius = e.radius;
-    } else {
-      layer = o->collision_layer;
-      c = global_position_of(e);
-      radius = o->get_shape_radius();
-    }
-    if (!(layer & mask)) return;
-    double rr = reach + radius;
-    if (c.distance_squared_to(pos) > rr * rr) return;  // cannot touch us this step
-    near.push_back({c, radius, e.id, 0});
-  });
   for (StaticBody2D* s : statics_) {
     if (!(s->collision_layer & mask)) continue;
     for (const auto& c : s->circles)
@@ -513,38 +370,31 @@ bool PhysicsWorld::slide(CircleBody* body, double delta) {
   // Recovery: step out of anything we already overlap (only we move, never the other).
   for (int iter = 0; iter < 2; ++iter) {
     bool moved = false;
-    auto out_of_circle = [&](Vec2 oc, double orad, ObjectId oid) {
-      Vec2 d = pos - oc;
-      double dist = d.length();
-      double rr = r + orad;
-      if (dist >= rr - MARGIN) return;
-      Vec2 n = dist > 1e-9 ? d / dist : Vec2{self < oid ? -1.0 : 1.0, 0.0};
-      double depth = rr - dist;
-      pos += n * depth;
-      moved = true;
-      cols.push_back({oid, pos - n * r, n});
-    };
-    for (const BodyObstacle& o : near) out_of_circle(o.c, o.r, o.id);
     for (const auto& o : obs) {
-      if (o.kind == Obstacle::CIRCLE) {
-        out_of_circle(o.c, o.r, o.id);
-        continue;
-      }
       Vec2 n;
       double depth = 0;
-      Vec2 q = closest_on_rect(o.rect, pos);
-      Vec2 d = pos - q;
-      double dist = d.length();
-      if (dist >= r - MARGIN) continue;
-      if (dist > 1e-9) {
-        n = d / dist;
-        depth = r - dist;
-      } else {  // centre inside the rectangle: leave by the nearest side
-        double l = pos.x - o.rect.position.x, rt = o.rect.end().x - pos.x;
-        double t = pos.y - o.rect.position.y, b = o.rect.end().y - pos.y;
-        double m = std::min({l, rt, t, b});
-        n = m == l ? Vec2{-1, 0} : m == rt ? Vec2{1, 0} : m == t ? Vec2{0, -1} : Vec2{0, 1};
-        depth = m + r;
+      if (o.kind == Obstacle::CIRCLE) {
+        Vec2 d = pos - o.c;
+        double dist = d.length();
+        double rr = r + o.r;
+        if (dist >= rr - MARGIN) continue;
+        n = dist > 1e-9 ? d / dist : Vec2{self < o.id ? -1.0 : 1.0, 0.0};
+        depth = rr - dist;
+      } else {
+        Vec2 q = closest_on_rect(o.rect, pos);
+        Vec2 d = pos - q;
+        double dist = d.length();
+        if (dist >= r - MARGIN) continue;
+        if (dist > 1e-9) {
+          n = d / dist;
+          depth = r - dist;
+        } else {  // centre inside the rectangle: leave by the nearest side
+          double l = pos.x - o.rect.position.x, rt = o.rect.end().x - pos.x;
+          double t = pos.y - o.rect.position.y, b = o.rect.end().y - pos.y;
+          double m = std::min({l, rt, t, b});
+          n = m == l ? Vec2{-1, 0} : m == rt ? Vec2{1, 0} : m == t ? Vec2{0, -1} : Vec2{0, 1};
+          depth = m + r;
+        }
       }
       pos += n * depth;
       moved = true;
@@ -558,17 +408,6 @@ bool PhysicsWorld::slide(CircleBody* body, double delta) {
     double best = 2.0;
     Vec2 best_n;
     ObjectId best_id = 0;
-    auto take = [&](double t, Vec2 n, ObjectId oid) {
-      if (t >= 0 && t < best && n.length_squared() > 0) {
-        best = t;
-        best_n = n;
-        best_id = oid;
-      }
-    };
-    for (const BodyObstacle& o : near) {
-      const double t = toi_circle(pos, r, motion, o.c, o.r);
-      if (t >= 0) take(t, (pos + motion * t - o.c).normalized(), o.id);
-    }
     for (const auto& o : obs) {
       double t = -1;
       Vec2 n;
@@ -590,7 +429,11 @@ bool PhysicsWorld::slide(CircleBody* body, double delta) {
           }
         }
       }
-      take(t, n, o.id);
+      if (t >= 0 && t < best && n.length_squared() > 0) {
+        best = t;
+        best_n = n;
+        best_id = o.id;
+      }
     }
     if (best > 1.0) {
       pos += motion;

@@ -126,36 +126,16 @@ class PhysicsWorld {
   struct Entry {
     CircleBody* body;
     const Node2D* flat_parent;
-    ObjectId id;  // the body's, so a search need not reach into the body for it
     // Remembered for the tick: global position, shape radius and layer.
     Vec2 pos;
     double radius;
     uint32_t layer;
   };
-  // A slot's copy in the fine grid: the remembered values, the slot, and the coarse cell it is
-  // bucketed in.
-  struct Near {
-    Vec2 pos;
-    double radius;
-    ObjectId id;
-    uint32_t layer;
-    int32_t slot;
-    int16_t cx, cy;
-  };
+  struct Candidate;
   static Vec2 global_position_of(const Entry& e);
   static void remember(Entry& e);
   void verify(const Entry& e);
-  void verify_near(const Near& n);
-  void coarse_box(Vec2 lo, Vec2 hi, int& x0, int& x1, int& y0, int& y1) const;
   void remember_slot(size_t slot);
-  void build_fine_grid();
-  bool fine_cell_of(Vec2 p, int& cell) const;
-  void refile_fine(size_t slot);
-  // The narrowed search of a slide over the fine grid: obstacles of the bodies (other than
-  // `own_slot`) in coarse cells [x0, x1] x [y0, y1] within `reach` of `at`, in slot order, as
-  // the walk over the coarse cells finds them. False when the fine grid cannot answer.
-  template <class F>
-  bool for_each_fine(Vec2 at, double reach, int own_slot, int x0, int x1, int y0, int y1, F&& f);
 
   static constexpr double CELL = 96.0;
   std::vector<CircleBody*> bodies_;
@@ -176,18 +156,6 @@ class PhysicsWorld {
   static constexpr int NARROW_MIN_BODIES = 64;
   static constexpr double NARROW_MAX_SHIFT = 16.0;
   bool narrow_ = false;
-  // In a crowd a slide searches a finer grid instead, whose cells fit a body's reach and which
-  // files every body by where it is now (the coarse grid keeps where it was bucketed, so one
-  // shove would widen everyone's search). Its finds are put back into slot order, the order
-  // the coarse walk finds them in, so the slide adds them up the same way.
-  static constexpr double FINE = 32.0;
-  static constexpr double FINE_MAX_CELLS = 65536;
-  bool fine_ = false;
-  int fine_x0_ = 0, fine_y0_ = 0, fine_w_ = 0, fine_h_ = 0;
-  std::vector<std::vector<Near>> fine_cells_;
-  std::vector<int> fine_cell_;   // per slot: its fine cell, by where it is now
-  std::vector<int> fine_place_;  // per slot: its index in that cell
-  std::vector<int> slot_cell_;   // per slot: its coarse cell, while the grids are built
   bool narrow_allowed_ = true;
   uint64_t narrowed_searches_ = 0;
   double max_shift_ = 0.0;        // the farthest any body is or was from its bucket this tick
