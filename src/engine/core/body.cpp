@@ -294,6 +294,13 @@ double toi_circle(Vec2 p, double r, Vec2 m, Vec2 c, double R) {
 Vec2 closest_on_rect(const Rect2& r, Vec2 p) { return r.clamp_point(p); }
 }  // namespace
 
+// A body a slide's search walked past: its remembered circle and its grid entry.
+struct PhysicsWorld::Candidate {
+  Vec2 c;
+  double r;
+  const Entry* entry;
+};
+
 bool PhysicsWorld::slide(CircleBody* body, double delta) {
   Node2D* parent = parent_2d(body);
   // Our own entry, when the grid has one: its flat parent spares the transform walks.
@@ -319,27 +326,34 @@ bool PhysicsWorld::slide(CircleBody* body, double delta) {
   // Within a tick the grid's remembered values are the bodies' own (see sync); outside one the
   // bodies are read afresh.
   const bool remembered = in_tick_;
-  for_each_near(lo, hi, pos, reach, [&](const Entry& e) {
-    CircleBody* o = e.body;
-    if (o == body) return;
-    uint32_t layer;
-    Vec2 c;
-    double radius;
-    if (remembered) {
+  if (remembered) {
+    // Most bodies walked are out of reach, at random: the test is made without a branch, every
+    // body written down and only the ones within reach kept, in the walk's order.
+    static thread_local std::vector<Candidate> found;
+    if (found.size() < cell_bodies_.size()) found.resize(cell_bodies_.size());
+    size_t kept = 0;
+    for_each_near(lo, hi, pos, reach, [&](const Entry& e) {
       if (verify_remembered_) verify(e);
-      layer = e.layer;
-      c = e.pos;
-      radius = e.radius;
-    } else {
-      layer = o->collision_layer;
-      c = global_position_of(e);
-      radius = o->get_shape_radius();
-    }
-    if (!(layer & mask)) return;
-    double rr = reach + radius;
-    if (c.distance_squared_to(pos) > rr * rr) return;  // cannot touch us this step
-    obs.push_back({Obstacle::CIRCLE, c, radius, {}, o->get_instance_id()});
-  });
+      const double rr = reach + e.radius;
+      // Refused when farther (a distance that is not a number is kept, as it always was).
+      const bool keep = (e.body != body) & ((e.layer & mask) != 0) & !(e.pos.distance_squared_to(pos) > rr * rr);
+      found[kept] = {e.pos, e.radius, &e};
+      kept += keep;
+    });
+    for (size_t i = 0; i < kept; ++i)
+      obs.push_back({Obstacle::CIRCLE, found[i].c, found[i].r, {}, found[i].entry->body->get_instance_id()});
+  } else {
+    for_each_near(lo, hi, pos, reach, [&](const Entry& e) {
+      CircleBody* o = e.body;
+      if (o == body) return;
+      if (!(o->collision_layer & mask)) return;
+      const Vec2 c = global_position_of(e);
+      const double radius = o->get_shape_radius();
+      double rr = reach + radius;
+      if (c.distance_squared_to(pos) > rr * rr) return;  // cannot touch us this step
+      obs.push_back({Obstacle::CIRCLE, c, radius, {}, o->get_instance_id()});
+    });
+  }
   for (StaticBody2D* s : statics_) {
     if (!(s->collision_layer & mask)) continue;
     for (const auto& c : s->circles)

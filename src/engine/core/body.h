@@ -131,6 +131,7 @@ class PhysicsWorld {
     double radius;
     uint32_t layer;
   };
+  struct Candidate;
   static Vec2 global_position_of(const Entry& e);
   static void remember(Entry& e);
   void verify(const Entry& e);
