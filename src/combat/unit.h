@@ -26,6 +26,7 @@
 #include "engine/core/signal.h"
 
 class Arena;
+struct EvolutionMult;
 namespace eng {
 class AnimatedSprite2D;
 class Canvas;
@@ -212,13 +213,80 @@ class Unit : public eng::CircleBody {
   // ---- Live state ----
   double hp = 100.0;
   std::vector<ChipRef> chips;  // player chips in slot order, then the signature chips
+  ChipRef current_targeting_chip;
+  ChipRef current_movement_chip;
+
+  // ---- Set-up and chip operations (unit.cpp) ----
+  // Binds the unit to the arena and team, builds `chips` (player chips then signature chips),
+  // arms the periodic timers, fills health, joins "units" and "team_<n>", takes its collision
+  // circle and builds its visual. The caller registers it with the arena afterwards.
+  void setup(Arena* arena, Team team, const std::vector<ChipRef>& player_chips);
+  void sync_player_chips(const std::vector<ChipRef>& player_chips);
+  int player_chip_count() const;
+  std::vector<ChipRef> get_player_chips() const;
+  bool add_player_chip(const ChipRef& chip);
+  bool replace_player_chip(int index, const ChipRef& chip);
+  void reset_once_per_battle_flags();
+  bool is_summoned() const { return _is_summoned; }
+  // The loadout slot of the hero whose chip summoned this unit; -1 for none.
+  int64_t summoner_slot() const { return _summoner_slot; }
+  bool has_tag(const std::string& tag) const;
+
+  // What the chips carry: the first chip with a behaviour, and its effective parameter.
+  bool has_behavior(Behavior b) const { return _has_behavior(b); }
+  ChipRef chip_with_behavior(Behavior b) const { return _chip_with_behavior(b); }
+  double param_of(Behavior b, double fallback) const { return _param_of(b, fallback); }
+
+  // The arena given to setup, while it exists.
+  Arena* arena() const;
+  bool is_alive() const { return hp > 0.0; }
+  // Stable per-unit number spreading units over the decision schedule.
+  // Fixed for the unit's life and distinct between units; counted per process so the decision
+  // stagger follows the order units were built in, not how many engine objects exist.
+  uint64_t instance_number() const { return _instance_number; }
+
+  // This unit's entry in its side's neighbourhood grid (Arena::grid_of), and which grid.
+  uint32_t grid_slot() const { return _grid_slot; }
+  uint64_t grid_serial() const { return _grid_serial; }
+  void set_grid_entry(uint32_t slot, uint64_t serial) {
+    _grid_slot = slot;
+    _grid_serial = serial;
+  }
+
+  // ---- Damage and healing (unit_combat.cpp) ----
+  void take_damage(double amount, Unit* source, bool bypass_mitigation = false,
+                   bool execute_hit = false);
+  void heal(double amount);
+  // Poisons the unit (unit_poison.cpp): the stronger poison wins, a weaker one refreshes the
+  // duration; the source is credited for the ticks.
+  void apply_poison(Unit* source, double dps, double duration) { _apply_poison(source, dps, duration); }
+  void clear_poison();
+  void reset_summon_state();
+  bool has_sprite() const;
+
+  const char* get_class() const override { return "Unit"; }
+
+  static constexpr double HEALTH_BAR_HEIGHT = 4.0;
+  static constexpr double HEALTH_BAR_GAP = 14.0;
+  static constexpr double HEALTH_BAR_HEAD_GAP = 3.0;
+  static constexpr int SPRITE_Z_OFFSET = -1;
+  static constexpr double ATTACK_LINE_WIDTH = 2.0;
+  static constexpr double WALK_SPEED_SQ = 25.0;  // above 5 px/s a unit walks
+  static constexpr int16_t ANIM_NOT_LOOKED_UP = -2;
+  static constexpr int ANIM_LOOKUP_SIZE = 5 * 8;  // sheet states x facings
+
+ private:
+  // Tests and developer scenes drive the steps below through this (unit_test_access.h).
+  friend struct UnitTestAccess;
+  // The veteran and evolution formulas keep their baselines here.
+  friend void apply_vet_bonuses(Unit& u);
+  friend void apply_evolution(Unit& u, const EvolutionMult& row);
+
   // One bit per behaviour the chips carry, taken at the start of the unit's own tick: the tick
   // asks a score of times which chips there are. Only used while `_mask_valid` (the tick runs
   // and no chip operation has changed the list since).
   uint64_t _tick_behaviors = 0;
   bool _mask_valid = false;
-  ChipRef current_targeting_chip;
-  ChipRef current_movement_chip;
 
   // ---- Tick, decision, attack and drawing state ----
   double _cooldown = 0.0;
@@ -242,8 +310,6 @@ class Unit : public eng::CircleBody {
   int64_t _facing_seen_dir = 2;
   std::string _anim_state = "idle";
   double _anim_override_timer = 0.0;
-  static constexpr int16_t ANIM_NOT_LOOKED_UP = -2;
-  static constexpr int ANIM_LOOKUP_SIZE = 5 * 8;  // sheet states x facings
   mutable const eng::SpriteFrames* _anim_lookup_set = nullptr;
   mutable uint64_t _anim_lookup_version = 0;
   mutable std::array<int16_t, ANIM_LOOKUP_SIZE> _anim_lookup{};
@@ -322,19 +388,11 @@ class Unit : public eng::CircleBody {
   double _vet_baseline_attack_damage = -1.0;
   double _vet_baseline_speed = -1.0;
 
-  // ---- Set-up and chip operations (unit.cpp) ----
-  // Binds the unit to the arena and team, builds `chips` (player chips then signature chips),
-  // arms the periodic timers, fills health, joins "units" and "team_<n>", takes its collision
-  // circle and builds its visual. The caller registers it with the arena afterwards.
-  void setup(Arena* arena, Team team, const std::vector<ChipRef>& player_chips);
-  void sync_player_chips(const std::vector<ChipRef>& player_chips);
-  int player_chip_count() const;
-  std::vector<ChipRef> get_player_chips() const;
-  bool add_player_chip(const ChipRef& chip);
-  bool replace_player_chip(int index, const ChipRef& chip);
-  void reset_once_per_battle_flags();
-  bool is_summoned() const { return _is_summoned; }
-  bool has_tag(const std::string& tag) const;
+  const uint64_t _instance_number = next_instance_number();
+  static uint64_t next_instance_number() {
+    static uint64_t next = 1;
+    return next++;
+  }
 
   // The mask answers most asks during a tick without a call or a walk over the chips.
   bool _has_behavior(Behavior b) const { return _mask_may_have(b) && _find_behavior(b); }
@@ -354,20 +412,11 @@ class Unit : public eng::CircleBody {
   bool _find_behavior(Behavior b) const;
   ChipRef _find_chip_with(Behavior b) const;
   double _find_param(Behavior b, double fallback) const;
-
-
-  // The arena given to setup, while it exists.
-  Arena* arena() const;
-  bool is_alive() const { return hp > 0.0; }
-  // Stable per-unit number spreading units over the decision schedule.
-  // Fixed for the unit's life and distinct between units; counted per process so the decision
-  // stagger follows the order units were built in, not how many engine objects exist.
-  uint64_t instance_number() const { return _instance_number; }
-  const uint64_t _instance_number = next_instance_number();
-  static uint64_t next_instance_number() {
-    static uint64_t next = 1;
-    return next++;
-  }
+  void _build_chip_list(const std::vector<ChipRef>& player_chips);
+  void _arm_periodic_timers();
+  void _report_achievement(const std::string& id);
+  void _report_achievements(const std::vector<std::string>& ids);
+  void _report_enemy_death_achievements();
 
   // ---- The tick, targeting, separation, clamp (unit_tick.cpp) ----
   void _physics_process(double delta) override;
@@ -389,12 +438,10 @@ class Unit : public eng::CircleBody {
   double _effective_range() const;
   double _reach_to(const Unit* target) const;
   Unit* _closest_opponent_in_attack_reach() const;
+  void _decision_attack(Unit* target, double d, bool fleeing);
 
-  // ---- Attack, damage, healing, damage factors (unit_combat.cpp) ----
+  // ---- Attack and damage factors (unit_combat.cpp) ----
   void _perform_attack(Unit* victim);
-  void take_damage(double amount, Unit* source, bool bypass_mitigation = false,
-                   bool execute_hit = false);
-  void heal(double amount);
   double _damage_multiplier(const Unit* victim) const;
   bool _execute_will_fire(const Unit* victim) const;
   bool _is_role_tank(const Unit* victim) const;
@@ -405,7 +452,6 @@ class Unit : public eng::CircleBody {
   void _update_animation(double delta);
   void _play_one_shot(const std::string& state);
   double _die_anim_duration() const;
-  bool has_sprite() const;
   // Turns a unit with a sprite toward a world position.
   void _face_toward(eng::Vec2 world_pos);
   void _play_anim(const std::string& state);
@@ -419,14 +465,8 @@ class Unit : public eng::CircleBody {
   // Hands the sprite its tint before the frame is drawn.
   void _process(double delta) override;
   void _draw(eng::Canvas& canvas) override;
-  static constexpr double HEALTH_BAR_HEIGHT = 4.0;
-  static constexpr double HEALTH_BAR_GAP = 14.0;
-  static constexpr double HEALTH_BAR_HEAD_GAP = 3.0;
-  static constexpr int SPRITE_Z_OFFSET = -1;
   // Local y of the health bar's top edge: above the body circle, and above the figure's head.
   double _health_bar_top() const;
-  static constexpr double ATTACK_LINE_WIDTH = 2.0;
-  static constexpr double WALK_SPEED_SQ = 25.0;  // above 5 px/s a unit walks
 
   // ---- Pulses and bursts (unit_pulses.cpp) ----
   void _fire_panic_burst();
@@ -460,7 +500,6 @@ class Unit : public eng::CircleBody {
   // ---- Poison (unit_poison.cpp) ----
   void _apply_poison(Unit* source, double dps, double duration);
   void _tick_poison(double delta);
-  void clear_poison();
   void _fire_plague_cloud();
 
   // ---- Death and reanimation (unit_death.cpp) ----
@@ -474,20 +513,9 @@ class Unit : public eng::CircleBody {
   // ---- Summons and raised dead (unit_summons.cpp) ----
   void _tick_summon(double delta);
   void _tick_raise_dead(double delta);
-  void reset_summon_state();
   ChipRef _summon_chip() const;
   void _fire_summon();
   void _fire_raise_dead();
   void _on_summoned_died(Unit* unit);
   void _on_raised_died(Unit* unit);
-
-  const char* get_class() const override { return "Unit"; }
-
- private:
-  void _build_chip_list(const std::vector<ChipRef>& player_chips);
-  void _arm_periodic_timers();
-  void _report_achievement(const std::string& id);
-  void _report_achievements(const std::vector<std::string>& ids);
-  void _report_enemy_death_achievements();
-  void _decision_attack(Unit* target, double d, bool fleeing);
 };
