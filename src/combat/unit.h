@@ -8,7 +8,9 @@
 // separation, clamp), unit_chips.cpp (decision step), unit_combat.cpp (attack, damage intake,
 // healing, damage factors), unit_factory.cpp. The chip effects of later rules live in their own
 // files (unit_visual, unit_pulses, unit_hit_effects, unit_blink, unit_poison, unit_death,
-// unit_summons) behind the member functions declared below.
+// unit_summons) behind the member functions declared below, each on its own piece of state
+// (unit_parts.h). All state is private: game code uses the public operations, tests and
+// developer scenes the named steps of unit_test_access.h.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -19,6 +21,7 @@
 
 #include "arena/damage_number.h"
 #include "arena/unit_list.h"
+#include "combat/unit_parts.h"
 #include "data/chip.h"
 #include "engine/core/body.h"
 #include "engine/core/math.h"
@@ -46,7 +49,7 @@ class SeparationConfig {
 class Unit : public eng::CircleBody {
  public:
   enum class Team : int { PLAYER = 0, ENEMY = 1 };
-  enum class TeleportPhase : int { NONE = 0, VANISHING, ARRIVING };
+  using TeleportPhase = ::TeleportPhase;
 
   // ---- Constants ----
   static constexpr bool SHOP_DEBUG = false;
@@ -227,9 +230,9 @@ class Unit : public eng::CircleBody {
   bool add_player_chip(const ChipRef& chip);
   bool replace_player_chip(int index, const ChipRef& chip);
   void reset_once_per_battle_flags();
-  bool is_summoned() const { return _is_summoned; }
+  bool is_summoned() const { return _summons.is_summoned; }
   // The loadout slot of the hero whose chip summoned this unit; -1 for none.
-  int64_t summoner_slot() const { return _summoner_slot; }
+  int64_t summoner_slot() const { return _summons.summoner_slot; }
   bool has_tag(const std::string& tag) const;
 
   // What the chips carry: the first chip with a behaviour, and its effective parameter.
@@ -272,8 +275,8 @@ class Unit : public eng::CircleBody {
   static constexpr int SPRITE_Z_OFFSET = -1;
   static constexpr double ATTACK_LINE_WIDTH = 2.0;
   static constexpr double WALK_SPEED_SQ = 25.0;  // above 5 px/s a unit walks
-  static constexpr int16_t ANIM_NOT_LOOKED_UP = -2;
-  static constexpr int ANIM_LOOKUP_SIZE = 5 * 8;  // sheet states x facings
+  static constexpr int16_t ANIM_NOT_LOOKED_UP = UnitLooks::NOT_LOOKED_UP;
+  static constexpr int ANIM_LOOKUP_SIZE = UnitLooks::LOOKUP_SIZE;  // sheet states x facings
 
  private:
   // Tests and developer scenes drive the steps below through this (unit_test_access.h).
@@ -302,24 +305,6 @@ class Unit : public eng::CircleBody {
   eng::Vec2 _hold_ground_anchor = eng::Vec2::inf();
   int64_t _ai_stagger_phase = -1;
   eng::Vec2 _cached_separation_offset;
-  eng::Handle<eng::Node2D> _anim;  // the sprite child, when one was built
-  eng::ObjectId _built_sprite_id = 0;  // the AnimatedSprite2D _build_sprite made
-  int64_t _facing_dir = 2;
-  // The last vector turned into a facing (none yet: never equal to any), and that facing.
-  eng::Vec2 _facing_seen{std::numeric_limits<double>::quiet_NaN(), 0.0};
-  int64_t _facing_seen_dir = 2;
-  std::string _anim_state = "idle";
-  double _anim_override_timer = 0.0;
-  mutable const eng::SpriteFrames* _anim_lookup_set = nullptr;
-  mutable uint64_t _anim_lookup_version = 0;
-  mutable std::array<int16_t, ANIM_LOOKUP_SIZE> _anim_lookup{};
-  // The looping animation the sprite was last seen playing, and the sprite's change count then:
-  // while both hold, asking for it again changes nothing.
-  int _held_anim = -1;
-  uint64_t _held_changes = 0;
-  const eng::SpriteFrames* _held_set = nullptr;
-  uint64_t _held_version = 0;
-  bool _has_custom_visual = false;
   eng::Handle<Unit> _last_damage_source;
   eng::Vec2 _last_valid_pos;
   double _attack_pause_timer = 0.0;
@@ -327,66 +312,36 @@ class Unit : public eng::CircleBody {
   uint32_t _grid_slot = 0;
   uint64_t _grid_serial = 0;
 
-  // ---- Chip effect state ----
-  TeleportPhase _teleport_phase = TeleportPhase::NONE;
-  double _teleport_phase_timer = 0.0;
-  eng::Vec2 _teleport_destination;
-  eng::Vec2 _knockback_velocity;
-  double _knockback_timer = 0.0;
-  double _harvest_timer = 0.0;
+  // ---- Chip effect state (the pieces are in unit_parts.h) ----
+  UnitPoison _poison;
+  UnitTeleport _teleport;
+  UnitKnockback _knockback;
+  UnitDeath _death;
+  UnitSummons _summons;
+  UnitPulses _pulses;
+  UnitLooks _looks;
+  UnitBaselines _baselines;
   bool _second_wind_used = false;
   bool _shield_used = false;
   double _shield_cooldown_remaining = 0.0;
   bool _panic_used = false;
   double _parry_cooldown_remaining = 0.0;
-  int64_t _split_depth = 0;
-  bool _reanimate_used = false;
-  bool _ever_summoned = false;
   bool _ever_healed_ally = false;
-  int64_t _reanimate_phase = 0;
-  double _reanimate_timer = 0.0;
-  double _reanimate_target_hp = 0.0;
-  bool _dying = false;
-  double _dying_timer = 0.0;
-  int64_t _saved_collision_layer = -1;
-  int64_t _saved_collision_mask = -1;
-  double _pulse_timer = 0.0;
-  bool _pulse_telegraph_active = false;
-  double _aura_pulse_timer = 0.0;
-  double _heal_aura_timer = 0.0;
-  double _cleanse_pulse_timer = 0.0;
   bool _first_strike_used = false;
   eng::Handle<Unit> _taunt_src;
   double _taunt_timer = 0.0;
   eng::Handle<Unit> _random_target;
   double _random_target_timer = 0.0;
-  eng::Handle<Unit> _poison_source;
-  double _poison_dps = 0.0;
-  double _poison_remaining = 0.0;
-  double _poison_tick_timer = 0.0;
-  double _summon_timer = 0.0;
-  std::vector<eng::Handle<Unit>> _summoned;
-  bool _is_summoned = false;
-  int64_t _summoner_slot = -1;
-  double _raise_dead_timer = 0.0;
-  std::vector<eng::Handle<Unit>> _raised;
   double _momentum_timer = 0.0;
   bool _momentum_charged = false;
   bool _last_stand_used = false;
   bool _last_stand_active = false;
   double _last_stand_timer = 0.0;
-  double _teleport_cooldown_remaining = 0.0;
   int64_t _frenzy_stacks = 0;
   double _hex_reduction_frac = 0.0;
   double _hex_timer = 0.0;
   double _freeze_timer = 0.0;
 
-  // Baselines of the evolution and veteran stat formulas; -1 = not captured yet.
-  double _baseline_max_hp = -1.0;
-  double _baseline_attack_damage = -1.0;
-  double _vet_baseline_max_hp = -1.0;
-  double _vet_baseline_attack_damage = -1.0;
-  double _vet_baseline_speed = -1.0;
 
   const uint64_t _instance_number = next_instance_number();
   static uint64_t next_instance_number() {

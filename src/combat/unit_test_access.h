@@ -16,7 +16,7 @@ struct UnitTestAccess {
                         int64_t dir) {
     return u._anim_index(frames, state, dir);
   }
-  static double anim_override_timer(const Unit& u) { return u._anim_override_timer; }
+  static double anim_override_timer(const Unit& u) { return u._looks.override_timer; }
   static double apply_aegis_reduction(const Unit& u, double amount) {
     return u._apply_aegis_reduction(amount);
   }
@@ -24,9 +24,9 @@ struct UnitTestAccess {
     u._apply_knockback_impulse(victim, distance);
   }
   static double attack_pause_timer(const Unit& u) { return u._attack_pause_timer; }
-  static double aura_pulse_timer(const Unit& u) { return u._aura_pulse_timer; }
+  static double aura_pulse_timer(const Unit& u) { return u._pulses.aura_timer; }
   static void clamp_to_arena(Unit& u) { u._clamp_to_arena(); }
-  static double cleanse_pulse_timer(const Unit& u) { return u._cleanse_pulse_timer; }
+  static double cleanse_pulse_timer(const Unit& u) { return u._pulses.cleanse_timer; }
   static Unit* closest_opponent_in_attack_reach(const Unit& u) {
     return u._closest_opponent_in_attack_reach();
   }
@@ -35,15 +35,15 @@ struct UnitTestAccess {
   static double damage_multiplier(const Unit& u, const Unit* victim) { return u._damage_multiplier(victim); }
   static double die_anim_duration(const Unit& u) { return u._die_anim_duration(); }
   static void draw(Unit& u, eng::Canvas& canvas) { u._draw(canvas); }
-  static bool dying(const Unit& u) { return u._dying; }
-  static void set_dying(Unit& u, bool v) { u._dying = v; }
-  static double dying_timer(const Unit& u) { return u._dying_timer; }
+  static bool dying(const Unit& u) { return u._death.dying; }
+  static void set_dying(Unit& u, bool v) { u._death.dying = v; }
+  static double dying_timer(const Unit& u) { return u._death.dying_timer; }
   static double effective_range(const Unit& u) { return u._effective_range(); }
   static void evaluate_chips(Unit& u, double delta) { u._evaluate_chips(delta); }
   static bool ever_healed_ally(const Unit& u) { return u._ever_healed_ally; }
   static void set_ever_healed_ally(Unit& u, bool v) { u._ever_healed_ally = v; }
-  static bool ever_summoned(const Unit& u) { return u._ever_summoned; }
-  static void set_ever_summoned(Unit& u, bool v) { u._ever_summoned = v; }
+  static bool ever_summoned(const Unit& u) { return u._summons.ever_summoned; }
+  static void set_ever_summoned(Unit& u, bool v) { u._summons.ever_summoned = v; }
   static void fire_aura_pulse(Unit& u) { u._fire_aura_pulse(); }
   static void fire_beam_pierce(Unit& u, Unit* primary, double pierce_damage) {
     u._fire_beam_pierce(primary, pierce_damage);
@@ -70,18 +70,18 @@ struct UnitTestAccess {
   static void set_freeze_timer(Unit& u, double v) { u._freeze_timer = v; }
   static int64_t frenzy_stacks(const Unit& u) { return u._frenzy_stacks; }
   static void set_frenzy_stacks(Unit& u, int64_t v) { u._frenzy_stacks = v; }
-  static double harvest_timer(const Unit& u) { return u._harvest_timer; }
-  static bool has_custom_visual(const Unit& u) { return u._has_custom_visual; }
-  static double heal_aura_timer(const Unit& u) { return u._heal_aura_timer; }
+  static double harvest_timer(const Unit& u) { return u._pulses.harvest_timer; }
+  static bool has_custom_visual(const Unit& u) { return u._looks.has_custom_visual; }
+  static double heal_aura_timer(const Unit& u) { return u._pulses.heal_aura_timer; }
   static double health_bar_top(const Unit& u) { return u._health_bar_top(); }
   static double hex_timer(const Unit& u) { return u._hex_timer; }
   static void set_hex_timer(Unit& u, double v) { u._hex_timer = v; }
   static const eng::Vec2& hold_ground_anchor(const Unit& u) { return u._hold_ground_anchor; }
-  static void set_is_summoned(Unit& u, bool v) { u._is_summoned = v; }
-  static double knockback_timer(const Unit& u) { return u._knockback_timer; }
-  static void set_knockback_timer(Unit& u, double v) { u._knockback_timer = v; }
-  static const eng::Vec2& knockback_velocity(const Unit& u) { return u._knockback_velocity; }
-  static void set_knockback_velocity(Unit& u, eng::Vec2 v) { u._knockback_velocity = std::move(v); }
+  static void set_is_summoned(Unit& u, bool v) { u._summons.is_summoned = v; }
+  static double knockback_timer(const Unit& u) { return u._knockback.timer; }
+  static void set_knockback_timer(Unit& u, double v) { u._knockback.timer = v; }
+  static const eng::Vec2& knockback_velocity(const Unit& u) { return u._knockback.velocity; }
+  static void set_knockback_velocity(Unit& u, eng::Vec2 v) { u._knockback.velocity = std::move(v); }
   static const eng::Color& last_attack_color(const Unit& u) { return u._last_attack_color; }
   static double last_attack_line_timer(const Unit& u) { return u._last_attack_line_timer; }
   static const eng::Vec2& last_attack_to(const Unit& u) { return u._last_attack_to; }
@@ -107,32 +107,32 @@ struct UnitTestAccess {
   static void perform_attack(Unit& u, Unit* victim) { u._perform_attack(victim); }
   static Unit* pick_target(Unit& u) { return u._pick_target(); }
   static void play_one_shot(Unit& u, const std::string& state) { u._play_one_shot(state); }
-  static double poison_dps(const Unit& u) { return u._poison_dps; }
-  static void set_poison_dps(Unit& u, double v) { u._poison_dps = v; }
-  static double poison_remaining(const Unit& u) { return u._poison_remaining; }
-  static void set_poison_remaining(Unit& u, double v) { u._poison_remaining = v; }
-  static const eng::Handle<Unit>& poison_source(const Unit& u) { return u._poison_source; }
-  static void set_poison_source(Unit& u, eng::Handle<Unit> v) { u._poison_source = std::move(v); }
-  static double poison_tick_timer(const Unit& u) { return u._poison_tick_timer; }
-  static void set_poison_tick_timer(Unit& u, double v) { u._poison_tick_timer = v; }
+  static double poison_dps(const Unit& u) { return u._poison.dps; }
+  static void set_poison_dps(Unit& u, double v) { u._poison.dps = v; }
+  static double poison_remaining(const Unit& u) { return u._poison.remaining; }
+  static void set_poison_remaining(Unit& u, double v) { u._poison.remaining = v; }
+  static const eng::Handle<Unit>& poison_source(const Unit& u) { return u._poison.source; }
+  static void set_poison_source(Unit& u, eng::Handle<Unit> v) { u._poison.source = std::move(v); }
+  static double poison_tick_timer(const Unit& u) { return u._poison.tick_timer; }
+  static void set_poison_tick_timer(Unit& u, double v) { u._poison.tick_timer = v; }
   static void process(Unit& u, double delta) { u._process(delta); }
-  static bool pulse_telegraph_active(const Unit& u) { return u._pulse_telegraph_active; }
-  static double pulse_timer(const Unit& u) { return u._pulse_timer; }
-  static void set_pulse_timer(Unit& u, double v) { u._pulse_timer = v; }
-  static double raise_dead_timer(const Unit& u) { return u._raise_dead_timer; }
-  static void set_raise_dead_timer(Unit& u, double v) { u._raise_dead_timer = v; }
-  static const std::vector<eng::Handle<Unit>>& raised(const Unit& u) { return u._raised; }
+  static bool pulse_telegraph_active(const Unit& u) { return u._pulses.telegraph_active; }
+  static double pulse_timer(const Unit& u) { return u._pulses.pulse_timer; }
+  static void set_pulse_timer(Unit& u, double v) { u._pulses.pulse_timer = v; }
+  static double raise_dead_timer(const Unit& u) { return u._summons.raise_dead_timer; }
+  static void set_raise_dead_timer(Unit& u, double v) { u._summons.raise_dead_timer = v; }
+  static const std::vector<eng::Handle<Unit>>& raised(const Unit& u) { return u._summons.raised; }
   static double random_target_timer(const Unit& u) { return u._random_target_timer; }
   static double reach_to(const Unit& u, const Unit* target) { return u._reach_to(target); }
-  static int64_t reanimate_phase(const Unit& u) { return u._reanimate_phase; }
-  static void set_reanimate_phase(Unit& u, int64_t v) { u._reanimate_phase = v; }
-  static double reanimate_target_hp(const Unit& u) { return u._reanimate_target_hp; }
-  static void set_reanimate_timer(Unit& u, double v) { u._reanimate_timer = v; }
-  static bool reanimate_used(const Unit& u) { return u._reanimate_used; }
-  static void set_reanimate_used(Unit& u, bool v) { u._reanimate_used = v; }
+  static int64_t reanimate_phase(const Unit& u) { return u._death.reanimate_phase; }
+  static void set_reanimate_phase(Unit& u, int64_t v) { u._death.reanimate_phase = v; }
+  static double reanimate_target_hp(const Unit& u) { return u._death.reanimate_target_hp; }
+  static void set_reanimate_timer(Unit& u, double v) { u._death.reanimate_timer = v; }
+  static bool reanimate_used(const Unit& u) { return u._death.reanimate_used; }
+  static void set_reanimate_used(Unit& u, bool v) { u._death.reanimate_used = v; }
   static double retreat_timer(const Unit& u) { return u._retreat_timer; }
-  static int64_t saved_collision_layer(const Unit& u) { return u._saved_collision_layer; }
-  static int64_t saved_collision_mask(const Unit& u) { return u._saved_collision_mask; }
+  static int64_t saved_collision_layer(const Unit& u) { return u._teleport.saved_collision_layer; }
+  static int64_t saved_collision_mask(const Unit& u) { return u._teleport.saved_collision_mask; }
   static bool second_wind_used(const Unit& u) { return u._second_wind_used; }
   static void set_second_wind_used(Unit& u, bool v) { u._second_wind_used = v; }
   static eng::Vec2 separation_offset(const Unit& u) { return u._separation_offset(); }
@@ -142,25 +142,25 @@ struct UnitTestAccess {
   static void set_shield_used(Unit& u, bool v) { u._shield_used = v; }
   static bool should_flee(Unit& u) { return u._should_flee(); }
   static void spawn_teleport_puff(Unit& u, eng::Vec2 at) { u._spawn_teleport_puff(at); }
-  static int64_t split_depth(const Unit& u) { return u._split_depth; }
+  static int64_t split_depth(const Unit& u) { return u._death.split_depth; }
   static eng::AnimatedSprite2D* sprite(const Unit& u) { return u._sprite(); }
   static eng::Color sprite_tint(const Unit& u) { return u._sprite_tint(); }
   static ChipRef summon_chip(const Unit& u) { return u._summon_chip(); }
-  static double summon_timer(const Unit& u) { return u._summon_timer; }
-  static void set_summon_timer(Unit& u, double v) { u._summon_timer = v; }
-  static const std::vector<eng::Handle<Unit>>& summoned(const Unit& u) { return u._summoned; }
-  static void set_summoner_slot(Unit& u, int64_t v) { u._summoner_slot = v; }
+  static double summon_timer(const Unit& u) { return u._summons.summon_timer; }
+  static void set_summon_timer(Unit& u, double v) { u._summons.summon_timer = v; }
+  static const std::vector<eng::Handle<Unit>>& summoned(const Unit& u) { return u._summons.summoned; }
+  static void set_summoner_slot(Unit& u, int64_t v) { u._summons.summoner_slot = v; }
   static const eng::Handle<Unit>& target(const Unit& u) { return u._target; }
   static void set_target(Unit& u, eng::Handle<Unit> v) { u._target = std::move(v); }
   static const eng::Handle<Unit>& taunt_src(const Unit& u) { return u._taunt_src; }
   static void set_taunt_src(Unit& u, eng::Handle<Unit> v) { u._taunt_src = std::move(v); }
   static double taunt_timer(const Unit& u) { return u._taunt_timer; }
   static void set_taunt_timer(Unit& u, double v) { u._taunt_timer = v; }
-  static double teleport_cooldown_remaining(const Unit& u) { return u._teleport_cooldown_remaining; }
-  static const eng::Vec2& teleport_destination(const Unit& u) { return u._teleport_destination; }
-  static Unit::TeleportPhase teleport_phase(const Unit& u) { return u._teleport_phase; }
-  static void set_teleport_phase(Unit& u, Unit::TeleportPhase v) { u._teleport_phase = v; }
+  static double teleport_cooldown_remaining(const Unit& u) { return u._teleport.cooldown_remaining; }
+  static const eng::Vec2& teleport_destination(const Unit& u) { return u._teleport.destination; }
+  static Unit::TeleportPhase teleport_phase(const Unit& u) { return u._teleport.phase; }
+  static void set_teleport_phase(Unit& u, Unit::TeleportPhase v) { u._teleport.phase = v; }
   static void update_animation(Unit& u, double delta) { u._update_animation(delta); }
-  static void add_summoned(Unit& u, Unit* minion) { u._summoned.emplace_back(minion); }
-  static void add_raised(Unit& u, Unit* raised) { u._raised.emplace_back(raised); }
+  static void add_summoned(Unit& u, Unit* minion) { u._summons.summoned.emplace_back(minion); }
+  static void add_raised(Unit& u, Unit* raised) { u._summons.raised.emplace_back(raised); }
 };
