@@ -17,11 +17,13 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arena/damage_number.h"
 #include "arena/unit_list.h"
 #include "combat/unit_parts.h"
+#include "combat/unit_stats.h"
 #include "data/chip.h"
 #include "engine/core/body.h"
 #include "engine/core/math.h"
@@ -46,7 +48,7 @@ class SeparationConfig {
   static constexpr double ENEMY_WEIGHT = 3.0;
 };
 
-class Unit : public eng::CircleBody {
+class Unit : public eng::CircleBody, public UnitStats {
  public:
   enum class Team : int { PLAYER = 0, ENEMY = 1 };
   using TeleportPhase = ::TeleportPhase;
@@ -175,34 +177,13 @@ class Unit : public eng::CircleBody {
   eng::Signal<Unit*, Unit*> killed;                // attacker (or nullptr), victim
   eng::Signal<Unit*, double> healed;               // unit, health restored
 
-  // ---- Identity, stats and looks (copied from the definition by UnitFactory::build) ----
-  Team team = Team::PLAYER;
-  std::string def_id;
-  std::string display_name = "Unit";
-  double max_hp = 100.0;
-  double speed = 120.0;
-  double attack_damage = 10.0;
-  double attack_cooldown = 1.0;
-  double attack_range = 40.0;
-  double body_radius = 16.0;
-  eng::Color body_color = {0.3f, 0.6f, 0.95f, 1.0f};
-  bool is_healer = false;
-  std::string animation_dir;
-  std::string custom_visual_script;
-  double anim_sprite_scale = 0.5;
-  double anim_fps_scale = 1.0;
-  std::vector<int64_t> row_by_dir;
-  std::string projectile_dir;
-  double projectile_scale = 1.0;
-  double projectile_speed = 1100.0;
-  bool projectile_rotate = false;
-  std::string impact_dir;
-  double impact_scale = 1.0;
-  double projectile_lob_height = 0.0;
-  std::vector<std::string> tags;
-  std::vector<ChipRef> signature_chips;
+  // ---- Identity, stats and looks: the UnitStats base (unit_stats.h), a value the factory
+  // takes from the definition ----
+  const UnitStats& stats() const { return *this; }
+  void set_stats(UnitStats stats) { static_cast<UnitStats&>(*this) = std::move(stats); }
 
   // ---- Set by the run controller and other callers ----
+  Team team = Team::PLAYER;  // the factory's side; setup may change it
   double heal_output_mult = 1.0;
   int64_t emergency_revive_charges = 0;
   double emergency_revive_frac = 0.3;
