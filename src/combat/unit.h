@@ -197,8 +197,6 @@ class Unit : public eng::CircleBody, public UnitStats {
   // ---- Live state ----
   double hp = 100.0;
   std::vector<ChipRef> chips;  // player chips in slot order, then the signature chips
-  ChipRef current_targeting_chip;
-  ChipRef current_movement_chip;
 
   // ---- Set-up and chip operations (unit.cpp) ----
   // Binds the unit to the arena and team, builds `chips` (player chips then signature chips),
@@ -220,6 +218,9 @@ class Unit : public eng::CircleBody, public UnitStats {
   bool has_behavior(Behavior b) const { return _has_behavior(b); }
   ChipRef chip_with_behavior(Behavior b) const { return _chip_with_behavior(b); }
   double param_of(Behavior b, double fallback) const { return _param_of(b, fallback); }
+  // The chips that decided the last target pick and the last movement step; null for none.
+  const ChipRef& targeting_chip() const { return _targeting_chip; }
+  const ChipRef& movement_chip() const { return _movement_chip; }
 
   // The arena given to setup, while it exists.
   Arena* arena() const;
@@ -273,6 +274,8 @@ class Unit : public eng::CircleBody, public UnitStats {
   bool _mask_valid = false;
 
   // ---- Tick, decision, attack and drawing state ----
+  ChipRef _targeting_chip;
+  ChipRef _movement_chip;
   double _cooldown = 0.0;
   double _flash = 0.0;
   eng::Handle<Unit> _target;

@@ -36,6 +36,7 @@ struct UnitTestAccess {
   static bool should_flee(Unit& u) { return u._should_flee(); }
   static const eng::Handle<Unit>& target(const Unit& u) { return u._target; }
   static void set_target(Unit& u, eng::Handle<Unit> v) { u._target = std::move(v); }
+  static void set_targeting_chip(Unit& u, ChipRef chip) { u._targeting_chip = std::move(chip); }
   static const eng::Handle<Unit>& taunt_src(const Unit& u) { return u._taunt_src; }
   static void set_taunt_src(Unit& u, eng::Handle<Unit> v) { u._taunt_src = std::move(v); }
   static double taunt_timer(const Unit& u) { return u._taunt_timer; }

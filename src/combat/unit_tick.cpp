@@ -162,7 +162,7 @@ Unit* Unit::_closest_support_enemy(const UnitList& units) const {
 }
 
 Unit* Unit::_pick_target() {
-  current_targeting_chip = nullptr;
+  _targeting_chip = nullptr;
   const UnitList opponents = _list_opponents();
   if (opponents.empty()) return nullptr;
 
@@ -180,7 +180,7 @@ Unit* Unit::_pick_target() {
     Unit* best = nullptr;
     for (Unit* u : opponents)
       if (!best || u->hp < best->hp) best = u;
-    current_targeting_chip = chip;
+    _targeting_chip = chip;
     return best;
   }
 
@@ -194,7 +194,7 @@ Unit* Unit::_pick_target() {
       if (!best || u->max_hp > best->max_hp || (u->max_hp == best->max_hp && u->hp > best->hp))
         best = u;
     }
-    current_targeting_chip = chip;
+    _targeting_chip = chip;
     return best;
   }
 
@@ -214,7 +214,7 @@ Unit* Unit::_pick_target() {
     Unit* found = rule.tag ? _closest_enemy_with_tag(opponents, rule.tag)
                            : _closest_support_enemy(opponents);
     if (found) {
-      current_targeting_chip = chip;
+      _targeting_chip = chip;
       return found;
     }
   }
@@ -227,7 +227,7 @@ Unit* Unit::_pick_target() {
       _random_target = held;
       _random_target_timer = RANDOM_RETARGET_INTERVAL;
     }
-    current_targeting_chip = chip;
+    _targeting_chip = chip;
     return held;
   }
 
@@ -241,7 +241,7 @@ Unit* Unit::_pick_target() {
     if (healer) return healer;
   }
 
-  current_targeting_chip = _chip_with_behavior(Behavior::CLOSEST_ENEMY);
+  _targeting_chip = _chip_with_behavior(Behavior::CLOSEST_ENEMY);
   return unit_queries::nearest(arena(), opponents, position, [](const Unit*, double) { return true; });
 }
 

@@ -46,8 +46,8 @@ TEST_F(MovementTest, KeepDistanceKitesAroundThePreferredDistance) {
     if (c.expected != 0) {
       EXPECT_NEAR(u->velocity.length(), 120.0, 1e-9);
     }
-    ASSERT_NE(u->current_movement_chip, nullptr);
-    EXPECT_EQ(u->current_movement_chip->behavior, Behavior::KEEP_DISTANCE);
+    ASSERT_NE(u->movement_chip(), nullptr);
+    EXPECT_EQ(u->movement_chip()->behavior, Behavior::KEEP_DISTANCE);
     u->hp = 0;
     t->hp = 0;
     y += 90;
@@ -70,7 +70,7 @@ TEST_F(MovementTest, AggressiveApproachesToEightyFivePercentOfReach) {
     put_off_schedule(u);
     UnitTestAccess::evaluate_chips(*u, 0.0);
     EXPECT_EQ(heading(u, t), c.expected) << c.distance;
-    EXPECT_EQ(u->current_movement_chip, u->chips[0]);
+    EXPECT_EQ(u->movement_chip(), u->chips[0]);
     u->hp = 0;
     t->hp = 0;
     y += 200;
@@ -92,8 +92,8 @@ TEST_F(MovementTest, HitAndRunRetreatsWithoutAttackingThenReturns) {
   tick(20);  // 1/3 s: still retreating, never attacking despite the short cooldown
   EXPECT_EQ(attacks, 1);
   EXPECT_GT(u->position.distance_to(t->position), start + 30.0);
-  ASSERT_NE(u->current_movement_chip, nullptr);
-  EXPECT_EQ(u->current_movement_chip->behavior, Behavior::HIT_AND_RUN);
+  ASSERT_NE(u->movement_chip(), nullptr);
+  EXPECT_EQ(u->movement_chip()->behavior, Behavior::HIT_AND_RUN);
   tick(120);
   EXPECT_GE(attacks, 2);  // came back after the retreat and struck again
 }
@@ -116,8 +116,8 @@ TEST_F(MovementTest, LowHealthFlightRunsAwayForTwoAndAHalfSeconds) {
   tick(2);
   EXPECT_TRUE(UnitTestAccess::flee_timer(*u) > 0.0);
   EXPECT_EQ(heading(u, t), -1);
-  ASSERT_NE(u->current_movement_chip, nullptr);
-  EXPECT_EQ(u->current_movement_chip->behavior, Behavior::LOW_HP_FLEE);
+  ASSERT_NE(u->movement_chip(), nullptr);
+  EXPECT_EQ(u->movement_chip()->behavior, Behavior::LOW_HP_FLEE);
   tick(140);
   EXPECT_EQ(attacks, 0);
   EXPECT_TRUE(UnitTestAccess::flee_timer(*u) > 0.0);
@@ -187,7 +187,7 @@ TEST_F(MovementTest, FormationFollowsTheFrontlineAllyNearestTheTarget) {
   put_off_schedule(u);
   UnitTestAccess::evaluate_chips(*u, 0.0);
   EXPECT_NEAR(u->velocity.x, 120.0, 1e-9);  // toward the ally (same line here)
-  EXPECT_EQ(u->current_movement_chip->behavior, Behavior::PACK_FOLLOW);
+  EXPECT_EQ(u->movement_chip()->behavior, Behavior::PACK_FOLLOW);
   u->position = {1150, 500};  // within the stand-off of the ally
   UnitTestAccess::evaluate_chips(*u, 0.0);
   EXPECT_NEAR(u->velocity.length(), 0.0, 1e-9);

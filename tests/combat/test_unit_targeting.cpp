@@ -47,7 +47,7 @@ TEST_F(TargetChoiceTest, EachTargetingChipPicksItsKind) {
     const char* name;
     std::vector<Behavior> chips;
     Unit* Field::*expected;
-    bool chip_set;  // current_targeting_chip is the first chip of the deciding rule
+    bool chip_set;  // targeting_chip() is the first chip of the deciding rule
     Behavior deciding;
   };
   const Case cases[] = {
@@ -74,10 +74,10 @@ TEST_F(TargetChoiceTest, EachTargetingChipPicksItsKind) {
     Unit* t = UnitTestAccess::pick_target(*u);
     EXPECT_EQ(t, f.*(c.expected)) << c.name;
     if (c.chip_set) {
-      ASSERT_NE(u->current_targeting_chip, nullptr) << c.name;
-      EXPECT_EQ(u->current_targeting_chip->behavior, c.deciding) << c.name;
+      ASSERT_NE(u->targeting_chip(), nullptr) << c.name;
+      EXPECT_EQ(u->targeting_chip()->behavior, c.deciding) << c.name;
     } else {
-      EXPECT_EQ(u->current_targeting_chip, nullptr) << c.name;
+      EXPECT_EQ(u->targeting_chip(), nullptr) << c.name;
     }
     u->queue_free();
   }
@@ -89,15 +89,15 @@ TEST_F(TargetChoiceTest, TagRulesFallThroughWhenNobodyQualifies) {
   Unit* u = still(Unit::Team::PLAYER, CENTER,
                   {chip(Behavior::SKIRMISHER), chip(Behavior::TARGET_SUMMONER), chip(Behavior::CLOSEST_ENEMY)});
   EXPECT_EQ(UnitTestAccess::pick_target(*u), near);
-  ASSERT_NE(u->current_targeting_chip, nullptr);
-  EXPECT_EQ(u->current_targeting_chip->behavior, Behavior::CLOSEST_ENEMY);
+  ASSERT_NE(u->targeting_chip(), nullptr);
+  EXPECT_EQ(u->targeting_chip()->behavior, Behavior::CLOSEST_ENEMY);
 }
 
 TEST_F(TargetingTest, NoOpponentsNoTargetAndChipCleared) {
   Unit* u = still(Unit::Team::PLAYER, CENTER, {chip(Behavior::LOWEST_HP_ENEMY)});
-  u->current_targeting_chip = u->chips[0];
+  UnitTestAccess::set_targeting_chip(*u, u->chips[0]);
   EXPECT_EQ(UnitTestAccess::pick_target(*u), nullptr);
-  EXPECT_EQ(u->current_targeting_chip, nullptr);
+  EXPECT_EQ(u->targeting_chip(), nullptr);
 }
 
 TEST_F(TargetingTest, TankBusterIgnoresSummonedWhileOthersLive) {
@@ -129,7 +129,7 @@ TEST_F(TargetingTest, SquadPrefersAnEnemyHealerInRangeEnemiesDoNot) {
   Unit* hero = still(Unit::Team::PLAYER, CENTER, {chip(Behavior::CLOSEST_ENEMY)},
                      [](Unit& x) { x.attack_range = 100; });
   EXPECT_EQ(UnitTestAccess::pick_target(*hero), healer);
-  EXPECT_EQ(hero->current_targeting_chip, nullptr);
+  EXPECT_EQ(hero->targeting_chip(), nullptr);
   hero->attack_range = 80;  // now out of effective range (reach would still cover it)
   EXPECT_EQ(UnitTestAccess::pick_target(*hero), brawler);
 
@@ -147,7 +147,7 @@ TEST_F(TargetingTest, TauntOverridesChipsButNotHealers) {
   UnitTestAccess::set_taunt_src(*u, eng::Handle<Unit>(taunter));
   UnitTestAccess::set_taunt_timer(*u, 1.0);
   EXPECT_EQ(UnitTestAccess::pick_target(*u), taunter);
-  EXPECT_EQ(u->current_targeting_chip, nullptr);
+  EXPECT_EQ(u->targeting_chip(), nullptr);
   UnitTestAccess::set_taunt_timer(*u, 0.0);
   EXPECT_EQ(UnitTestAccess::pick_target(*u), near);  // lowest: both full, first in list order
 
@@ -182,7 +182,7 @@ TEST_F(TargetingTest, RandomTargetIsHeldUntilItsTimeRunsOutOrItFalls) {
   tick(2);
   Unit* first = UnitTestAccess::target(*u).get();
   ASSERT_NE(first, nullptr);
-  ASSERT_EQ(u->current_targeting_chip->behavior, Behavior::TARGET_RANDOM);
+  ASSERT_EQ(u->targeting_chip()->behavior, Behavior::TARGET_RANDOM);
   for (int i = 0; i < 80; ++i) {  // about 1.33 s, re-chosen every 4th tick
     tick();
     ASSERT_EQ(UnitTestAccess::target(*u).get(), first) << "tick " << i;
@@ -227,10 +227,10 @@ TEST_F(TargetingTest, NeighbouringInstanceNumbersReChooseOnDifferentFrames) {
   auto scheduled_frames = [&](Unit* u) {
     std::vector<uint64_t> frames;
     for (int i = 0; i < 8; ++i) {
-      u->current_targeting_chip = chip(Behavior::SECOND_CLOSEST);  // cleared only by a pick
+      UnitTestAccess::set_targeting_chip(*u, chip(Behavior::SECOND_CLOSEST));  // cleared only by a pick
       uint64_t f = tree.get_physics_frames();
       UnitTestAccess::evaluate_chips(*u, 0.0);
-      if (!u->current_targeting_chip) frames.push_back(f);
+      if (!u->targeting_chip()) frames.push_back(f);
       tick();
     }
     return frames;
