@@ -6,11 +6,13 @@
 //
 // Code layout: unit.cpp (record, set-up, chip operations), unit_tick.cpp (tick, targeting,
 // separation, clamp), unit_chips.cpp (decision step), unit_combat.cpp (attack, damage intake,
-// healing, damage factors), unit_factory.cpp. The chip effects of later rules live in their own
-// files (unit_visual, unit_pulses, unit_hit_effects, unit_blink, unit_poison, unit_death,
-// unit_summons) behind the member functions declared below, each on its own piece of state
-// (unit_parts.h). All state is private: game code uses the public operations, tests and
-// developer scenes the named steps of unit_test_access.h.
+// healing, damage factors), unit_stats (the definition's stats, a value), unit_factory.cpp.
+// The chip effects of later rules live in their own files (unit_visual, unit_pulses,
+// unit_hit_effects, unit_blink, unit_poison, unit_death, unit_summons) behind the member
+// functions declared below, each on its own piece of state (unit_parts.h). That inner state
+// is private: game code uses the public operations, tests and developer scenes the named steps
+// of unit_test_access.h. The stats, health, chips and the run controller's fields are still
+// plain data.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -242,8 +244,8 @@ class Unit : public eng::CircleBody, public UnitStats {
   void take_damage(double amount, Unit* source, bool bypass_mitigation = false,
                    bool execute_hit = false);
   void heal(double amount);
-  // Poisons the unit (unit_poison.cpp): the stronger poison wins, a weaker one refreshes the
-  // duration; the source is credited for the ticks.
+  // Poisons the unit (unit_poison.cpp): the stronger rate and the longer time win, and the
+  // last poisoner (null for a sourceless cloud) takes the credit for the ticks.
   void apply_poison(Unit* source, double dps, double duration) { _apply_poison(source, dps, duration); }
   void clear_poison();
   void reset_summon_state();
