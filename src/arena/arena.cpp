@@ -115,7 +115,7 @@ const std::vector<Unit*>* Arena::aegis_carriers(int team) {
   if (cache.aegis_frame != frame || cache.aegis_resolve_serial != cache.resolve_serial) {
     cache.aegis.clear();
     for (Unit* u : list->units)
-      if (u->_chip_with_behavior(Behavior::AEGIS)) cache.aegis.push_back(u);
+      if (u->chip_with_behavior(Behavior::AEGIS)) cache.aegis.push_back(u);
     cache.aegis_frame = frame;
     cache.aegis_resolve_serial = cache.resolve_serial;
   }
@@ -150,8 +150,7 @@ const UnitGrid* Arena::_grid(TeamCache& cache) {
     cache.grid_serial = next_grid_serial();
     if (cache.grid->build(list->units)) {
       for (size_t i = 0; i < list->units.size(); ++i) {
-        list->units[i]->_grid_slot = static_cast<uint32_t>(i);
-        list->units[i]->_grid_serial = cache.grid_serial;
+        list->units[i]->set_grid_entry(static_cast<uint32_t>(i), cache.grid_serial);
       }
     }
   }
@@ -185,10 +184,10 @@ const UnitGrid* Arena::grid_of(const UnitList& list) {
 }
 
 void Arena::note_unit_moved(const Unit* unit) {
-  if (!unit || unit->_grid_serial == 0) return;
+  if (!unit || unit->grid_serial() == 0) return;
   for (TeamCache* cache : {&_player_cache, &_enemy_cache}) {
-    if (cache->grid && cache->grid_built && cache->grid_serial == unit->_grid_serial) {
-      cache->grid->moved(unit->_grid_slot, unit);
+    if (cache->grid && cache->grid_built && cache->grid_serial == unit->grid_serial()) {
+      cache->grid->moved(unit->grid_slot(), unit);
       return;
     }
   }

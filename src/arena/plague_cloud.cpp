@@ -43,7 +43,7 @@ void PlagueCloud::_poison_pass() {
   const double r2 = _radius * _radius;
   for (Unit* u : arena->opponents_view(_team)) {
     if (u->hp <= 0.0 || u->position.distance_squared_to(position) > r2) continue;
-    u->_apply_poison(nullptr, rate, Unit::POISON_DURATION);
+    u->apply_poison(nullptr, rate, Unit::POISON_DURATION);
   }
 }
 

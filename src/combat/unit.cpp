@@ -40,20 +40,20 @@ void Unit::_build_chip_list(const std::vector<ChipRef>& player_chips) {
 void Unit::_arm_periodic_timers() {
   struct Arm {
     Behavior behavior;
-    double Unit::*timer;
+    double* timer;
   };
-  static constexpr Arm ARMS[] = {
-      {Behavior::PERIODIC_PULSE, &Unit::_pulse_timer},
-      {Behavior::PERIODIC_AURA_PULSE, &Unit::_aura_pulse_timer},
-      {Behavior::HEAL_AURA_PULSE, &Unit::_heal_aura_timer},
-      {Behavior::CLEANSE_PULSE, &Unit::_cleanse_pulse_timer},
-      {Behavior::SUMMON, &Unit::_summon_timer},
-      {Behavior::RAISE_DEAD, &Unit::_raise_dead_timer},
-      {Behavior::HARVEST, &Unit::_harvest_timer},
+  const Arm arms[] = {
+      {Behavior::PERIODIC_PULSE, &_pulses.pulse_timer},
+      {Behavior::PERIODIC_AURA_PULSE, &_pulses.aura_timer},
+      {Behavior::HEAL_AURA_PULSE, &_pulses.heal_aura_timer},
+      {Behavior::CLEANSE_PULSE, &_pulses.cleanse_timer},
+      {Behavior::SUMMON, &_summons.summon_timer},
+      {Behavior::RAISE_DEAD, &_summons.raise_dead_timer},
+      {Behavior::HARVEST, &_pulses.harvest_timer},
   };
-  for (const Arm& a : ARMS) {
+  for (const Arm& a : arms) {
     ChipRef chip = _chip_with_behavior(a.behavior);
-    if (chip) this->*(a.timer) = chip->effective_param();
+    if (chip) *a.timer = chip->effective_param();
   }
 }
 

@@ -6,19 +6,26 @@
 //
 // Code layout: unit.cpp (record, set-up, chip operations), unit_tick.cpp (tick, targeting,
 // separation, clamp), unit_chips.cpp (decision step), unit_combat.cpp (attack, damage intake,
-// healing, damage factors), unit_factory.cpp. The chip effects of later rules live in their own
-// files (unit_visual, unit_pulses, unit_hit_effects, unit_blink, unit_poison, unit_death,
-// unit_summons) behind the member functions declared below.
+// healing, damage factors), unit_stats (the definition's stats, a value), unit_factory.cpp.
+// The chip effects of later rules live in their own files (unit_visual, unit_pulses,
+// unit_hit_effects, unit_blink, unit_poison, unit_death, unit_summons) behind the member
+// functions declared below, each on its own piece of state (unit_parts.h). That inner state
+// is private: game code uses the public operations, tests and developer scenes the named steps
+// of unit_test_access.h. The stats, health, chips and the run controller's fields are still
+// plain data.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arena/damage_number.h"
 #include "arena/unit_list.h"
+#include "combat/unit_parts.h"
+#include "combat/unit_stats.h"
 #include "data/chip.h"
 #include "engine/core/body.h"
 #include "engine/core/math.h"
@@ -26,6 +33,7 @@
 #include "engine/core/signal.h"
 
 class Arena;
+struct EvolutionMult;
 namespace eng {
 class AnimatedSprite2D;
 class Canvas;
@@ -42,10 +50,10 @@ class SeparationConfig {
   static constexpr double ENEMY_WEIGHT = 3.0;
 };
 
-class Unit : public eng::CircleBody {
+class Unit : public eng::CircleBody, public UnitStats {
  public:
   enum class Team : int { PLAYER = 0, ENEMY = 1 };
-  enum class TeleportPhase : int { NONE = 0, VANISHING, ARRIVING };
+  using TeleportPhase = ::TeleportPhase;
 
   // ---- Constants ----
   static constexpr bool SHOP_DEBUG = false;
@@ -171,34 +179,13 @@ class Unit : public eng::CircleBody {
   eng::Signal<Unit*, Unit*> killed;                // attacker (or nullptr), victim
   eng::Signal<Unit*, double> healed;               // unit, health restored
 
-  // ---- Identity, stats and looks (copied from the definition by UnitFactory::build) ----
-  Team team = Team::PLAYER;
-  std::string def_id;
-  std::string display_name = "Unit";
-  double max_hp = 100.0;
-  double speed = 120.0;
-  double attack_damage = 10.0;
-  double attack_cooldown = 1.0;
-  double attack_range = 40.0;
-  double body_radius = 16.0;
-  eng::Color body_color = {0.3f, 0.6f, 0.95f, 1.0f};
-  bool is_healer = false;
-  std::string animation_dir;
-  std::string custom_visual_script;
-  double anim_sprite_scale = 0.5;
-  double anim_fps_scale = 1.0;
-  std::vector<int64_t> row_by_dir;
-  std::string projectile_dir;
-  double projectile_scale = 1.0;
-  double projectile_speed = 1100.0;
-  bool projectile_rotate = false;
-  std::string impact_dir;
-  double impact_scale = 1.0;
-  double projectile_lob_height = 0.0;
-  std::vector<std::string> tags;
-  std::vector<ChipRef> signature_chips;
+  // ---- Identity, stats and looks: the UnitStats base (unit_stats.h), a value the factory
+  // takes from the definition ----
+  const UnitStats& stats() const { return *this; }
+  void set_stats(UnitStats stats) { static_cast<UnitStats&>(*this) = std::move(stats); }
 
   // ---- Set by the run controller and other callers ----
+  Team team = Team::PLAYER;  // the factory's side; setup may change it
   double heal_output_mult = 1.0;
   int64_t emergency_revive_charges = 0;
   double emergency_revive_frac = 0.3;
@@ -212,15 +199,85 @@ class Unit : public eng::CircleBody {
   // ---- Live state ----
   double hp = 100.0;
   std::vector<ChipRef> chips;  // player chips in slot order, then the signature chips
+
+  // ---- Set-up and chip operations (unit.cpp) ----
+  // Binds the unit to the arena and team, builds `chips` (player chips then signature chips),
+  // arms the periodic timers, fills health, joins "units" and "team_<n>", takes its collision
+  // circle and builds its visual. The caller registers it with the arena afterwards.
+  void setup(Arena* arena, Team team, const std::vector<ChipRef>& player_chips);
+  void sync_player_chips(const std::vector<ChipRef>& player_chips);
+  int player_chip_count() const;
+  std::vector<ChipRef> get_player_chips() const;
+  bool add_player_chip(const ChipRef& chip);
+  bool replace_player_chip(int index, const ChipRef& chip);
+  void reset_once_per_battle_flags();
+  bool is_summoned() const { return _summons.is_summoned; }
+  // The loadout slot of the hero whose chip summoned this unit; -1 for none.
+  int64_t summoner_slot() const { return _summons.summoner_slot; }
+  bool has_tag(const std::string& tag) const;
+
+  // What the chips carry: the first chip with a behaviour, and its effective parameter.
+  bool has_behavior(Behavior b) const { return _has_behavior(b); }
+  ChipRef chip_with_behavior(Behavior b) const { return _chip_with_behavior(b); }
+  double param_of(Behavior b, double fallback) const { return _param_of(b, fallback); }
+  // The chips that decided the last target pick and the last movement step; null for none.
+  const ChipRef& targeting_chip() const { return _targeting_chip; }
+  const ChipRef& movement_chip() const { return _movement_chip; }
+
+  // The arena given to setup, while it exists.
+  Arena* arena() const;
+  bool is_alive() const { return hp > 0.0; }
+  // Stable per-unit number spreading units over the decision schedule.
+  // Fixed for the unit's life and distinct between units; counted per process so the decision
+  // stagger follows the order units were built in, not how many engine objects exist.
+  uint64_t instance_number() const { return _instance_number; }
+
+  // This unit's entry in its side's neighbourhood grid (Arena::grid_of), and which grid.
+  uint32_t grid_slot() const { return _grid_slot; }
+  uint64_t grid_serial() const { return _grid_serial; }
+  void set_grid_entry(uint32_t slot, uint64_t serial) {
+    _grid_slot = slot;
+    _grid_serial = serial;
+  }
+
+  // ---- Damage and healing (unit_combat.cpp) ----
+  void take_damage(double amount, Unit* source, bool bypass_mitigation = false,
+                   bool execute_hit = false);
+  void heal(double amount);
+  // Poisons the unit (unit_poison.cpp): the stronger rate and the longer time win, and the
+  // last poisoner (null for a sourceless cloud) takes the credit for the ticks.
+  void apply_poison(Unit* source, double dps, double duration) { _apply_poison(source, dps, duration); }
+  void clear_poison();
+  void reset_summon_state();
+  bool has_sprite() const;
+
+  const char* get_class() const override { return "Unit"; }
+
+  static constexpr double HEALTH_BAR_HEIGHT = 4.0;
+  static constexpr double HEALTH_BAR_GAP = 14.0;
+  static constexpr double HEALTH_BAR_HEAD_GAP = 3.0;
+  static constexpr int SPRITE_Z_OFFSET = -1;
+  static constexpr double ATTACK_LINE_WIDTH = 2.0;
+  static constexpr double WALK_SPEED_SQ = 25.0;  // above 5 px/s a unit walks
+  static constexpr int16_t ANIM_NOT_LOOKED_UP = UnitLooks::NOT_LOOKED_UP;
+  static constexpr int ANIM_LOOKUP_SIZE = UnitLooks::LOOKUP_SIZE;  // sheet states x facings
+
+ private:
+  // Tests and developer scenes drive the steps below through this (unit_test_access.h).
+  friend struct UnitTestAccess;
+  // The veteran and evolution formulas keep their baselines here.
+  friend void apply_vet_bonuses(Unit& u);
+  friend void apply_evolution(Unit& u, const EvolutionMult& row);
+
   // One bit per behaviour the chips carry, taken at the start of the unit's own tick: the tick
   // asks a score of times which chips there are. Only used while `_mask_valid` (the tick runs
   // and no chip operation has changed the list since).
   uint64_t _tick_behaviors = 0;
   bool _mask_valid = false;
-  ChipRef current_targeting_chip;
-  ChipRef current_movement_chip;
 
   // ---- Tick, decision, attack and drawing state ----
+  ChipRef _targeting_chip;
+  ChipRef _movement_chip;
   double _cooldown = 0.0;
   double _flash = 0.0;
   eng::Handle<Unit> _target;
@@ -234,26 +291,6 @@ class Unit : public eng::CircleBody {
   eng::Vec2 _hold_ground_anchor = eng::Vec2::inf();
   int64_t _ai_stagger_phase = -1;
   eng::Vec2 _cached_separation_offset;
-  eng::Handle<eng::Node2D> _anim;  // the sprite child, when one was built
-  eng::ObjectId _built_sprite_id = 0;  // the AnimatedSprite2D _build_sprite made
-  int64_t _facing_dir = 2;
-  // The last vector turned into a facing (none yet: never equal to any), and that facing.
-  eng::Vec2 _facing_seen{std::numeric_limits<double>::quiet_NaN(), 0.0};
-  int64_t _facing_seen_dir = 2;
-  std::string _anim_state = "idle";
-  double _anim_override_timer = 0.0;
-  static constexpr int16_t ANIM_NOT_LOOKED_UP = -2;
-  static constexpr int ANIM_LOOKUP_SIZE = 5 * 8;  // sheet states x facings
-  mutable const eng::SpriteFrames* _anim_lookup_set = nullptr;
-  mutable uint64_t _anim_lookup_version = 0;
-  mutable std::array<int16_t, ANIM_LOOKUP_SIZE> _anim_lookup{};
-  // The looping animation the sprite was last seen playing, and the sprite's change count then:
-  // while both hold, asking for it again changes nothing.
-  int _held_anim = -1;
-  uint64_t _held_changes = 0;
-  const eng::SpriteFrames* _held_set = nullptr;
-  uint64_t _held_version = 0;
-  bool _has_custom_visual = false;
   eng::Handle<Unit> _last_damage_source;
   eng::Vec2 _last_valid_pos;
   double _attack_pause_timer = 0.0;
@@ -261,80 +298,42 @@ class Unit : public eng::CircleBody {
   uint32_t _grid_slot = 0;
   uint64_t _grid_serial = 0;
 
-  // ---- Chip effect state ----
-  TeleportPhase _teleport_phase = TeleportPhase::NONE;
-  double _teleport_phase_timer = 0.0;
-  eng::Vec2 _teleport_destination;
-  eng::Vec2 _knockback_velocity;
-  double _knockback_timer = 0.0;
-  double _harvest_timer = 0.0;
+  // ---- Chip effect state (the pieces are in unit_parts.h) ----
+  UnitPoison _poison;
+  UnitTeleport _teleport;
+  UnitKnockback _knockback;
+  UnitDeath _death;
+  UnitSummons _summons;
+  UnitPulses _pulses;
+  UnitLooks _looks;
+  UnitBaselines _baselines;
   bool _second_wind_used = false;
   bool _shield_used = false;
   double _shield_cooldown_remaining = 0.0;
   bool _panic_used = false;
   double _parry_cooldown_remaining = 0.0;
-  int64_t _split_depth = 0;
-  bool _reanimate_used = false;
-  bool _ever_summoned = false;
   bool _ever_healed_ally = false;
-  int64_t _reanimate_phase = 0;
-  double _reanimate_timer = 0.0;
-  double _reanimate_target_hp = 0.0;
-  bool _dying = false;
-  double _dying_timer = 0.0;
-  int64_t _saved_collision_layer = -1;
-  int64_t _saved_collision_mask = -1;
-  double _pulse_timer = 0.0;
-  bool _pulse_telegraph_active = false;
-  double _aura_pulse_timer = 0.0;
-  double _heal_aura_timer = 0.0;
-  double _cleanse_pulse_timer = 0.0;
   bool _first_strike_used = false;
   eng::Handle<Unit> _taunt_src;
   double _taunt_timer = 0.0;
   eng::Handle<Unit> _random_target;
   double _random_target_timer = 0.0;
-  eng::Handle<Unit> _poison_source;
-  double _poison_dps = 0.0;
-  double _poison_remaining = 0.0;
-  double _poison_tick_timer = 0.0;
-  double _summon_timer = 0.0;
-  std::vector<eng::Handle<Unit>> _summoned;
-  bool _is_summoned = false;
-  int64_t _summoner_slot = -1;
-  double _raise_dead_timer = 0.0;
-  std::vector<eng::Handle<Unit>> _raised;
   double _momentum_timer = 0.0;
   bool _momentum_charged = false;
   bool _last_stand_used = false;
   bool _last_stand_active = false;
   double _last_stand_timer = 0.0;
-  double _teleport_cooldown_remaining = 0.0;
   int64_t _frenzy_stacks = 0;
   double _hex_reduction_frac = 0.0;
   double _hex_timer = 0.0;
   double _freeze_timer = 0.0;
 
-  // Baselines of the evolution and veteran stat formulas; -1 = not captured yet.
-  double _baseline_max_hp = -1.0;
-  double _baseline_attack_damage = -1.0;
-  double _vet_baseline_max_hp = -1.0;
-  double _vet_baseline_attack_damage = -1.0;
-  double _vet_baseline_speed = -1.0;
 
-  // ---- Set-up and chip operations (unit.cpp) ----
-  // Binds the unit to the arena and team, builds `chips` (player chips then signature chips),
-  // arms the periodic timers, fills health, joins "units" and "team_<n>", takes its collision
-  // circle and builds its visual. The caller registers it with the arena afterwards.
-  void setup(Arena* arena, Team team, const std::vector<ChipRef>& player_chips);
-  void sync_player_chips(const std::vector<ChipRef>& player_chips);
-  int player_chip_count() const;
-  std::vector<ChipRef> get_player_chips() const;
-  bool add_player_chip(const ChipRef& chip);
-  bool replace_player_chip(int index, const ChipRef& chip);
-  void reset_once_per_battle_flags();
-  bool is_summoned() const { return _is_summoned; }
-  bool has_tag(const std::string& tag) const;
+  const uint64_t _instance_number = next_instance_number();
+  static uint64_t next_instance_number() {
+    static uint64_t next = 1;
+    return next++;
+  }
 
   // The mask answers most asks during a tick without a call or a walk over the chips.
   bool _has_behavior(Behavior b) const { return _mask_may_have(b) && _find_behavior(b); }
@@ -354,20 +353,11 @@ class Unit : public eng::CircleBody {
   bool _find_behavior(Behavior b) const;
   ChipRef _find_chip_with(Behavior b) const;
   double _find_param(Behavior b, double fallback) const;
-
-
-  // The arena given to setup, while it exists.
-  Arena* arena() const;
-  bool is_alive() const { return hp > 0.0; }
-  // Stable per-unit number spreading units over the decision schedule.
-  // Fixed for the unit's life and distinct between units; counted per process so the decision
-  // stagger follows the order units were built in, not how many engine objects exist.
-  uint64_t instance_number() const { return _instance_number; }
-  const uint64_t _instance_number = next_instance_number();
-  static uint64_t next_instance_number() {
-    static uint64_t next = 1;
-    return next++;
-  }
+  void _build_chip_list(const std::vector<ChipRef>& player_chips);
+  void _arm_periodic_timers();
+  void _report_achievement(const std::string& id);
+  void _report_achievements(const std::vector<std::string>& ids);
+  void _report_enemy_death_achievements();
 
   // ---- The tick, targeting, separation, clamp (unit_tick.cpp) ----
   void _physics_process(double delta) override;
@@ -389,12 +379,10 @@ class Unit : public eng::CircleBody {
   double _effective_range() const;
   double _reach_to(const Unit* target) const;
   Unit* _closest_opponent_in_attack_reach() const;
+  void _decision_attack(Unit* target, double d, bool fleeing);
 
-  // ---- Attack, damage, healing, damage factors (unit_combat.cpp) ----
+  // ---- Attack and damage factors (unit_combat.cpp) ----
   void _perform_attack(Unit* victim);
-  void take_damage(double amount, Unit* source, bool bypass_mitigation = false,
-                   bool execute_hit = false);
-  void heal(double amount);
   double _damage_multiplier(const Unit* victim) const;
   bool _execute_will_fire(const Unit* victim) const;
   bool _is_role_tank(const Unit* victim) const;
@@ -405,7 +393,6 @@ class Unit : public eng::CircleBody {
   void _update_animation(double delta);
   void _play_one_shot(const std::string& state);
   double _die_anim_duration() const;
-  bool has_sprite() const;
   // Turns a unit with a sprite toward a world position.
   void _face_toward(eng::Vec2 world_pos);
   void _play_anim(const std::string& state);
@@ -419,14 +406,8 @@ class Unit : public eng::CircleBody {
   // Hands the sprite its tint before the frame is drawn.
   void _process(double delta) override;
   void _draw(eng::Canvas& canvas) override;
-  static constexpr double HEALTH_BAR_HEIGHT = 4.0;
-  static constexpr double HEALTH_BAR_GAP = 14.0;
-  static constexpr double HEALTH_BAR_HEAD_GAP = 3.0;
-  static constexpr int SPRITE_Z_OFFSET = -1;
   // Local y of the health bar's top edge: above the body circle, and above the figure's head.
   double _health_bar_top() const;
-  static constexpr double ATTACK_LINE_WIDTH = 2.0;
-  static constexpr double WALK_SPEED_SQ = 25.0;  // above 5 px/s a unit walks
 
   // ---- Pulses and bursts (unit_pulses.cpp) ----
   void _fire_panic_burst();
@@ -460,7 +441,6 @@ class Unit : public eng::CircleBody {
   // ---- Poison (unit_poison.cpp) ----
   void _apply_poison(Unit* source, double dps, double duration);
   void _tick_poison(double delta);
-  void clear_poison();
   void _fire_plague_cloud();
 
   // ---- Death and reanimation (unit_death.cpp) ----
@@ -474,20 +454,9 @@ class Unit : public eng::CircleBody {
   // ---- Summons and raised dead (unit_summons.cpp) ----
   void _tick_summon(double delta);
   void _tick_raise_dead(double delta);
-  void reset_summon_state();
   ChipRef _summon_chip() const;
   void _fire_summon();
   void _fire_raise_dead();
   void _on_summoned_died(Unit* unit);
   void _on_raised_died(Unit* unit);
-
-  const char* get_class() const override { return "Unit"; }
-
- private:
-  void _build_chip_list(const std::vector<ChipRef>& player_chips);
-  void _arm_periodic_timers();
-  void _report_achievement(const std::string& id);
-  void _report_achievements(const std::vector<std::string>& ids);
-  void _report_enemy_death_achievements();
-  void _decision_attack(Unit* target, double d, bool fleeing);
 };

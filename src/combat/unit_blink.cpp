@@ -34,33 +34,33 @@ void Unit::_fire_teleport() {
     const double d = away.length();
     if (d > 0.001) dir = away / d;
   }
-  _teleport_destination = position + dir * TELEPORT_HOP_DISTANCE;
+  _teleport.destination = position + dir * TELEPORT_HOP_DISTANCE;
 
   if (ChipRef c = _chip_with_behavior(Behavior::TELEPORT)) chip_fired.emit(c);
   _spawn_teleport_puff(position);
   _set_collidable(false);
-  _teleport_phase = TeleportPhase::VANISHING;
-  _teleport_phase_timer = TELEPORT_VANISH_SEC;
+  _teleport.phase = TeleportPhase::VANISHING;
+  _teleport.phase_timer = TELEPORT_VANISH_SEC;
 }
 
 void Unit::_tick_teleport_anim(double delta) {
-  const bool phase_over = effect_timer::run_down(_teleport_phase_timer, delta);
-  if (_teleport_phase == TeleportPhase::VANISHING) {
-    modulate.a = static_cast<float>(std::clamp(_teleport_phase_timer / TELEPORT_VANISH_SEC, 0.0, 1.0));
+  const bool phase_over = effect_timer::run_down(_teleport.phase_timer, delta);
+  if (_teleport.phase == TeleportPhase::VANISHING) {
+    modulate.a = static_cast<float>(std::clamp(_teleport.phase_timer / TELEPORT_VANISH_SEC, 0.0, 1.0));
     if (!phase_over) return;
-    position = _teleport_destination;
+    position = _teleport.destination;
     _clamp_to_arena();
     _spawn_teleport_puff(position);
-    _teleport_phase = TeleportPhase::ARRIVING;
-    _teleport_phase_timer = TELEPORT_ARRIVE_SEC;
+    _teleport.phase = TeleportPhase::ARRIVING;
+    _teleport.phase_timer = TELEPORT_ARRIVE_SEC;
     return;
   }
-  if (_teleport_phase == TeleportPhase::ARRIVING) {
+  if (_teleport.phase == TeleportPhase::ARRIVING) {
     modulate.a =
-        static_cast<float>(std::clamp(1.0 - _teleport_phase_timer / TELEPORT_ARRIVE_SEC, 0.0, 1.0));
+        static_cast<float>(std::clamp(1.0 - _teleport.phase_timer / TELEPORT_ARRIVE_SEC, 0.0, 1.0));
     if (!phase_over) return;
     modulate.a = 1.0f;
-    _teleport_phase = TeleportPhase::NONE;
+    _teleport.phase = TeleportPhase::NONE;
     _set_collidable(true);
   }
 }
@@ -97,19 +97,19 @@ void Unit::_spawn_teleport_puff(eng::Vec2 at) {
 void Unit::_set_collidable(bool on) {
   if (!on) {
     // Only the first switch-off saves, so the unit always returns to its original state.
-    if (_saved_collision_layer >= 0) return;
-    _saved_collision_layer = collision_layer;
-    _saved_collision_mask = collision_mask;
+    if (_teleport.saved_collision_layer >= 0) return;
+    _teleport.saved_collision_layer = collision_layer;
+    _teleport.saved_collision_mask = collision_mask;
     collision_layer = 0;
     collision_mask = 0;
     // Often inside another unit's tick (a death): the others' slides must see it at once.
     sync_broad_phase();
     return;
   }
-  if (_saved_collision_layer < 0) return;
-  collision_layer = static_cast<uint32_t>(_saved_collision_layer);
-  collision_mask = static_cast<uint32_t>(_saved_collision_mask);
-  _saved_collision_layer = -1;
-  _saved_collision_mask = -1;
+  if (_teleport.saved_collision_layer < 0) return;
+  collision_layer = static_cast<uint32_t>(_teleport.saved_collision_layer);
+  collision_mask = static_cast<uint32_t>(_teleport.saved_collision_mask);
+  _teleport.saved_collision_layer = -1;
+  _teleport.saved_collision_mask = -1;
   sync_broad_phase();
 }

@@ -83,7 +83,7 @@ void Unit::_evaluate_chips(double delta) {
     _target = eng::Handle<Unit>(target);
   }
 
-  current_movement_chip = nullptr;
+  _movement_chip = nullptr;
   eng::Vec2 desired;
 
   if (target) {
@@ -98,10 +98,10 @@ void Unit::_evaluate_chips(double delta) {
       if (_hold_ground_anchor.is_inf() ||
           position.distance_to(_hold_ground_anchor) > HOLD_GROUND_DRIFT_TOLERANCE)
         _hold_ground_anchor = position;
-      current_movement_chip = hold;
+      _movement_chip = hold;
     } else if (fleeing || _retreat_timer > 0.0) {
       desired = -toward;
-      current_movement_chip = fleeing ? _chip_with_behavior(Behavior::LOW_HP_FLEE)
+      _movement_chip = fleeing ? _chip_with_behavior(Behavior::LOW_HP_FLEE)
                                       : _chip_with_behavior(Behavior::HIT_AND_RUN);
     } else if (ChipRef kite = _chip_with_behavior(Behavior::KEEP_DISTANCE)) {
       double cap = std::max(KITE_MIN_PREF_DIST, _effective_range() - KITE_RANGE_BUFFER);
@@ -110,7 +110,7 @@ void Unit::_evaluate_chips(double delta) {
         desired = toward;
       else if (d < preferred - KITE_DEADZONE)
         desired = -toward;
-      current_movement_chip = kite;
+      _movement_chip = kite;
     } else if (ChipRef pack = _chip_with_behavior(Behavior::PACK_FOLLOW)) {
       if (Unit* anchor = _pack_follow_anchor(target->position)) {
         if (d > reach && position.distance_to(anchor->position) > pack->effective_param())
@@ -118,10 +118,10 @@ void Unit::_evaluate_chips(double delta) {
       } else if (d > APPROACH_RANGE_FRAC * reach) {
         desired = toward;
       }
-      current_movement_chip = pack;
+      _movement_chip = pack;
     } else {
       if (d > APPROACH_RANGE_FRAC * reach) desired = toward;
-      current_movement_chip = _chip_with_behavior(Behavior::AGGRESSIVE);
+      _movement_chip = _chip_with_behavior(Behavior::AGGRESSIVE);
     }
 
     if (SeparationConfig::ENABLED && !hold) {

@@ -241,7 +241,7 @@ void Unit::_perform_attack(Unit* victim) {
 // ---- Damage intake --------------------------------------------------------------------------
 
 void Unit::take_damage(double amount, Unit* source, bool bypass_mitigation, bool execute_hit) {
-  if (hp <= 0.0 || _reanimate_phase != 0 || _teleport_phase != TeleportPhase::NONE) return;
+  if (hp <= 0.0 || _death.reanimate_phase != 0 || _teleport.phase != TeleportPhase::NONE) return;
 
   if constexpr (SHOP_DEBUG) {
     if (time_stopped()) {
@@ -249,7 +249,7 @@ void Unit::take_damage(double amount, Unit* source, bool bypass_mitigation, bool
                       "amount=%.2f source=%s poison_left=%.2f",
                       def_id.c_str(), team_label(team),
                       static_cast<unsigned long long>(instance_number()), hp, amount,
-                      source ? source->def_id.c_str() : "none", _poison_remaining);
+                      source ? source->def_id.c_str() : "none", _poison.remaining);
     }
   }
 
@@ -337,9 +337,9 @@ void Unit::take_damage(double amount, Unit* source, bool bypass_mitigation, bool
         _fire_second_wind();
       }
     }
-    if (hp > 0.0 && _teleport_cooldown_remaining <= 0.0) {
+    if (hp > 0.0 && _teleport.cooldown_remaining <= 0.0) {
       if (ChipRef c = _chip_with_behavior(Behavior::TELEPORT); c && crossed(c->effective_param())) {
-        _teleport_cooldown_remaining = TELEPORT_COOLDOWN;
+        _teleport.cooldown_remaining = TELEPORT_COOLDOWN;
         _fire_teleport();
       }
     }
@@ -348,9 +348,9 @@ void Unit::take_damage(double amount, Unit* source, bool bypass_mitigation, bool
   if (hp <= 0.0) {
     if (emergency_revive_charges > 0) {
       --emergency_revive_charges;
-      _poison_remaining = 0.0;
-      _poison_dps = 0.0;
-      _poison_source.reset();
+      _poison.remaining = 0.0;
+      _poison.dps = 0.0;
+      _poison.source.reset();
       hp = std::max(1.0, max_hp * emergency_revive_frac);
       _flash = FLASH_REVIVE;
       if (Arena* a = arena()) a->spawn_damage_number(get_global_position(), -hp);

@@ -96,8 +96,8 @@ void Unit::_apply_knockback_impulse(Unit* victim, double distance) {
   const double d = away.length();
   const eng::Vec2 dir = d <= COINCIDENT_DISTANCE ? eng::Vec2{1.0, 0.0} : away / d;
   // The slide decays linearly over its length, so twice the mean speed covers the distance.
-  victim->_knockback_velocity = dir * (2.0 * distance / KNOCKBACK_DURATION);
-  victim->_knockback_timer = KNOCKBACK_DURATION;
+  victim->_knockback.velocity = dir * (2.0 * distance / KNOCKBACK_DURATION);
+  victim->_knockback.timer = KNOCKBACK_DURATION;
   victim->_flash = KNOCKBACK_FLASH;
 }
 
@@ -110,7 +110,7 @@ void Unit::_fire_knockback(Unit* victim, double distance) {
 void Unit::_tick_harvest(double delta) {
   ChipRef chip = _chip_with_behavior(Behavior::HARVEST);
   if (!chip) return;
-  if (effect_timer::interval_elapsed(_harvest_timer, delta, chip->effective_param()))
+  if (effect_timer::interval_elapsed(_pulses.harvest_timer, delta, chip->effective_param()))
     _fire_harvest();
 }
 

@@ -11,36 +11,36 @@
 
 void Unit::_apply_poison(Unit* source, double dps, double duration) {
   // The last poisoner takes the credit, even a sourceless cloud.
-  _poison_source = eng::Handle<Unit>(source);
-  _poison_dps = std::max(_poison_dps, dps);
-  _poison_remaining = std::max(_poison_remaining, duration);
-  if (_poison_tick_timer <= TIMER_EPSILON) _poison_tick_timer = POISON_TICK_INTERVAL;
+  _poison.source = eng::Handle<Unit>(source);
+  _poison.dps = std::max(_poison.dps, dps);
+  _poison.remaining = std::max(_poison.remaining, duration);
+  if (_poison.tick_timer <= TIMER_EPSILON) _poison.tick_timer = POISON_TICK_INTERVAL;
   if (team == Team::PLAYER) {
     if (Arena* a = arena()) a->hero_poisoned_this_wave = true;
   }
 }
 
 void Unit::_tick_poison(double delta) {
-  if (_poison_remaining <= 0.0) return;
-  const bool ran_out = effect_timer::run_down(_poison_remaining, delta);
-  if (effect_timer::interval_elapsed(_poison_tick_timer, delta, POISON_TICK_INTERVAL)) {
-    const double damage = _poison_dps * POISON_TICK_INTERVAL;
-    if (damage > 0.0) take_damage(damage, _poison_source.get());
+  if (_poison.remaining <= 0.0) return;
+  const bool ran_out = effect_timer::run_down(_poison.remaining, delta);
+  if (effect_timer::interval_elapsed(_poison.tick_timer, delta, POISON_TICK_INTERVAL)) {
+    const double damage = _poison.dps * POISON_TICK_INTERVAL;
+    if (damage > 0.0) take_damage(damage, _poison.source.get());
   }
   // Cleared whenever the time is up, tick due or not: a spent rate or source left behind would
   // feed into the next poison's "larger of the two".
-  if (ran_out || _poison_remaining <= 0.0) {
-    _poison_remaining = 0.0;
-    _poison_dps = 0.0;
-    _poison_source.reset();
+  if (ran_out || _poison.remaining <= 0.0) {
+    _poison.remaining = 0.0;
+    _poison.dps = 0.0;
+    _poison.source.reset();
   }
 }
 
 void Unit::clear_poison() {
-  _poison_remaining = 0.0;
-  _poison_dps = 0.0;
-  _poison_source.reset();
-  _poison_tick_timer = 0.0;
+  _poison.remaining = 0.0;
+  _poison.dps = 0.0;
+  _poison.source.reset();
+  _poison.tick_timer = 0.0;
 }
 
 void Unit::_fire_plague_cloud() {

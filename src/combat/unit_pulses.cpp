@@ -45,18 +45,18 @@ void Unit::_fire_panic_burst() {
 void Unit::_tick_periodic_pulse(double delta) {
   ChipRef chip = _chip_with_behavior(Behavior::PERIODIC_PULSE);
   if (!chip) {
-    _pulse_telegraph_active = false;
+    _pulses.telegraph_active = false;
     return;
   }
-  if (effect_timer::interval_elapsed(_pulse_timer, delta, chip->effective_param())) {
-    _pulse_telegraph_active = false;
+  if (effect_timer::interval_elapsed(_pulses.pulse_timer, delta, chip->effective_param())) {
+    _pulses.telegraph_active = false;
     queue_redraw();
     _fire_periodic_pulse();
     return;
   }
-  const bool was_active = _pulse_telegraph_active;
-  _pulse_telegraph_active = _pulse_timer <= PULSE_TELEGRAPH_LEAD + TIMER_EPSILON;
-  if (_pulse_telegraph_active || was_active) queue_redraw();
+  const bool was_active = _pulses.telegraph_active;
+  _pulses.telegraph_active = _pulses.pulse_timer <= PULSE_TELEGRAPH_LEAD + TIMER_EPSILON;
+  if (_pulses.telegraph_active || was_active) queue_redraw();
 }
 
 void Unit::_fire_periodic_pulse() {
@@ -83,7 +83,7 @@ void Unit::_fire_periodic_pulse() {
 void Unit::_tick_aura_pulse(double delta) {
   ChipRef chip = _chip_with_behavior(Behavior::PERIODIC_AURA_PULSE);
   if (!chip) return;
-  if (effect_timer::interval_elapsed(_aura_pulse_timer, delta, chip->effective_param()))
+  if (effect_timer::interval_elapsed(_pulses.aura_timer, delta, chip->effective_param()))
     _fire_aura_pulse();
 }
 
@@ -102,7 +102,7 @@ void Unit::_fire_aura_pulse() {
 void Unit::_tick_heal_aura(double delta) {
   ChipRef chip = _chip_with_behavior(Behavior::HEAL_AURA_PULSE);
   if (!chip) return;
-  if (effect_timer::interval_elapsed(_heal_aura_timer, delta, chip->effective_param()))
+  if (effect_timer::interval_elapsed(_pulses.heal_aura_timer, delta, chip->effective_param()))
     _fire_heal_aura();
 }
 
@@ -128,7 +128,7 @@ void Unit::_fire_heal_aura() {
 void Unit::_tick_cleanse_pulse(double delta) {
   ChipRef chip = _chip_with_behavior(Behavior::CLEANSE_PULSE);
   if (!chip) return;
-  if (effect_timer::interval_elapsed(_cleanse_pulse_timer, delta, chip->effective_param()))
+  if (effect_timer::interval_elapsed(_pulses.cleanse_timer, delta, chip->effective_param()))
     _fire_cleanse_pulse();
 }
 
@@ -137,12 +137,12 @@ void Unit::_fire_cleanse_pulse() {
   bool any = false;
   // The carrier is among its allies, so it cures itself too.
   for (Unit* ally : _list_allies()) {
-    if (ally->hp <= 0.0 || !(ally->_poison_remaining > 0.0)) continue;
+    if (ally->hp <= 0.0 || !(ally->_poison.remaining > 0.0)) continue;
     if (!within(this, ally, CLEANSE_PULSE_RADIUS)) continue;
     // The tick rhythm is left alone, as a fresh poison would keep it.
-    ally->_poison_remaining = 0.0;
-    ally->_poison_dps = 0.0;
-    ally->_poison_source.reset();
+    ally->_poison.remaining = 0.0;
+    ally->_poison.dps = 0.0;
+    ally->_poison.source.reset();
     any = true;
   }
   if (!any) return;

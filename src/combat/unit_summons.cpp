@@ -33,10 +33,10 @@ ChipRef Unit::_summon_chip() const { return _chip_with_behavior(Behavior::SUMMON
 
 void Unit::_tick_summon(double delta) {
   // A summon never summons, whatever its kind normally carries.
-  if (_is_summoned || !arena()) return;
+  if (_summons.is_summoned || !arena()) return;
   ChipRef chip = _summon_chip();
   if (!chip) return;
-  if (effect_timer::interval_elapsed(_summon_timer, delta, chip->effective_param())) _fire_summon();
+  if (effect_timer::interval_elapsed(_summons.summon_timer, delta, chip->effective_param())) _fire_summon();
 }
 
 void Unit::_fire_summon() {
@@ -48,14 +48,14 @@ void Unit::_fire_summon() {
   UnitDefRef def = UnitCatalog::get_by_id(kind);
   if (!def) return;
 
-  drop_gone(_summoned);
+  drop_gone(_summons.summoned);
   const int bonus = team == Team::ENEMY ? a->enemy_summoner_cap_bonus : 0;
   const int cap = std::max(1, chip->summon_max + bonus);
-  const int alive = static_cast<int>(_summoned.size());
+  const int alive = static_cast<int>(_summons.summoned.size());
   if (alive >= cap) return;
 
   chip_fired.emit(chip);
-  _ever_summoned = true;
+  _summons.ever_summoned = true;
 
   std::unique_ptr<Unit> minion = UnitFactory::build(def, team);
   if (!minion) return;
@@ -68,8 +68,8 @@ void Unit::_fire_summon() {
   minion->body_color = eng::Color{def->body_color.r * tint, def->body_color.g * tint,
                                   def->body_color.b * tint, def->body_color.a};
   minion->signature_chips.clear();
-  minion->_is_summoned = true;
-  minion->_summoner_slot = loadout_slot;
+  minion->_summons.is_summoned = true;
+  minion->_summons.summoner_slot = loadout_slot;
   const double angle = eng::TAU * static_cast<double>(alive) / static_cast<double>(cap);
   minion->position = position + eng::Vec2::from_angle(angle) * (body_radius + SUMMON_SPAWN_GAP);
   minion->setup(a, team, {});
@@ -77,7 +77,7 @@ void Unit::_fire_summon() {
   minion->died.connect(this, &Unit::_on_summoned_died, "_on_summoned_died");
   Unit* placed = a->register_unit(std::move(minion));
   if (!placed) return;
-  _summoned.emplace_back(placed);
+  _summons.summoned.emplace_back(placed);
   a->spawn_oneshot_vfx(SUMMON_VFX_DIR, placed->position, SUMMON_VFX_SCALE);
 }
 
@@ -86,7 +86,7 @@ void Unit::_tick_raise_dead(double delta) {
   if (!chip || !arena()) return;
   // Stands still, timer and all, until the carrier is wounded enough.
   if (max_hp > 0.0 && hp / max_hp > chip->hp_unlock_frac) return;
-  if (effect_timer::interval_elapsed(_raise_dead_timer, delta, chip->effective_param()))
+  if (effect_timer::interval_elapsed(_summons.raise_dead_timer, delta, chip->effective_param()))
     _fire_raise_dead();
 }
 
@@ -97,10 +97,10 @@ void Unit::_fire_raise_dead() {
   UnitDefRef def = UnitCatalog::get_by_id(RAISE_DEAD_UNIT_ID);
   if (!def) return;
 
-  drop_gone(_raised);
+  drop_gone(_summons.raised);
   const int bonus = team == Team::ENEMY ? a->enemy_summoner_cap_bonus : 0;
   const int cap = std::max(1, RAISE_DEAD_MAX + bonus);
-  if (static_cast<int>(_raised.size()) >= cap) return;
+  if (static_cast<int>(_summons.raised.size()) >= cap) return;
 
   chip_fired.emit(chip);
   eng::Vec2 at = a->consume_recent_death_position();
@@ -113,22 +113,22 @@ void Unit::_fire_raise_dead() {
   std::unique_ptr<Unit> walker = UnitFactory::build(def, team);
   if (!walker) return;
   walker->position = at;
-  walker->_summoner_slot = loadout_slot;
+  walker->_summons.summoner_slot = loadout_slot;
   walker->setup(a, team, {});
   walker->died.connect(this, &Unit::_on_raised_died, "_on_raised_died");
   Unit* placed = a->register_unit(std::move(walker));
   if (!placed) return;
-  _raised.emplace_back(placed);
+  _summons.raised.emplace_back(placed);
   a->spawn_oneshot_vfx(SUMMON_VFX_DIR, placed->position, SUMMON_VFX_SCALE);
 }
 
-void Unit::_on_summoned_died(Unit* unit) { drop_unit(_summoned, unit); }
+void Unit::_on_summoned_died(Unit* unit) { drop_unit(_summons.summoned, unit); }
 
-void Unit::_on_raised_died(Unit* unit) { drop_unit(_raised, unit); }
+void Unit::_on_raised_died(Unit* unit) { drop_unit(_summons.raised, unit); }
 
 void Unit::reset_summon_state() {
-  _summoned.clear();
-  _raised.clear();
-  if (ChipRef c = _summon_chip()) _summon_timer = c->effective_param();
-  if (ChipRef c = _chip_with_behavior(Behavior::RAISE_DEAD)) _raise_dead_timer = c->effective_param();
+  _summons.summoned.clear();
+  _summons.raised.clear();
+  if (ChipRef c = _summon_chip()) _summons.summon_timer = c->effective_param();
+  if (ChipRef c = _chip_with_behavior(Behavior::RAISE_DEAD)) _summons.raise_dead_timer = c->effective_param();
 }

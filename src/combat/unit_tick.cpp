@@ -41,7 +41,7 @@ void Unit::_physics_process(double delta) {
 void Unit::_physics_step(double delta) {
   if (is_queued_for_deletion()) return;
 
-  if (_reanimate_phase != 0) {
+  if (_death.reanimate_phase != 0) {
     velocity = eng::Vec2{};
     _flash = count_down(_flash, delta);
     _tick_reanimate(delta);
@@ -49,17 +49,17 @@ void Unit::_physics_step(double delta) {
     queue_redraw();
     return;
   }
-  if (_teleport_phase != TeleportPhase::NONE) {
+  if (_teleport.phase != TeleportPhase::NONE) {
     velocity = eng::Vec2{};
     _tick_teleport_anim(delta);
     _update_animation(delta);
     queue_redraw();
     return;
   }
-  if (_dying) {
+  if (_death.dying) {
     velocity = eng::Vec2{};
-    _dying_timer = count_down(_dying_timer, delta);
-    if (_dying_timer <= 0.0) queue_free();
+    _death.dying_timer = count_down(_death.dying_timer, delta);
+    if (_death.dying_timer <= 0.0) queue_free();
     return;
   }
   if (hp <= 0.0) return;
@@ -71,7 +71,7 @@ void Unit::_physics_step(double delta) {
   _hex_timer = count_down(_hex_timer, delta);
   _freeze_timer = count_down(_freeze_timer, delta);
   _shield_cooldown_remaining = count_down(_shield_cooldown_remaining, delta);
-  _teleport_cooldown_remaining = count_down(_teleport_cooldown_remaining, delta);
+  _teleport.cooldown_remaining = count_down(_teleport.cooldown_remaining, delta);
   _parry_cooldown_remaining = count_down(_parry_cooldown_remaining, delta);
 
   if (_last_stand_active) {
@@ -115,9 +115,9 @@ void Unit::_physics_step(double delta) {
   if (Arena* a = arena()) velocity *= a->speed_multiplier_at(position);
   if (_has_behavior(Behavior::IRON_SKIN)) velocity *= (1.0 - IRON_SKIN_SPEED_PENALTY);
   // A knock-back slide decays linearly and overrides every other movement.
-  if (_knockback_timer > 0.0) {
-    velocity = _knockback_velocity * (_knockback_timer / KNOCKBACK_DURATION);
-    _knockback_timer = count_down(_knockback_timer, delta);
+  if (_knockback.timer > 0.0) {
+    velocity = _knockback.velocity * (_knockback.timer / KNOCKBACK_DURATION);
+    _knockback.timer = count_down(_knockback.timer, delta);
   }
   move_and_slide();
   _clamp_to_arena();
@@ -162,7 +162,7 @@ Unit* Unit::_closest_support_enemy(const UnitList& units) const {
 }
 
 Unit* Unit::_pick_target() {
-  current_targeting_chip = nullptr;
+  _targeting_chip = nullptr;
   const UnitList opponents = _list_opponents();
   if (opponents.empty()) return nullptr;
 
@@ -180,7 +180,7 @@ Unit* Unit::_pick_target() {
     Unit* best = nullptr;
     for (Unit* u : opponents)
       if (!best || u->hp < best->hp) best = u;
-    current_targeting_chip = chip;
+    _targeting_chip = chip;
     return best;
   }
 
@@ -194,7 +194,7 @@ Unit* Unit::_pick_target() {
       if (!best || u->max_hp > best->max_hp || (u->max_hp == best->max_hp && u->hp > best->hp))
         best = u;
     }
-    current_targeting_chip = chip;
+    _targeting_chip = chip;
     return best;
   }
 
@@ -214,7 +214,7 @@ Unit* Unit::_pick_target() {
     Unit* found = rule.tag ? _closest_enemy_with_tag(opponents, rule.tag)
                            : _closest_support_enemy(opponents);
     if (found) {
-      current_targeting_chip = chip;
+      _targeting_chip = chip;
       return found;
     }
   }
@@ -227,7 +227,7 @@ Unit* Unit::_pick_target() {
       _random_target = held;
       _random_target_timer = RANDOM_RETARGET_INTERVAL;
     }
-    current_targeting_chip = chip;
+    _targeting_chip = chip;
     return held;
   }
 
@@ -241,7 +241,7 @@ Unit* Unit::_pick_target() {
     if (healer) return healer;
   }
 
-  current_targeting_chip = _chip_with_behavior(Behavior::CLOSEST_ENEMY);
+  _targeting_chip = _chip_with_behavior(Behavior::CLOSEST_ENEMY);
   return unit_queries::nearest(arena(), opponents, position, [](const Unit*, double) { return true; });
 }
 

@@ -31,29 +31,29 @@ int64_t grant_vet_xp(Unit& u, int64_t amount) {
 }
 
 void apply_vet_bonuses(Unit& u) {
-  if (u._vet_baseline_max_hp < 0.0) {
-    u._vet_baseline_max_hp = u.max_hp;
-    u._vet_baseline_attack_damage = u.attack_damage;
-    u._vet_baseline_speed = u.speed;
+  if (u._baselines.vet_max_hp < 0.0) {
+    u._baselines.vet_max_hp = u.max_hp;
+    u._baselines.vet_attack_damage = u.attack_damage;
+    u._baselines.vet_speed = u.speed;
   }
   double extra_levels = static_cast<double>(std::max<int64_t>(0, u.vet_peak_level - 1));
   double hp_dmg_bonus = extra_levels * Unit::VET_HP_DMG_BONUS_PER_LEVEL;
   double speed_bonus = u.vet_peak_level >= 20 ? (u.vet_peak_level - 20) * 0.005 : 0.0;
   double old_max = u.max_hp;
-  u.max_hp = u._vet_baseline_max_hp * (1.0 + hp_dmg_bonus);
-  u.attack_damage = u._vet_baseline_attack_damage * (1.0 + hp_dmg_bonus);
-  u.speed = u._vet_baseline_speed * (1.0 + speed_bonus);
+  u.max_hp = u._baselines.vet_max_hp * (1.0 + hp_dmg_bonus);
+  u.attack_damage = u._baselines.vet_attack_damage * (1.0 + hp_dmg_bonus);
+  u.speed = u._baselines.vet_speed * (1.0 + speed_bonus);
   if (u.max_hp > old_max) u.hp += u.max_hp - old_max;
   u.hp = std::min(u.hp, u.max_hp);
 }
 
 void apply_evolution(Unit& u, const EvolutionMult& row) {
-  if (u._baseline_max_hp < 0.0) {
-    u._baseline_max_hp = u.max_hp;
-    u._baseline_attack_damage = u.attack_damage;
+  if (u._baselines.evolution_max_hp < 0.0) {
+    u._baselines.evolution_max_hp = u.max_hp;
+    u._baselines.evolution_attack_damage = u.attack_damage;
   }
   double frac = u.max_hp > 0.0 ? std::clamp(u.hp / u.max_hp, 0.0, 1.0) : 1.0;
-  u.max_hp = u._baseline_max_hp * row.hp_mult;
-  u.attack_damage = u._baseline_attack_damage * row.dmg_mult;
+  u.max_hp = u._baselines.evolution_max_hp * row.hp_mult;
+  u.attack_damage = u._baselines.evolution_attack_damage * row.dmg_mult;
   u.hp = u.max_hp * frac;
 }

@@ -35,18 +35,18 @@ constexpr float PULSE_DISC_ALPHA = 0.18f;
 }  // namespace
 
 eng::AnimatedSprite2D* Unit::_sprite() const {
-  eng::Node2D* node = _anim.get();
+  eng::Node2D* node = _looks.sprite.get();
   if (!node) return nullptr;
   // The sprite this unit built is known to be one (asked several times a tick).
-  if (_anim.id() == _built_sprite_id) return static_cast<eng::AnimatedSprite2D*>(node);
+  if (_looks.sprite.id() == _looks.built_sprite_id) return static_cast<eng::AnimatedSprite2D*>(node);
   return dynamic_cast<eng::AnimatedSprite2D*>(node);
 }
 
-bool Unit::has_sprite() const { return _anim.get() != nullptr; }
+bool Unit::has_sprite() const { return _looks.sprite.get() != nullptr; }
 
 void Unit::_build_sprite() {
   // Built once; a second set-up keeps the visual it has.
-  if (_anim.get() || _has_custom_visual) return;
+  if (_looks.sprite.get() || _looks.has_custom_visual) return;
 
   if (!custom_visual_script.empty()) {
     std::unique_ptr<eng::Node2D> visual = UnitVisualRegistry::create(custom_visual_script);
@@ -57,7 +57,7 @@ void Unit::_build_sprite() {
     }
     visual->position = eng::Vec2{};
     add_child(std::move(visual));
-    _has_custom_visual = true;
+    _looks.has_custom_visual = true;
     return;
   }
   if (animation_dir.empty()) return;
@@ -75,10 +75,10 @@ void Unit::_build_sprite() {
   // Beneath the units' own drawing, so no figure ever covers a health bar, its own or a
   // neighbour's; still above the floor and the props.
   sprite->z_index = SPRITE_Z_OFFSET;
-  _anim = eng::Handle<eng::Node2D>(add_child(std::move(sprite)));
-  _built_sprite_id = _anim.id();
-  _anim_state = "idle";
-  _apply_anim(_anim_state, _facing_dir);
+  _looks.sprite = eng::Handle<eng::Node2D>(add_child(std::move(sprite)));
+  _looks.built_sprite_id = _looks.sprite.id();
+  _looks.state = "idle";
+  _apply_anim(_looks.state, _looks.facing_dir);
 }
 
 static_assert(UnitAnimationLoader::STATE_COUNT * UnitAnimationLoader::DIR_COUNT == Unit::ANIM_LOOKUP_SIZE);
@@ -87,12 +87,12 @@ int Unit::_anim_index(const eng::SpriteFrames& frames, const std::string& state,
   const int s = UnitAnimationLoader::state_index(state);
   if (s < 0 || s >= UnitAnimationLoader::STATE_COUNT || dir < 0 || dir >= UnitAnimationLoader::DIR_COUNT)
     return frames.find_animation(UnitAnimationLoader::anim_name(state, dir));
-  if (&frames != _anim_lookup_set || frames.layout_version() != _anim_lookup_version) {
-    _anim_lookup_set = &frames;
-    _anim_lookup_version = frames.layout_version();
-    _anim_lookup.fill(ANIM_NOT_LOOKED_UP);
+  if (&frames != _looks.lookup_set || frames.layout_version() != _looks.lookup_version) {
+    _looks.lookup_set = &frames;
+    _looks.lookup_version = frames.layout_version();
+    _looks.lookup.fill(ANIM_NOT_LOOKED_UP);
   }
-  int16_t& slot = _anim_lookup[static_cast<size_t>(s * UnitAnimationLoader::DIR_COUNT + dir)];
+  int16_t& slot = _looks.lookup[static_cast<size_t>(s * UnitAnimationLoader::DIR_COUNT + dir)];
   if (slot == ANIM_NOT_LOOKED_UP)
     slot = static_cast<int16_t>(frames.find_animation(UnitAnimationLoader::anim_name(state, dir)));
   return slot;
@@ -105,10 +105,10 @@ void Unit::_apply_anim(const std::string& state, int64_t dir) {
   const int anim = _anim_index(frames, state, dir);
   if (anim < 0) return;
   // The lookup above has checked that the frame set is the one the index was taken from.
-  if (anim == _held_anim && &frames == _held_set && frames.layout_version() == _held_version &&
-      sprite->change_count() == _held_changes)
+  if (anim == _looks.held_anim && &frames == _looks.held_set && frames.layout_version() == _looks.held_version &&
+      sprite->change_count() == _looks.held_changes)
     return;
-  _held_anim = -1;
+  _looks.held_anim = -1;
   if (sprite->get_animation_index() == anim) {
     if (sprite->is_playing()) {
       _hold_if_looping(*sprite, frames, anim);
@@ -126,42 +126,42 @@ void Unit::_apply_anim(const std::string& state, int64_t dir) {
 void Unit::_hold_if_looping(const eng::AnimatedSprite2D& sprite, const eng::SpriteFrames& frames,
                             int anim) {
   if (frames.loop_at(anim) && sprite.is_playing() && sprite.get_animation_index() == anim) {
-    _held_anim = anim;
-    _held_set = &frames;
-    _held_version = frames.layout_version();
-    _held_changes = sprite.change_count();
+    _looks.held_anim = anim;
+    _looks.held_set = &frames;
+    _looks.held_version = frames.layout_version();
+    _looks.held_changes = sprite.change_count();
   }
 }
 
 void Unit::_play_anim(const std::string& state) {
-  _anim_state = state;
-  _apply_anim(state, _facing_dir);
+  _looks.state = state;
+  _apply_anim(state, _looks.facing_dir);
 }
 
 void Unit::_face_toward(eng::Vec2 world_pos) {
   if (!has_sprite()) return;
   const eng::Vec2 to = world_pos - position;
-  if (to.length_squared() >= 1.0) _facing_dir = UnitAnimationLoader::dir_index(to);
+  if (to.length_squared() >= 1.0) _looks.facing_dir = UnitAnimationLoader::dir_index(to);
 }
 
 void Unit::_update_animation(double delta) {
   if (!has_sprite()) return;
-  _anim_override_timer = std::max(0.0, _anim_override_timer - delta);
+  _looks.override_timer = std::max(0.0, _looks.override_timer - delta);
 
   eng::Vec2 facing;
   if (Unit* target = _target.get()) facing = target->position - position;
   else if (velocity.length_squared() >= 1.0) facing = velocity;
   if (facing.length_squared() >= 1.0) {
     // A unit standing at its target faces the same way tick after tick: keep the last answer.
-    if (!(facing.x == _facing_seen.x && facing.y == _facing_seen.y)) {
-      _facing_seen = facing;
-      _facing_seen_dir = UnitAnimationLoader::dir_index(facing);
+    if (!(facing.x == _looks.facing_seen.x && facing.y == _looks.facing_seen.y)) {
+      _looks.facing_seen = facing;
+      _looks.facing_seen_dir = UnitAnimationLoader::dir_index(facing);
     }
-    _facing_dir = _facing_seen_dir;
+    _looks.facing_dir = _looks.facing_seen_dir;
   }
 
-  if (_anim_override_timer > 0.0) {
-    _apply_anim(_anim_state, _facing_dir);
+  if (_looks.override_timer > 0.0) {
+    _apply_anim(_looks.state, _looks.facing_dir);
     return;
   }
   static const std::string WALK = "walk", IDLE = "idle";
@@ -176,23 +176,23 @@ void Unit::_play_one_shot(const std::string& state) {
   eng::AnimatedSprite2D* sprite = _sprite();
   if (!sprite || !sprite->sprite_frames) return;
   const eng::SpriteFrames& frames = *sprite->sprite_frames;
-  const int anim = _anim_index(frames, state, _facing_dir);
+  const int anim = _anim_index(frames, state, _looks.facing_dir);
   if (anim < 0) return;
   const std::string& name = frames.name_at(anim);
   const int count = frames.frame_count_at(anim);
   const double fps = frames.speed_at(anim);
   if (count <= 0 || !(fps > 0.0)) return;
-  _anim_state = state;
+  _looks.state = state;
   // The animation's own rate, not the sprite's playback factor: a faster sprite holds its
   // last frame until the override ends.
-  _anim_override_timer = static_cast<double>(count) / fps;
+  _looks.override_timer = static_cast<double>(count) / fps;
   sprite->restart(name);
 }
 
 double Unit::_die_anim_duration() const {
   eng::AnimatedSprite2D* sprite = _sprite();
   if (!sprite || !sprite->sprite_frames) return 0.0;
-  const int anim = _anim_index(*sprite->sprite_frames, "die", _facing_dir);
+  const int anim = _anim_index(*sprite->sprite_frames, "die", _looks.facing_dir);
   const int count = sprite->sprite_frames->frame_count_at(anim);
   const double fps = sprite->sprite_frames->speed_at(anim);
   if (count <= 0 || !(fps > 0.0)) return 0.0;
@@ -210,10 +210,10 @@ double Unit::_health_bar_top() const {
 }
 
 eng::Color Unit::_sprite_tint() const {
-  if (_dying) return eng::Color::white();
-  if (_reanimate_phase == 1) return REANIMATE_DOWN_TINT;
-  if (_reanimate_phase == 2) {
-    const double w = std::clamp(_reanimate_timer / REANIMATE_RISE_TIME, 0.0, 1.0);
+  if (_death.dying) return eng::Color::white();
+  if (_death.reanimate_phase == 1) return REANIMATE_DOWN_TINT;
+  if (_death.reanimate_phase == 2) {
+    const double w = std::clamp(_death.reanimate_timer / REANIMATE_RISE_TIME, 0.0, 1.0);
     return eng::Color::white().lerp(REANIMATE_RISE_TINT, static_cast<float>(w));
   }
   // Not clamped: a flash longer than a plain hit starts beyond the red and fades back.
@@ -226,7 +226,7 @@ void Unit::_process(double /*delta*/) {
 }
 
 void Unit::_draw(eng::Canvas& canvas) {
-  if (_dying) {
+  if (_death.dying) {
     if (eng::AnimatedSprite2D* sprite = _sprite()) sprite->modulate = eng::Color::white();
     return;
   }
@@ -234,8 +234,8 @@ void Unit::_draw(eng::Canvas& canvas) {
   if (_last_attack_line_timer > 0.0)
     canvas.draw_line(eng::Vec2{}, _last_attack_to - position, _last_attack_color, ATTACK_LINE_WIDTH);
 
-  if (_pulse_telegraph_active) {
-    const double t = 1.0 - std::clamp(_pulse_timer / PULSE_TELEGRAPH_LEAD, 0.0, 1.0);
+  if (_pulses.telegraph_active) {
+    const double t = 1.0 - std::clamp(_pulses.pulse_timer / PULSE_TELEGRAPH_LEAD, 0.0, 1.0);
     const double r = PULSE_RADIUS * t;
     if (r > 0.0) {
       const float ft = static_cast<float>(t);
@@ -245,7 +245,7 @@ void Unit::_draw(eng::Canvas& canvas) {
     }
   }
 
-  if (!has_sprite() && !_has_custom_visual) {
+  if (!has_sprite() && !_looks.has_custom_visual) {
     eng::Color body = team == Team::PLAYER ? body_color : ENEMY_BODY;
     if (_flash > 0.0) body = body.lerp(eng::Color::white().with_alpha(body.a), FLASH_TO_WHITE);
     canvas.draw_circle(eng::Vec2{}, body_radius, body, true);

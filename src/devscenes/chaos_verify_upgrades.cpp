@@ -7,6 +7,7 @@
 #include "devscenes/chaos_verify_scenes.h"
 #include "engine/core/log.h"
 #include "chaos/chaos_director_test_access.h"
+#include "combat/unit_test_access.h"
 
 using chaos_verify::last_chip_named;
 using chaos_verify::library_chip;
@@ -73,7 +74,7 @@ void ChaosChainStrikeUpgradeVerifySim::script() {
       check(ok);
     }
 
-    const double via_unit = barbarian ? barbarian->_param_of(Behavior::ON_HIT_CHAIN, -1.0) : -1.0;
+    const double via_unit = barbarian ? barbarian->param_of(Behavior::ON_HIT_CHAIN, -1.0) : -1.0;
     const bool same = chain && approx(via_unit, chain->effective_param(), EPS);
     say(strprintf("Unit._param_of(ON_HIT_CHAIN)=%.1f matches effective_param=%.1f -- %s", via_unit, param_of(chain),
                   verdict(same)));
@@ -124,7 +125,7 @@ void ChaosToxinUpgradeVerifySim::script() {
       check(ok);
     }
 
-    const double via_unit = bowman ? bowman->_param_of(Behavior::POISON, -1.0) : -1.0;
+    const double via_unit = bowman ? bowman->param_of(Behavior::POISON, -1.0) : -1.0;
     const bool same = tox && approx(via_unit, tox->effective_param(), EPS);
     say(strprintf("Unit._param_of(POISON)=%.1f matches chip.effective_param()=%.1f -- %s", via_unit, param_of(tox),
                   verdict(same)));

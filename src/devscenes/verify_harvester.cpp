@@ -8,6 +8,7 @@
 #include "devscenes/verify_unit_scenes.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "combat/unit_test_access.h"
 
 using verify::tf;
 using verify::verdict;
@@ -54,7 +55,7 @@ void HarvesterSim::_run_harvest_scenario_start() {
   _strong = strong;
   _weak_before = weak->position;
   _strong_before = strong->position;
-  h->_fire_harvest();
+  UnitTestAccess::fire_harvest(*h);
   _fired_at_tick = get_tree()->get_physics_frames();
   _step = Step::HARVEST_WAIT;
 }
@@ -117,7 +118,7 @@ bool HarvesterSim::_run_second_wind_scenario() {
   h->take_damage(5.0, foe);
   const double dmg2 = h->attack_damage;
 
-  const bool buffed = dmg1 > dmg0 && cd1 < cd0 && h->_second_wind_used;
+  const bool buffed = dmg1 > dmg0 && cd1 < cd0 && UnitTestAccess::second_wind_used(*h);
   const bool no_compound = dmg2 == dmg1;
   const bool pass = buffed && no_compound;
   eng::print_line("%s SECOND_WIND: dmg %.1f->%.1f->%.1f cd %.2f->%.2f buffed=%s no_compound=%s -- %s",

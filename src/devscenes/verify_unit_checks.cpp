@@ -7,6 +7,7 @@
 #include "data/enemy_chip_kits.h"
 #include "devscenes/verify_unit_scenes.h"
 #include "engine/core/log.h"
+#include "combat/unit_test_access.h"
 
 using verify::tf;
 using verify::vec_text;
@@ -38,20 +39,20 @@ void HoldGroundAnchorDriftVerifySim::_ready() {
     return;
   }
 
-  wizard->_evaluate_chips(0.1);
+  UnitTestAccess::evaluate_chips(*wizard, 0.1);
   eng::print_line("%s anchor after first eval: %s (expect %s)", TAG,
-                  vec_text(wizard->_hold_ground_anchor).c_str(), vec_text(spawn).c_str());
+                  vec_text(UnitTestAccess::hold_ground_anchor(*wizard)).c_str(), vec_text(spawn).c_str());
 
   // Further than the drift tolerance from the anchor.
   wizard->position = shoved;
-  wizard->_evaluate_chips(0.1);
-  const bool reanchored = verify::approx(wizard->_hold_ground_anchor, shoved);
+  UnitTestAccess::evaluate_chips(*wizard, 0.1);
+  const bool reanchored = verify::approx(UnitTestAccess::hold_ground_anchor(*wizard), shoved);
   eng::print_line("%s *** anchor after shove: %s (expect %s, the NEW spot -- old behavior would "
                   "have kept %s) ***",
-                  TAG, vec_text(wizard->_hold_ground_anchor).c_str(), vec_text(shoved).c_str(),
+                  TAG, vec_text(UnitTestAccess::hold_ground_anchor(*wizard)).c_str(), vec_text(shoved).c_str(),
                   vec_text(spawn).c_str());
 
-  wizard->_evaluate_chips(0.1);
+  UnitTestAccess::evaluate_chips(*wizard, 0.1);
   const bool still_at_shoved = verify::approx(wizard->position, shoved);
   eng::print_line("%s position unchanged by chip evaluation alone=%s (expect true -- nothing "
                   "pulls it back)",
@@ -87,23 +88,23 @@ void KnockbackAnchorVerifySim::_ready() {
   const eng::Vec2 before = anchor->position;
   eng::print_line("%s anchor pos before: %s", TAG, vec_text(before).c_str());
 
-  for (int i = 0; i < 5; ++i) wizard->_fire_knockback(anchor, 100.0);
+  for (int i = 0; i < 5; ++i) UnitTestAccess::fire_knockback(*wizard, anchor, 100.0);
   eng::print_line("%s anchor pos after 5 knockback hits: %s (expect unchanged) "
                   "knockback_timer=%.3f (expect 0.0)",
-                  TAG, vec_text(anchor->position).c_str(), anchor->_knockback_timer);
-  const bool anchor_ok = anchor->position == before && anchor->_knockback_timer == 0.0;
+                  TAG, vec_text(anchor->position).c_str(), UnitTestAccess::knockback_timer(*anchor));
+  const bool anchor_ok = anchor->position == before && UnitTestAccess::knockback_timer(*anchor) == 0.0;
   eng::print_line("%s PASS=%s (anchor never moved and was never given knockback velocity)", TAG,
                   tf(anchor_ok));
 
   Unit* nomad = verify::attach(this, verify::build_unit("prehistoric_nomad", Unit::Team::ENEMY, {500.0, 500.0}));
   if (nomad) {
     wizard->position = {500.0, 600.0};
-    wizard->_fire_knockback(nomad, 100.0);
-    const eng::Vec2 v = nomad->_knockback_velocity;
+    UnitTestAccess::fire_knockback(*wizard, nomad, 100.0);
+    const eng::Vec2 v = UnitTestAccess::knockback_velocity(*nomad);
     eng::print_line("%s normal enemy knockback_timer=%.3f knockback_velocity=%s (expect nonzero -- "
                     "fix must NOT affect regular targets)",
-                    TAG, nomad->_knockback_timer, vec_text(v).c_str());
-    const bool nomad_ok = nomad->_knockback_timer > 0.0 && !(v == eng::Vec2{});
+                    TAG, UnitTestAccess::knockback_timer(*nomad), vec_text(v).c_str());
+    const bool nomad_ok = UnitTestAccess::knockback_timer(*nomad) > 0.0 && !(v == eng::Vec2{});
     eng::print_line("%s PASS=%s (normal enemy still gets knocked back)", TAG, tf(nomad_ok));
   } else {
     eng::print_line("%s PASS=false (normal enemy still gets knocked back)", TAG);
@@ -141,7 +142,7 @@ void ParryVerifySim::_ready() {
 
   // Every hit lands within this one call: no tick runs between them.
   defender->take_damage(50.0, attacker);
-  const double cd1 = defender->_parry_cooldown_remaining;
+  const double cd1 = UnitTestAccess::parry_cooldown_remaining(*defender);
   const bool first = verify::approx(defender->hp, 300.0) && cd1 > 0.0;
   eng::print_line("%s after 1st hit: hp=%.1f (expect 300.0) cooldown=%.2f (expect >0) -- %s", TAG,
                   defender->hp, cd1, verdict(first));
@@ -151,7 +152,7 @@ void ParryVerifySim::_ready() {
   eng::print_line("%s after 2nd hit (on cooldown): hp=%.1f (expect 250.0) -- %s", TAG, defender->hp,
                   verdict(second));
 
-  defender->_parry_cooldown_remaining = 0.0;
+  UnitTestAccess::set_parry_cooldown_remaining(*defender, 0.0);
   defender->take_damage(50.0, attacker);
   const bool third = verify::approx(defender->hp, 250.0);
   eng::print_line("%s after 3rd hit (cooldown expired): hp=%.1f (expect 250.0, unchanged from 2nd) -- %s",
@@ -210,12 +211,12 @@ bool TargetPriorityFixSim::_run_prefer_real_units_scenario() {
                                     {1050.0, 540.0}, {}, [](Unit& u) {
                                       u.max_hp = 2000.0;
                                       u.hp = 2000.0;
-                                      u._is_summoned = true;
+                                      UnitTestAccess::set_is_summoned(u, true);
                                     });
   _built = {attacker, real, summon};
   bool pass = false;
   if (attacker && real && summon) {
-    Unit* picked = attacker->_pick_target();
+    Unit* picked = UnitTestAccess::pick_target(*attacker);
     pass = picked == real;
     eng::print_line("%s PREFER_REAL_UNITS: picked=%s (real=%s) expected=real_unit -- %s", TAG,
                     picked ? picked->display_name.c_str() : "null", tf(pass), verdict(pass));
@@ -237,7 +238,7 @@ bool TargetPriorityFixSim::_run_conditional_penalty_scenario() {
     _free_built();
     return false;
   }
-  const double alone = attacker->_damage_multiplier(plain);
+  const double alone = UnitTestAccess::damage_multiplier(*attacker, plain);
   const bool no_penalty = verify::approx(alone, 1.0);
   eng::print_line("%s NO_SUMMONER_NO_PENALTY: mult=%.3f expected=1.0 -- %s", TAG, alone,
                   verdict(no_penalty));
@@ -246,8 +247,8 @@ bool TargetPriorityFixSim::_run_conditional_penalty_scenario() {
   Unit* summoner = verify::spawn_unit(arena(), "undead_wizard", Unit::Team::ENEMY, {340.0, 300.0});
   if (summoner) {
     _built.push_back(summoner);
-    const double vs_wrong = attacker->_damage_multiplier(plain);
-    const double vs_right = attacker->_damage_multiplier(summoner);
+    const double vs_wrong = UnitTestAccess::damage_multiplier(*attacker, plain);
+    const double vs_right = UnitTestAccess::damage_multiplier(*attacker, summoner);
     const bool penalty = vs_wrong < 1.0;
     const bool bonus = vs_right > 1.0;
     present_ok = penalty && bonus;

@@ -113,8 +113,8 @@ SlotStats* CombatTelemetry::_hero_row(const Unit* u) const {
 }
 
 SlotStats* CombatTelemetry::_summoner_row(const Unit* u) const {
-  if (!u || u->loadout_slot >= 0 || u->_summoner_slot < 0) return nullptr;
-  auto it = _slots.find(static_cast<int>(u->_summoner_slot));
+  if (!u || u->loadout_slot >= 0 || u->summoner_slot() < 0) return nullptr;
+  auto it = _slots.find(static_cast<int>(u->summoner_slot()));
   return it == _slots.end() ? nullptr : it->second.get();
 }
 

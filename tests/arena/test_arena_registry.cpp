@@ -6,6 +6,7 @@
 #include "arena_fixture.h"
 #include "data/chip.h"
 #include "engine/core/log.h"
+#include "combat/unit_test_access.h"
 
 namespace {
 
@@ -299,11 +300,11 @@ TEST_F(ArenaRegistryTest, ClearEnemyRemnantsKeepsLivingHeroesBackdropAndFloor) {
   auto* leftover = arena->add_new<eng::Node2D>("SomeEffect");
   kill(fallen);  // its corpse still lies under the arena (freed later by its own animation)
 
-  h0->_poison_remaining = 2.0;
-  h0->_poison_dps = 5.0;
-  h0->_poison_source = eng::Handle<Unit>(enemies[0]);
-  h1->_summoned.emplace_back(summon);
-  h1->_raised.emplace_back(enemies[1]);
+  UnitTestAccess::set_poison_remaining(*h0, 2.0);
+  UnitTestAccess::set_poison_dps(*h0, 5.0);
+  UnitTestAccess::set_poison_source(*h0, eng::Handle<Unit>(enemies[0]));
+  UnitTestAccess::add_summoned(*h1, summon);
+  UnitTestAccess::add_raised(*h1, enemies[1]);
   arena->hero_poisoned_this_wave = true;
   arena->anchors_broken_this_wave = 2;
   ASSERT_TRUE(arena->hero_died_this_wave && arena->hero_died_this_run);
@@ -320,11 +321,11 @@ TEST_F(ArenaRegistryTest, ClearEnemyRemnantsKeepsLivingHeroesBackdropAndFloor) {
   EXPECT_FALSE(arena->hero_died_this_wave);
   EXPECT_EQ(arena->anchors_broken_this_wave, 0);
   EXPECT_TRUE(arena->hero_died_this_run);
-  EXPECT_EQ(h0->_poison_remaining, 0.0);
-  EXPECT_EQ(h0->_poison_dps, 0.0);
-  EXPECT_FALSE(h0->_poison_source);
-  EXPECT_TRUE(h1->_summoned.empty());
-  EXPECT_TRUE(h1->_raised.empty());
+  EXPECT_EQ(UnitTestAccess::poison_remaining(*h0), 0.0);
+  EXPECT_EQ(UnitTestAccess::poison_dps(*h0), 0.0);
+  EXPECT_FALSE(UnitTestAccess::poison_source(*h0));
+  EXPECT_TRUE(UnitTestAccess::summoned(*h1).empty());
+  EXPECT_TRUE(UnitTestAccess::raised(*h1).empty());
 
   frame();
   for (eng::ObjectId id : doomed) EXPECT_FALSE(eng::is_instance_valid(id));

@@ -14,6 +14,7 @@
 #include "data/chip.h"
 #include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
+#include "combat/unit_test_access.h"
 
 struct ShownNumber {
   eng::Vec2 position;
@@ -90,11 +91,11 @@ class CombatTest : public ::testing::Test {
   // Makes the unit's next decision step fall on its scheduled frame.
   void put_on_schedule(Unit* u) {
     uint64_t f = tree.get_physics_frames() % Unit::AI_THROTTLE_INTERVAL;
-    u->_ai_stagger_phase = static_cast<int64_t>((Unit::AI_THROTTLE_INTERVAL - f) % Unit::AI_THROTTLE_INTERVAL);
+    UnitTestAccess::set_ai_stagger_phase(*u, static_cast<int64_t>((Unit::AI_THROTTLE_INTERVAL - f) % Unit::AI_THROTTLE_INTERVAL));
   }
   void put_off_schedule(Unit* u) {
     put_on_schedule(u);
-    u->_ai_stagger_phase = (u->_ai_stagger_phase + 1) % Unit::AI_THROTTLE_INTERVAL;
+    UnitTestAccess::set_ai_stagger_phase(*u, (UnitTestAccess::ai_stagger_phase(*u) + 1) % Unit::AI_THROTTLE_INTERVAL);
   }
 
   void tick(int n = 1) {

@@ -5,6 +5,7 @@
 #include "combat/unit_factory.h"
 #include "data/unit_catalog.h"
 #include "engine/core/log.h"
+#include "combat/unit_test_access.h"
 
 namespace {
 
@@ -123,15 +124,15 @@ TEST_F(UnitChipsTest, FirstChipOfABehaviourWinsForParamAndAnnouncement) {
   Unit* a = still(Unit::Team::PLAYER, CENTER, {player_steal},
                   [&](Unit& x) { x.signature_chips = {sig_steal}; });
   Unit* v = still(Unit::Team::ENEMY, CENTER + eng::Vec2{30, 0}, {}, [](Unit& x) { x.max_hp = 1000; });
-  EXPECT_DOUBLE_EQ(a->_param_of(Behavior::ON_HIT_LIFESTEAL, 9.0), 0.5);
-  EXPECT_DOUBLE_EQ(a->_param_of(Behavior::SPLASH, 9.0), 9.0);
-  EXPECT_EQ(a->_chip_with_behavior(Behavior::ON_HIT_LIFESTEAL), player_steal);
-  EXPECT_EQ(a->_chip_with_behavior(Behavior::SPLASH), nullptr);
+  EXPECT_DOUBLE_EQ(a->param_of(Behavior::ON_HIT_LIFESTEAL, 9.0), 0.5);
+  EXPECT_DOUBLE_EQ(a->param_of(Behavior::SPLASH, 9.0), 9.0);
+  EXPECT_EQ(a->chip_with_behavior(Behavior::ON_HIT_LIFESTEAL), player_steal);
+  EXPECT_EQ(a->chip_with_behavior(Behavior::SPLASH), nullptr);
 
   std::vector<ChipRef> fired;
   a->chip_fired.connect([&](ChipRef c) { fired.push_back(c); });
   a->hp = 50.0;
-  a->_perform_attack(v);
+  UnitTestAccess::perform_attack(*a, v);
   ASSERT_EQ(fired.size(), 1u);
   EXPECT_EQ(fired[0], player_steal);
   EXPECT_DOUBLE_EQ(a->hp, 55.0);  // 10 damage x 0.5
@@ -139,34 +140,34 @@ TEST_F(UnitChipsTest, FirstChipOfABehaviourWinsForParamAndAnnouncement) {
 
 TEST_F(UnitChipsTest, EmptyChipEntriesAreIgnoredByLookups) {
   Unit* u = still(Unit::Team::PLAYER, CENTER, {nullptr, chip(Behavior::HEX, 0.3)});
-  EXPECT_TRUE(u->_has_behavior(Behavior::HEX));
-  EXPECT_FALSE(u->_has_behavior(Behavior::CLOSEST_ENEMY));
-  EXPECT_DOUBLE_EQ(u->_param_of(Behavior::HEX, 0.0), 0.3);
+  EXPECT_TRUE(u->has_behavior(Behavior::HEX));
+  EXPECT_FALSE(u->has_behavior(Behavior::CLOSEST_ENEMY));
+  EXPECT_DOUBLE_EQ(u->param_of(Behavior::HEX, 0.0), 0.3);
 }
 
 TEST_F(UnitChipsTest, PeriodicTimersArmOnSetupAndSyncButNotOnSingleChanges) {
   Unit* u = still(Unit::Team::PLAYER, CENTER, {chip(Behavior::PERIODIC_PULSE, 5.0)}, [&](Unit& x) {
     x.signature_chips = {chip(Behavior::HARVEST, 4.0)};
-    x._summon_timer = 1.25;  // absent behaviour: left alone
+    UnitTestAccess::set_summon_timer(x, 1.25);  // absent behaviour: left alone
   });
-  EXPECT_DOUBLE_EQ(u->_pulse_timer, 5.0);
-  EXPECT_DOUBLE_EQ(u->_harvest_timer, 4.0);
-  EXPECT_DOUBLE_EQ(u->_summon_timer, 1.25);
-  EXPECT_DOUBLE_EQ(u->_aura_pulse_timer, 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::pulse_timer(*u), 5.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::harvest_timer(*u), 4.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::summon_timer(*u), 1.25);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::aura_pulse_timer(*u), 0.0);
 
   ASSERT_TRUE(u->add_player_chip(chip(Behavior::PERIODIC_AURA_PULSE, 3.0)));
-  EXPECT_DOUBLE_EQ(u->_aura_pulse_timer, 0.0);  // acts on the next tick
+  EXPECT_DOUBLE_EQ(UnitTestAccess::aura_pulse_timer(*u), 0.0);  // acts on the next tick
   ASSERT_TRUE(u->replace_player_chip(0, chip(Behavior::CLEANSE_PULSE, 7.0)));
-  EXPECT_DOUBLE_EQ(u->_cleanse_pulse_timer, 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::cleanse_pulse_timer(*u), 0.0);
 
-  u->_pulse_timer = 0.5;
+  UnitTestAccess::set_pulse_timer(*u, 0.5);
   u->sync_player_chips({chip(Behavior::HEAL_AURA_PULSE, 2.0), chip(Behavior::SUMMON, 6.0)});
   EXPECT_EQ(u->player_chip_count(), 2);
   EXPECT_EQ(u->chips.back()->behavior, Behavior::HARVEST);
-  EXPECT_DOUBLE_EQ(u->_heal_aura_timer, 2.0);
-  EXPECT_DOUBLE_EQ(u->_summon_timer, 6.0);
-  EXPECT_DOUBLE_EQ(u->_harvest_timer, 4.0);
-  EXPECT_DOUBLE_EQ(u->_pulse_timer, 0.5);  // no pulse chip any more: untouched
+  EXPECT_DOUBLE_EQ(UnitTestAccess::heal_aura_timer(*u), 2.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::summon_timer(*u), 6.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::harvest_timer(*u), 4.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::pulse_timer(*u), 0.5);  // no pulse chip any more: untouched
 }
 
 TEST_F(UnitChipsTest, ArmingUsesTheUpgradedParameter) {
@@ -174,26 +175,30 @@ TEST_F(UnitChipsTest, ArmingUsesTheUpgradedParameter) {
   pulse->param_step = -1.0;
   pulse->level = 2;
   Unit* u = still(Unit::Team::PLAYER, CENTER, {pulse});
-  EXPECT_DOUBLE_EQ(u->_pulse_timer, 4.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::pulse_timer(*u), 4.0);
 }
 
 TEST_F(UnitChipsTest, ResetOncePerBattleFlagsRearmsOnlyTheWaveReactions) {
   Unit* u = still(Unit::Team::PLAYER, CENTER);
-  u->_last_stand_used = u->_shield_used = u->_panic_used = true;
-  u->_first_strike_used = u->_second_wind_used = u->_reanimate_used = true;
-  u->_frenzy_stacks = 4;
-  u->_momentum_charged = true;
-  u->_parry_cooldown_remaining = 2.0;
+  UnitTestAccess::set_last_stand_used(*u, true);
+  UnitTestAccess::set_shield_used(*u, true);
+  UnitTestAccess::set_panic_used(*u, true);
+  UnitTestAccess::set_first_strike_used(*u, true);
+  UnitTestAccess::set_second_wind_used(*u, true);
+  UnitTestAccess::set_reanimate_used(*u, true);
+  UnitTestAccess::set_frenzy_stacks(*u, 4);
+  UnitTestAccess::set_momentum_charged(*u, true);
+  UnitTestAccess::set_parry_cooldown_remaining(*u, 2.0);
   u->reset_once_per_battle_flags();
-  EXPECT_FALSE(u->_last_stand_used);
-  EXPECT_FALSE(u->_shield_used);
-  EXPECT_FALSE(u->_panic_used);
-  EXPECT_TRUE(u->_first_strike_used);
-  EXPECT_TRUE(u->_second_wind_used);
-  EXPECT_TRUE(u->_reanimate_used);
-  EXPECT_EQ(u->_frenzy_stacks, 4);
-  EXPECT_TRUE(u->_momentum_charged);
-  EXPECT_DOUBLE_EQ(u->_parry_cooldown_remaining, 2.0);
+  EXPECT_FALSE(UnitTestAccess::last_stand_used(*u));
+  EXPECT_FALSE(UnitTestAccess::shield_used(*u));
+  EXPECT_FALSE(UnitTestAccess::panic_used(*u));
+  EXPECT_TRUE(UnitTestAccess::first_strike_used(*u));
+  EXPECT_TRUE(UnitTestAccess::second_wind_used(*u));
+  EXPECT_TRUE(UnitTestAccess::reanimate_used(*u));
+  EXPECT_EQ(UnitTestAccess::frenzy_stacks(*u), 4);
+  EXPECT_TRUE(UnitTestAccess::momentum_charged(*u));
+  EXPECT_DOUBLE_EQ(UnitTestAccess::parry_cooldown_remaining(*u), 2.0);
 }
 
 TEST(UnitFactoryTest, BuildCopiesTheDefinitionAndPrivatisesSignatureChips) {
@@ -254,38 +259,38 @@ TEST_F(UnitChipsTest, CollisionSwitchSavesAndRestoresBits) {
   Unit* u = still(Unit::Team::ENEMY, CENTER);
   u->collision_layer = 0b101;
   u->collision_mask = 0b011;
-  u->_set_collidable(false);
-  u->_set_collidable(false);  // a second switch-off must not save the cleared bits
+  UnitTestAccess::set_collidable(*u, false);
+  UnitTestAccess::set_collidable(*u, false);  // a second switch-off must not save the cleared bits
   EXPECT_EQ(u->collision_layer, 0u);
   EXPECT_EQ(u->collision_mask, 0u);
-  EXPECT_EQ(u->_saved_collision_layer, 0b101);
-  u->_set_collidable(true);
+  EXPECT_EQ(UnitTestAccess::saved_collision_layer(*u), 0b101);
+  UnitTestAccess::set_collidable(*u, true);
   EXPECT_EQ(u->collision_layer, 0b101u);
   EXPECT_EQ(u->collision_mask, 0b011u);
-  EXPECT_EQ(u->_saved_collision_layer, -1);
-  EXPECT_EQ(u->_saved_collision_mask, -1);
+  EXPECT_EQ(UnitTestAccess::saved_collision_layer(*u), -1);
+  EXPECT_EQ(UnitTestAccess::saved_collision_mask(*u), -1);
 }
 
 TEST_F(UnitChipsTest, SummonStateAndPoisonReset) {
   Unit* u = still(Unit::Team::PLAYER, CENTER, {chip(Behavior::SUMMON, 6.0)});
   Unit* minion = still(Unit::Team::PLAYER, CENTER + eng::Vec2{50, 0});
-  u->_summoned.emplace_back(minion);
-  u->_raised.emplace_back(minion);
-  u->_summon_timer = 0.2;
-  u->_raise_dead_timer = 0.7;  // no raise-dead chip: left alone
+  UnitTestAccess::add_summoned(*u, minion);
+  UnitTestAccess::add_raised(*u, minion);
+  UnitTestAccess::set_summon_timer(*u, 0.2);
+  UnitTestAccess::set_raise_dead_timer(*u, 0.7);  // no raise-dead chip: left alone
   u->reset_summon_state();
-  EXPECT_TRUE(u->_summoned.empty());
-  EXPECT_TRUE(u->_raised.empty());
-  EXPECT_DOUBLE_EQ(u->_summon_timer, 6.0);
-  EXPECT_DOUBLE_EQ(u->_raise_dead_timer, 0.7);
+  EXPECT_TRUE(UnitTestAccess::summoned(*u).empty());
+  EXPECT_TRUE(UnitTestAccess::raised(*u).empty());
+  EXPECT_DOUBLE_EQ(UnitTestAccess::summon_timer(*u), 6.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::raise_dead_timer(*u), 0.7);
 
-  u->_poison_remaining = 2.0;
-  u->_poison_dps = 3.0;
-  u->_poison_source = eng::Handle<Unit>(minion);
-  u->_poison_tick_timer = 0.3;
+  UnitTestAccess::set_poison_remaining(*u, 2.0);
+  UnitTestAccess::set_poison_dps(*u, 3.0);
+  UnitTestAccess::set_poison_source(*u, eng::Handle<Unit>(minion));
+  UnitTestAccess::set_poison_tick_timer(*u, 0.3);
   u->clear_poison();
-  EXPECT_DOUBLE_EQ(u->_poison_remaining, 0.0);
-  EXPECT_DOUBLE_EQ(u->_poison_dps, 0.0);
-  EXPECT_FALSE(u->_poison_source);
-  EXPECT_DOUBLE_EQ(u->_poison_tick_timer, 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*u), 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_dps(*u), 0.0);
+  EXPECT_FALSE(UnitTestAccess::poison_source(*u));
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_tick_timer(*u), 0.0);
 }

@@ -1,6 +1,7 @@
 // The damage pipeline (reductions, absorptions, health loss, numbers, thresholds, revive),
 // healing, the outgoing damage factors of the chips and the on-hit rows of an attack.
 #include "combat/combat_fixture.h"
+#include "combat/unit_test_access.h"
 
 #include <functional>
 #include <utility>
@@ -70,7 +71,7 @@ TEST_F(DamageTest, ShieldJudgesTheHealthLeftAfterReductions) {
     auto* fired = record_fired(v);
     v->take_damage(c.hit, nullptr);
     EXPECT_EQ(v->hp == 100, c.absorbed) << c.hit;
-    EXPECT_EQ(v->_shield_used, c.absorbed);
+    EXPECT_EQ(UnitTestAccess::shield_used(*v), c.absorbed);
     EXPECT_EQ(fired->size(), c.absorbed ? 1u : 0u);
     y += 100;
   }
@@ -80,7 +81,7 @@ TEST_F(DamageTest, ShieldOncePerBattleUnlessFullyUpgraded) {
   Unit* once = still(Unit::Team::PLAYER, {900, 200}, {chip(Behavior::EMERGENCY_SHIELD, 0.5, 1, 3)});
   once->take_damage(80, nullptr);
   EXPECT_DOUBLE_EQ(once->hp, 100);
-  EXPECT_DOUBLE_EQ(once->_flash, Unit::FLASH_SHIELD);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::flash(*once), Unit::FLASH_SHIELD);
   once->take_damage(80, nullptr);
   EXPECT_DOUBLE_EQ(once->hp, 20);
   once->reset_once_per_battle_flags();
@@ -93,8 +94,8 @@ TEST_F(DamageTest, ShieldOncePerBattleUnlessFullyUpgraded) {
                      [](Unit& x) { x.speed = 0; });
   full->take_damage(80, nullptr);
   EXPECT_DOUBLE_EQ(full->hp, 100);
-  EXPECT_FALSE(full->_shield_used);
-  EXPECT_DOUBLE_EQ(full->_shield_cooldown_remaining, 5.0);
+  EXPECT_FALSE(UnitTestAccess::shield_used(*full));
+  EXPECT_DOUBLE_EQ(UnitTestAccess::shield_cooldown_remaining(*full), 5.0);
   EXPECT_EQ(achievements, std::vector<std::string>{"shield_wall"});
   full->take_damage(10, nullptr);  // not low enough to trigger anyway
   tick(301);                       // the cooldown runs out after 5 s
@@ -109,16 +110,16 @@ TEST_F(DamageTest, LastStandIgnoresEveryHitForOneAndAHalfSecondsBypassExcepted) 
   EXPECT_DOUBLE_EQ(v->hp, 50);
   v->take_damage(35, nullptr);  // would leave 15 %: last stand starts instead
   EXPECT_DOUBLE_EQ(v->hp, 50);
-  EXPECT_TRUE(v->_last_stand_active);
+  EXPECT_TRUE(UnitTestAccess::last_stand_active(*v));
   EXPECT_EQ(fired->size(), 1u);
   tick(60);
   v->take_damage(500, nullptr);
   EXPECT_DOUBLE_EQ(v->hp, 50);
-  EXPECT_DOUBLE_EQ(v->_flash, Unit::FLASH_LAST_STAND_BLOCK);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::flash(*v), Unit::FLASH_LAST_STAND_BLOCK);
   v->take_damage(5, nullptr, true);  // fatigue gets through even now
   EXPECT_DOUBLE_EQ(v->hp, 45);
   tick(31);
-  EXPECT_FALSE(v->_last_stand_active);
+  EXPECT_FALSE(UnitTestAccess::last_stand_active(*v));
   v->take_damage(40, nullptr);  // used for this wave
   EXPECT_DOUBLE_EQ(v->hp, 5);
 }
@@ -128,8 +129,8 @@ TEST_F(DamageTest, ParryNegatesOneHitPerCooldownIncludingChipDamage) {
   Unit* src = still(Unit::Team::PLAYER, CENTER + eng::Vec2{300, 0});
   v->take_damage(30, src);
   EXPECT_DOUBLE_EQ(v->hp, 100);
-  EXPECT_EQ(v->_last_damage_source.get(), src);  // recorded even though blocked
-  EXPECT_DOUBLE_EQ(v->_parry_cooldown_remaining, 2.0);
+  EXPECT_EQ(UnitTestAccess::last_damage_source(*v).get(), src);  // recorded even though blocked
+  EXPECT_DOUBLE_EQ(UnitTestAccess::parry_cooldown_remaining(*v), 2.0);
   v->take_damage(30, src);
   EXPECT_DOUBLE_EQ(v->hp, 70);
   tick(121);
@@ -144,7 +145,7 @@ TEST_F(DamageTest, ParriedAttackStillCountsAndStillRunsItsRows) {
   a->hp = 50;
   std::vector<double> dealt;
   a->dealt_damage.connect([&](Unit*, Unit*, double amount) { dealt.push_back(amount); });
-  a->_perform_attack(v);
+  UnitTestAccess::perform_attack(*a, v);
   EXPECT_DOUBLE_EQ(v->hp, 100);
   EXPECT_EQ(dealt, std::vector<double>{10.0});
   EXPECT_DOUBLE_EQ(a->hp, 55);       // life steal on the full hit
@@ -201,16 +202,16 @@ TEST_F(DamageTest, EmergencyReviveKeepsTheUnitFightingSilently) {
     x.emergency_revive_charges = 1;
     x.emergency_revive_frac = 0.3;
   });
-  v->_poison_remaining = 2.0;
-  v->_poison_dps = 5.0;
+  UnitTestAccess::set_poison_remaining(*v, 2.0);
+  UnitTestAccess::set_poison_dps(*v, 5.0);
   int signals = 0;
   v->died.connect([&](Unit*) { ++signals; });
   v->healed.connect([&](Unit*, double) { ++signals; });
   v->take_damage(500, nullptr);
   EXPECT_DOUBLE_EQ(v->hp, 60);
   EXPECT_EQ(v->emergency_revive_charges, 0);
-  EXPECT_DOUBLE_EQ(v->_poison_remaining, 0);
-  EXPECT_DOUBLE_EQ(v->_poison_dps, 0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*v), 0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_dps(*v), 0);
   EXPECT_EQ(signals, 0);
   ASSERT_EQ(numbers.size(), 2u);
   EXPECT_DOUBLE_EQ(numbers[0].amount, 500);
@@ -231,31 +232,31 @@ TEST_F(DamageTest, ThresholdReactionsFireOnTheCrossingHitBypassIncluded) {
                   {chip(Behavior::PANIC_BURST, 0.5), chip(Behavior::SECOND_WIND, 0.5), chip(Behavior::TELEPORT, 0.5)},
                   [](Unit& x) { x.emergency_revive_charges = 1; });
   v->take_damage(40, nullptr, true);  // 100 -> 60: no crossing
-  EXPECT_FALSE(v->_panic_used);
+  EXPECT_FALSE(UnitTestAccess::panic_used(*v));
   v->take_damage(20, nullptr, true);  // 60 -> 40: crosses 50 %
-  EXPECT_TRUE(v->_panic_used);
-  EXPECT_TRUE(v->_second_wind_used);
-  EXPECT_DOUBLE_EQ(v->_teleport_cooldown_remaining, 6.0);
+  EXPECT_TRUE(UnitTestAccess::panic_used(*v));
+  EXPECT_TRUE(UnitTestAccess::second_wind_used(*v));
+  EXPECT_DOUBLE_EQ(UnitTestAccess::teleport_cooldown_remaining(*v), 6.0);
 
   Unit* w = still(Unit::Team::PLAYER, CENTER + eng::Vec2{0, 100}, {chip(Behavior::PANIC_BURST, 0.5)});
   w->take_damage(200, nullptr);  // lethal: no reaction while dead
-  EXPECT_FALSE(w->_panic_used);
+  EXPECT_FALSE(UnitTestAccess::panic_used(*w));
 
-  v->_teleport_phase = Unit::TeleportPhase::NONE;
+  UnitTestAccess::set_teleport_phase(*v, Unit::TeleportPhase::NONE);
   v->take_damage(100, nullptr, true);  // fatigue still meets the emergency revive
   EXPECT_DOUBLE_EQ(v->hp, 30);
 }
 
 TEST_F(DamageTest, DeadReanimatingAndBlinkingUnitsTakeNothing) {
   Unit* v = still(Unit::Team::PLAYER, CENTER);
-  v->_reanimate_phase = 2;
+  UnitTestAccess::set_reanimate_phase(*v, 2);
   v->take_damage(50, nullptr, true);
   EXPECT_DOUBLE_EQ(v->hp, 100);
-  v->_reanimate_phase = 0;
-  v->_teleport_phase = Unit::TeleportPhase::VANISHING;
+  UnitTestAccess::set_reanimate_phase(*v, 0);
+  UnitTestAccess::set_teleport_phase(*v, Unit::TeleportPhase::VANISHING);
   v->take_damage(50, nullptr);
   EXPECT_DOUBLE_EQ(v->hp, 100);
-  v->_teleport_phase = Unit::TeleportPhase::NONE;
+  UnitTestAccess::set_teleport_phase(*v, Unit::TeleportPhase::NONE);
   v->hp = 0;
   v->take_damage(50, nullptr);
   v->heal(50);
@@ -270,7 +271,7 @@ TEST_F(DamageTest, HealingCapsAtMaxAndAnnouncesOnlyARise) {
   v->heal(30);  // full health: nothing shown, nothing said
   EXPECT_TRUE(healed.empty());
   EXPECT_TRUE(numbers.empty());
-  EXPECT_DOUBLE_EQ(v->_flash, Unit::FLASH_HEAL);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::flash(*v), Unit::FLASH_HEAL);
   v->hp = 80;
   v->heal(30);
   EXPECT_DOUBLE_EQ(v->hp, 100);
@@ -293,15 +294,15 @@ TEST_F(DamageTest, HealerAttackHealsTheAllyAndReportsTheFullAmount) {
   std::vector<double> dealt;
   healer->dealt_damage.connect([&](Unit*, Unit*, double amount) { dealt.push_back(amount); });
   auto* fired = record_fired(healer);
-  healer->_perform_attack(ally);
+  UnitTestAccess::perform_attack(*healer, ally);
   EXPECT_DOUBLE_EQ(ally->hp, 100);
   EXPECT_EQ(dealt, std::vector<double>{-30.0});
-  EXPECT_TRUE(healer->_ever_healed_ally);
+  EXPECT_TRUE(UnitTestAccess::ever_healed_ally(*healer));
   EXPECT_TRUE(fired->empty());  // a healer's chips do not react to its heals
   EXPECT_DOUBLE_EQ(healer->hp, 50);
-  EXPECT_EQ(healer->_last_attack_color, (eng::Color{0.4f, 1.0f, 0.6f}));
-  EXPECT_DOUBLE_EQ(healer->_attack_pause_timer, 0.0);
-  EXPECT_DOUBLE_EQ(healer->_last_attack_line_timer, 0.12);
+  EXPECT_EQ(UnitTestAccess::last_attack_color(*healer), (eng::Color{0.4f, 1.0f, 0.6f}));
+  EXPECT_DOUBLE_EQ(UnitTestAccess::attack_pause_timer(*healer), 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::last_attack_line_timer(*healer), 0.12);
 }
 
 TEST_F(DamageTest, OutgoingFactors) {
@@ -332,7 +333,7 @@ TEST_F(DamageTest, OutgoingFactors) {
     Unit* s = nullptr;
     if (c.summoner_elsewhere) s = still(Unit::Team::ENEMY, {1500, y}, {}, [](Unit& x) { x.tags = {"summoner"}; });
     tick();
-    EXPECT_NEAR(a->_damage_multiplier(v), c.expected, 1e-12) << c.name;
+    EXPECT_NEAR(UnitTestAccess::damage_multiplier(*a, v), c.expected, 1e-12) << c.name;
     a->hp = 0;
     v->hp = 0;
     if (s) s->hp = 0;
@@ -348,10 +349,10 @@ TEST_F(DamageTest, PriorityChipsBonusAgainstTheirKind) {
   Unit* anchor = still(Unit::Team::ENEMY, {1200, 600}, {}, [](Unit& x) { x.tags = {"rift_anchor"}; });
   Unit* grunt = still(Unit::Team::ENEMY, {1200, 800});
   tick();
-  EXPECT_NEAR(a->_damage_multiplier(summoner), 1.25 * 0.85 * 0.85, 1e-12);
-  EXPECT_NEAR(a->_damage_multiplier(healer), 0.85 * 1.25 * 0.85, 1e-12);
-  EXPECT_NEAR(a->_damage_multiplier(anchor), 0.85 * 0.85 * 1.25, 1e-12);
-  EXPECT_NEAR(a->_damage_multiplier(grunt), 0.85 * 0.85 * 0.85, 1e-12);
+  EXPECT_NEAR(UnitTestAccess::damage_multiplier(*a, summoner), 1.25 * 0.85 * 0.85, 1e-12);
+  EXPECT_NEAR(UnitTestAccess::damage_multiplier(*a, healer), 0.85 * 1.25 * 0.85, 1e-12);
+  EXPECT_NEAR(UnitTestAccess::damage_multiplier(*a, anchor), 0.85 * 0.85 * 1.25, 1e-12);
+  EXPECT_NEAR(UnitTestAccess::damage_multiplier(*a, grunt), 0.85 * 0.85 * 0.85, 1e-12);
 }
 
 TEST_F(DamageTest, TankBusterCountsTiesAndSummonsAsToughest) {
@@ -361,35 +362,35 @@ TEST_F(DamageTest, TankBusterCountsTiesAndSummonsAsToughest) {
   Unit* small = still(Unit::Team::ENEMY, {1200, 600});
   Unit* summon = still(Unit::Team::ENEMY, {1200, 800}, {}, [](Unit& x) {
     x.max_hp = 250;
-    x._is_summoned = true;
+    UnitTestAccess::set_is_summoned(x, true);
   });
   tick();
-  EXPECT_DOUBLE_EQ(a->_damage_multiplier(big1), 1.25);
-  EXPECT_DOUBLE_EQ(a->_damage_multiplier(big2), 1.25);
-  EXPECT_DOUBLE_EQ(a->_damage_multiplier(small), 1.0);
-  EXPECT_DOUBLE_EQ(a->_damage_multiplier(summon), 1.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::damage_multiplier(*a, big1), 1.25);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::damage_multiplier(*a, big2), 1.25);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::damage_multiplier(*a, small), 1.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::damage_multiplier(*a, summon), 1.0);
   big1->hp = big2->hp = 0;
   tick();
-  EXPECT_DOUBLE_EQ(a->_damage_multiplier(summon), 1.25);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::damage_multiplier(*a, summon), 1.25);
 }
 
 TEST_F(DamageTest, HexCutsTheHexedUnitsDamageForThreeSeconds) {
   Unit* hexer = still(Unit::Team::PLAYER, CENTER, {chip(Behavior::HEX, 0.25)});
   Unit* e = spawn(Unit::Team::ENEMY, CENTER + eng::Vec2{30, 0}, {}, [](Unit& x) {
     x.max_hp = 1000;
-    x._cooldown = 1e9;
+    UnitTestAccess::set_cooldown(x, 1e9);
     x.speed = 0;
   });
-  hexer->_perform_attack(e);
-  EXPECT_DOUBLE_EQ(e->_hex_timer, 3.0);
-  EXPECT_DOUBLE_EQ(e->_damage_multiplier(hexer), 0.75);
+  UnitTestAccess::perform_attack(*hexer, e);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::hex_timer(*e), 3.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::damage_multiplier(*e, hexer), 0.75);
   tick(120);
   hexer->chips[0] = chip(Behavior::HEX, 0.5);
-  hexer->_perform_attack(e);  // restarts with the newer fraction
-  EXPECT_DOUBLE_EQ(e->_hex_timer, 3.0);
-  EXPECT_DOUBLE_EQ(e->_damage_multiplier(hexer), 0.5);
+  UnitTestAccess::perform_attack(*hexer, e);  // restarts with the newer fraction
+  EXPECT_DOUBLE_EQ(UnitTestAccess::hex_timer(*e), 3.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::damage_multiplier(*e, hexer), 0.5);
   tick(181);
-  EXPECT_DOUBLE_EQ(e->_damage_multiplier(hexer), 1.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::damage_multiplier(*e, hexer), 1.0);
 }
 
 TEST_F(DamageTest, AegisGivesOneReductionAndNeverShieldsItsCarrier) {
@@ -398,12 +399,12 @@ TEST_F(DamageTest, AegisGivesOneReductionAndNeverShieldsItsCarrier) {
   still(Unit::Team::PLAYER, CENTER + eng::Vec2{-40, 0}, {chip(Behavior::AEGIS, 100)});
   Unit* lonely = still(Unit::Team::PLAYER, CENTER + eng::Vec2{0, 400}, {chip(Behavior::AEGIS, 100)});
   tick();
-  EXPECT_DOUBLE_EQ(ward->_apply_aegis_reduction(100), 75);
-  EXPECT_DOUBLE_EQ(c1->_apply_aegis_reduction(100), 75);   // the other carrier is 80 away
-  EXPECT_DOUBLE_EQ(lonely->_apply_aegis_reduction(100), 100);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::apply_aegis_reduction(*ward, 100), 75);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::apply_aegis_reduction(*c1, 100), 75);   // the other carrier is 80 away
+  EXPECT_DOUBLE_EQ(UnitTestAccess::apply_aegis_reduction(*lonely, 100), 100);
   Unit* enemy = still(Unit::Team::ENEMY, CENTER + eng::Vec2{0, 10});
   tick();
-  EXPECT_DOUBLE_EQ(enemy->_apply_aegis_reduction(100), 100);  // only allies shield
+  EXPECT_DOUBLE_EQ(UnitTestAccess::apply_aegis_reduction(*enemy, 100), 100);  // only allies shield
 }
 
 namespace {
@@ -425,11 +426,11 @@ TEST_F(DamageTest, AegisInsideATickFollowsCarriersThatDieJoinOrChangeChips) {
   auto* in_tick = tree.get_root()->add_new<InTick>();
   std::vector<double> seen;
   in_tick->script = [&] {
-    seen.push_back(ward->_apply_aegis_reduction(100));
+    seen.push_back(UnitTestAccess::apply_aegis_reduction(*ward, 100));
     carrier->take_damage(1e9, nullptr, true);  // dies inside the tick
-    seen.push_back(ward->_apply_aegis_reduction(100));
+    seen.push_back(UnitTestAccess::apply_aegis_reduction(*ward, 100));
     still(Unit::Team::PLAYER, CENTER + eng::Vec2{0, 50}, {chip(Behavior::AEGIS, 100)});
-    seen.push_back(ward->_apply_aegis_reduction(100));
+    seen.push_back(UnitTestAccess::apply_aegis_reduction(*ward, 100));
   };
   tick();
   EXPECT_EQ(seen, (std::vector<double>{75, 100, 75}));
@@ -439,10 +440,10 @@ TEST_F(DamageTest, AegisInsideATickFollowsCarriersThatDieJoinOrChangeChips) {
   Unit* plain = still(Unit::Team::PLAYER, CENTER + eng::Vec2{40, 300});
   tick();
   seen.clear();
-  in_tick->script = [&] { seen.push_back(far_ward->_apply_aegis_reduction(100)); };
+  in_tick->script = [&] { seen.push_back(UnitTestAccess::apply_aegis_reduction(*far_ward, 100)); };
   tick();
   ASSERT_TRUE(plain->add_player_chip(chip(Behavior::AEGIS, 100)));
-  in_tick->script = [&] { seen.push_back(far_ward->_apply_aegis_reduction(100)); };
+  in_tick->script = [&] { seen.push_back(UnitTestAccess::apply_aegis_reduction(*far_ward, 100)); };
   tick();
   EXPECT_EQ(seen, (std::vector<double>{100, 75}));
 }
@@ -450,21 +451,21 @@ TEST_F(DamageTest, AegisInsideATickFollowsCarriersThatDieJoinOrChangeChips) {
 TEST_F(DamageTest, AttackFactorsFrenzyMomentumFirstStrike) {
   Unit* a = still(Unit::Team::PLAYER, CENTER,
                   {chip(Behavior::FRENZY, 0.05), chip(Behavior::MOMENTUM, 1.0), chip(Behavior::FIRST_STRIKE, 2.0)});
-  a->_frenzy_stacks = 6;
-  a->_momentum_charged = true;
-  a->_momentum_timer = 1.2;
+  UnitTestAccess::set_frenzy_stacks(*a, 6);
+  UnitTestAccess::set_momentum_charged(*a, true);
+  UnitTestAccess::set_momentum_timer(*a, 1.2);
   Unit* v = still(Unit::Team::ENEMY, CENTER + eng::Vec2{30, 0}, {}, [](Unit& x) { x.max_hp = 1000; });
   auto* fired = record_fired(a);
-  a->_perform_attack(v);
-  EXPECT_NEAR(a->_cooldown, 0.7, 1e-12);
+  UnitTestAccess::perform_attack(*a, v);
+  EXPECT_NEAR(UnitTestAccess::cooldown(*a), 0.7, 1e-12);
   EXPECT_DOUBLE_EQ(v->hp, 1000 - 10 * 1.5 * 2.0);
-  EXPECT_FALSE(a->_momentum_charged);
-  EXPECT_DOUBLE_EQ(a->_momentum_timer, 0.0);
+  EXPECT_FALSE(UnitTestAccess::momentum_charged(*a));
+  EXPECT_DOUBLE_EQ(UnitTestAccess::momentum_timer(*a), 0.0);
   EXPECT_EQ(*fired, (std::vector<Behavior>{Behavior::MOMENTUM, Behavior::FIRST_STRIKE}));
-  a->_perform_attack(v);  // first strike is spent for the unit's life
+  UnitTestAccess::perform_attack(*a, v);  // first strike is spent for the unit's life
   EXPECT_DOUBLE_EQ(v->hp, 1000 - 30 - 10);
   a->reset_once_per_battle_flags();
-  a->_perform_attack(v);
+  UnitTestAccess::perform_attack(*a, v);
   EXPECT_DOUBLE_EQ(v->hp, 1000 - 30 - 10 - 10);
 }
 
@@ -473,9 +474,9 @@ TEST_F(DamageTest, MomentumChargesOnlyWhileMoving) {
   Unit* far = still(Unit::Team::ENEMY, CENTER + eng::Vec2{900, 0}, {}, [](Unit& x) { x.max_hp = 1000; });
   (void)far;
   tick(20);
-  EXPECT_FALSE(u->_momentum_charged);
+  EXPECT_FALSE(UnitTestAccess::momentum_charged(*u));
   tick(20);
-  EXPECT_TRUE(u->_momentum_charged);
+  EXPECT_TRUE(UnitTestAccess::momentum_charged(*u));
 }
 
 TEST_F(DamageTest, OnHitRowsByVictimFate) {
@@ -504,14 +505,14 @@ TEST_F(DamageTest, OnHitRowsByVictimFate) {
     Unit* n = still(Unit::Team::ENEMY, {670, y}, {}, [](Unit& x) { x.max_hp = 1000; });
     tick();
     auto* fired = record_fired(a);
-    a->_perform_attack(v);
+    UnitTestAccess::perform_attack(*a, v);
     EXPECT_EQ(*fired, c.expected) << c.name;
     // The neighbour took burst 40 %, splash 50 % and the ricochet 50 % of 20.
     EXPECT_DOUBLE_EQ(n->hp, 1000 - 8 - 10 - 10) << c.name;
     bool alive = c.victim_hp > 20;
-    EXPECT_EQ(v->_taunt_src.get() == a, alive);
-    EXPECT_EQ(v->_hex_timer > 0, alive);
-    EXPECT_EQ(a->_frenzy_stacks, alive ? 0 : 1);
+    EXPECT_EQ(UnitTestAccess::taunt_src(*v).get() == a, alive);
+    EXPECT_EQ(UnitTestAccess::hex_timer(*v) > 0, alive);
+    EXPECT_EQ(UnitTestAccess::frenzy_stacks(*a), alive ? 0 : 1);
     EXPECT_DOUBLE_EQ(a->hp, 10 + 10 + (alive ? 0 : 10));  // life steal, kill heal
     n->hp = 0;
     y += 200;
@@ -524,12 +525,12 @@ TEST_F(DamageTest, RicochetNeedsANeighbourStrictlyWithinRange) {
   Unit* at_edge = still(Unit::Team::ENEMY, CENTER + eng::Vec2{170, 0});
   tick();
   auto* fired = record_fired(a);
-  a->_perform_attack(v);
+  UnitTestAccess::perform_attack(*a, v);
   EXPECT_DOUBLE_EQ(at_edge->hp, 100);  // exactly 140 away: no bounce
   EXPECT_TRUE(fired->empty());
   Unit* near = still(Unit::Team::ENEMY, CENTER + eng::Vec2{30, 139});
   tick();
-  a->_perform_attack(v);
+  UnitTestAccess::perform_attack(*a, v);
   EXPECT_DOUBLE_EQ(near->hp, 95);
   EXPECT_EQ(fired->size(), 1u);
 }
@@ -537,20 +538,20 @@ TEST_F(DamageTest, RicochetNeedsANeighbourStrictlyWithinRange) {
 TEST_F(DamageTest, ShooterSpawnsAProjectileButDamageLandsAtOnce) {
   Unit* a = still(Unit::Team::PLAYER, CENTER, {}, [](Unit& x) { x.projectile_dir = "assets/projectiles/arrow/"; });
   Unit* v = still(Unit::Team::ENEMY, CENTER + eng::Vec2{150, 0});
-  a->_perform_attack(v);
+  UnitTestAccess::perform_attack(*a, v);
   EXPECT_EQ(projectiles, 1);
   EXPECT_DOUBLE_EQ(v->hp, 90);
-  EXPECT_DOUBLE_EQ(a->_last_attack_line_timer, 0.0);  // no line for shooters
-  EXPECT_DOUBLE_EQ(a->_attack_pause_timer, 0.5);
-  EXPECT_EQ(a->_last_attack_to, v->position);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::last_attack_line_timer(*a), 0.0);  // no line for shooters
+  EXPECT_DOUBLE_EQ(UnitTestAccess::attack_pause_timer(*a), 0.5);
+  EXPECT_EQ(UnitTestAccess::last_attack_to(*a), v->position);
 
   Unit* melee = still(Unit::Team::PLAYER, CENTER + eng::Vec2{0, 200});
-  melee->_perform_attack(v);
+  UnitTestAccess::perform_attack(*melee, v);
   EXPECT_EQ(projectiles, 1);
-  EXPECT_DOUBLE_EQ(melee->_last_attack_line_timer, 0.12);
-  EXPECT_DOUBLE_EQ(melee->_attack_pause_timer, 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::last_attack_line_timer(*melee), 0.12);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::attack_pause_timer(*melee), 0.0);
   Unit* ranged_no_art = still(Unit::Team::PLAYER, CENTER + eng::Vec2{0, 300}, {}, [](Unit& x) { x.tags = {"ranged"}; });
-  ranged_no_art->_perform_attack(v);
-  EXPECT_DOUBLE_EQ(ranged_no_art->_attack_pause_timer, 0.5);
-  EXPECT_DOUBLE_EQ(ranged_no_art->_last_attack_line_timer, 0.12);
+  UnitTestAccess::perform_attack(*ranged_no_art, v);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::attack_pause_timer(*ranged_no_art), 0.5);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::last_attack_line_timer(*ranged_no_art), 0.12);
 }

@@ -78,8 +78,8 @@ TEST_F(FightTest, SquadsFightUntilOneSideIsGone) {
   for (; ticks < cap; ++ticks) {
     tick();
     if (archer && all[1]) {
-      if (archer->current_targeting_chip) targeting_seen.insert(archer->current_targeting_chip->behavior);
-      if (archer->current_movement_chip) movement_seen.insert(archer->current_movement_chip->behavior);
+      if (archer->targeting_chip()) targeting_seen.insert(archer->targeting_chip()->behavior);
+      if (archer->movement_chip()) movement_seen.insert(archer->movement_chip()->behavior);
     } else {
       archer = nullptr;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "effects/effects_fixture.h"
+#include "combat/unit_test_access.h"
 
 namespace {
 
@@ -41,10 +42,10 @@ TEST_F(DeathTest, ReanimateLiesDownASecondThenRisesOverTheNextAndDiesForGoodNext
   Unit* u = plain(Unit::Team::ENEMY, CENTER, {chip(Behavior::ON_DEATH_REANIMATE, 0.5)},
                   [](Unit& x) { x.max_hp = 200.0; });
   Unit* hero = still(Unit::Team::PLAYER, CENTER + eng::Vec2{300.0, 0.0});
-  u->_target = eng::Handle<Unit>(hero);
-  u->_taunt_src = eng::Handle<Unit>(hero);
-  u->_taunt_timer = 1.0;
-  u->_apply_poison(hero, 5.0, 3.0);
+  UnitTestAccess::set_target(*u, eng::Handle<Unit>(hero));
+  UnitTestAccess::set_taunt_src(*u, eng::Handle<Unit>(hero));
+  UnitTestAccess::set_taunt_timer(*u, 1.0);
+  u->apply_poison(hero, 5.0, 3.0);
   auto& seen = watch(u);
   auto& fired = record_fired(u);
   const uint32_t layer = u->collision_layer;
@@ -52,13 +53,13 @@ TEST_F(DeathTest, ReanimateLiesDownASecondThenRisesOverTheNextAndDiesForGoodNext
   u->take_damage(500.0, hero);
   EXPECT_EQ(count_of(fired, Behavior::ON_DEATH_REANIMATE), 1);
   EXPECT_EQ(seen.killed + seen.died, 0);
-  EXPECT_EQ(u->_reanimate_phase, 1);
+  EXPECT_EQ(UnitTestAccess::reanimate_phase(*u), 1);
   EXPECT_DOUBLE_EQ(u->hp, 0.0);
-  EXPECT_DOUBLE_EQ(u->_reanimate_target_hp, 100.0);
-  EXPECT_DOUBLE_EQ(u->_poison_remaining, 0.0);
-  EXPECT_FALSE(u->_target);
-  EXPECT_FALSE(u->_taunt_src);
-  EXPECT_DOUBLE_EQ(u->_taunt_timer, 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::reanimate_target_hp(*u), 100.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*u), 0.0);
+  EXPECT_FALSE(UnitTestAccess::target(*u));
+  EXPECT_FALSE(UnitTestAccess::taunt_src(*u));
+  EXPECT_DOUBLE_EQ(UnitTestAccess::taunt_timer(*u), 0.0);
   EXPECT_EQ(u->collision_layer, 0u);
   // Still registered, but no query of living units returns it while it lies down.
   ASSERT_EQ(arena->enemy_units.size(), 1u);
@@ -69,29 +70,29 @@ TEST_F(DeathTest, ReanimateLiesDownASecondThenRisesOverTheNextAndDiesForGoodNext
   // Lying down for 60 ticks at 0 health, ignoring damage.
   for (int t = 2; t < 60; ++t) {
     tick();
-    ASSERT_EQ(u->_reanimate_phase, 1) << t;
+    ASSERT_EQ(UnitTestAccess::reanimate_phase(*u), 1) << t;
   }
   u->take_damage(50.0, hero);
   EXPECT_DOUBLE_EQ(u->hp, 0.0);
   shown.numbers.clear();
   tick();
-  EXPECT_EQ(u->_reanimate_phase, 2);
+  EXPECT_EQ(UnitTestAccess::reanimate_phase(*u), 2);
   ASSERT_EQ(shown.numbers.size(), 1u);
   EXPECT_DOUBLE_EQ(shown.numbers[0].amount, -100.0);
 
   // Rising for 60 ticks, health growing linearly, still immune.
   for (int t = 1; t < 60; ++t) {
     tick();
-    ASSERT_EQ(u->_reanimate_phase, 2) << t;
+    ASSERT_EQ(UnitTestAccess::reanimate_phase(*u), 2) << t;
     ASSERT_NEAR(u->hp, 100.0 * t / 60.0, 1e-6) << t;
   }
   u->take_damage(50.0, hero);
   EXPECT_NEAR(u->hp, 100.0 * 59.0 / 60.0, 1e-6);
   tick();
-  EXPECT_EQ(u->_reanimate_phase, 0);
+  EXPECT_EQ(UnitTestAccess::reanimate_phase(*u), 0);
   EXPECT_DOUBLE_EQ(u->hp, 100.0);
   EXPECT_EQ(u->collision_layer, layer);
-  EXPECT_EQ(u->_saved_collision_layer, -1);
+  EXPECT_EQ(UnitTestAccess::saved_collision_layer(*u), -1);
 
   u->take_damage(500.0, hero);
   EXPECT_EQ(seen.killed, 1);
@@ -111,7 +112,7 @@ TEST_F(DeathTest, ReanimateReturnsItsParameterOfHealthClampedToFivePercentAndFul
     Unit* u = still(Unit::Team::ENEMY, CENTER, {chip(Behavior::ON_DEATH_REANIMATE, c.param)},
                     [](Unit& x) { x.max_hp = 200.0; });
     u->take_damage(1000.0, nullptr);
-    EXPECT_DOUBLE_EQ(u->_reanimate_target_hp, c.expected) << c.param;
+    EXPECT_DOUBLE_EQ(UnitTestAccess::reanimate_target_hp(*u), c.expected) << c.param;
   }
 }
 
@@ -128,7 +129,7 @@ TEST_F(DeathTest, DeathFiresItsChipsThenKilledThenDiedAndFreesABodyWithoutAnimat
   u->take_damage(1000.0, hero);
   EXPECT_EQ(order, (std::vector<std::string>{"ON_DEATH_EXPLODE", "ON_DEATH_PLAGUE", "killed by hero", "died"}));
   EXPECT_TRUE(u->is_queued_for_deletion());
-  EXPECT_FALSE(u->_dying);
+  EXPECT_FALSE(UnitTestAccess::dying(*u));
   tick();
   EXPECT_FALSE(exists(u));
 }
@@ -160,9 +161,9 @@ TEST_F(DeathTest, ABodyWithADeathAnimationLingersItsLengthAndThreeQuarters) {
   Unit* u = plain(Unit::Team::ENEMY, CENTER);
   const uint32_t layer = u->collision_layer;
   u->hp = 0.0;
-  u->_leave_body(1.2);
-  EXPECT_TRUE(u->_dying);
-  EXPECT_DOUBLE_EQ(u->_dying_timer, 1.95);
+  UnitTestAccess::leave_body(*u, 1.2);
+  EXPECT_TRUE(UnitTestAccess::dying(*u));
+  EXPECT_DOUBLE_EQ(UnitTestAccess::dying_timer(*u), 1.95);
   EXPECT_EQ(u->collision_layer, 0u);
   EXPECT_NE(layer, 0u);
   tick(ticks_in(1.95) - 2);
@@ -183,16 +184,16 @@ TEST_F(DeathTest, EnemyDeathsEarnTheirAchievementsInOneBatch) {
   const AchievementCase cases[] = {
       {"witch doctor that never summoned", "prehistoric_witchdoctor", {}, {"doctors_orders"}},
       {"dark wizard that never summoned", "medieval_dark_wizard", {}, {"caster_down"}},
-      {"dark wizard that summoned", "medieval_dark_wizard", [](Unit& u, Arena&) { u._ever_summoned = true; }, {}},
+      {"dark wizard that summoned", "medieval_dark_wizard", [](Unit& u, Arena&) { UnitTestAccess::set_ever_summoned(u, true); }, {}},
       {"other summoner", "undead_wizard", {}, {}},
       {"priest that never healed", "undead_priest", {}, {"silence_the_choir"}},
-      {"priest that healed", "undead_priest", [](Unit& u, Arena&) { u._ever_healed_ally = true; }, {}},
-      {"dark knight after rising", "undead_dark_knight", [](Unit& u, Arena&) { u._reanimate_used = true; }, {"grave_robber"}},
+      {"priest that healed", "undead_priest", [](Unit& u, Arena&) { UnitTestAccess::set_ever_healed_ally(u, true); }, {}},
+      {"dark knight after rising", "undead_dark_knight", [](Unit& u, Arena&) { UnitTestAccess::set_reanimate_used(u, true); }, {"grave_robber"}},
       {"brood mother, nobody poisoned", "undead_giant_spider", {}, {"web_broken"}},
       {"brood mother, a hero poisoned", "undead_giant_spider",
        [](Unit&, Arena& a) { a.hero_poisoned_this_wave = true; }, {}},
       {"hexed brood mother, nobody poisoned", "undead_giant_spider",
-       [](Unit& u, Arena&) { u._hex_timer = 1.0; }, {"web_broken", "cursed"}},
+       [](Unit& u, Arena&) { UnitTestAccess::set_hex_timer(u, 1.0); }, {"web_broken", "cursed"}},
       {"unmaker with four anchors broken", "ondrith_unmaker",
        [](Unit&, Arena& a) { a.anchors_broken_this_wave = 4; }, {"anchor_breaker"}},
       {"unmaker with two anchors broken", "ondrith_unmaker",
@@ -209,8 +210,8 @@ TEST_F(DeathTest, EnemyDeathsEarnTheirAchievementsInOneBatch) {
     batches.clear();
     Unit* u = kind(c.kind, Unit::Team::ENEMY, CENTER, {}, false);
     ASSERT_TRUE(u);
-    if (u->_reanimate_used == false && u->_has_behavior(Behavior::ON_DEATH_REANIMATE))
-      u->_reanimate_used = true;  // straight to the final death
+    if (UnitTestAccess::reanimate_used(*u) == false && u->has_behavior(Behavior::ON_DEATH_REANIMATE))
+      UnitTestAccess::set_reanimate_used(*u, true);  // straight to the final death
     if (c.prepare) c.prepare(*u, *arena);
     u->take_damage(1e9, nullptr);
     // The dark knight's reanimation is spent either way; its case sets the flag explicitly.
@@ -252,12 +253,12 @@ TEST_F(DeathTest, SplitterLeavesTwoGenerationsOfHalvedCopiesOnOppositeSides) {
     EXPECT_DOUBLE_EQ(c->attack_damage, 30.0);
     EXPECT_DOUBLE_EQ(c->body_radius, 0.75 * radius);
     EXPECT_DOUBLE_EQ(c->anim_sprite_scale, 0.75 * sprite_scale);
-    EXPECT_EQ(c->_split_depth, 1);
+    EXPECT_EQ(UnitTestAccess::split_depth(*c), 1);
     EXPECT_TRUE(c->is_summoned());
-    EXPECT_EQ(c->_summoner_slot, 2);
+    EXPECT_EQ(c->summoner_slot(), 2);
     EXPECT_EQ(c->loadout_slot, -1);
     EXPECT_EQ(c->player_chip_count(), 0);
-    EXPECT_TRUE(c->_has_behavior(Behavior::ON_DEATH_SPLIT));
+    EXPECT_TRUE(c->has_behavior(Behavior::ON_DEATH_SPLIT));
   }
   EXPECT_TRUE(achievements.empty());
 
@@ -269,12 +270,12 @@ TEST_F(DeathTest, SplitterLeavesTwoGenerationsOfHalvedCopiesOnOppositeSides) {
   ASSERT_EQ(now.size(), 3u);
   std::vector<Unit*> second;
   for (Unit* c : now)
-    if (c->_split_depth == 2) second.push_back(c);
+    if (UnitTestAccess::split_depth(*c) == 2) second.push_back(c);
   ASSERT_EQ(second.size(), 2u);
   for (Unit* c : second) {
     EXPECT_DOUBLE_EQ(c->max_hp, 100.0);
     EXPECT_DOUBLE_EQ(c->attack_damage, 18.0);
-    EXPECT_EQ(c->_summoner_slot, 2);  // still the hero's, through its slotless first copy
+    EXPECT_EQ(c->summoner_slot(), 2);  // still the hero's, through its slotless first copy
   }
   auto& last_fired = record_fired(second[0]);
   second[0]->take_damage(1e9, nullptr);

@@ -6,6 +6,7 @@
 
 #include "arena/plague_cloud.h"
 #include "effects/effects_fixture.h"
+#include "combat/unit_test_access.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ TEST_F(EffectsFightTest, SummonersSplittersReanimatorsAndPoisonersFightToTheEnd)
 
   arena->unit_registered.connect([&](Unit* u) {
     registered.insert(u->get_instance_id());
-    if (u->_split_depth > 0) ++split_copies;
+    if (UnitTestAccess::split_depth(*u) > 0) ++split_copies;
     else if (u->is_summoned()) ++summoned_units;
     u->died.connect([&](Unit* d) { ++deaths[d->get_instance_id()]; });
     u->chip_fired.connect([&](ChipRef c) { ++fired[c->behavior]; });
@@ -59,7 +60,7 @@ TEST_F(EffectsFightTest, SummonersSplittersReanimatorsAndPoisonersFightToTheEnd)
     tick();
     any_hero_poisoned = any_hero_poisoned || arena->hero_poisoned_this_wave;
     for (Unit* u : arena->get_allies_of(static_cast<int>(Unit::Team::ENEMY)))
-      any_enemy_poisoned = any_enemy_poisoned || u->_poison_remaining > 0.0;
+      any_enemy_poisoned = any_enemy_poisoned || UnitTestAccess::poison_remaining(*u) > 0.0;
     clouds_seen = std::max<int>(clouds_seen, static_cast<int>(children_of_type<PlagueCloud>().size()));
     // Every living unit stays sound and on the field.
     for (Unit* u : children_of_type<Unit>()) {
@@ -76,7 +77,7 @@ TEST_F(EffectsFightTest, SummonersSplittersReanimatorsAndPoisonersFightToTheEnd)
     const bool enemies = side_alive(static_cast<int>(Unit::Team::ENEMY));
     // Reanimating units are down, not gone: the battle is over only when none is left rising.
     bool anyone_rising = false;
-    for (Unit* u : children_of_type<Unit>()) anyone_rising = anyone_rising || u->_reanimate_phase != 0;
+    for (Unit* u : children_of_type<Unit>()) anyone_rising = anyone_rising || UnitTestAccess::reanimate_phase(*u) != 0;
     if ((!players || !enemies) && !anyone_rising) break;
   }
   ASSERT_LT(t, max_ticks) << "the battle did not end";

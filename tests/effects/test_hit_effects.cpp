@@ -1,6 +1,7 @@
 // Beam pierce, chain, freeze, knockback and harvest: who is reached, with how much, how far
 // units are moved and when each chip is announced.
 #include "effects/effects_fixture.h"
+#include "combat/unit_test_access.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(HitEffectsTest, ChainJumpsToTheNearestUnhitFoeWithinReachAndFallsOffPerHo
     std::vector<Unit*> others;
     for (eng::Vec2 off : c.others) others.push_back(dummy(Unit::Team::ENEMY, origin + off));
     auto& fired = record_fired(attacker);
-    attacker->_fire_chain(primary, 100.0, c.jumps);
+    UnitTestAccess::fire_chain(*attacker, primary, 100.0, c.jumps);
     bool any = false;
     for (size_t i = 0; i < others.size(); ++i) {
       EXPECT_NEAR(lost(others[i]), c.expected_loss[i], 1e-9) << "other " << i;
@@ -62,7 +63,7 @@ TEST_F(HitEffectsTest, ChainStrikeFromTheAttackUsesTheWholePartOfItsLevelledPara
   Unit* primary = dummy(Unit::Team::ENEMY, {400.0, 270.0});
   std::vector<Unit*> line;
   for (int i = 1; i <= 6; ++i) line.push_back(dummy(Unit::Team::ENEMY, {400.0 + 100.0 * i, 270.0}));
-  attacker->_perform_attack(primary);
+  UnitTestAccess::perform_attack(*attacker, primary);
   EXPECT_DOUBLE_EQ(lost(primary), 10.0);
   EXPECT_NEAR(lost(line[4]), 10.0 * std::pow(0.6, 5), 1e-9);
   EXPECT_DOUBLE_EQ(lost(line[5]), 0.0);
@@ -91,7 +92,7 @@ TEST_F(HitEffectsTest, BeamPierceReachesFoesInItsBandBehindTheVictimUpToTheEffec
   for (const Spot& s : spots) units.push_back(dummy(Unit::Team::ENEMY, at + s.offset));
   Unit* ally = dummy(Unit::Team::PLAYER, at + eng::Vec2{200.0, 0.0});
   auto& fired = record_fired(attacker);
-  attacker->_fire_beam_pierce(victim, 30.0);
+  UnitTestAccess::fire_beam_pierce(*attacker, victim, 30.0);
   for (size_t i = 0; i < units.size(); ++i)
     EXPECT_DOUBLE_EQ(lost(units[i]), spots[i].hit ? 30.0 : 0.0) << spots[i].name;
   EXPECT_DOUBLE_EQ(lost(victim), 0.0);
@@ -102,9 +103,9 @@ TEST_F(HitEffectsTest, BeamPierceReachesFoesInItsBandBehindTheVictimUpToTheEffec
   // one on top of the attacker.
   Unit* far_victim = dummy(Unit::Team::ENEMY, at + eng::Vec2{0.0, 300.0});
   Unit* behind_far = dummy(Unit::Team::ENEMY, at + eng::Vec2{0.0, 320.0});
-  attacker->_fire_beam_pierce(far_victim, 30.0);
+  UnitTestAccess::fire_beam_pierce(*attacker, far_victim, 30.0);
   Unit* on_top = dummy(Unit::Team::ENEMY, at);
-  attacker->_fire_beam_pierce(on_top, 30.0);
+  UnitTestAccess::fire_beam_pierce(*attacker, on_top, 30.0);
   EXPECT_DOUBLE_EQ(lost(behind_far), 0.0);
   EXPECT_EQ(fired.size(), 1u);
 }
@@ -117,16 +118,16 @@ TEST_F(HitEffectsTest, FreezeRootsTheVictimAndItsNeighboursAndFiveEarnFrozenSoli
     achievements.clear();
     Unit* mage = still(Unit::Team::PLAYER, {300.0, 500.0}, {chip(Behavior::FREEZE, 90.0)});
     Unit* victim = dummy(Unit::Team::ENEMY, {500.0, 500.0});
-    victim->_freeze_timer = 2.0;  // set, not added to
+    UnitTestAccess::set_freeze_timer(*victim, 2.0);  // set, not added to
     std::vector<Unit*> around;
     for (int i = 0; i < neighbours; ++i)
       around.push_back(dummy(Unit::Team::ENEMY, eng::Vec2{500.0, 500.0} + eng::Vec2::from_angle(i * 1.5) * 89.0));
     Unit* outside = dummy(Unit::Team::ENEMY, {500.0, 591.0});
     auto& fired = record_fired(mage);
-    mage->_fire_freeze(victim, 90.0);
-    EXPECT_DOUBLE_EQ(victim->_freeze_timer, Unit::FREEZE_DURATION);
-    for (Unit* u : around) EXPECT_DOUBLE_EQ(u->_freeze_timer, Unit::FREEZE_DURATION);
-    EXPECT_DOUBLE_EQ(outside->_freeze_timer, 0.0);
+    UnitTestAccess::fire_freeze(*mage, victim, 90.0);
+    EXPECT_DOUBLE_EQ(UnitTestAccess::freeze_timer(*victim), Unit::FREEZE_DURATION);
+    for (Unit* u : around) EXPECT_DOUBLE_EQ(UnitTestAccess::freeze_timer(*u), Unit::FREEZE_DURATION);
+    EXPECT_DOUBLE_EQ(UnitTestAccess::freeze_timer(*outside), 0.0);
     EXPECT_EQ(fired.size(), 1u);
     EXPECT_EQ(achievements, neighbours >= 4 ? std::vector<std::string>{"frozen_solid"} : std::vector<std::string>{});
   }
@@ -135,7 +136,7 @@ TEST_F(HitEffectsTest, FreezeRootsTheVictimAndItsNeighboursAndFiveEarnFrozenSoli
 TEST_F(HitEffectsTest, FrozenUnitStandsAndDoesNothingUntilTheFreezeRunsOut) {
   Unit* walker = plain(Unit::Team::ENEMY, {500.0, 500.0}, {}, [](Unit& u) { u.speed = 120.0; });
   still(Unit::Team::PLAYER, {1200.0, 500.0});
-  walker->_freeze_timer = Unit::FREEZE_DURATION;
+  UnitTestAccess::set_freeze_timer(*walker, Unit::FREEZE_DURATION);
   tick(ticks_in(1.2) - 1);
   EXPECT_DOUBLE_EQ(walker->position.x, 500.0);
   tick(2);
@@ -150,11 +151,11 @@ TEST_F(HitEffectsTest, KnockbackShovesTheVictimForATenthOfASecondAndSparesRiftAn
     Unit* rider = still(Unit::Team::PLAYER, {600.0, 500.0}, {chip(Behavior::KNOCKBACK, distance)});
     Unit* victim = plain(Unit::Team::ENEMY, {700.0, 500.0});
     auto& fired = record_fired(rider);
-    rider->_fire_knockback(victim, distance);
+    UnitTestAccess::fire_knockback(*rider, victim, distance);
     EXPECT_EQ(fired.size(), 1u);
-    EXPECT_DOUBLE_EQ(victim->_flash, 0.2);
-    EXPECT_DOUBLE_EQ(victim->_knockback_timer, Unit::KNOCKBACK_DURATION);
-    EXPECT_DOUBLE_EQ(victim->_knockback_velocity.x, 2.0 * distance / 0.1);
+    EXPECT_DOUBLE_EQ(UnitTestAccess::flash(*victim), 0.2);
+    EXPECT_DOUBLE_EQ(UnitTestAccess::knockback_timer(*victim), Unit::KNOCKBACK_DURATION);
+    EXPECT_DOUBLE_EQ(UnitTestAccess::knockback_velocity(*victim).x, 2.0 * distance / 0.1);
     // The slide speed falls linearly over six ticks: 6/6, 5/6, ... 1/6 of the start speed.
     double expected_x = 700.0;
     for (int k = 0; k < 6; ++k) {
@@ -171,11 +172,11 @@ TEST_F(HitEffectsTest, KnockbackShovesTheVictimForATenthOfASecondAndSparesRiftAn
   Unit* rider = still(Unit::Team::PLAYER, {600.0, 800.0}, {chip(Behavior::KNOCKBACK, 100.0)});
   Unit* anchor = plain(Unit::Team::ENEMY, {700.0, 800.0}, {}, [](Unit& u) { u.tags = {"rift_anchor"}; });
   auto& fired = record_fired(rider);
-  rider->_fire_knockback(anchor, 100.0);
+  UnitTestAccess::fire_knockback(*rider, anchor, 100.0);
   tick(10);
   EXPECT_EQ(fired.size(), 1u);
   EXPECT_EQ(anchor->position, (eng::Vec2{700.0, 800.0}));
-  EXPECT_DOUBLE_EQ(anchor->_knockback_timer, 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::knockback_timer(*anchor), 0.0);
 }
 
 TEST_F(HitEffectsTest, AKnockedBackHoldGroundUnitStaysWhereItLands) {
@@ -183,25 +184,25 @@ TEST_F(HitEffectsTest, AKnockedBackHoldGroundUnitStaysWhereItLands) {
   Unit* rider = still(Unit::Team::ENEMY, {560.0, 500.0}, {chip(Behavior::KNOCKBACK, 100.0)},
                       [](Unit& u) { u.max_hp = TOUGH; });
   tick();
-  EXPECT_EQ(holder->_hold_ground_anchor, (eng::Vec2{600.0, 500.0}));
-  rider->_fire_knockback(holder, 100.0);
+  EXPECT_EQ(UnitTestAccess::hold_ground_anchor(*holder), (eng::Vec2{600.0, 500.0}));
+  UnitTestAccess::fire_knockback(*rider, holder, 100.0);
   tick(10);
   const eng::Vec2 landed = holder->position;
   EXPECT_NEAR(landed.x, 600.0 + 100.0 * 7.0 / 6.0, 1e-6);
   tick(60);
   EXPECT_EQ(holder->position, landed);  // nothing pulls it back to the old spot
-  EXPECT_LE(holder->_hold_ground_anchor.distance_to(landed), Unit::HOLD_GROUND_DRIFT_TOLERANCE);
+  EXPECT_LE(UnitTestAccess::hold_ground_anchor(*holder).distance_to(landed), Unit::HOLD_GROUND_DRIFT_TOLERANCE);
 }
 
 TEST_F(HitEffectsTest, KnockbackOfCoincidentUnitsGoesRightAndNegativeDistancePulls) {
   Unit* pusher = still(Unit::Team::PLAYER, {600.0, 500.0});
   Unit* same_spot = still(Unit::Team::ENEMY, {600.0, 500.0});
-  pusher->_apply_knockback_impulse(same_spot, 60.0);
-  EXPECT_EQ(same_spot->_knockback_velocity, (eng::Vec2{1200.0, 0.0}));
+  UnitTestAccess::apply_knockback_impulse(*pusher, same_spot, 60.0);
+  EXPECT_EQ(UnitTestAccess::knockback_velocity(*same_spot), (eng::Vec2{1200.0, 0.0}));
   Unit* above = still(Unit::Team::ENEMY, {600.0, 300.0});
-  pusher->_apply_knockback_impulse(above, -150.0);
-  EXPECT_NEAR(above->_knockback_velocity.x, 0.0, 1e-9);
-  EXPECT_DOUBLE_EQ(above->_knockback_velocity.y, 3000.0);  // toward the pusher, downward
+  UnitTestAccess::apply_knockback_impulse(*pusher, above, -150.0);
+  EXPECT_NEAR(UnitTestAccess::knockback_velocity(*above).x, 0.0, 1e-9);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::knockback_velocity(*above).y, 3000.0);  // toward the pusher, downward
 }
 
 TEST_F(HitEffectsTest, HarvestPullsTheWeakestAndPushesTheStrongestOnItsInterval) {
@@ -216,30 +217,30 @@ TEST_F(HitEffectsTest, HarvestPullsTheWeakestAndPushesTheStrongestOnItsInterval)
   EXPECT_TRUE(fired.empty());
   tick();
   EXPECT_EQ(fired.size(), 1u);
-  EXPECT_DOUBLE_EQ(weak->_knockback_velocity.x, -2.0 * 150.0 / 0.1);
-  EXPECT_DOUBLE_EQ(strong->_knockback_velocity.y, -2.0 * 180.0 / 0.1);
-  EXPECT_DOUBLE_EQ(middling->_knockback_timer, 0.0);
-  EXPECT_DOUBLE_EQ(reaper->_harvest_timer, 4.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::knockback_velocity(*weak).x, -2.0 * 150.0 / 0.1);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::knockback_velocity(*strong).y, -2.0 * 180.0 / 0.1);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::knockback_timer(*middling), 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::harvest_timer(*reaper), 4.0);
 }
 
 TEST_F(HitEffectsTest, HarvestWithOneFoePullsOnlyAndWithNoneIsSilent) {
   Unit* reaper = still(Unit::Team::PLAYER, {600.0, 500.0}, {chip(Behavior::HARVEST, 4.0)});
   auto& fired = record_fired(reaper);
-  reaper->_fire_harvest();
+  UnitTestAccess::fire_harvest(*reaper);
   EXPECT_TRUE(fired.empty());
 
   Unit* lone = still(Unit::Team::ENEMY, {900.0, 500.0});
-  reaper->_fire_harvest();
+  UnitTestAccess::fire_harvest(*reaper);
   EXPECT_EQ(fired.size(), 1u);
-  EXPECT_LT(lone->_knockback_velocity.x, 0.0);  // pulled, never pushed as well
+  EXPECT_LT(UnitTestAccess::knockback_velocity(*lone).x, 0.0);  // pulled, never pushed as well
 
   // Anchors are neither pulled nor pushed, yet the harvest is announced.
   lone->tags = {"rift_anchor"};
-  lone->_knockback_velocity = {};
-  lone->_knockback_timer = 0.0;
-  reaper->_fire_harvest();
+  UnitTestAccess::set_knockback_velocity(*lone, {});
+  UnitTestAccess::set_knockback_timer(*lone, 0.0);
+  UnitTestAccess::fire_harvest(*reaper);
   EXPECT_EQ(fired.size(), 2u);
-  EXPECT_DOUBLE_EQ(lone->_knockback_timer, 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::knockback_timer(*lone), 0.0);
 }
 
 TEST_F(HitEffectsTest, AttackAppliesPierceChainFreezeAndKnockbackOnlyWhereTheRulesSay) {
@@ -254,20 +255,20 @@ TEST_F(HitEffectsTest, AttackAppliesPierceChainFreezeAndKnockbackOnlyWhereTheRul
   Unit* victim = still(Unit::Team::ENEMY, {500.0, 500.0}, {}, [](Unit& u) { u.max_hp = 30.0; });
   Unit* behind = dummy(Unit::Team::ENEMY, {620.0, 500.0});
   auto& fired = record_fired(attacker);
-  attacker->_perform_attack(victim);
+  UnitTestAccess::perform_attack(*attacker, victim);
   EXPECT_DOUBLE_EQ(victim->hp, 0.0);
   // Pierce: 20; chain jump from the victim to the nearest (behind, 120 px): 24.
   EXPECT_DOUBLE_EQ(lost(behind), 20.0 + 24.0);
   EXPECT_EQ(count_of(fired, Behavior::FREEZE), 0);
   EXPECT_EQ(count_of(fired, Behavior::KNOCKBACK), 0);
-  EXPECT_DOUBLE_EQ(behind->_freeze_timer, 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::freeze_timer(*behind), 0.0);
 
-  attacker->_cooldown = 0.0;
-  attacker->_perform_attack(behind);
+  UnitTestAccess::set_cooldown(*attacker, 0.0);
+  UnitTestAccess::perform_attack(*attacker, behind);
   EXPECT_EQ(count_of(fired, Behavior::FREEZE), 1);
   EXPECT_EQ(count_of(fired, Behavior::KNOCKBACK), 1);
-  EXPECT_DOUBLE_EQ(behind->_freeze_timer, Unit::FREEZE_DURATION);
-  EXPECT_GT(behind->_knockback_velocity.x, 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::freeze_timer(*behind), Unit::FREEZE_DURATION);
+  EXPECT_GT(UnitTestAccess::knockback_velocity(*behind).x, 0.0);
 }
 
 }  // namespace

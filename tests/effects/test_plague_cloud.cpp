@@ -2,6 +2,7 @@
 // reaches, and the cloud a death leaves.
 #include "arena/plague_cloud.h"
 #include "effects/effects_fixture.h"
+#include "combat/unit_test_access.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST_F(PlagueCloudTest, SetUpRaisesTinyValuesAndTheFirstPassComesAfterSixTenths)
   Unit* hero = still(Unit::Team::PLAYER, CENTER + eng::Vec2{10.0, 0.0});
   tick(ticks_in(0.5) + 1);
   EXPECT_FALSE(alive(c));
-  EXPECT_DOUBLE_EQ(hero->_poison_remaining, 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*hero), 0.0);
   EXPECT_FALSE(arena->hero_poisoned_this_wave);
 }
 
@@ -38,9 +39,9 @@ TEST_F(PlagueCloudTest, PassesComeEverySixTenthsSixTimesInAFourSecondLife) {
   Unit* hero = still(Unit::Team::PLAYER, CENTER + eng::Vec2{50.0, 0.0});
   std::vector<int> pass_frames;
   for (int f = 1; f <= 260; ++f) {
-    hero->_poison_remaining = 0.0;  // a pass shows as poison time being given again
+    UnitTestAccess::set_poison_remaining(*hero, 0.0);  // a pass shows as poison time being given again
     tick();
-    if (hero->_poison_remaining > 0.0) pass_frames.push_back(f);
+    if (UnitTestAccess::poison_remaining(*hero) > 0.0) pass_frames.push_back(f);
     if (f == 239) {
       EXPECT_TRUE(alive(c));
     }
@@ -57,18 +58,18 @@ TEST_F(PlagueCloudTest, ItPoisonsOpponentsUpToItsRimWithoutSourceAndNeverItsOwnS
   Unit* ally_of_dead = still(Unit::Team::ENEMY, CENTER);
   Unit* attacker = still(Unit::Team::ENEMY, CENTER + eng::Vec2{600.0, 0.0});
   Unit* strongly_poisoned = still(Unit::Team::PLAYER, CENTER + eng::Vec2{-40.0, 0.0});
-  strongly_poisoned->_apply_poison(attacker, 10.0, 3.0);
-  strongly_poisoned->_poison_remaining = 1.0;
+  strongly_poisoned->apply_poison(attacker, 10.0, 3.0);
+  UnitTestAccess::set_poison_remaining(*strongly_poisoned, 1.0);
   tick(ticks_in(0.6));
-  EXPECT_DOUBLE_EQ(on_rim->_poison_dps, 6.0);
-  EXPECT_DOUBLE_EQ(on_rim->_poison_remaining, 3.0);
-  EXPECT_FALSE(on_rim->_poison_source);
-  EXPECT_DOUBLE_EQ(outside->_poison_remaining, 0.0);
-  EXPECT_DOUBLE_EQ(ally_of_dead->_poison_remaining, 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_dps(*on_rim), 6.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*on_rim), 3.0);
+  EXPECT_FALSE(UnitTestAccess::poison_source(*on_rim));
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*outside), 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*ally_of_dead), 0.0);
   // Keeps the stronger rate, gets at least the 3 s, and loses the attacker's credit.
-  EXPECT_DOUBLE_EQ(strongly_poisoned->_poison_dps, 10.0);
-  EXPECT_DOUBLE_EQ(strongly_poisoned->_poison_remaining, 3.0);
-  EXPECT_FALSE(strongly_poisoned->_poison_source);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_dps(*strongly_poisoned), 10.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*strongly_poisoned), 3.0);
+  EXPECT_FALSE(UnitTestAccess::poison_source(*strongly_poisoned));
 }
 
 TEST_F(PlagueCloudTest, ADeathWithThePlagueChipLeavesACloudThatClearingFrees) {

@@ -1,6 +1,7 @@
 // Poison: half-second ticks over its three seconds on the ticks they add up to, how a new
 // poison merges with a running one, credit, the wave flag, and every way poison ends.
 #include "effects/effects_fixture.h"
+#include "combat/unit_test_access.h"
 
 namespace {
 
@@ -41,16 +42,16 @@ TEST_F(PoisonTest, PoisonDealsSixHalfSecondTicksOverItsThreeSecondsThenEnds) {
     arena->clear_all();
     tick();
     Unit* v = victim();
-    v->_apply_poison(nullptr, c.dps, Unit::POISON_DURATION);
+    v->apply_poison(nullptr, c.dps, Unit::POISON_DURATION);
     auto got = losses(v, 200);
     ASSERT_EQ(got.size(), 6u);
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].first, 30 * static_cast<int>(i + 1));
       EXPECT_NEAR(got[i].second, c.per_tick, 1e-9);
     }
-    EXPECT_DOUBLE_EQ(v->_poison_remaining, 0.0);
-    EXPECT_DOUBLE_EQ(v->_poison_dps, 0.0);
-    EXPECT_FALSE(v->_poison_source);
+    EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*v), 0.0);
+    EXPECT_DOUBLE_EQ(UnitTestAccess::poison_dps(*v), 0.0);
+    EXPECT_FALSE(UnitTestAccess::poison_source(*v));
   }
 }
 
@@ -58,41 +59,41 @@ TEST_F(PoisonTest, AToxinHitPoisonsASurvivorForAThirdOfItsParameterPerSecond) {
   Unit* attacker = still(Unit::Team::ENEMY, CENTER + eng::Vec2{30.0, 0.0}, {chip(Behavior::POISON, 20.0)});
   Unit* v = still(Unit::Team::PLAYER, CENTER);
   auto& fired = record_fired(attacker);
-  attacker->_perform_attack(v);
+  UnitTestAccess::perform_attack(*attacker, v);
   EXPECT_EQ(count_of(fired, Behavior::POISON), 1);
-  EXPECT_NEAR(v->_poison_dps, 20.0 / 3.0, 1e-12);
-  EXPECT_DOUBLE_EQ(v->_poison_remaining, 3.0);
-  EXPECT_DOUBLE_EQ(v->_poison_tick_timer, 0.5);
-  EXPECT_TRUE(v->_poison_source.refers_to(attacker));
+  EXPECT_NEAR(UnitTestAccess::poison_dps(*v), 20.0 / 3.0, 1e-12);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*v), 3.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_tick_timer(*v), 0.5);
+  EXPECT_TRUE(UnitTestAccess::poison_source(*v).refers_to(attacker));
   EXPECT_TRUE(arena->hero_poisoned_this_wave);
 }
 
 TEST_F(PoisonTest, NewPoisonKeepsTheStrongerRateAndTheLongerTimeAndTheRunningRhythm) {
   Unit* v = victim();
-  v->_apply_poison(nullptr, 10.0, 3.0);
+  v->apply_poison(nullptr, 10.0, 3.0);
   tick(ticks_in(1.0));
-  EXPECT_NEAR(v->_poison_remaining, 2.0, 1e-9);
+  EXPECT_NEAR(UnitTestAccess::poison_remaining(*v), 2.0, 1e-9);
   tick(10);  // mid-rhythm: next tick due in 0.33 s
-  const double rhythm = v->_poison_tick_timer;
-  v->_apply_poison(nullptr, 4.0, 3.0);
-  EXPECT_DOUBLE_EQ(v->_poison_dps, 10.0);
-  EXPECT_DOUBLE_EQ(v->_poison_remaining, 3.0);
-  EXPECT_DOUBLE_EQ(v->_poison_tick_timer, rhythm);
-  v->_apply_poison(nullptr, 20.0, 1.0);
-  EXPECT_DOUBLE_EQ(v->_poison_dps, 20.0);
-  EXPECT_DOUBLE_EQ(v->_poison_remaining, 3.0);
+  const double rhythm = UnitTestAccess::poison_tick_timer(*v);
+  v->apply_poison(nullptr, 4.0, 3.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_dps(*v), 10.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*v), 3.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_tick_timer(*v), rhythm);
+  v->apply_poison(nullptr, 20.0, 1.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_dps(*v), 20.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*v), 3.0);
 }
 
 TEST_F(PoisonTest, APoisonThatRunsOutBetweenTicksLeavesNoRateForTheNextOne) {
   Unit* v = victim();
-  v->_apply_poison(nullptr, 30.0, 3.0);
+  v->apply_poison(nullptr, 30.0, 3.0);
   tick(10);  // the rhythm is now 20 ticks from a tick when the time runs out
-  v->_apply_poison(nullptr, 1.0, 3.0);
+  v->apply_poison(nullptr, 1.0, 3.0);
   tick(ticks_in(3.0));
-  ASSERT_DOUBLE_EQ(v->_poison_remaining, 0.0);
-  EXPECT_DOUBLE_EQ(v->_poison_dps, 0.0);
-  v->_apply_poison(nullptr, 2.0, 3.0);
-  EXPECT_DOUBLE_EQ(v->_poison_dps, 2.0);
+  ASSERT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*v), 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_dps(*v), 0.0);
+  v->apply_poison(nullptr, 2.0, 3.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_dps(*v), 2.0);
 }
 
 TEST_F(PoisonTest, TicksAreCreditedToTheLastPoisonerWhileItExists) {
@@ -104,7 +105,7 @@ TEST_F(PoisonTest, TicksAreCreditedToTheLastPoisonerWhileItExists) {
     credited = by;
     announced = true;
   });
-  v->_apply_poison(archer, 10.0, 3.0);
+  v->apply_poison(archer, 10.0, 3.0);
   tick(ticks_in(1.0));  // two ticks: 10 of 12 lost
   EXPECT_DOUBLE_EQ(v->hp, 2.0);
   tick(ticks_in(0.5));
@@ -113,17 +114,17 @@ TEST_F(PoisonTest, TicksAreCreditedToTheLastPoisonerWhileItExists) {
 
   // A cloud's sourceless poison takes the credit away from an attacker.
   Unit* w = plain(Unit::Team::PLAYER, CENTER + eng::Vec2{0.0, 300.0});
-  w->_apply_poison(archer, 10.0, 3.0);
-  w->_apply_poison(nullptr, 6.0, 3.0);
-  EXPECT_FALSE(w->_poison_source);
+  w->apply_poison(archer, 10.0, 3.0);
+  w->apply_poison(nullptr, 6.0, 3.0);
+  EXPECT_FALSE(UnitTestAccess::poison_source(*w));
 }
 
 TEST_F(PoisonTest, OnlyPoisonedPlayerUnitsSetTheWaveFlag) {
   Unit* enemy = still(Unit::Team::ENEMY, CENTER);
-  enemy->_apply_poison(nullptr, 6.0, 3.0);
+  enemy->apply_poison(nullptr, 6.0, 3.0);
   EXPECT_FALSE(arena->hero_poisoned_this_wave);
   Unit* hero = still(Unit::Team::PLAYER, CENTER + eng::Vec2{0.0, 200.0});
-  hero->_apply_poison(enemy, 6.0, 3.0);
+  hero->apply_poison(enemy, 6.0, 3.0);
   EXPECT_TRUE(arena->hero_poisoned_this_wave);
   arena->clear_enemy_remnants();
   EXPECT_FALSE(arena->hero_poisoned_this_wave);
@@ -132,15 +133,15 @@ TEST_F(PoisonTest, OnlyPoisonedPlayerUnitsSetTheWaveFlag) {
 TEST_F(PoisonTest, PoisonEndsByClearCleanseReviveAndPausesWhileFrozenNever) {
   // clear_poison on an unpoisoned unit touches only the tick timer.
   Unit* clean = still(Unit::Team::PLAYER, CENTER);
-  clean->_poison_tick_timer = 0.3;
+  UnitTestAccess::set_poison_tick_timer(*clean, 0.3);
   clean->clear_poison();
-  EXPECT_DOUBLE_EQ(clean->_poison_tick_timer, 0.0);
-  EXPECT_DOUBLE_EQ(clean->_poison_remaining, 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_tick_timer(*clean), 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*clean), 0.0);
 
   // Frozen units keep taking their poison ticks.
   Unit* frozen = victim();
-  frozen->_apply_poison(nullptr, 10.0, 3.0);
-  frozen->_freeze_timer = 5.0;
+  frozen->apply_poison(nullptr, 10.0, 3.0);
+  UnitTestAccess::set_freeze_timer(*frozen, 5.0);
   tick(ticks_in(0.5));
   EXPECT_DOUBLE_EQ(frozen->hp, 995.0);
 
@@ -148,10 +149,10 @@ TEST_F(PoisonTest, PoisonEndsByClearCleanseReviveAndPausesWhileFrozenNever) {
   Unit* saved = victim(Unit::Team::PLAYER, 100.0);
   saved->emergency_revive_charges = 1;
   saved->hp = 4.0;
-  saved->_apply_poison(nullptr, 10.0, 3.0);
+  saved->apply_poison(nullptr, 10.0, 3.0);
   tick(ticks_in(0.5));
   EXPECT_DOUBLE_EQ(saved->hp, 30.0);
-  EXPECT_DOUBLE_EQ(saved->_poison_remaining, 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*saved), 0.0);
   tick(ticks_in(1.0));
   EXPECT_DOUBLE_EQ(saved->hp, 30.0);
 }
@@ -160,14 +161,14 @@ TEST_F(PoisonTest, PoisonTicksGoThroughTheIntakeAndStopAtTimeScaleZero) {
   Unit* tough = victim();
   tough->signature_chips.clear();
   tough->chips = {chip(Behavior::IRON_SKIN, 0.5)};
-  tough->_apply_poison(nullptr, 10.0, 3.0);
+  tough->apply_poison(nullptr, 10.0, 3.0);
   tick(ticks_in(0.5));
   EXPECT_DOUBLE_EQ(tough->hp, 997.5);  // iron skin halves the 5
 
   tree.time_scale = 0.0;
   tick(200);
   EXPECT_DOUBLE_EQ(tough->hp, 997.5);
-  EXPECT_NEAR(tough->_poison_remaining, 2.5, 1e-9);
+  EXPECT_NEAR(UnitTestAccess::poison_remaining(*tough), 2.5, 1e-9);
   tree.time_scale = 1.0;
 }
 

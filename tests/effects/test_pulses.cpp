@@ -1,6 +1,7 @@
 // Area bursts and periodic pulses: timers and telegraph on the tick they add up to, circles,
 // amounts, victim caps and when each is announced and drawn.
 #include "effects/effects_fixture.h"
+#include "combat/unit_test_access.h"
 
 namespace {
 
@@ -13,10 +14,10 @@ TEST_F(PulsesTest, PeriodicPulseTelegraphsFromItsLeadAndFiresOnTheIntervalTick) 
   for (int t = 1; t <= 180; ++t) {
     tick();
     const bool expect_ring = t >= 144 && t < 180;
-    ASSERT_EQ(carrier->_pulse_telegraph_active, expect_ring) << "tick " << t;
+    ASSERT_EQ(UnitTestAccess::pulse_telegraph_active(*carrier), expect_ring) << "tick " << t;
     ASSERT_EQ(fired.size(), t < 180 ? 0u : 1u) << "tick " << t;
   }
-  EXPECT_DOUBLE_EQ(carrier->_pulse_timer, 3.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::pulse_timer(*carrier), 3.0);
   // Each following interval ends on its own whole tick too.
   tick(179);
   EXPECT_EQ(fired.size(), 1u);
@@ -28,7 +29,7 @@ TEST_F(PulsesTest, PeriodicPulseTelegraphsFromItsLeadAndFiresOnTheIntervalTick) 
   carrier->chips.front()->level = 1;
   tick(180);
   EXPECT_EQ(fired.size(), 3u);
-  EXPECT_DOUBLE_EQ(carrier->_pulse_timer, 2.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::pulse_timer(*carrier), 2.0);
   tick(120);
   EXPECT_EQ(fired.size(), 4u);
 }
@@ -36,29 +37,29 @@ TEST_F(PulsesTest, PeriodicPulseTelegraphsFromItsLeadAndFiresOnTheIntervalTick) 
 TEST_F(PulsesTest, FrozenPulseCarrierPausesItsTimerAndRing) {
   Unit* carrier = plain(Unit::Team::ENEMY, CENTER, {chip(Behavior::PERIODIC_PULSE, 3.0)});
   tick(150);
-  ASSERT_TRUE(carrier->_pulse_telegraph_active);
-  const double left = carrier->_pulse_timer;
-  carrier->_freeze_timer = 1.2;
+  ASSERT_TRUE(UnitTestAccess::pulse_telegraph_active(*carrier));
+  const double left = UnitTestAccess::pulse_timer(*carrier);
+  UnitTestAccess::set_freeze_timer(*carrier, 1.2);
   tick(60);
-  EXPECT_DOUBLE_EQ(carrier->_pulse_timer, left);
-  EXPECT_TRUE(carrier->_pulse_telegraph_active);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::pulse_timer(*carrier), left);
+  EXPECT_TRUE(UnitTestAccess::pulse_telegraph_active(*carrier));
 }
 
 TEST_F(PulsesTest, PeriodicPulseHitsTheThreeNearestAndIsShownEvenWithNobodyInRange) {
   Unit* carrier = still(Unit::Team::ENEMY, CENTER, {chip(Behavior::PERIODIC_PULSE, 3.0)},
                         [](Unit& u) { u.max_hp = 1000.0; });
   auto& fired = record_fired(carrier);
-  carrier->_fire_periodic_pulse();
+  UnitTestAccess::fire_periodic_pulse(*carrier);
   EXPECT_EQ(fired.size(), 1u);
-  EXPECT_DOUBLE_EQ(carrier->_last_attack_line_timer, Unit::PULSE_LINE_TIME);
-  EXPECT_EQ(carrier->_last_attack_to, (CENTER + eng::Vec2{140.0, 0.0}));
-  EXPECT_EQ(carrier->_last_attack_color, (eng::Color{0.95f, 0.55f, 0.25f}));
+  EXPECT_DOUBLE_EQ(UnitTestAccess::last_attack_line_timer(*carrier), Unit::PULSE_LINE_TIME);
+  EXPECT_EQ(UnitTestAccess::last_attack_to(*carrier), (CENTER + eng::Vec2{140.0, 0.0}));
+  EXPECT_EQ(UnitTestAccess::last_attack_color(*carrier), (eng::Color{0.95f, 0.55f, 0.25f}));
 
   const double gaps[] = {130.0, 50.0, 139.0, 90.0, 120.0};  // all within 140
   std::vector<Unit*> foes;
   for (double g : gaps) foes.push_back(still(Unit::Team::PLAYER, CENTER + eng::Vec2{0.0, g}, {}, [](Unit& u) { u.max_hp = 500.0; }));
   Unit* outside = still(Unit::Team::PLAYER, CENTER + eng::Vec2{-141.0, 0.0});
-  carrier->_fire_periodic_pulse();
+  UnitTestAccess::fire_periodic_pulse(*carrier);
   const double damage = 40.0 + 0.02 * 1000.0;
   const double expected_hp[] = {500.0, 500.0 - damage, 500.0, 500.0 - damage, 500.0 - damage};
   for (size_t i = 0; i < foes.size(); ++i) EXPECT_DOUBLE_EQ(foes[i]->hp, expected_hp[i]) << "gap " << gaps[i];
@@ -87,9 +88,9 @@ TEST_F(PulsesTest, AuraHealAndCleansePulsesAnnounceAndDrawOnlyWhenTheyTouchSomeo
     Unit* carrier = still(Unit::Team::PLAYER, CENTER, {chip(c.behavior, 2.0)});
     auto& fired = record_fired(carrier);
     auto fire = [&] {
-      if (c.behavior == Behavior::PERIODIC_AURA_PULSE) carrier->_fire_aura_pulse();
-      if (c.behavior == Behavior::HEAL_AURA_PULSE) carrier->_fire_heal_aura();
-      if (c.behavior == Behavior::CLEANSE_PULSE) carrier->_fire_cleanse_pulse();
+      if (c.behavior == Behavior::PERIODIC_AURA_PULSE) UnitTestAccess::fire_aura_pulse(*carrier);
+      if (c.behavior == Behavior::HEAL_AURA_PULSE) UnitTestAccess::fire_heal_aura(*carrier);
+      if (c.behavior == Behavior::CLEANSE_PULSE) UnitTestAccess::fire_cleanse_pulse(*carrier);
     };
     // Somebody just outside the circle, of the kind the pulse would touch.
     const bool harms = c.behavior == Behavior::PERIODIC_AURA_PULSE;
@@ -97,30 +98,30 @@ TEST_F(PulsesTest, AuraHealAndCleansePulsesAnnounceAndDrawOnlyWhenTheyTouchSomeo
     auto prepare = [&](Unit& u) {
       u.hp = 50.0;
       if (c.behavior == Behavior::CLEANSE_PULSE) {
-        u._poison_remaining = 2.0;
-        u._poison_dps = 5.0;
+        UnitTestAccess::set_poison_remaining(u, 2.0);
+        UnitTestAccess::set_poison_dps(u, 5.0);
       }
     };
     Unit* far = still(side, CENTER + eng::Vec2{c.radius + 1.0, 0.0});
     prepare(*far);
     fire();
     EXPECT_TRUE(fired.empty());
-    EXPECT_DOUBLE_EQ(carrier->_last_attack_line_timer, 0.0);
+    EXPECT_DOUBLE_EQ(UnitTestAccess::last_attack_line_timer(*carrier), 0.0);
 
     Unit* near = still(side, CENTER + eng::Vec2{0.0, c.radius});
     prepare(*near);
     fire();
     EXPECT_EQ(fired.size(), 1u);
-    EXPECT_DOUBLE_EQ(carrier->_last_attack_line_timer, Unit::PULSE_LINE_TIME);
-    EXPECT_EQ(carrier->_last_attack_to, (CENTER + eng::Vec2{c.radius, 0.0}));
-    EXPECT_EQ(carrier->_last_attack_color, c.line_color);
+    EXPECT_DOUBLE_EQ(UnitTestAccess::last_attack_line_timer(*carrier), Unit::PULSE_LINE_TIME);
+    EXPECT_EQ(UnitTestAccess::last_attack_to(*carrier), (CENTER + eng::Vec2{c.radius, 0.0}));
+    EXPECT_EQ(UnitTestAccess::last_attack_color(*carrier), c.line_color);
     if (harms) {
       EXPECT_DOUBLE_EQ(near->hp, 50.0 - 0.5 * carrier->attack_damage);
     } else if (c.behavior == Behavior::HEAL_AURA_PULSE) {
       EXPECT_DOUBLE_EQ(near->hp, 56.0);
     } else {
-      EXPECT_DOUBLE_EQ(near->_poison_remaining, 0.0);
-      EXPECT_DOUBLE_EQ(near->_poison_dps, 0.0);
+      EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*near), 0.0);
+      EXPECT_DOUBLE_EQ(UnitTestAccess::poison_dps(*near), 0.0);
     }
     EXPECT_DOUBLE_EQ(far->hp, 50.0);
   }
@@ -132,17 +133,17 @@ TEST_F(PulsesTest, HealAuraSkipsItsCarrierAndScalesWithHealOutputWhileCleanseCur
   healer->hp = 40.0;
   Unit* ally = still(Unit::Team::PLAYER, CENTER + eng::Vec2{60.0, 0.0});
   ally->hp = 97.0;
-  healer->_fire_heal_aura();
+  UnitTestAccess::fire_heal_aura(*healer);
   EXPECT_DOUBLE_EQ(healer->hp, 40.0);
   EXPECT_DOUBLE_EQ(ally->hp, 100.0);  // 9 offered, capped at the maximum
 
   Unit* curer = still(Unit::Team::ENEMY, CENTER + eng::Vec2{0.0, 300.0}, {chip(Behavior::CLEANSE_PULSE, 3.0)});
-  curer->_apply_poison(nullptr, 6.0, 3.0);
-  curer->_poison_tick_timer = 0.2;
-  curer->_fire_cleanse_pulse();
-  EXPECT_DOUBLE_EQ(curer->_poison_remaining, 0.0);
-  EXPECT_FALSE(curer->_poison_source);
-  EXPECT_DOUBLE_EQ(curer->_poison_tick_timer, 0.2);  // the rhythm is not reset
+  curer->apply_poison(nullptr, 6.0, 3.0);
+  UnitTestAccess::set_poison_tick_timer(*curer, 0.2);
+  UnitTestAccess::fire_cleanse_pulse(*curer);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*curer), 0.0);
+  EXPECT_FALSE(UnitTestAccess::poison_source(*curer));
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_tick_timer(*curer), 0.2);  // the rhythm is not reset
 }
 
 TEST_F(PulsesTest, PeriodicTimersOfAuraHealAndCleanseRunTheirIntervals) {
@@ -152,15 +153,15 @@ TEST_F(PulsesTest, PeriodicTimersOfAuraHealAndCleanseRunTheirIntervals) {
   Unit* foe = still(Unit::Team::ENEMY, CENTER + eng::Vec2{100.0, 0.0}, {}, [](Unit& x) { x.max_hp = 1000.0; });
   Unit* ally = still(Unit::Team::PLAYER, CENTER + eng::Vec2{0.0, 80.0});
   ally->hp = 10.0;
-  ally->_poison_remaining = 100.0;  // not ticking: never runs out by itself
-  ally->_poison_dps = 1.0;
+  UnitTestAccess::set_poison_remaining(*ally, 100.0);  // not ticking: never runs out by itself
+  UnitTestAccess::set_poison_dps(*ally, 1.0);
   tick(89);
   EXPECT_DOUBLE_EQ(foe->hp, 1000.0);
   tick();  // 1.5 s
   EXPECT_DOUBLE_EQ(foe->hp, 995.0);
   EXPECT_DOUBLE_EQ(ally->hp, 10.0 + 6.0);  // heal at 1.0 s only
   tick(60);  // 2.5 s: cleanse, heal at 2.0 s
-  EXPECT_DOUBLE_EQ(ally->_poison_remaining, 0.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::poison_remaining(*ally), 0.0);
   EXPECT_DOUBLE_EQ(ally->hp, 10.0 + 12.0);
 }
 
@@ -182,7 +183,7 @@ TEST_F(PulsesTest, PanicBurstFiresOnlyOnTheHitThatCrossesItsThresholdOncePerBatt
     Unit* far = still(Unit::Team::ENEMY, CENTER + eng::Vec2{0.0, 131.0}, {}, [](Unit& x) { x.max_hp = 500.0; });
     auto& fired = record_fired(u);
     u->take_damage(c.hit * 2.0, near, true);
-    EXPECT_EQ(u->_panic_used, c.fires);
+    EXPECT_EQ(UnitTestAccess::panic_used(*u), c.fires);
     EXPECT_EQ(count_of(fired, Behavior::PANIC_BURST), c.fires ? 1 : 0);
     EXPECT_DOUBLE_EQ(near->hp, c.fires ? 500.0 - 0.55 * 200.0 : 500.0);
     EXPECT_DOUBLE_EQ(far->hp, 500.0);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "effects/effects_fixture.h"
+#include "combat/unit_test_access.h"
 
 namespace {
 
@@ -31,18 +32,18 @@ TEST_F(SummonsTest, SummonerCallsScaledChiplessMinionsOfItsKindUpToItsCap) {
   // The catalogue's dark wizard: every 4 s a spirit, two at most.
   Unit* wizard = kind("medieval_dark_wizard", Unit::Team::ENEMY, CENTER, [](Unit& u) { u.speed = 0.0; });
   ASSERT_TRUE(wizard);
-  ChipRef sc = wizard->_summon_chip();
+  ChipRef sc = UnitTestAccess::summon_chip(*wizard);
   ASSERT_TRUE(sc);
   const UnitDefRef minion_def = UnitCatalog::get_by_id(sc->summon_unit_id);
   ASSERT_TRUE(minion_def);
   auto& fired = record_fired(wizard);
 
   tick(ticks_in(4.0) - 1);
-  EXPECT_TRUE(wizard->_summoned.empty());
+  EXPECT_TRUE(UnitTestAccess::summoned(*wizard).empty());
   tick();
-  ASSERT_EQ(wizard->_summoned.size(), 1u);
-  EXPECT_TRUE(wizard->_ever_summoned);
-  Unit* m = wizard->_summoned[0].get();
+  ASSERT_EQ(UnitTestAccess::summoned(*wizard).size(), 1u);
+  EXPECT_TRUE(UnitTestAccess::ever_summoned(*wizard));
+  Unit* m = UnitTestAccess::summoned(*wizard)[0].get();
   ASSERT_TRUE(m);
   EXPECT_EQ(m->def_id, minion_def->id);
   EXPECT_EQ(m->team, Unit::Team::ENEMY);
@@ -64,26 +65,26 @@ TEST_F(SummonsTest, SummonerCallsScaledChiplessMinionsOfItsKindUpToItsCap) {
   EXPECT_DOUBLE_EQ(shown.vfx[0].scale, 0.45);
 
   tick(ticks_in(4.0));
-  ASSERT_EQ(wizard->_summoned.size(), 2u);
-  Unit* second = wizard->_summoned[1].get();
+  ASSERT_EQ(UnitTestAccess::summoned(*wizard).size(), 2u);
+  Unit* second = UnitTestAccess::summoned(*wizard)[1].get();
   // Second of two: angle pi, on the other side. (It may have moved a tick toward nothing.)
   EXPECT_NEAR(second->position.x, CENTER.x - wizard->body_radius - 20.0, 1e-6);
   EXPECT_EQ(count_of(fired, Behavior::SUMMON), 2);
 
   // At the cap the next interval passes silently, and the one after it too.
   tick(ticks_in(8.0));
-  EXPECT_EQ(wizard->_summoned.size(), 2u);
+  EXPECT_EQ(UnitTestAccess::summoned(*wizard).size(), 2u);
   EXPECT_EQ(count_of(fired, Behavior::SUMMON), 2);
-  EXPECT_NEAR(wizard->_summon_timer, 4.0, 1e-9);
+  EXPECT_NEAR(UnitTestAccess::summon_timer(*wizard), 4.0, 1e-9);
 
   // One dies: it leaves the list at once, and the next interval replaces it at the angle of
   // the one that is left (1 of 2: pi).
-  Unit* first = wizard->_summoned[0].get();
+  Unit* first = UnitTestAccess::summoned(*wizard)[0].get();
   first->take_damage(1e9, nullptr);
-  EXPECT_EQ(wizard->_summoned.size(), 1u);
+  EXPECT_EQ(UnitTestAccess::summoned(*wizard).size(), 1u);
   tick(ticks_in(4.0));
-  ASSERT_EQ(wizard->_summoned.size(), 2u);
-  EXPECT_NEAR(wizard->_summoned[1]->position.x, CENTER.x - wizard->body_radius - 20.0, 1e-6);
+  ASSERT_EQ(UnitTestAccess::summoned(*wizard).size(), 2u);
+  EXPECT_NEAR(UnitTestAccess::summoned(*wizard)[1]->position.x, CENTER.x - wizard->body_radius - 20.0, 1e-6);
   EXPECT_EQ(count_of(fired, Behavior::SUMMON), 3);
 }
 
@@ -109,21 +110,21 @@ TEST_F(SummonsTest, CapIsAtLeastOneAndRisesByTheArenaBonusForEnemiesOnly) {
     tick();
     arena->enemy_summoner_cap_bonus = c.arena_bonus;
     Unit* s = still(c.team, CENTER, {summon_chip(1.0, "undead_walker", c.summon_max)});
-    for (int i = 0; i < 6; ++i) s->_fire_summon();
-    EXPECT_EQ(living(s->_summoned).size(), c.expected);
+    for (int i = 0; i < 6; ++i) UnitTestAccess::fire_summon(*s);
+    EXPECT_EQ(living(UnitTestAccess::summoned(*s)).size(), c.expected);
   }
 }
 
 TEST_F(SummonsTest, SummonsNeverSummonAndUnknownKindsSummonNothing) {
   // A summon carries no chips; even one handed a summon chip never uses it.
   Unit* s = still(Unit::Team::ENEMY, CENTER, {summon_chip(1.0, "undead_walker", 3)});
-  s->_fire_summon();
-  ASSERT_EQ(s->_summoned.size(), 1u);
-  Unit* minion = s->_summoned[0].get();
+  UnitTestAccess::fire_summon(*s);
+  ASSERT_EQ(UnitTestAccess::summoned(*s).size(), 1u);
+  Unit* minion = UnitTestAccess::summoned(*s)[0].get();
   minion->chips = {summon_chip(0.5, "undead_walker", 3)};
-  minion->_summon_timer = 0.5;
+  UnitTestAccess::set_summon_timer(*minion, 0.5);
   tick(ticks_in(2.0));
-  EXPECT_TRUE(minion->_summoned.empty());
+  EXPECT_TRUE(UnitTestAccess::summoned(*minion).empty());
 
   // An empty kind falls back to the era's basic minion, which names no row: nothing happens,
   // nothing is announced, and the next interval tries again.
@@ -133,36 +134,36 @@ TEST_F(SummonsTest, SummonsNeverSummonAndUnknownKindsSummonNothing) {
   auto& blank_fired = record_fired(blank);
   auto& unknown_fired = record_fired(unknown);
   tick(ticks_in(1.0));
-  EXPECT_TRUE(blank->_summoned.empty());
-  EXPECT_TRUE(unknown->_summoned.empty());
+  EXPECT_TRUE(UnitTestAccess::summoned(*blank).empty());
+  EXPECT_TRUE(UnitTestAccess::summoned(*unknown).empty());
   EXPECT_TRUE(blank_fired.empty());
   EXPECT_TRUE(unknown_fired.empty());
-  EXPECT_NEAR(unknown->_summon_timer, 1.0, 1e-9);
-  EXPECT_FALSE(unknown->_ever_summoned);
+  EXPECT_NEAR(UnitTestAccess::summon_timer(*unknown), 1.0, 1e-9);
+  EXPECT_FALSE(UnitTestAccess::ever_summoned(*unknown));
 }
 
 TEST_F(SummonsTest, SummonsOfAHeroAreCreditedToItsSlotAndClearedWithTheWave) {
   Unit* shaman = still(Unit::Team::PLAYER, CENTER, {summon_chip(6.0, "undead_walker", 3)},
                        [](Unit& u) { u.loadout_slot = 1; });
-  shaman->_fire_summon();
-  shaman->_fire_summon();
-  ASSERT_EQ(shaman->_summoned.size(), 2u);
-  EXPECT_EQ(shaman->_summoned[0]->_summoner_slot, 1);
-  EXPECT_EQ(shaman->_summoned[0]->loadout_slot, -1);
-  shaman->_summon_timer = 0.3;
+  UnitTestAccess::fire_summon(*shaman);
+  UnitTestAccess::fire_summon(*shaman);
+  ASSERT_EQ(UnitTestAccess::summoned(*shaman).size(), 2u);
+  EXPECT_EQ(UnitTestAccess::summoned(*shaman)[0]->summoner_slot(), 1);
+  EXPECT_EQ(UnitTestAccess::summoned(*shaman)[0]->loadout_slot, -1);
+  UnitTestAccess::set_summon_timer(*shaman, 0.3);
 
   arena->clear_enemy_remnants();
   tick();
-  EXPECT_TRUE(shaman->_summoned.empty());
+  EXPECT_TRUE(UnitTestAccess::summoned(*shaman).empty());
   EXPECT_EQ(units_of(Unit::Team::PLAYER).size(), 1u);
-  EXPECT_DOUBLE_EQ(shaman->_summon_timer, 6.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::summon_timer(*shaman), 6.0);
 
   // A summon freed without dying is forgotten at the next attempt.
-  shaman->_fire_summon();
-  shaman->_summoned[0]->queue_free();
+  UnitTestAccess::fire_summon(*shaman);
+  UnitTestAccess::summoned(*shaman)[0]->queue_free();
   tick();
-  shaman->_fire_summon();
-  EXPECT_EQ(shaman->_summoned.size(), 1u);
+  UnitTestAccess::fire_summon(*shaman);
+  EXPECT_EQ(UnitTestAccess::summoned(*shaman).size(), 1u);
 }
 
 TEST_F(SummonsTest, RaiseDeadWaitsForItsWoundThenRaisesWalkersWhereUnitsLastDied) {
@@ -170,7 +171,7 @@ TEST_F(SummonsTest, RaiseDeadWaitsForItsWoundThenRaisesWalkersWhereUnitsLastDied
   auto& fired = record_fired(lich);
   // Above half health the timer stands still.
   tick(ticks_in(5.0));
-  EXPECT_DOUBLE_EQ(lich->_raise_dead_timer, 2.0);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::raise_dead_timer(*lich), 2.0);
   EXPECT_TRUE(fired.empty());
 
   // Two deaths logged, the latest at (600, 700).
@@ -178,11 +179,11 @@ TEST_F(SummonsTest, RaiseDeadWaitsForItsWoundThenRaisesWalkersWhereUnitsLastDied
   still(Unit::Team::PLAYER, {600.0, 700.0})->take_damage(1e9, nullptr);
   lich->hp = 100.0;  // exactly half: unlocked
   tick(ticks_in(2.0) - 1);
-  EXPECT_TRUE(lich->_raised.empty());
+  EXPECT_TRUE(UnitTestAccess::raised(*lich).empty());
   tick();
-  ASSERT_EQ(lich->_raised.size(), 1u);
+  ASSERT_EQ(UnitTestAccess::raised(*lich).size(), 1u);
   EXPECT_EQ(count_of(fired, Behavior::RAISE_DEAD), 1);
-  Unit* w = lich->_raised[0].get();
+  Unit* w = UnitTestAccess::raised(*lich)[0].get();
   const UnitDefRef walker_def = UnitCatalog::get_by_id(Unit::RAISE_DEAD_UNIT_ID);
   EXPECT_EQ(w->def_id, "undead_walker");
   EXPECT_DOUBLE_EQ(w->max_hp, walker_def->max_hp);
@@ -193,33 +194,33 @@ TEST_F(SummonsTest, RaiseDeadWaitsForItsWoundThenRaisesWalkersWhereUnitsLastDied
   ASSERT_EQ(shown.vfx.size(), 1u);
   EXPECT_EQ(shown.vfx[0].position, (eng::Vec2{600.0, 700.0}));
 
-  lich->_fire_raise_dead();
-  EXPECT_EQ(lich->_raised[1]->position, (eng::Vec2{1400.0, 300.0}));
+  UnitTestAccess::fire_raise_dead(*lich);
+  EXPECT_EQ(UnitTestAccess::raised(*lich)[1]->position, (eng::Vec2{1400.0, 300.0}));
 
   // With no death left, a random spot at the lich's radius + 30.
-  lich->_fire_raise_dead();
-  const double d = lich->_raised[2]->position.distance_to(lich->position);
+  UnitTestAccess::fire_raise_dead(*lich);
+  const double d = UnitTestAccess::raised(*lich)[2]->position.distance_to(lich->position);
   EXPECT_NEAR(d, lich->body_radius + 30.0, 1e-9);
 }
 
 TEST_F(SummonsTest, RaiseDeadKeepsAtMostSixPlusTheEnemyBonusAndForgetsTheFallen) {
   Unit* lich = still(Unit::Team::ENEMY, CENTER, {raise_chip(2.0, 1.0)});
   auto& fired = record_fired(lich);
-  for (int i = 0; i < 9; ++i) lich->_fire_raise_dead();
-  EXPECT_EQ(lich->_raised.size(), 6u);
+  for (int i = 0; i < 9; ++i) UnitTestAccess::fire_raise_dead(*lich);
+  EXPECT_EQ(UnitTestAccess::raised(*lich).size(), 6u);
   EXPECT_EQ(count_of(fired, Behavior::RAISE_DEAD), 6);
 
-  lich->_raised[2]->take_damage(1e9, nullptr);
-  EXPECT_EQ(lich->_raised.size(), 5u);
+  UnitTestAccess::raised(*lich)[2]->take_damage(1e9, nullptr);
+  EXPECT_EQ(UnitTestAccess::raised(*lich).size(), 5u);
   arena->enemy_summoner_cap_bonus = 2;
-  for (int i = 0; i < 9; ++i) lich->_fire_raise_dead();
-  EXPECT_EQ(lich->_raised.size(), 8u);
+  for (int i = 0; i < 9; ++i) UnitTestAccess::fire_raise_dead(*lich);
+  EXPECT_EQ(UnitTestAccess::raised(*lich).size(), 8u);
 
   Unit* necro = still(Unit::Team::PLAYER, CENTER + eng::Vec2{0.0, 300.0}, {raise_chip(2.0, 1.0)},
                       [](Unit& u) { u.loadout_slot = 3; });
-  for (int i = 0; i < 9; ++i) necro->_fire_raise_dead();
-  EXPECT_EQ(necro->_raised.size(), 6u);
-  EXPECT_EQ(necro->_raised[0]->_summoner_slot, 3);
+  for (int i = 0; i < 9; ++i) UnitTestAccess::fire_raise_dead(*necro);
+  EXPECT_EQ(UnitTestAccess::raised(*necro).size(), 6u);
+  EXPECT_EQ(UnitTestAccess::raised(*necro)[0]->summoner_slot(), 3);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The party card bound to live units: chip pips and fire counts, health and veteran display,
 // a dead unit greyed, a freed unit never read.
 #include "engine/ui/label.h"
+#include "combat/unit_test_access.h"
 #include "hud_fixture.h"
 #include "ui/in_run/party_unit_card.h"
 
@@ -58,7 +59,7 @@ TEST_F(PartyCardTest, OnlyThatChipObjectCountsItsFirings) {
   EXPECT_FALSE(card->pip_badge_visible(1));
 
   // The chip steering the unit lights its pip.
-  u->current_targeting_chip = u->chips[1];
+  UnitTestAccess::set_targeting_chip(*u, u->chips[1]);
   frames(1);
   EXPECT_FALSE(card->pip_active(0));
   EXPECT_TRUE(card->pip_active(1));

@@ -9,6 +9,7 @@
 #include "data/unit_animation_loader.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
+#include "combat/unit_test_access.h"
 
 namespace {
 
@@ -59,17 +60,17 @@ TEST(AnimationLookupTest, UnitsLookUpEachStateAndFacingOfTheirSet) {
   eng::TextureRef t = eng::create_solid_texture(2, 2, eng::Color::white());
   for (const char* name : {"walk_3", "idle_3", "die_3"}) frames->add_frame(name, t);
   Unit u;
-  EXPECT_EQ(u._anim_index(*frames, "idle", 3), 1);
-  EXPECT_EQ(u._anim_index(*frames, "walk", 3), 0);
-  EXPECT_EQ(u._anim_index(*frames, "attack", 3), -1);
-  EXPECT_EQ(u._anim_index(*frames, "cheer", 3), -1);  // not a sheet state: asked by name
+  EXPECT_EQ(UnitTestAccess::anim_index(u, *frames, "idle", 3), 1);
+  EXPECT_EQ(UnitTestAccess::anim_index(u, *frames, "walk", 3), 0);
+  EXPECT_EQ(UnitTestAccess::anim_index(u, *frames, "attack", 3), -1);
+  EXPECT_EQ(UnitTestAccess::anim_index(u, *frames, "cheer", 3), -1);  // not a sheet state: asked by name
   frames->remove_animation("walk_3");
-  EXPECT_EQ(u._anim_index(*frames, "idle", 3), 0);
-  EXPECT_EQ(u._anim_index(*frames, "walk", 3), -1);
+  EXPECT_EQ(UnitTestAccess::anim_index(u, *frames, "idle", 3), 0);
+  EXPECT_EQ(UnitTestAccess::anim_index(u, *frames, "walk", 3), -1);
   auto other = std::make_shared<eng::SpriteFrames>();
   other->add_frame("die_3", t);
-  EXPECT_EQ(u._anim_index(*other, "die", 3), 0);
-  EXPECT_EQ(u._anim_index(*other, "idle", 3), -1);
+  EXPECT_EQ(UnitTestAccess::anim_index(u, *other, "die", 3), 0);
+  EXPECT_EQ(UnitTestAccess::anim_index(u, *other, "idle", 3), -1);
 }
 
 TEST(AnimationLookupTest, FacingsMatchTheAngleFormulaEverywhere) {

@@ -19,6 +19,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/render/sprite.h"
 #include "support/temp_dir.h"
+#include "combat/unit_test_access.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ class LooksTest : public ::testing::Test {
     if (!ticking) u->set_physics_process(false);
     return arena_->register_unit(std::move(u));
   }
-  static std::string playing(Unit* u) { return u->_sprite() ? u->_sprite()->get_animation() : ""; }
+  static std::string playing(Unit* u) { return UnitTestAccess::sprite(*u) ? UnitTestAccess::sprite(*u)->get_animation() : ""; }
 
   TempDir tmp_;
   std::string old_root_;
@@ -166,27 +167,27 @@ TEST_F(LooksTest, VisualChoiceFallsBackToCircle) {
   Unit* missing = unit(Unit::Team::PLAYER, {200, 100}, "assets/looks/nowhere/");
   EXPECT_FALSE(no_dir->has_sprite());
   EXPECT_FALSE(missing->has_sprite());
-  EXPECT_EQ(missing->_die_anim_duration(), 0.0);
+  EXPECT_EQ(UnitTestAccess::die_anim_duration(*missing), 0.0);
 
   auto bad = std::make_unique<Unit>();
   bad->custom_visual_script = "scripts/combat/NoSuchVisual";
   bad->animation_dir = folder("ignored_for_custom", {"Idle.png"});
   bad->setup(arena_, Unit::Team::ENEMY, {});
   EXPECT_FALSE(bad->has_sprite());
-  EXPECT_FALSE(bad->_has_custom_visual);
+  EXPECT_FALSE(UnitTestAccess::has_custom_visual(*bad));
 
   auto anchor = std::make_unique<Unit>();
   anchor->custom_visual_script = UnitCatalog::RIFT_ANCHOR_VISUAL;
   anchor->setup(arena_, Unit::Team::ENEMY, {});
-  EXPECT_TRUE(anchor->_has_custom_visual);
+  EXPECT_TRUE(UnitTestAccess::has_custom_visual(*anchor));
   EXPECT_FALSE(anchor->has_sprite());
   EXPECT_EQ(anchor->get_child_count(), 1);
 
   Unit* sprited = unit(Unit::Team::PLAYER, {300, 100}, folder("sprited", ALL_SHEETS));
   ASSERT_TRUE(sprited->has_sprite());
   EXPECT_EQ(playing(sprited), "idle_2");
-  EXPECT_DOUBLE_EQ(sprited->_sprite()->scale.x, 0.5);
-  EXPECT_NEAR(sprited->_die_anim_duration(), 1.25, 1e-9);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::sprite(*sprited)->scale.x, 0.5);
+  EXPECT_NEAR(UnitTestAccess::die_anim_duration(*sprited), 1.25, 1e-9);
 }
 
 // What a unit draws itself, recorded.
@@ -216,7 +217,7 @@ TEST_F(LooksTest, CircleHealthBarAndTints) {
   Unit* enemy = unit(Unit::Team::ENEMY, {100, 100}, "");
   enemy->hp = 25.0;
   RecordingCanvas c;
-  enemy->_draw(c);
+  UnitTestAccess::draw(*enemy, c);
   // Circle, frame, backing, fill.
   ASSERT_EQ(c.shapes.size(), 4u);
   EXPECT_EQ(c.shapes[0].kind, 'c');
@@ -226,82 +227,82 @@ TEST_F(LooksTest, CircleHealthBarAndTints) {
   EXPECT_DOUBLE_EQ(c.shapes[3].rect.size.x, 8.0);
 
   enemy->hp = 0.0;  // empty bar: only the backing
-  enemy->_flash = 0.1;
+  UnitTestAccess::set_flash(*enemy, 0.1);
   c.shapes.clear();
-  enemy->_draw(c);
+  UnitTestAccess::draw(*enemy, c);
   ASSERT_EQ(c.shapes.size(), 3u);
   EXPECT_NEAR(c.shapes[0].color.g, 0.25f + 0.7f * 0.75f, 1e-5);  // lightened toward white
   enemy->hp = 500.0;  // above max: full
   c.shapes.clear();
-  enemy->_draw(c);
+  UnitTestAccess::draw(*enemy, c);
   EXPECT_DOUBLE_EQ(c.shapes.back().rect.size.x, 32.0);
 
-  enemy->_dying = true;
+  UnitTestAccess::set_dying(*enemy, true);
   c.shapes.clear();
-  enemy->_draw(c);
+  UnitTestAccess::draw(*enemy, c);
   EXPECT_TRUE(c.shapes.empty());
 
   Unit* u = unit(Unit::Team::PLAYER, {200, 100}, folder("tints", {"Idle.png"}));
-  EXPECT_DOUBLE_EQ(u->_health_bar_top(), -30.0);  // a small figure keeps the usual place
-  u->_sprite()->scale = {20.0, 20.0};             // head 40 px up: the bar clears it
-  EXPECT_DOUBLE_EQ(u->_health_bar_top(), -40.0 - Unit::HEALTH_BAR_HEAD_GAP - Unit::HEALTH_BAR_HEIGHT);
-  EXPECT_LT(u->_sprite()->z_index, 0);  // figures stay beneath every unit's bar
-  u->_flash = Unit::FLASH_HIT;
-  EXPECT_FLOAT_EQ(u->_sprite_tint().r, 1.5f);
-  u->_flash = Unit::FLASH_PARRY;  // longer flashes start beyond the red
-  EXPECT_GT(u->_sprite_tint().r, 1.5f);
-  u->_reanimate_phase = 2;
-  u->_reanimate_timer = 1.0;
-  EXPECT_FLOAT_EQ(u->_sprite_tint().g, 1.6f);
-  u->_reanimate_phase = 1;
-  EXPECT_FLOAT_EQ(u->_sprite_tint().b, 0.45f);
-  u->_process(0.0);
-  EXPECT_FLOAT_EQ(u->_sprite()->modulate.b, 0.45f);
+  EXPECT_DOUBLE_EQ(UnitTestAccess::health_bar_top(*u), -30.0);  // a small figure keeps the usual place
+  UnitTestAccess::sprite(*u)->scale = {20.0, 20.0};             // head 40 px up: the bar clears it
+  EXPECT_DOUBLE_EQ(UnitTestAccess::health_bar_top(*u), -40.0 - Unit::HEALTH_BAR_HEAD_GAP - Unit::HEALTH_BAR_HEIGHT);
+  EXPECT_LT(UnitTestAccess::sprite(*u)->z_index, 0);  // figures stay beneath every unit's bar
+  UnitTestAccess::set_flash(*u, Unit::FLASH_HIT);
+  EXPECT_FLOAT_EQ(UnitTestAccess::sprite_tint(*u).r, 1.5f);
+  UnitTestAccess::set_flash(*u, Unit::FLASH_PARRY);  // longer flashes start beyond the red
+  EXPECT_GT(UnitTestAccess::sprite_tint(*u).r, 1.5f);
+  UnitTestAccess::set_reanimate_phase(*u, 2);
+  UnitTestAccess::set_reanimate_timer(*u, 1.0);
+  EXPECT_FLOAT_EQ(UnitTestAccess::sprite_tint(*u).g, 1.6f);
+  UnitTestAccess::set_reanimate_phase(*u, 1);
+  EXPECT_FLOAT_EQ(UnitTestAccess::sprite_tint(*u).b, 0.45f);
+  UnitTestAccess::process(*u, 0.0);
+  EXPECT_FLOAT_EQ(UnitTestAccess::sprite(*u)->modulate.b, 0.45f);
 }
 
 TEST_F(LooksTest, OneShotsTakePriorityThenLoopsResume) {
   Unit* u = unit(Unit::Team::PLAYER, {500, 500}, folder("oneshot", ALL_SHEETS));
   u->velocity = {6.0, 0.0};
-  u->_update_animation(1.0 / 60.0);
+  UnitTestAccess::update_animation(*u, 1.0 / 60.0);
   EXPECT_EQ(playing(u), "walk_0");
   u->velocity = {0.0, -4.0};  // turns up, too slow to walk
-  u->_update_animation(1.0 / 60.0);
+  UnitTestAccess::update_animation(*u, 1.0 / 60.0);
   EXPECT_EQ(playing(u), "idle_6");
 
-  u->_play_one_shot("attack");
+  UnitTestAccess::play_one_shot(*u, "attack");
   EXPECT_EQ(playing(u), "attack_6");
-  EXPECT_NEAR(u->_anim_override_timer, 15.0 / 18.0, 1e-9);
+  EXPECT_NEAR(UnitTestAccess::anim_override_timer(*u), 15.0 / 18.0, 1e-9);
   u->velocity = {-50.0, 0.0};  // a new facing restarts the one-shot that way
-  u->_update_animation(0.1);
+  UnitTestAccess::update_animation(*u, 0.1);
   EXPECT_EQ(playing(u), "attack_4");
-  EXPECT_EQ(u->_sprite()->get_frame(), 0);
-  u->_update_animation(0.8);
+  EXPECT_EQ(UnitTestAccess::sprite(*u)->get_frame(), 0);
+  UnitTestAccess::update_animation(*u, 0.8);
   EXPECT_EQ(playing(u), "walk_4");
 
   u->velocity = {};
-  u->_play_one_shot("hurt");
-  EXPECT_NEAR(u->_anim_override_timer, 15.0 / 16.0, 1e-9);
-  u->_update_animation(1.0);
+  UnitTestAccess::play_one_shot(*u, "hurt");
+  EXPECT_NEAR(UnitTestAccess::anim_override_timer(*u), 15.0 / 16.0, 1e-9);
+  UnitTestAccess::update_animation(*u, 1.0);
   EXPECT_EQ(playing(u), "idle_4");  // a still unit keeps its last facing
 
   // A faster sprite finishes early and holds the last frame until the override ends.
-  u->_sprite()->speed_scale = 3.0;
-  u->_play_one_shot("attack");
-  u->_sprite()->advance(0.5);
-  u->_update_animation(0.01);
+  UnitTestAccess::sprite(*u)->speed_scale = 3.0;
+  UnitTestAccess::play_one_shot(*u, "attack");
+  UnitTestAccess::sprite(*u)->advance(0.5);
+  UnitTestAccess::update_animation(*u, 0.01);
   EXPECT_EQ(playing(u), "attack_4");
-  EXPECT_EQ(u->_sprite()->get_frame(), 14);
-  u->_update_animation(1.0);
+  EXPECT_EQ(UnitTestAccess::sprite(*u)->get_frame(), 14);
+  UnitTestAccess::update_animation(*u, 1.0);
   EXPECT_EQ(playing(u), "idle_4");
 
   // Without an attack sheet the unit keeps walking and gets no override.
   Unit* plain = unit(Unit::Team::PLAYER, {500, 600}, folder("no_attack", {"Idle.png", "Walk.png"}));
   plain->velocity = {0.0, 30.0};
-  plain->_update_animation(0.01);
-  plain->_play_one_shot("attack");
-  EXPECT_EQ(plain->_anim_override_timer, 0.0);
+  UnitTestAccess::update_animation(*plain, 0.01);
+  UnitTestAccess::play_one_shot(*plain, "attack");
+  EXPECT_EQ(UnitTestAccess::anim_override_timer(*plain), 0.0);
   EXPECT_EQ(playing(plain), "walk_2");
-  EXPECT_EQ(plain->_die_anim_duration(), 0.0);
+  EXPECT_EQ(UnitTestAccess::die_anim_duration(*plain), 0.0);
 }
 
 TEST_F(LooksTest, FacingFollowsTargetAndMovementInBattle) {
@@ -311,6 +312,6 @@ TEST_F(LooksTest, FacingFollowsTargetAndMovementInBattle) {
   for (int i = 0; i < 30; ++i) tree_.process_frame(eng::PHYSICS_TICK);
   EXPECT_EQ(playing(hero), "walk_0");
   EXPECT_EQ(playing(foe), "walk_4");
-  EXPECT_TRUE(hero->_sprite()->is_playing());
-  EXPECT_GT(hero->_sprite()->get_frame(), 0);  // the walk advances with game time
+  EXPECT_TRUE(UnitTestAccess::sprite(*hero)->is_playing());
+  EXPECT_GT(UnitTestAccess::sprite(*hero)->get_frame(), 0);  // the walk advances with game time
 }

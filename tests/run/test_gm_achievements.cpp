@@ -8,6 +8,7 @@
 #include "engine/platform/fs.h"
 #include "run/meta_achievement_sink.h"
 #include "run/test_gm_fixture.h"
+#include "combat/unit_test_access.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class GmAchievementsTest : public GmTest {
     u->position = Arena::ARENA_CENTER;
     u->setup(arena, Unit::Team::ENEMY, {});
     Unit* boss = arena->register_unit(std::move(u));
-    boss->_hex_timer = 1.0;
+    UnitTestAccess::set_hex_timer(*boss, 1.0);
     boss->take_damage(1e9, nullptr);
     ASSERT_DOUBLE_EQ(boss->hp, 0.0);
   }

@@ -9,6 +9,7 @@
 #include "run/combat_telemetry.h"
 #include "run/tutorial_config.h"
 #include "test_gm_fixture.h"
+#include "combat/unit_test_access.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ TEST_F(GmTutorial, HeroesThatReplaceFreedOnesAreWiredAgain) {
     EXPECT_EQ(row->def_id, kinds[i % 2]);
     const double before = row->dmg_dealt;
     hero->attack_damage = 7.0;
-    hero->_perform_attack(enemies().at(0));
+    UnitTestAccess::perform_attack(*hero, enemies().at(0));
     EXPECT_GT(gm->telemetry()->slot_stats(0)->dmg_dealt, before);
   }
   // The last recruit's death still reaches the controller: a fallen veteran, paid for.

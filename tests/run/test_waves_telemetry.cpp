@@ -7,6 +7,7 @@
 #include "data/chip.h"
 #include "data/loadout.h"
 #include "run/combat_telemetry.h"
+#include "combat/unit_test_access.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ std::unique_ptr<Unit> make_unit(Unit::Team team, int64_t slot, const std::string
   u->loadout_slot = slot;
   u->def_id = def_id;
   u->display_name = def_id + "_name";
-  u->_summoner_slot = summoner_slot;
-  u->_is_summoned = summoner_slot >= 0;
+  UnitTestAccess::set_summoner_slot(*u, summoner_slot);
+  UnitTestAccess::set_is_summoned(*u, summoner_slot >= 0);
   return u;
 }
 

@@ -335,7 +335,7 @@ void PartyUnitCard::_refresh_pips() {
   if (!u) return;
   for (Pip& pip : _pips) {
     if (!pip.chip) continue;
-    const bool active = pip.chip == u->current_targeting_chip || pip.chip == u->current_movement_chip;
+    const bool active = pip.chip == u->targeting_chip() || pip.chip == u->movement_chip();
     if (active == pip.active) continue;
     pip.active = active;
     if (eng::Panel* p = pip.panel.get()) p->add_theme_stylebox_override("panel", _pip_stylebox(active, pip.chip));
