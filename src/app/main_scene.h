@@ -102,7 +102,7 @@ class Main : public eng::Node2D {
 
  private:
   // Tests and developer scenes reach the scene's screens and handlers through this seam
-  // (app/main_test_access.h), never through the members below.
+  // (devsupport/main_test_access.h), never through the members below.
   friend struct MainTestAccess;
 
   // ---- children (Part of the scene for its whole life) ----

@@ -18,7 +18,7 @@
 //
 // The state is private. Screens and the main scene use the operations and queries below; tests
 // and developer scenes reach the internals through ChaosDirectorTestAccess
-// (chaos/chaos_director_test_access.h), one named operation each.
+// (devsupport/chaos_director_test_access.h), one named operation each.
 // Units are held by handle; raw Unit pointers returned here are valid for the current call.
 #pragma once
 #include <cstdint>

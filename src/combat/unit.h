@@ -11,7 +11,7 @@
 // unit_hit_effects, unit_blink, unit_poison, unit_death, unit_summons) behind the member
 // functions declared below, each on its own piece of state (unit_parts.h). That inner state
 // is private: game code uses the public operations, tests and developer scenes the named steps
-// of unit_test_access.h. The stats, health, chips and the run controller's fields are still
+// of devsupport/unit_test_access.h. The stats, health, chips and the run controller's fields are still
 // plain data.
 #pragma once
 #include <array>
@@ -263,7 +263,7 @@ class Unit : public eng::CircleBody, public UnitStats {
   static constexpr int ANIM_LOOKUP_SIZE = UnitLooks::LOOKUP_SIZE;  // sheet states x facings
 
  private:
-  // Tests and developer scenes drive the steps below through this (unit_test_access.h).
+  // Tests and developer scenes drive the steps below through this (devsupport/unit_test_access.h).
   friend struct UnitTestAccess;
   // The veteran and evolution formulas keep their baselines here.
   friend void apply_vet_bonuses(Unit& u);

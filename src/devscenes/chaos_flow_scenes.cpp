@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/main_test_access.h"
+#include "devsupport/main_test_access.h"
 #include "arena/arena.h"
 #include "audio/audio_director.h"
 #include "data/arena_themes.h"
@@ -26,7 +26,7 @@
 #include "ui/menus/main_menu_panel.h"
 #include "ui/menus/menu_widgets.h"
 #include "ui/menus/mode_pages.h"
-#include "chaos/chaos_director_test_access.h"
+#include "devsupport/chaos_director_test_access.h"
 
 using verify::list_text;
 using verify::tf;

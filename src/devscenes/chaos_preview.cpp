@@ -7,7 +7,7 @@
 
 #include "arena/arena.h"
 #include "chaos/chaos_director.h"
-#include "chaos/chaos_director_test_access.h"
+#include "devsupport/chaos_director_test_access.h"
 #include "combat/unit.h"
 #include "data/chip_library.h"
 #include "devscenes/hud_preview.h"

@@ -16,7 +16,7 @@
 #include "ui/menus/mode_pages.h"
 #include "ui/menus/records_screen.h"
 #include "ui/style/ui_style.h"
-#include "chaos/chaos_director_test_access.h"
+#include "devsupport/chaos_director_test_access.h"
 #include "ui/style/ui_style_holder.h"
 
 using verify::tf;

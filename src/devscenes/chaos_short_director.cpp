@@ -14,7 +14,7 @@
 #include "run/camera_rig.h"
 #include "ui/in_run/combat_hud.h"
 #include "ui/nudge_manager.h"
-#include "chaos/chaos_director_test_access.h"
+#include "devsupport/chaos_director_test_access.h"
 
 namespace {
 

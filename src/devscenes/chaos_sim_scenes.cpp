@@ -9,7 +9,7 @@
 #include "data/save_guards.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
-#include "chaos/chaos_director_test_access.h"
+#include "devsupport/chaos_director_test_access.h"
 
 namespace chaos_sim {
 

@@ -5,7 +5,7 @@
 #include "data/chip_library.h"
 #include "data/save_guards.h"
 #include "engine/core/log.h"
-#include "chaos/chaos_director_test_access.h"
+#include "devsupport/chaos_director_test_access.h"
 
 namespace chaos_verify {
 

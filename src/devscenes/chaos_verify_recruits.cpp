@@ -12,7 +12,7 @@
 #include "data/meta_progress.h"
 #include "devscenes/chaos_verify_scenes.h"
 #include "engine/core/log.h"
-#include "chaos/chaos_director_test_access.h"
+#include "devsupport/chaos_director_test_access.h"
 
 using eng::strprintf;
 using verify::list_text;

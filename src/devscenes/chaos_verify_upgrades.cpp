@@ -6,8 +6,8 @@
 #include "data/chip_library.h"
 #include "devscenes/chaos_verify_scenes.h"
 #include "engine/core/log.h"
-#include "chaos/chaos_director_test_access.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/chaos_director_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 using chaos_verify::last_chip_named;
 using chaos_verify::library_chip;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/main_scene.h"
-#include "app/main_test_access.h"
+#include "devsupport/main_test_access.h"
 #include "combat/unit.h"
 #include "data/chip_library.h"
 #include "data/run_config.h"

@@ -8,7 +8,7 @@
 #include "devscenes/verify_unit_scenes.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 using verify::tf;
 using verify::verdict;

@@ -7,7 +7,7 @@
 #include "data/enemy_chip_kits.h"
 #include "devscenes/verify_unit_scenes.h"
 #include "engine/core/log.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 using verify::tf;
 using verify::vec_text;

@@ -6,7 +6,7 @@
 #include "arena_fixture.h"
 #include "data/chip.h"
 #include "engine/core/log.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 namespace {
 

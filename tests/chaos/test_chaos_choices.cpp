@@ -3,7 +3,7 @@
 #include <set>
 
 #include "chaos_fixture.h"
-#include "chaos/chaos_director_test_access.h"
+#include "devsupport/chaos_director_test_access.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "chaos/chaos_director.h"
-#include "chaos/chaos_director_test_access.h"
+#include "devsupport/chaos_director_test_access.h"
 #include "mainscene/main_fixture.h"
 
 using namespace main_test;

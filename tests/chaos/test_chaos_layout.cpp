@@ -4,7 +4,7 @@
 #include "chaos_fixture.h"
 #include "engine/ui/ui_testing.h"
 #include "support/layout_sweep.h"
-#include "chaos/chaos_director_test_access.h"
+#include "devsupport/chaos_director_test_access.h"
 
 namespace {
 

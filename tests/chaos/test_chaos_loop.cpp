@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chaos/chaos_director_test_access.h"
+#include "devsupport/chaos_director_test_access.h"
 #include "chaos_fixture.h"
 #include "combat/unit_factory.h"
 #include "data/user_prefs.h"

@@ -6,7 +6,7 @@
 #include "support/scene_process.h"
 #include "ui/in_run/combat_hud.h"
 #include "ui/menus/records_screen.h"
-#include "chaos/chaos_director_test_access.h"
+#include "devsupport/chaos_director_test_access.h"
 
 namespace {
 

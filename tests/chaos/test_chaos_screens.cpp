@@ -25,7 +25,7 @@
 #include "ui/nudge_manager.h"
 #include "ui/style/ui_style.h"
 #include "ui/widgets/unit_card.h"
-#include "chaos/chaos_director_test_access.h"
+#include "devsupport/chaos_director_test_access.h"
 
 namespace {
 

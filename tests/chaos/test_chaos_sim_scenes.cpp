@@ -25,7 +25,7 @@
 #include "support/player_files.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
-#include "chaos/chaos_director_test_access.h"
+#include "devsupport/chaos_director_test_access.h"
 
 namespace stdfs = std::filesystem;
 

@@ -14,7 +14,7 @@
 #include "data/chip.h"
 #include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 struct ShownNumber {
   eng::Vec2 position;

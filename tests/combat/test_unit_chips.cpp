@@ -5,7 +5,7 @@
 #include "combat/unit_factory.h"
 #include "data/unit_catalog.h"
 #include "engine/core/log.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The damage pipeline (reductions, absorptions, health loss, numbers, thresholds, revive),
 // healing, the outgoing damage factors of the chips and the on-hit rows of an attack.
 #include "combat/combat_fixture.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 #include <functional>
 #include <utility>

@@ -1,7 +1,7 @@
 // Movement decisions of the decision step: keep distance, hit and run, low-health flight,
 // hold ground, formation, the attack pause, and who gets attacked.
 #include "combat/combat_fixture.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 using MovementTest = CombatTest;
 

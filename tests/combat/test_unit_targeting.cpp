@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "combat/combat_fixture.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 using TargetingTest = CombatTest;
 

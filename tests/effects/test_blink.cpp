@@ -2,7 +2,7 @@
 // the cool-down that waits for the animation, and the collision switch.
 #include "effects/effects_fixture.h"
 #include "engine/render/particles.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "effects/effects_fixture.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "arena/plague_cloud.h"
 #include "effects/effects_fixture.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 namespace {
 

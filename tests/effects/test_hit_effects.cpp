@@ -1,7 +1,7 @@
 // Beam pierce, chain, freeze, knockback and harvest: who is reached, with how much, how far
 // units are moved and when each chip is announced.
 #include "effects/effects_fixture.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // reaches, and the cloud a death leaves.
 #include "arena/plague_cloud.h"
 #include "effects/effects_fixture.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Poison: half-second ticks over its three seconds on the ticks they add up to, how a new
 // poison merges with a running one, credit, the wave flag, and every way poison ends.
 #include "effects/effects_fixture.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 namespace {
 

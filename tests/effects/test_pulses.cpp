@@ -1,7 +1,7 @@
 // Area bursts and periodic pulses: timers and telegraph on the tick they add up to, circles,
 // amounts, victim caps and when each is announced and drawn.
 #include "effects/effects_fixture.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The party card bound to live units: chip pips and fire counts, health and veteran display,
 // a dead unit greyed, a freed unit never read.
 #include "engine/ui/label.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 #include "hud_fixture.h"
 #include "ui/in_run/party_unit_card.h"
 

@@ -9,7 +9,7 @@
 #include "data/unit_animation_loader.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/render/sprite.h"
 #include "support/temp_dir.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 namespace {
 

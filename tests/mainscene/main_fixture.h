@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/main_scene.h"
-#include "app/main_test_access.h"
+#include "devsupport/main_test_access.h"
 #include "arena/arena.h"
 #include "combat/unit.h"
 #include "data/dev_flags.h"

@@ -7,7 +7,7 @@
 #include "app/dev_quick_start_squads.h"
 #include "audio/audio_director.h"
 #include "chaos/chaos_director.h"
-#include "chaos/chaos_director_test_access.h"
+#include "devsupport/chaos_director_test_access.h"
 #include "engine/core/camera.h"
 #include "data/run_config.h"
 #include "data/unit_catalog.h"

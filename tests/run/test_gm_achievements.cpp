@@ -8,7 +8,7 @@
 #include "engine/platform/fs.h"
 #include "run/meta_achievement_sink.h"
 #include "run/test_gm_fixture.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "run/combat_telemetry.h"
 #include "run/tutorial_config.h"
 #include "test_gm_fixture.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "data/chip.h"
 #include "data/loadout.h"
 #include "run/combat_telemetry.h"
-#include "combat/unit_test_access.h"
+#include "devsupport/unit_test_access.h"
 
 namespace {
 
