@@ -101,6 +101,32 @@ bool RenderTarget::opaque_texels(const std::shared_ptr<ImageData>& image, const 
   return true;
 }
 
+void RenderTarget::note_opacity(const std::shared_ptr<ImageData>& image, SDL_Surface* s) {
+  bool opaque = s->format->BytesPerPixel == 4;
+  const Uint32 amask = s->format->Amask;
+  if (opaque && amask != 0)
+    for (int y = 0; y < s->h && opaque; ++y) {
+      const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w; ++x)
+        if ((row[x] & amask) != amask) {
+          opaque = false;
+          break;
+        }
+    }
+  opacity_[image->serial] = {image, opaque};
+}
+
+bool RenderTarget::fully_opaque(const std::shared_ptr<ImageData>& image) {
+  if (!image) return false;
+  if (auto it = opacity_.find(image->serial); it != opacity_.end()) return it->second.opaque;
+  // Not decoded yet: counted as see-through until it is (decoding here would cost more).
+  if (!image->decoded()) return false;
+  SDL_Surface* s = image->get();
+  if (!s) return false;
+  note_opacity(image, s);
+  return opacity_[image->serial].opaque;
+}
+
 bool RenderTarget::scaled_copy(const std::shared_ptr<ImageData>& image, const ScaledKey& key, SDL_Texture*& texture,
                                SDL_Rect& crop) {
   auto it = scaled_.find(key);
@@ -286,6 +312,7 @@ SDL_Texture* RenderTarget::texture_for(const std::shared_ptr<ImageData>& image) 
     return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  if (!opacity_.count(image->serial)) note_opacity(image, surface);
   const size_t bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
   copies_[image->serial] = {image, t, bytes, frame_};
   copies_bytes_ += bytes;
@@ -313,6 +340,10 @@ SDL_Texture* RenderTarget::texture_for(const std::shared_ptr<ImageData>& image) 
 
 void RenderTarget::purge() {
   ++frame_;
+  for (auto it = opacity_.begin(); it != opacity_.end();) {
+    if (it->second.image.expired()) it = opacity_.erase(it);
+    else ++it;
+  }
   for (auto it = bounds_.begin(); it != bounds_.end();) {
     if (it->second.image.expired()) it = bounds_.erase(it);
     else ++it;
@@ -417,6 +448,66 @@ uint64_t hash_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
   return h;
 }
 
+namespace {
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+// Opaque rectangles smaller than this (in pixels) are not kept for hiding what is under them,
+// and at most this many of the largest are: the test stays cheap against hundreds of items.
+constexpr int64_t MIN_OCCLUDER_AREA = 32 * 32;
+constexpr size_t MAX_OCCLUDERS = 48;
+}  // namespace
+
+void mark_hidden_items(const std::vector<ItemCover>& covers, size_t from, std::vector<char>& hidden,
+                       SDL_Rect* whole_view) {
+  const size_t n = covers.size();
+  hidden.assign(n, 0);
+  std::vector<SDL_Rect> occluders;
+  auto area = [](const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; };
+  bool view_covered = false;
+  for (size_t i = n; i-- > from;) {
+    const SDL_Rect& b = covers[i].bounds;
+    if (b.w <= 0 || b.h <= 0) {
+      hidden[i] = 1;  // paints nothing
+      continue;
+    }
+    bool under = false;
+    for (const SDL_Rect& o : occluders)
+      if (contains(o, b)) {
+        under = true;
+        break;
+      }
+    if (under) {
+      hidden[i] = 1;
+      continue;
+    }
+    for (const SDL_Rect& o : covers[i].opaque) {
+      if (area(o) < MIN_OCCLUDER_AREA) continue;
+      if (whole_view && contains(o, *whole_view)) view_covered = true;
+      if (occluders.size() < MAX_OCCLUDERS) {
+        occluders.push_back(o);
+      } else {
+        auto smallest = std::min_element(occluders.begin(), occluders.end(),
+                                         [&](const SDL_Rect& a, const SDL_Rect& c) { return area(a) < area(c); });
+        if (area(*smallest) < area(o)) *smallest = o;
+      }
+    }
+  }
+  if (whole_view && !view_covered) *whole_view = {0, 0, 0, 0};
+}
+
+bool RenderTarget::view_is_output(Vec2 view_size) const {
+  int w = 0, h = 0;
+  if (surface) {
+    w = surface->w;
+    h = surface->h;
+  } else if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
+    return false;
+  }
+  return w == view_size.x && h == view_size.y;
+}
+
 void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
   // A deferred call may have changed a control after the layout stage: lay out before drawing.
   tree.get_gui().update_layout();
@@ -436,31 +527,64 @@ void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
   while (stable < keys.size() && stable < target.prev_keys_.size() && keys[stable] == target.prev_keys_[stable])
     ++stable;
 
-  const bool restored = target.keep_static && target.restore(keys, keys.size(), view_size);
-  if (!restored) target.clear();
-  size_t next = restored ? target.kept_count_ : 0;
-  target.reused_ = static_cast<int>(next);
+  // A dry pass over the items above them finds what each one covers (and hashes the frame as
+  // hash_tree does): an item wholly under an opaque one drawn later is left out, and when one
+  // hides the whole view, the clear and the static picture go too.
+  static thread_local std::vector<ItemCover> covers;
+  static thread_local std::vector<char> hidden;
+  const size_t n = list.items.size();
+  covers.resize(n);
+  {
+    auto measure = make_sdl_canvas(target, view_size);
+    sdl_canvas_set_dry(*measure, true);
+    sdl_canvas_set_measuring(*measure, true);
+    if (target.hash_frames) sdl_canvas_set_hashing(*measure, true);
+    for (size_t i = keys.size(); i < n; ++i) {
+      const DrawItem& it = list.items[i];
+      sdl_canvas_begin_item(*measure, it.xform, it.modulate,
+                            it.clip >= 0 ? &list.clips[static_cast<size_t>(it.clip)] : nullptr);
+      it.node->_draw(as_canvas(*measure));
+      sdl_canvas_take_cover(*measure, covers[i]);
+    }
+    sdl_canvas_end(*measure);
+    if (target.hash_frames) target.frame_hash = hash_mix(static_hash(keys, view_size), sdl_canvas_hash(*measure));
+  }
+  SDL_Rect whole{0, 0, static_cast<int>(view_size.x), static_cast<int>(view_size.y)};
+  const bool may_skip_clear = target.view_is_output(view_size);
+  mark_hidden_items(covers, keys.size(), hidden, may_skip_clear ? &whole : nullptr);
+  const bool view_hidden = may_skip_clear && whole.w > 0;
+  target.hidden_ = 0;
+  for (size_t i = keys.size(); i < n; ++i) target.hidden_ += hidden[i];
 
   auto canvas = make_sdl_canvas(target, view_size);
-  if (target.hash_frames) sdl_canvas_set_hashing(*canvas, true);
   auto draw = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
+      if (i >= keys.size() && hidden[i]) continue;
       const DrawItem& it = list.items[i];
-      // The items above the static ones are hashed as they are drawn.
-      if (target.hash_frames && i == keys.size()) sdl_canvas_set_hashing(*canvas, true);
       sdl_canvas_begin_item(*canvas, it.xform, it.modulate,
                             it.clip >= 0 ? &list.clips[static_cast<size_t>(it.clip)] : nullptr);
       it.node->_draw(as_canvas(*canvas));
     }
     sdl_canvas_end(*canvas);
   };
-  if (stable > next && target.begin_keep(!restored)) {
-    draw(next, stable);
-    target.end_keep(keys, stable, view_size);
-    next = stable;
+  size_t next = keys.size();
+  if (view_hidden) {
+    // Nothing of the cleared target or the scenery would show: neither is drawn, and a kept
+    // picture stays kept for when the view opens again.
+    target.reused_ = 0;
+    target.hidden_ += static_cast<int>(keys.size());
+  } else {
+    const bool restored = target.keep_static && target.restore(keys, keys.size(), view_size);
+    if (!restored) target.clear();
+    next = restored ? target.kept_count_ : 0;
+    target.reused_ = static_cast<int>(next);
+    if (stable > next && target.begin_keep(!restored)) {
+      draw(next, stable);
+      target.end_keep(keys, stable, view_size);
+      next = stable;
+    }
   }
-  draw(next, list.items.size());
-  if (target.hash_frames) target.frame_hash = hash_mix(static_hash(keys, view_size), sdl_canvas_hash(*canvas));
+  draw(next, n);
   if (target.count_stats) target.stats.texture_bytes = target.texture_bytes();
   std::swap(target.prev_keys_, keys);
   list.clear();

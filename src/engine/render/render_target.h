@@ -57,6 +57,10 @@ class RenderTarget {
   // The part of `region` of the image that is not fully transparent (empty when none), in the
   // image's pixels; false when the pixels cannot be read.
   bool opaque_texels(const std::shared_ptr<ImageData>& image, const SDL_Rect& region, SDL_Rect& bounds);
+  // True when no texel of the image is see-through (known once its pixels were decoded).
+  bool fully_opaque(const std::shared_ptr<ImageData>& image);
+  // Items of the last frame that were left out because opaque ones above hid them whole.
+  int items_hidden() const { return hidden_; }
   // Items of the last frame that came from the kept picture.
   int static_items_reused() const { return reused_; }
 
@@ -74,6 +78,8 @@ class RenderTarget {
 
  private:
   friend void draw_tree(RenderTarget&, SceneTree&, Vec2);
+  // True when the view is the whole output (no letterbox, no scaling).
+  bool view_is_output(Vec2 view_size) const;
   friend uint64_t hash_tree(RenderTarget&, SceneTree&, Vec2);
   void count_full_fill();
   // Starts the frame: the kept picture when it shows the first `count` items with these keys
@@ -103,6 +109,13 @@ class RenderTarget {
   };
   std::unordered_map<ScaledKey, Bounds, ScaledKeyHash> bounds_;
   size_t scaled_bytes_ = 0;
+  struct Opacity {
+    std::weak_ptr<ImageData> image;
+    bool opaque = false;
+  };
+  std::unordered_map<uint64_t, Opacity> opacity_;
+  void note_opacity(const std::shared_ptr<ImageData>& image, SDL_Surface* s);
+  int hidden_ = 0;
   uint64_t frame_ = 0;
 
   std::vector<uint64_t> prev_keys_, keys_, kept_keys_;
@@ -134,6 +147,13 @@ class RenderTarget {
   SDL_Renderer* renderer_;
   std::unordered_map<uint64_t, Copy> copies_;
 };
+
+struct ItemCover;
+// From the covers of a frame's items in draw order, marks (1) in `hidden` the items from `from`
+// on that paint nothing or lie wholly inside an opaque rectangle of an item drawn after them.
+// `whole_view`, when given, is left as it is if one such rectangle holds it all, else emptied.
+void mark_hidden_items(const std::vector<ItemCover>& covers, size_t from, std::vector<char>& hidden,
+                       SDL_Rect* whole_view);
 
 // Lays out the tree's controls if needed, clears and draws the whole tree in draw order;
 // `view_size` is the logical size of the target.
