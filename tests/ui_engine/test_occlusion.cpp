@@ -173,4 +173,41 @@ TEST_F(Occlusion, ACoverOverTheWholeViewSkipsTheSceneryAndKeepsItsPicture) {
   EXPECT_EQ(kept.static_items_reused(), 0);
 }
 
+TEST_F(Occlusion, AControlThatMovesOrChangesRedrawsTheKeptPicture) {
+  // A screen standing still is kept as one picture; each change shows as a fresh render draws it.
+  rect(Color(0.1f, 0.1f, 0.2f, 1.0f), {0, 0, 200, 200});
+  Panel* box = panel(flat(Color(0.7f, 0.3f, 0.2f, 0.8f), 6), {30, 30, 100, 80});
+  ColorRect* chip = rect(Color(0.2f, 0.8f, 0.3f, 1.0f), {50, 50, 20, 20});
+  ColorRect* top = rect(Color(0.9f, 0.9f, 0.1f, 0.6f), {120, 120, 40, 40});
+  layout();
+  OffscreenRenderer kept(200, 200);
+  for (int i = 0; i < 3; ++i) kept.render(tree);
+  EXPECT_EQ(kept.static_items_reused(), 4);
+  EXPECT_EQ(compare_images(kept.read(), fresh()), 0.0);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a control moves", [&] { chip->set_position({60, 70}); }},
+      {"a control changes colour", [&] { chip->color = Color(0.8f, 0.2f, 0.8f, 1.0f); }},
+      {"a panel is tinted", [&] { box->modulate = Color(1, 1, 1, 0.5f); }},
+      {"a control is hidden", [&] { chip->hide(); }},
+      {"the control on top moves", [&] { top->set_position({10, 150}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Image before = kept.read();
+    c.change();
+    layout();
+    kept.render(tree);
+    EXPECT_NE(compare_images(kept.read(), before), 0.0) << "the change shows";
+    EXPECT_EQ(compare_images(kept.read(), fresh()), 0.0);
+    kept.render(tree);
+    kept.render(tree);
+    EXPECT_GT(kept.static_items_reused(), 0);
+    EXPECT_EQ(compare_images(kept.read(), fresh()), 0.0);
+  }
+}
+
 }  // namespace

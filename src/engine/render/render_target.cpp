@@ -2,6 +2,7 @@
 #include "engine/render/render_target.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/render/draw_order.h"
@@ -209,6 +210,11 @@ void RenderTarget::clear() {
 void RenderTarget::drop_kept() {
   kept_count_ = 0;
   kept_keys_.clear();
+}
+
+bool RenderTarget::restore_possible(const std::vector<uint64_t>& keys, Vec2 view_size) const {
+  return kept_count_ > 0 && kept_count_ <= keys.size() && view_size == kept_view_ &&
+         std::equal(kept_keys_.begin(), kept_keys_.begin() + static_cast<long>(kept_count_), keys.begin());
 }
 
 bool RenderTarget::restore(const std::vector<uint64_t>& keys, size_t count, Vec2 view_size) {
@@ -459,42 +465,37 @@ constexpr int64_t MIN_OCCLUDER_AREA = 32 * 32;
 constexpr size_t MAX_OCCLUDERS = 48;
 }  // namespace
 
-void mark_hidden_items(const std::vector<ItemCover>& covers, size_t from, std::vector<char>& hidden,
-                       SDL_Rect* whole_view) {
-  const size_t n = covers.size();
-  hidden.assign(n, 0);
+size_t mark_hidden_items(const std::vector<ItemCover>& covers, size_t from, size_t to, std::vector<char>& hidden,
+                         const SDL_Rect* whole_view) {
   std::vector<SDL_Rect> occluders;
   auto area = [](const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; };
-  bool view_covered = false;
-  for (size_t i = n; i-- > from;) {
+  size_t view_cover = SIZE_MAX;
+  for (size_t i = to; i-- > from;) {
+    hidden[i] = 0;
     const SDL_Rect& b = covers[i].bounds;
     if (b.w <= 0 || b.h <= 0) {
       hidden[i] = 1;  // paints nothing
       continue;
     }
-    bool under = false;
     for (const SDL_Rect& o : occluders)
       if (contains(o, b)) {
-        under = true;
+        hidden[i] = 1;
         break;
       }
-    if (under) {
-      hidden[i] = 1;
-      continue;
-    }
+    if (hidden[i]) continue;
     for (const SDL_Rect& o : covers[i].opaque) {
       if (area(o) < MIN_OCCLUDER_AREA) continue;
-      if (whole_view && contains(o, *whole_view)) view_covered = true;
+      if (whole_view && view_cover == SIZE_MAX && contains(o, *whole_view)) view_cover = i;
       if (occluders.size() < MAX_OCCLUDERS) {
         occluders.push_back(o);
       } else {
         auto smallest = std::min_element(occluders.begin(), occluders.end(),
-                                         [&](const SDL_Rect& a, const SDL_Rect& c) { return area(a) < area(c); });
+                                         [&](const SDL_Rect& x, const SDL_Rect& y) { return area(x) < area(y); });
         if (area(*smallest) < area(o)) *smallest = o;
       }
     }
   }
-  if (whole_view && !view_covered) *whole_view = {0, 0, 0, 0};
+  return view_cover;
 }
 
 bool RenderTarget::view_is_output(Vec2 view_size) const {
@@ -518,48 +519,56 @@ void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
   }
   static thread_local DrawList list;
   collect_draw_list(tree, view_size, list);
-
-  // The static items at the bottom, and how many of them are as they were last frame: those are
-  // kept as a picture, so a still arena costs one copy instead of every tile and prop again.
-  std::vector<uint64_t>& keys = target.keys_;
-  static_keys(target, list, keys);
-  size_t stable = 0;
-  while (stable < keys.size() && stable < target.prev_keys_.size() && keys[stable] == target.prev_keys_[stable])
-    ++stable;
-
-  // A dry pass over the items above them finds what each one covers (and hashes the frame as
-  // hash_tree does): an item wholly under an opaque one drawn later is left out, and when one
-  // hides the whole view, the clear and the static picture go too.
-  static thread_local std::vector<ItemCover> covers;
-  static thread_local std::vector<char> hidden;
   const size_t n = list.items.size();
+
+  // The static items at the bottom go by their keys. A dry pass over the items above them finds
+  // what each one paints and covers: its running hash keys the items up to it (and gives the
+  // frame hash, as hash_tree does), and its cover tells what opaque items hide.
+  static thread_local std::vector<uint64_t> static_part;
+  static_keys(target, list, static_part);
+  const size_t first = static_part.size();
+  const uint64_t base = static_hash(static_part, view_size);
+  std::vector<uint64_t>& keys = target.keys_;
+  keys = static_part;
+  static thread_local std::vector<ItemCover> covers;
   covers.resize(n);
   {
     auto measure = make_sdl_canvas(target, view_size);
     sdl_canvas_set_dry(*measure, true);
     sdl_canvas_set_measuring(*measure, true);
-    if (target.hash_frames) sdl_canvas_set_hashing(*measure, true);
-    for (size_t i = keys.size(); i < n; ++i) {
+    sdl_canvas_set_hashing(*measure, true);
+    for (size_t i = first; i < n; ++i) {
       const DrawItem& it = list.items[i];
       sdl_canvas_begin_item(*measure, it.xform, it.modulate,
                             it.clip >= 0 ? &list.clips[static_cast<size_t>(it.clip)] : nullptr);
       it.node->_draw(as_canvas(*measure));
       sdl_canvas_take_cover(*measure, covers[i]);
+      keys.push_back(hash_mix(base, sdl_canvas_hash(*measure)));
     }
     sdl_canvas_end(*measure);
-    if (target.hash_frames) target.frame_hash = hash_mix(static_hash(keys, view_size), sdl_canvas_hash(*measure));
+    if (target.hash_frames) target.frame_hash = hash_mix(base, sdl_canvas_hash(*measure));
   }
-  SDL_Rect whole{0, 0, static_cast<int>(view_size.x), static_cast<int>(view_size.y)};
-  const bool may_skip_clear = target.view_is_output(view_size);
-  mark_hidden_items(covers, keys.size(), hidden, may_skip_clear ? &whole : nullptr);
-  const bool view_hidden = may_skip_clear && whole.w > 0;
+  // The run at the bottom that is as it was last frame is kept as a picture: a still arena, or
+  // a screen's backdrop and panels under whatever moves, cost one copy instead of every item.
+  size_t stable = 0;
+  if (target.keep_static)
+    while (stable < keys.size() && stable < target.prev_keys_.size() && keys[stable] == target.prev_keys_[stable])
+      ++stable;
+
+  // Items wholly under an opaque one drawn later are left out; a picture about to be kept is
+  // drawn whole, as only what lies inside it may hide its items.
+  static thread_local std::vector<char> hidden, hidden_kept;
+  hidden.assign(n, 0);
+  const SDL_Rect whole{0, 0, static_cast<int>(view_size.x), static_cast<int>(view_size.y)};
+  const size_t view_cover =
+      mark_hidden_items(covers, first, n, hidden, target.view_is_output(view_size) ? &whole : nullptr);
   target.hidden_ = 0;
-  for (size_t i = keys.size(); i < n; ++i) target.hidden_ += hidden[i];
+  for (size_t i = first; i < n; ++i) target.hidden_ += hidden[i];
 
   auto canvas = make_sdl_canvas(target, view_size);
-  auto draw = [&](size_t from, size_t to) {
+  auto draw = [&](size_t from, size_t to, const std::vector<char>& skip) {
     for (size_t i = from; i < to; ++i) {
-      if (i >= keys.size() && hidden[i]) continue;
+      if (i >= first && skip[i]) continue;
       const DrawItem& it = list.items[i];
       sdl_canvas_begin_item(*canvas, it.xform, it.modulate,
                             it.clip >= 0 ? &list.clips[static_cast<size_t>(it.clip)] : nullptr);
@@ -567,24 +576,29 @@ void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
     }
     sdl_canvas_end(*canvas);
   };
-  size_t next = keys.size();
-  if (view_hidden) {
-    // Nothing of the cleared target or the scenery would show: neither is drawn, and a kept
-    // picture stays kept for when the view opens again.
+  const bool kept_valid = target.keep_static && target.restore_possible(keys, view_size);
+  const size_t kept_end = kept_valid ? target.kept_count_ : 0;
+  size_t next = 0;
+  if (view_cover != SIZE_MAX && view_cover >= std::max(stable, kept_end)) {
+    // Nothing under the cover shows: no clear, no picture, and a kept one stays kept for when
+    // the view opens again.
     target.reused_ = 0;
-    target.hidden_ += static_cast<int>(keys.size());
+    target.hidden_ += static_cast<int>(first);
+    next = view_cover;
   } else {
-    const bool restored = target.keep_static && target.restore(keys, keys.size(), view_size);
+    const bool restored = kept_valid && target.restore(keys, keys.size(), view_size);
     if (!restored) target.clear();
     next = restored ? target.kept_count_ : 0;
     target.reused_ = static_cast<int>(next);
     if (stable > next && target.begin_keep(!restored)) {
-      draw(next, stable);
+      hidden_kept.assign(n, 0);
+      if (stable > first) mark_hidden_items(covers, first, stable, hidden_kept, nullptr);
+      draw(next, stable, hidden_kept);
       target.end_keep(keys, stable, view_size);
       next = stable;
     }
   }
-  draw(next, n);
+  draw(next, n, hidden);
   if (target.count_stats) target.stats.texture_bytes = target.texture_bytes();
   std::swap(target.prev_keys_, keys);
   list.clear();

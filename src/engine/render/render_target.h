@@ -85,6 +85,7 @@ class RenderTarget {
   // Starts the frame: the kept picture when it shows the first `count` items with these keys
   // (true), else a cleared target.
   bool restore(const std::vector<uint64_t>& keys, size_t count, Vec2 view_size);
+  bool restore_possible(const std::vector<uint64_t>& keys, Vec2 view_size) const;
   void clear();
   // Around drawing items into the picture that is about to be kept.
   bool begin_keep(bool cleared);
@@ -149,11 +150,12 @@ class RenderTarget {
 };
 
 struct ItemCover;
-// From the covers of a frame's items in draw order, marks (1) in `hidden` the items from `from`
-// on that paint nothing or lie wholly inside an opaque rectangle of an item drawn after them.
-// `whole_view`, when given, is left as it is if one such rectangle holds it all, else emptied.
-void mark_hidden_items(const std::vector<ItemCover>& covers, size_t from, std::vector<char>& hidden,
-                       SDL_Rect* whole_view);
+// From the covers of a frame's items in draw order, marks (1) in `hidden` the items of
+// [from, to) that paint nothing or lie wholly inside an opaque rectangle of a later item of that
+// range. Returns the index of the last item with a rectangle holding all of `whole_view` (when
+// given), or SIZE_MAX.
+size_t mark_hidden_items(const std::vector<ItemCover>& covers, size_t from, size_t to, std::vector<char>& hidden,
+                         const SDL_Rect* whole_view);
 
 // Lays out the tree's controls if needed, clears and draws the whole tree in draw order;
 // `view_size` is the logical size of the target.

@@ -448,14 +448,17 @@ class SdlCanvas final : public Canvas {
     by1_ = std::max(by1_, y1);
   }
   // Records that the item painted the box (x0, y0)-(x1, y1) opaquely. Unless `exact` (pixel
-  // spans), only the pixels well inside count, whatever rule the rasteriser fills edges by.
+  // spans), only the pixels inside count, whatever rule the rasteriser fills edges by.
   void add_opaque(double x0, double y0, double x1, double y1, bool exact) {
     int ix0, iy0, ix1, iy1;
     if (exact) {
       ix0 = static_cast<int>(x0), iy0 = static_cast<int>(y0), ix1 = static_cast<int>(x1), iy1 = static_cast<int>(y1);
     } else {
-      ix0 = static_cast<int>(std::ceil(x0)) + 1, iy0 = static_cast<int>(std::ceil(y0)) + 1;
-      ix1 = static_cast<int>(std::floor(x1)) - 1, iy1 = static_cast<int>(std::floor(y1)) - 1;
+      // A GPU fills the pixels whose centres lie inside; the software rasteriser's triangles
+      // get a pixel of margin.
+      const int m = t_.software ? 1 : 0;
+      ix0 = static_cast<int>(std::ceil(x0)) + m, iy0 = static_cast<int>(std::ceil(y0)) + m;
+      ix1 = static_cast<int>(std::floor(x1)) - m, iy1 = static_cast<int>(std::floor(y1)) - m;
     }
     ix0 = std::max(ix0, mx0_);
     iy0 = std::max(iy0, my0_);
