@@ -260,19 +260,28 @@ bool RenderTarget::copy_kept_to_output() {
   return true;
 }
 
-bool RenderTarget::begin_keep(bool cleared) {
+bool RenderTarget::begin_keep(bool cleared, Vec2 view_size) {
   if (surface) return true;  // drawn into the surface, copied from it afterwards
-  if (!SDL_RenderTargetSupported(renderer_)) return false;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (w <= 0 || h <= 0) return false;
-  if (!kept_texture_ || w != kept_w_ || h != kept_h_) {
+  // Drawn straight into the output and read back from it: drawing into a texture would turn
+  // the picture upside down on a GPU, which then fills pixels on shared edges one row off.
+  read_back_ = view_is_output(view_size);
+  if (!read_back_ && !SDL_RenderTargetSupported(renderer_)) return false;
+  const int access = read_back_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET;
+  if (!kept_texture_ || w != kept_w_ || h != kept_h_ || access != kept_access_) {
     if (kept_texture_) SDL_DestroyTexture(kept_texture_);
-    kept_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    kept_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, w, h);
     kept_w_ = w;
     kept_h_ = h;
+    kept_access_ = access;
     if (!kept_texture_) return false;
     cleared = true;
+  }
+  if (read_back_) {
+    if (cleared) clear();
+    return true;
   }
   int lw = 0, lh = 0;
   SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
@@ -291,6 +300,17 @@ void RenderTarget::end_keep(const std::vector<uint64_t>& keys, size_t count, Vec
     SDL_LockSurface(surface);
     std::memcpy(kept_pixels_.data(), surface->pixels, bytes);
     SDL_UnlockSurface(surface);
+  } else if (read_back_) {
+    // The output already shows the picture; keep a copy of it.
+    SDL_RenderFlush(renderer_);
+    const int pitch = kept_w_ * 4;
+    std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * static_cast<size_t>(kept_h_));
+    const SDL_Rect all{0, 0, kept_w_, kept_h_};
+    if (SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(), pitch) != 0 ||
+        SDL_UpdateTexture(kept_texture_, nullptr, pixels.data(), pitch) != 0) {
+      drop_kept();
+      return;
+    }
   } else {
     SDL_SetRenderTarget(renderer_, nullptr);
     if (!copy_kept_to_output()) {
@@ -590,7 +610,9 @@ void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
     if (!restored) target.clear();
     next = restored ? target.kept_count_ : 0;
     target.reused_ = static_cast<int>(next);
-    if (stable > next && target.begin_keep(!restored)) {
+    // Through a texture only the scenery is kept, as it always was: see begin_keep.
+    if (!target.surface && !target.view_is_output(view_size)) stable = std::min(stable, first);
+    if (stable > next && target.begin_keep(!restored, view_size)) {
       hidden_kept.assign(n, 0);
       if (stable > first) mark_hidden_items(covers, first, stable, hidden_kept, nullptr);
       draw(next, stable, hidden_kept);

@@ -88,7 +88,7 @@ class RenderTarget {
   bool restore_possible(const std::vector<uint64_t>& keys, Vec2 view_size) const;
   void clear();
   // Around drawing items into the picture that is about to be kept.
-  bool begin_keep(bool cleared);
+  bool begin_keep(bool cleared, Vec2 view_size);
   void end_keep(const std::vector<uint64_t>& keys, size_t count, Vec2 view_size);
   void drop_kept();
   bool copy_kept_to_output();
@@ -125,6 +125,8 @@ class RenderTarget {
   std::vector<uint8_t> kept_pixels_;
   SDL_Texture* kept_texture_ = nullptr;
   int kept_w_ = 0, kept_h_ = 0;
+  int kept_access_ = 0;
+  bool read_back_ = false;
   int reused_ = 0;
 
   struct Copy {
