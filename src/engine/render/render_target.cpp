@@ -24,6 +24,7 @@ constexpr size_t SCALED_BUDGET_BYTES = size_t{96} << 20;
 // units long gone would otherwise stay uploaded, and decoded, for the whole run.
 constexpr uint64_t COPY_IDLE_FRAMES = 600;
 constexpr size_t COPY_BUDGET_BYTES = size_t{48} << 20;
+constexpr uint64_t KEEP_EVERY = 30;
 
 RenderTarget::RenderTarget(SDL_Renderer* r) : renderer_(r) {
   SDL_RendererInfo info;
@@ -612,7 +613,12 @@ void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
     target.reused_ = static_cast<int>(next);
     // Through a texture only the scenery is kept, as it always was: see begin_keep.
     if (!target.surface && !target.view_is_output(view_size)) stable = std::min(stable, first);
+    // A window reads its picture back, which costs more than a frame of drawing: it does so at
+    // most once in KEEP_EVERY frames, so an item that changes every other frame cannot make it
+    // read back on every one.
+    if (!target.surface && target.frame_ < target.keep_allowed_frame_) stable = std::min(stable, next);
     if (stable > next && target.begin_keep(!restored, view_size)) {
+      if (!target.surface) target.keep_allowed_frame_ = target.frame_ + KEEP_EVERY;
       hidden_kept.assign(n, 0);
       if (stable > first) mark_hidden_items(covers, first, stable, hidden_kept, nullptr);
       draw(next, stable, hidden_kept);

@@ -127,6 +127,7 @@ class RenderTarget {
   int kept_w_ = 0, kept_h_ = 0;
   int kept_access_ = 0;
   bool read_back_ = false;
+  uint64_t keep_allowed_frame_ = 0;  // a window keeps a new picture from this frame on
   int reused_ = 0;
 
   struct Copy {
