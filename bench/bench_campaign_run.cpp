@@ -58,7 +58,7 @@ void BM_CampaignRun(benchmark::State& state) {
       GameManager* gm = tree.get_root()->add_new<GameManager>();
       gm->bind(arena, camera);
       gm->seed_rng(777);
-      gm->run_seed = 31337;
+      gm->set_run_seed(31337);
       RunBot::Options opt;
       opt.roster = {"medieval_knight", "modern_marksman", "undead_wizard", "prehistoric_barbarian",
                     "prehistoric_shaman"};

@@ -8,7 +8,7 @@ cxx="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/src/engine" "$tmp/src/combat" "$tmp/src/ui/style"
+mkdir -p "$tmp/src/engine" "$tmp/src/combat" "$tmp/src/ui/style" "$tmp/src/app" "$tmp/src/devsupport" "$tmp/src/devscenes"
 echo 'inline int engine_probe() { return 1; }' >"$tmp/src/engine/probe.h"
 echo 'inline int ui_probe() { return 2; }' >"$tmp/src/ui/style/probe.h"
 echo '#include "ui/style/probe.h"' >"$tmp/src/combat/relay.h"
@@ -33,5 +33,24 @@ compile fail plain '#include "ui/style/probe.h"'
 compile fail relative '#include "../ui/style/probe.h"'
 compile fail angle '#include <ui/style/probe.h>'
 compile fail relayed '#include "combat/relay.h"'
+
+# The developer support stands above the whole game: the main scene may not reach it, the
+# developer scenes may.
+echo 'inline int devsupport_probe() { return 3; }' >"$tmp/src/devsupport/probe.h"
+dev_compile() {  # expect(pass|fail) layer
+  local expect="$1" layer="$2"
+  printf '#include "devsupport/probe.h"\nint %s_dev() { return 0; }\n' "$layer" >"$tmp/src/$layer/dev.cpp"
+  "$here/layer_checked_compile.sh" "$tmp/src" "$cxx" -I"$tmp/src" -MD -MT "$layer-dev.o" \
+    -MF "$tmp/$layer-dev.d" -o "$tmp/$layer-dev.o" -c "$tmp/src/$layer/dev.cpp" 2>"$tmp/$layer-dev.err"
+  local rc=$?
+  if { [ "$expect" = pass ] && [ $rc -ne 0 ]; } || { [ "$expect" = fail ] && [ $rc -eq 0 ]; }; then
+    echo "FAIL: src/$layer including the developer support should $expect; rc=$rc"; cat "$tmp/$layer-dev.err"; fails=1
+  elif [ "$expect" = fail ]; then
+    grep -q "upward include: src/$layer/dev.cpp (layer $layer) includes src/devsupport/probe.h" \
+      "$tmp/$layer-dev.err" || { echo "FAIL: $layer: no clear message"; cat "$tmp/$layer-dev.err"; fails=1; }
+  fi
+}
+dev_compile fail app
+dev_compile pass devscenes
 [ $fails -eq 0 ] && echo "the layer check refuses every upward include and passes a downward one"
 exit $fails

@@ -2,7 +2,10 @@
 # Compiler launcher: runs the compile it is given, then reads the dependency file the compiler
 # wrote (-MF) and fails the compile when a source under src/ pulled in a header of a layer above
 # its own, however it was included (relative, angle brackets, through another header).
-# Layers, bottom up: engine, data, audio, battle (combat + arena), run, ui, chaos, app, devscenes.
+# Layers, bottom up: engine, data, audio, battle (combat + arena), run, ui, chaos, app, devsupport,
+# devscenes. The developer support (test squads, probes, scratch folders, preview helpers, the
+# run controller's test seam) stands above the whole game, so no layer of the game can reach it;
+# only the developer scenes and the tests use it.
 # The asset generator (src/tools) is a build tool on the battle layer that reads the UI palette.
 #   layer_checked_compile.sh SRC_ROOT COMMAND...
 set -uo pipefail
@@ -19,7 +22,8 @@ declare -A allowed=(
   [ui]="engine data audio combat arena run ui"
   [chaos]="engine data audio combat arena run ui chaos"
   [app]="engine data audio combat arena run ui chaos app"
-  [devscenes]="engine data audio combat arena run ui chaos app devscenes"
+  [devsupport]="engine data audio combat arena run ui chaos app devsupport"
+  [devscenes]="engine data audio combat arena run ui chaos app devsupport devscenes"
   [tools]="engine data audio combat arena ui tools"
 )
 

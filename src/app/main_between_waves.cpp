@@ -80,8 +80,7 @@ void Main::_show_step() {
   const ScreenSequence& s = *_sequence;
   switch (s.current()) {
     case Step::UNLOCK_TOAST: {
-      std::vector<UnlockDef> rows = std::move(manager->last_unlocks_awarded);
-      manager->last_unlocks_awarded.clear();
+      std::vector<UnlockDef> rows = manager->take_last_unlocks_awarded();
       _combat_hud->hide();
       _unlock_toast->present(rows);
       return;
@@ -93,10 +92,10 @@ void Main::_show_step() {
       return;
     }
     case Step::WAVE_STATS: {
-      const Snapshot wave_snapshot = manager->telemetry->snapshot();
-      const Snapshot run_snapshot = manager->run_stats->snapshot();
+      const Snapshot wave_snapshot = manager->telemetry()->snapshot();
+      const Snapshot run_snapshot = manager->run_stats()->snapshot();
       // At the end of a run the statistics are a defeat's; between waves, a wiped squad's.
-      const bool defeat = s.kind() == Kind::AFTER_RUN || manager->shop_is_wipe_recovery;
+      const bool defeat = s.kind() == Kind::AFTER_RUN || manager->shop_is_wipe_recovery();
       _combat_hud->hide();
       _wave_stats_panel->present(wave_snapshot, defeat, run_snapshot);
       return;
@@ -146,7 +145,7 @@ void Main::_show_step() {
 // ---------------------------------------------------------------- the shop sequence
 
 void Main::_on_shop_opened(int wave_finished, const std::vector<ChipRef>& offered) {
-  if (_shop_hold == 0) _shop_hold = eng::time_holds::hold(*get_tree());
+  _battle.hold(BattleSession::Hold::SHOP);
   _start_sequence(_plan_after_wave(wave_finished, offered, _living_squad_handles()));
 }
 
@@ -165,10 +164,10 @@ ScreenSequence Main::_plan_after_wave(int wave, const std::vector<ChipRef>& offe
   MetaProgressRef meta = SaveSystem::ensure_meta();
   const RunConfig* cfg = _pending_config.get();
   ScreenSequence::AfterWave facts;
-  facts.unlock_notices = !manager->last_unlocks_awarded.empty();
+  facts.unlock_notices = !manager->last_unlocks_awarded().empty();
   facts.tutorial_skips_shop = TutorialConfig::skip_shop(wave, meta.get(), cfg);
   facts.tutorial_skips_stats = TutorialConfig::skip_stats(wave, meta.get(), cfg);
-  facts.wave_had_activity = _snapshot_has_activity(manager->telemetry->snapshot());
+  facts.wave_had_activity = _snapshot_has_activity(manager->telemetry()->snapshot());
   const CampaignChapter& chapter = ChapterLibrary::for_wave(wave);
   facts.chapter_end = is_campaign(_pending_config) && !chapter.id.empty() && chapter.wave_range.last == wave;
 
@@ -260,16 +259,16 @@ void Main::_show_demo_end_screen() {
 }
 
 void Main::_present_chip_shop(int wave, const std::vector<ChipRef>& offer, const std::vector<eng::Handle<Unit>>& squad) {
-  _chip_shop->present(wave, offer, _units_of(squad), manager->shop_is_wipe_recovery);
+  _chip_shop->present(wave, offer, _units_of(squad), manager->shop_is_wipe_recovery());
 }
 
 void Main::_on_shop_done() {
   // The shop is the sequence's last step.
   _sequence.reset();
   if (AudioDirector* audio = AudioDirector::instance()) audio->stop_transition_music();
-  _release_hold(_shop_hold);
+  _battle.release(BattleSession::Hold::SHOP);
   MetaProgressRef meta = SaveSystem::ensure_meta();
-  const int wave = manager->current_wave;
+  const int wave = manager->current_wave();
   const RunConfig* cfg = _pending_config.get();
   if (TutorialConfig::is_graduation_wave(wave, meta.get(), cfg)) {
     meta->tutorial_complete = true;
@@ -287,26 +286,26 @@ void Main::_on_shop_done() {
 // ---------------------------------------------------------------- wave-start overlays
 
 void Main::_on_evolution_pick_required(const std::vector<std::string>&) {
-  if (_evo_hold == 0) _evo_hold = eng::time_holds::hold(*get_tree());
+  _battle.hold(BattleSession::Hold::EVOLUTION);
   _evo_pick->present();
 }
 
 void Main::_on_evo_branch_picked(const std::string& branch) {
-  _release_hold(_evo_hold);
+  _battle.release(BattleSession::Hold::EVOLUTION);
   manager->pick_evolution(branch);
 }
 
 void Main::_on_evolution_applied(const std::string& tier_id, const std::string& branch) {
   if (tier_id == EvolutionLadder::TIER_EVO_2A || tier_id == EvolutionLadder::TIER_EVO_2B) return;
-  if (manager->phase != GameManager::Phase::BATTLE) return;
-  if (_evo_hold == 0) _evo_hold = eng::time_holds::hold(*get_tree());
+  if (manager->phase() != GameManager::Phase::BATTLE) return;
+  _battle.hold(BattleSession::Hold::EVOLUTION);
   _evo_applied_toast->present(tier_id, branch);
 }
 
-void Main::_on_evo_applied_toast_dismissed() { _release_hold(_evo_hold); }
+void Main::_on_evo_applied_toast_dismissed() { _battle.release(BattleSession::Hold::EVOLUTION); }
 
 void Main::_on_wave_started_check_boss_intro(int wave, int) {
-  if (manager->phase != GameManager::Phase::BATTLE || !is_campaign(_pending_config)) return;
+  if (manager->phase() != GameManager::Phase::BATTLE || !is_campaign(_pending_config)) return;
   if (std::find(std::begin(WaveQueue::CAMPAIGN_BOSS_WAVES), std::end(WaveQueue::CAMPAIGN_BOSS_WAVES), wave) ==
       std::end(WaveQueue::CAMPAIGN_BOSS_WAVES))
     return;
@@ -314,13 +313,13 @@ void Main::_on_wave_started_check_boss_intro(int wave, int) {
   const CampaignWaveSpec& spec = CampaignWaves::get_spec(wave);
   if (spec.boss_tag_key.empty() || !StoryLibrary::has_key(spec.boss_tag_key)) return;
   UnitDefRef boss = spec.boss_id.empty() ? nullptr : UnitCatalog::get_by_id(spec.boss_id);
-  if (_boss_intro_hold == 0) _boss_intro_hold = eng::time_holds::hold(*get_tree());
+  _battle.hold(BattleSession::Hold::BOSS_INTRO);
   if (AudioDirector* audio = AudioDirector::instance()) audio->play_sfx(SfxLibrary::resolve_boss_intro(spec.boss_tag_key));
   StoryEntryRef entry = StoryLibrary::get_entry(spec.boss_tag_key);
   _boss_intro->present(boss, entry.get(), spec.boss_portrait_path);
 }
 
-void Main::_on_boss_intro_continue() { _release_hold(_boss_intro_hold); }
+void Main::_on_boss_intro_continue() { _battle.release(BattleSession::Hold::BOSS_INTRO); }
 
 void Main::_on_unmaker_entrance_ready(eng::Vec2 altar_position) {
   auto* vfx = arena->add_new<ChapterIntroVFX>();

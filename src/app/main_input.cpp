@@ -1,11 +1,13 @@
 // The pause screen and what opens it (the cancel key, the phone's back request, the shop's menu
 // button), the cancel key's way back on the screens outside a run, the squad set-up re-opened
 // between tutorial waves, the developer quick starts, and the battle view's reactions to
-// phases, wave starts and arena themes with its pan, zoom and speed controls.
+// phases, wave starts and arena themes; its pan, zoom, speed and clock holds are the battle
+// session's (BattleSession).
 #include "app/main_scene.h"
 
 #include <algorithm>
 
+#include "app/dev_quick_start_squads.h"
 #include "arena/arena.h"
 #include "audio/audio_director.h"
 #include "combat/unit.h"
@@ -21,11 +23,10 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
-#include "engine/core/time_holds.h"
 #include "run/camera_rig.h"
+#include "ui/in_run/battle_session.h"
 #include "run/game_manager.h"
 #include "run/tutorial_config.h"
-#include "run/w30_test_squad.h"
 #include "ui/in_run/boss_intro_panel.h"
 #include "ui/in_run/combat_hud.h"
 #include "ui/in_run/demo_end_screen.h"
@@ -52,7 +53,7 @@ bool in_run(GameManager::Phase p) {
 // ---------------------------------------------------------------- pause
 
 bool Main::_is_pause_eligible() const {
-  if (!in_run(manager->phase)) return false;
+  if (!in_run(manager->phase())) return false;
   // The demo end screen draws above the pause screen: a pause opened under it would stop
   // nothing the player can see.
   const StoryScreen* story = _story_screen.get();
@@ -63,13 +64,13 @@ bool Main::_is_pause_eligible() const {
 
 void Main::_open_pause() {
   if (_pause_panel->is_visible()) return;
-  if (_pause_hold == 0) _pause_hold = eng::time_holds::hold(*get_tree());
+  _battle.hold(BattleSession::Hold::PAUSE);
   _pause_panel->present();
 }
 
 void Main::_on_pause_continue() {
   _pause_panel->hide();
-  _release_hold(_pause_hold);
+  _battle.release(BattleSession::Hold::PAUSE);
 }
 
 void Main::_on_pause_quit_to_menu() {
@@ -87,7 +88,7 @@ void Main::_on_unhandled_input(const eng::InputEvent& event) {
     _on_go_back_requested();
     return;
   }
-  _handle_battle_pan_input(event);
+  _battle.handle_pan_input(event);
   if (!event.is_action_pressed("ui_cancel")) return;
   auto take = [this] {
     if (_pause_panel->is_visible()) {
@@ -107,7 +108,7 @@ void Main::_on_unhandled_input(const eng::InputEvent& event) {
 
 bool Main::_on_cancel_outside_run() {
   // In a run the cancel key only pauses; its other screens (statistics, story, result) stay.
-  if (in_run(manager->phase) || manager->phase == GameManager::Phase::RESULT) return false;
+  if (in_run(manager->phase()) || manager->phase() == GameManager::Phase::RESULT) return false;
   const StoryScreen* story = _story_screen.get();
   if ((story && story->is_visible()) || _demo_end_screen->is_visible()) return false;
   // The topmost menu-level screen takes it, as its Back button would.
@@ -132,56 +133,6 @@ void Main::_on_go_back_requested() {
   }
 }
 
-void Main::_handle_battle_pan_input(const eng::InputEvent& event) {
-  if (manager->phase != GameManager::Phase::BATTLE || !manager->can_battle_pan()) {
-    _pan_touch_index = -1;
-    _pan_mouse_dragging = false;
-    return;
-  }
-  eng::Gui& gui = get_tree()->get_gui();
-  switch (event.type) {
-    case eng::InputType::TOUCH:
-      if (event.pressed && _pan_touch_index < 0)
-        _pan_touch_index = event.finger;
-      else if (!event.pressed && event.finger == _pan_touch_index)
-        _pan_touch_index = -1;
-      break;
-    case eng::InputType::TOUCH_DRAG:
-      if (event.finger == _pan_touch_index) {
-        manager->battle_pan(event.relative);
-        gui.set_input_as_handled();
-      }
-      break;
-    case eng::InputType::MOUSE_BUTTON:
-      // A touch's mouse copy is the touch itself, already followed above.
-      if (event.from_touch || event.button_index != eng::MOUSE_BUTTON_LEFT) break;
-      _pan_mouse_dragging = event.pressed;
-      break;
-    case eng::InputType::MOUSE_MOTION:
-      if (_pan_mouse_dragging && !event.from_touch) {
-        manager->battle_pan(event.relative);
-        gui.set_input_as_handled();
-      }
-      break;
-    default:
-      break;
-  }
-}
-
-void Main::_on_zoom_step_requested(int direction) {
-  if (direction == 1)
-    manager->battle_zoom_in();
-  else
-    manager->battle_zoom_out();
-  _refresh_zoom_buttons();
-}
-
-void Main::_refresh_zoom_buttons() {
-  _combat_hud->set_zoom_buttons_state(manager->can_battle_zoom_in(), manager->can_battle_zoom_out());
-}
-
-void Main::_on_speed_changed(double factor) { get_tree()->time_scale = factor; }
-
 // ---------------------------------------------------------------- phases, waves, themes
 
 void Main::_on_phase_changed(int new_phase) {
@@ -199,21 +150,19 @@ void Main::_on_phase_changed(int new_phase) {
   manager->set_camera_hud_bottom_inset(0.0);
   manager->set_camera_hud_left_inset(0.0);
   arena->set_runtime_left_inset(0.0);
-  // A pan held when the battle ends is over, even if no further event reaches the battle view.
-  if (p != GameManager::Phase::BATTLE) {
-    _pan_touch_index = -1;
-    _pan_mouse_dragging = false;
-  }
+  // Only a wave being fought pans; a pan held when the battle ends is over, even if no further
+  // event reaches the battle view.
+  _battle.set_live(p == GameManager::Phase::BATTLE);
 }
 
 void Main::_on_wave_started_refresh_party(int, int) {
-  ArenaThemeRef theme = ArenaThemeLibrary::get_by_id(manager->active_theme_id);
+  ArenaThemeRef theme = ArenaThemeLibrary::get_by_id(manager->active_theme_id());
   if (theme) _combat_hud->set_theme_tint(theme->bg_modulate);
   _combat_hud->set_units(manager->live_squad());
 }
 
 void Main::_on_wave_started_banner(int wave, int total) {
-  if (manager->phase != GameManager::Phase::BATTLE) return;
+  if (manager->phase() != GameManager::Phase::BATTLE) return;
   eng::print_line("[Main] battle: wave %d begins, HUD %s", wave, _combat_hud->is_visible() ? "shown" : "hidden");
   _combat_hud->show_wave_banner(wave, total);
   if (BattleZoomConfig::ENABLED)
@@ -229,7 +178,7 @@ void Main::_on_theme_changed(const std::string& theme_id) {
   }
   _combat_hud->set_theme_tint(theme->bg_modulate);
   manager->set_camera_for_theme(theme->camera_zoom, theme->camera_static);
-  _refresh_zoom_buttons();
+  _battle.refresh_zoom_buttons();
 }
 
 // ---------------------------------------------------------------- the tutorial's re-set-up
@@ -246,8 +195,8 @@ void Main::_tutorial_reopen_setup(int next_wave) {
   const int filled_before = TutorialConfig::squad_slots(next_wave - 1, meta.get(), _pending_config.get());
   _apply_tutorial_setup(next_wave, filled_before);
   _setup_ui->refresh_available_pickers();
-  _setup_ui->apply_loadout(_tutorial_loadout.empty() ? manager->player_loadout : _tutorial_loadout);
-  _release_all_holds();
+  _setup_ui->apply_loadout(_tutorial_loadout.empty() ? manager->player_loadout() : _tutorial_loadout);
+  _battle.release_all_holds();
   get_tree()->time_scale = 0.0;
   _combat_hud->hide();
   _setup_ui->show();
@@ -270,7 +219,7 @@ void Main::_start_quick_run(const RunConfigRef& config, const Loadout& loadout) 
   // last loadout stays as it was (Retry after a quick start goes back to the menu).
   _pending_config = config;
   _pending_slot_index = QUICKSTART_SLOT;
-  manager->run_seed = 0;
+  manager->set_run_seed(0);
   _main_menu->hide();
   _close_story_screen();
   _setup_ui->hide();
@@ -294,12 +243,16 @@ void Main::_dev_shop_preview() {
 }
 
 void Main::_dev_w30_quickstart() {
+  if (!DevQuickStartSquads::wave_30) {
+    eng::log_warning("[Main] wave-30 quick start: no test squad was handed in; nothing is played");
+    return;
+  }
   DevFlags::set_ir_session(false);
   RunConfigRef config = RunConfig::campaign();
   config->show_story = false;
   config->start_wave = 30;
   config->start_evo_branch = EvolutionLadder::BRANCH_A;
-  W30TestSquadBuild squad = W30TestSquad::build(DevFlags::w30_anchors(), 2, DevFlags::w30_formation());
+  const DevQuickStartSquad squad = DevQuickStartSquads::wave_30(DevFlags::w30_anchors(), DevFlags::w30_formation());
   eng::print_line("[Main] wave-30 quick start: %s in slot %d of %s", squad.name.c_str(), QUICKSTART_SLOT,
                   eng::fs::user_dir().c_str());
   _start_quick_run(config, squad.loadout);

@@ -31,7 +31,7 @@
 #include "ui/setup/setup_ui.h"
 
 void Main::_on_battle_ended(bool victory) {
-  _release_all_holds();
+  _battle.release_all_holds();
   get_tree()->time_scale = 0.0;
   // Overlays of the battle that drew above the end screens have nothing left to stop.
   _boss_intro->hide();
@@ -50,22 +50,22 @@ void Main::_on_battle_ended(bool victory) {
       if (!outro.empty() && StoryLibrary::has_key(outro)) facts.final_outro = {outro};
     }
   }
-  if (!victory) facts.wave_had_activity = _snapshot_has_activity(manager->telemetry->snapshot());
-  facts.unlock_notices = !manager->last_unlocks_awarded.empty();
+  if (!victory) facts.wave_had_activity = _snapshot_has_activity(manager->telemetry()->snapshot());
+  facts.unlock_notices = !manager->last_unlocks_awarded().empty();
   _start_sequence(ScreenSequence::after_run(facts));
 }
 
 void Main::_show_defeat_or_victory_result(bool victory) {
-  const double run_seconds = manager->last_run_seconds;
-  const bool new_best = manager->last_new_best_time;
+  const double run_seconds = manager->last_run_seconds();
+  const bool new_best = manager->last_new_best_time();
   const bool campaign = _pending_config && _pending_config->preset == Preset::CAMPAIGN;
   MetaProgressRef meta = SaveSystem::ensure_meta();
   const double prev_best = (!victory || new_best || !campaign) ? 0.0 : meta->best_campaign_seconds;
   const bool gauntlet = _pending_config && _pending_config->standalone_boss_gauntlet;
   _combat_hud->hide();
   if (victory) {
-    _result_panel->show_result(true, -1, 0, run_seconds, new_best, prev_best, manager->run_stats->snapshot(),
-                               manager->player_loadout, false, false, gauntlet);
+    _result_panel->show_result(true, -1, 0, run_seconds, new_best, prev_best, manager->run_stats()->snapshot(),
+                               manager->player_loadout(), false, false, gauntlet);
     return;
   }
   const bool is_ir = _pending_config && _pending_config->preset == Preset::INFINITE_RUN;
@@ -84,7 +84,7 @@ void Main::_show_defeat_or_victory_result(bool victory) {
 void Main::_show_victory_result() {
   const bool campaign = _pending_config && _pending_config->preset == Preset::CAMPAIGN;
   MetaProgressRef meta = SaveSystem::ensure_meta();
-  const bool new_best = manager->last_new_best_time;
+  const bool new_best = manager->last_new_best_time();
   const double prev_best = (new_best || !campaign) ? 0.0 : meta->best_campaign_seconds;
   if (campaign) {
     meta->campaign_clears += 1;
@@ -92,8 +92,8 @@ void Main::_show_victory_result() {
     eng::print_line("[Main] Campaign clears: %d", static_cast<int>(meta->campaign_clears));
   }
   _combat_hud->hide();
-  _result_panel->show_result(true, -1, 0, manager->last_run_seconds, new_best, prev_best, manager->run_stats->snapshot(),
-                             manager->player_loadout, false, false, false);
+  _result_panel->show_result(true, -1, 0, manager->last_run_seconds(), new_best, prev_best, manager->run_stats()->snapshot(),
+                             manager->player_loadout(), false, false, false);
 }
 
 bool Main::_should_offer_ir_early_unlock() const {
@@ -145,7 +145,7 @@ void Main::_on_demo_end_return_to_menu() {
 
 void Main::_on_return_to_menu() {
   DevFlags::set_ir_session(false);
-  _release_all_holds();
+  _battle.release_all_holds();
   get_tree()->time_scale = 1.0;
   if (AudioDirector* audio = AudioDirector::instance()) audio->stop_transition_music();
   arena->clear_all();

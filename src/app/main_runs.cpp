@@ -86,14 +86,14 @@ void Main::_on_start_run_requested(const RunConfigRef& config, int slot_index) {
   _pending_config = config;
   _pending_slot_index = slot_index;
   DevFlags::set_ir_session(config->preset == Preset::INFINITE_RUN);
-  manager->run_seed = 0;
+  manager->set_run_seed(0);
   DevFlags::apply_to(config);
   _main_menu->hide();
 
   _setup_ui->reset_squad();
   _tutorial_reentry = false;
   _tutorial_loadout.clear();
-  _setup_ui->_suppress_nudges = config->preset == Preset::INFINITE_RUN;
+  _setup_ui->set_hints_suppressed(config->preset == Preset::INFINITE_RUN);
 
   const int setup_wave = config->start_wave >= 2 ? static_cast<int>(config->start_wave) : TutorialConfig::FIRST_TUTORIAL_WAVE;
   _apply_tutorial_setup(setup_wave);
@@ -247,8 +247,8 @@ void Main::_enter_battle_view() {
   _combat_hud->show();
   // Whatever stopped the clock before is over now, and so is any sequence of screens.
   _sequence.reset();
-  _release_all_holds();
+  _battle.release_all_holds();
   get_tree()->time_scale = 1.0;
   _combat_hud->reset_speed();
-  _refresh_zoom_buttons();
+  _battle.refresh_zoom_buttons();
 }

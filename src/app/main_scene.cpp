@@ -6,8 +6,6 @@
 #include <algorithm>
 
 #include "arena/arena.h"
-#include "arena/arena_backdrops.h"
-#include "arena/arena_presentation.h"
 #include "arena/chapter_intro_vfx.h"
 #include "arena/combat_sfx_router.h"
 #include "audio/audio_director.h"
@@ -33,6 +31,7 @@
 #include "engine/render/viewport.h"
 #include "run/game_manager.h"
 #include "run/meta_achievement_sink.h"
+#include "run/run_world.h"
 #include "ui/in_run/boss_intro_panel.h"
 #include "ui/in_run/combat_hud.h"
 #include "ui/in_run/demo_end_screen.h"
@@ -153,29 +152,22 @@ void Main::_ready() {
     eng::print_line("[Main] --dev-reset-tutorial: tutorial_complete reset to false");
   }
 
-  // 4. The arena at the origin, the camera at its centre.
-  ArenaBackdrops::install_scene_probe();
-  arena = add_new<Arena>();
-  arena->set_name("Arena");
-  arena->set_presenter(std::make_unique<ArenaPresentation>());
-  arena->position = {0, 0};
-  camera = add_new<eng::Camera2D>("Camera");
-  camera->position = Arena::ARENA_SIZE * 0.5;
-  camera->make_current();
+  // 4. The arena at the origin, the camera at its centre, and (6.) the run controller bound to
+  // both, with the player's achievements.
+  RunWorldOptions world_options;
+  world_options.achievements = std::make_unique<MetaAchievementSink>();
+  const RunWorld world = assemble_run_world(*this, std::move(world_options));
+  arena = world.arena;
+  camera = world.camera;
+  manager = world.manager;
+  _battle.attach(arena, manager->camera_rig());
 
   // 5. The interface scale, before any screen is built: the platform's, unless "--ui-scale=X"
   // asks for another (the phone layout in a desktop window, for one).
   const double scale = DevFlags::ui_scale().value_or(UIStyle::auto_detect_scale());
   eng::print_line("[Main] OS=%s  ui_scale=%.2f", eng::os::os_name().c_str(), scale);
-  UIStyle::apply_scale(scale);
-  UIStyle::apply_theme_type_scale(scale);
-  UIStyle::apply_stylebox_texture_scale(scale);
+  _style.emplace(scale);
   if (auto theme = UIStyle::shared_theme()) get_tree()->get_gui().set_default_theme(theme);
-
-  // 6. The run controller.
-  manager = add_new<GameManager>();
-  manager->set_name("GameManager");
-  manager->bind(arena, camera, std::make_unique<MetaAchievementSink>());
 
   // 7.-10. Every screen, once, in its drawing order; the chaos scene beside the arena.
   ui = add_new<eng::CanvasLayer>("UI");
@@ -272,7 +264,7 @@ void Main::_create_screens() {
   auto demo_end = DemoEndScreen::create();
 
   std::unique_ptr<ChaosDirector> chaos = ChaosDirector::instantiate();
-  chaos->_auto_start_on_ready = false;
+  chaos->set_auto_start_on_ready(false);
   chaos->set_achievement_sink(std::make_unique<MetaAchievementSink>());
   chaos->visible = false;
 
@@ -346,9 +338,7 @@ void Main::_connect_signals() {
   _setup_ui->loadout_changed.connect([this](const Loadout& l) { _on_setup_loadout_changed(l); }, this,
                                      "_on_setup_loadout_changed");
   _setup_ui->main_menu_requested.connect([this] { _on_setup_back_to_menu(); }, this, "_on_setup_back_to_menu");
-  _combat_hud->speed_changed.connect([this](double f) { _on_speed_changed(f); }, this, "_on_speed_changed");
-  _combat_hud->zoom_step_requested.connect([this](int d) { _on_zoom_step_requested(d); }, this,
-                                           "_on_zoom_step_requested");
+  _battle.link_hud(_combat_hud);
   _result_panel->return_requested.connect([this] { _on_return_to_menu(); }, this, "_on_return_to_menu");
   _result_panel->retry_requested.connect([this] { _on_retry(); }, this, "_on_retry");
   _result_panel->retry_last_wave_requested.connect([this] { _on_retry_last_wave(); }, this, "_on_retry_last_wave");
@@ -481,16 +471,6 @@ void Main::_log_buttons_if_changed() {
 }
 
 // ---------------------------------------------------------------- helpers
-
-void Main::_release_hold(int& token) {
-  if (token != 0) eng::time_holds::release(*get_tree(), token);
-  token = 0;
-}
-
-void Main::_release_all_holds() {
-  eng::time_holds::clear(*get_tree());
-  _shop_hold = _evo_hold = _pause_hold = _boss_intro_hold = 0;
-}
 
 std::vector<Unit*> Main::_units_of(const std::vector<eng::Handle<Unit>>& squad) const {
   std::vector<Unit*> out;

@@ -14,9 +14,9 @@
 // cleared wave to the shop, the end of a run) are a ScreenSequence planned when it starts; Main
 // shows the step it names and moves it on when that screen closes.
 //
-// The game clock: every overlay that stops the battle takes a hold on the time scale
-// (eng::time_holds) and releases it when it closes, so overlays nest: the scale comes back only
-// when the last one closes, and to the value the first one found.
+// The game clock: every overlay that stops the battle takes a hold on the time scale through the
+// battle session (BattleSession, eng::time_holds) and releases it when it closes, so overlays
+// nest: the scale comes back only when the last one closes, and to the value the first one found.
 //
 // Screens live as long as the scene (plain pointers to children of the interface layer); the
 // story screen and the final boss's entrance effect come and go and are held by handle.
@@ -35,6 +35,8 @@
 #include "engine/core/object.h"
 #include "engine/platform/os.h"
 #include "run/combat_telemetry.h"
+#include "ui/in_run/battle_session.h"
+#include "ui/style/ui_style.h"
 
 class Arena;
 class BossIntroPanel;
@@ -88,6 +90,21 @@ class Main : public eng::Node2D {
   Main();
   ~Main() override;
 
+  void _ready() override;
+  void _process(double delta) override;
+  void _exit_tree() override;
+  const char* get_class() const override { return "Main"; }
+  // Any user argument that is a developer flag ("--dev-...").
+  static bool has_dev_flags(const std::vector<std::string>& user_args);
+  // The game arguments "-- --help" lists; and those of `user_args` the game does not know.
+  static std::string usage();
+  static std::vector<std::string> unknown_args(const std::vector<std::string>& user_args);
+
+ private:
+  // Tests and developer scenes reach the scene's screens and handlers through this seam
+  // (app/main_test_access.h), never through the members below.
+  friend struct MainTestAccess;
+
   // ---- children (Part of the scene for its whole life) ----
   Arena* arena = nullptr;
   eng::Camera2D* camera = nullptr;
@@ -128,30 +145,15 @@ class Main : public eng::Node2D {
   std::optional<ScreenSequence> _sequence;
   // Story entries still to show in the story step on screen.
   std::vector<std::string> _pending_stories;
-  // Holds on the time scale (0: none), one per overlay that stops the battle.
-  int _shop_hold = 0;
-  int _evo_hold = 0;
-  int _pause_hold = 0;
-  int _boss_intro_hold = 0;
-  int _pan_touch_index = -1;
-  bool _pan_mouse_dragging = false;
+  // The battle as played: arena, the run controller's camera rig, the HUD's speed and zoom,
+  // panning while a wave is fought, and the holds the overlays take on the clock.
+  BattleSession _battle{this};
   // Where the player's own files are, and where this session plays when it is a developer one.
   std::string _player_user_dir;
   std::string _dev_session_dir;
   // Set before the scene enters the tree by a developer scene that plays through it: this
   // session plays in the developer folder even without developer flags.
   bool _play_in_dev_folder = false;
-
-  // ---- start-up (main_scene.cpp) ----
-  void _ready() override;
-  void _process(double delta) override;
-  void _exit_tree() override;
-  const char* get_class() const override { return "Main"; }
-  // Any user argument that is a developer flag ("--dev-...").
-  static bool has_dev_flags(const std::vector<std::string>& user_args);
-  // The game arguments "-- --help" lists; and those of `user_args` the game does not know.
-  static std::string usage();
-  static std::vector<std::string> unknown_args(const std::vector<std::string>& user_args);
 
   // ---- menu-level screens, runs and stories (main_runs.cpp) ----
   void _on_start_run_requested(const RunConfigRef& config, int slot_index);
@@ -229,10 +231,6 @@ class Main : public eng::Node2D {
   // squad set-up on top; true when it did something (never on the menu's root page).
   bool _on_cancel_outside_run();
   void _on_go_back_requested();
-  void _handle_battle_pan_input(const eng::InputEvent& event);
-  void _on_zoom_step_requested(int direction);
-  void _on_speed_changed(double factor);
-  void _refresh_zoom_buttons();
   void _on_phase_changed(int new_phase);
   void _on_wave_started_refresh_party(int wave, int total);
   void _on_wave_started_banner(int wave, int total);
@@ -247,7 +245,6 @@ class Main : public eng::Node2D {
   void _start_quick_run(const RunConfigRef& config, const Loadout& loadout);
   static Loadout _first_eligible_squad();
 
- private:
   // False when a developer session's folder cannot be made (its flags are then ignored) or is
   // held by another process (_folder_in_use).
   bool _enter_dev_session_folder();
@@ -259,8 +256,6 @@ class Main : public eng::Node2D {
   void _add_screens_to_ui();
   void _connect_signals();
   void _schedule_quick_starts();
-  void _release_hold(int& token);
-  void _release_all_holds();
   std::vector<Unit*> _units_of(const std::vector<eng::Handle<Unit>>& squad) const;
   std::vector<eng::Handle<Unit>> _living_squad_handles() const;
   void _log_buttons_if_changed();
@@ -278,6 +273,8 @@ class Main : public eng::Node2D {
   double _window_seen_at = 0.0;
   std::string _last_button_log;
   int _button_log_countdown = 0;
+  // The interface's style, made once at start-up for the chosen scale and up while the scene lives.
+  std::optional<UIStyle::Scope> _style;
 };
 
 std::unique_ptr<eng::Node> make_main_scene();

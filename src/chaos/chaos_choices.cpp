@@ -39,8 +39,8 @@ int whole_pct(double fraction) { return static_cast<int>(std::floor(fraction * 1
 // ---- The pause ----
 
 void ChaosDirector::_open_choice_pause() {
-  _running = false;
-  _set_time_scale(0.0);
+  _session.set_live(false);
+  _session.set_time_scale(0.0);
   _clear_choice_cards();
 
   std::vector<ChoiceCategory> used;
@@ -58,7 +58,7 @@ void ChaosDirector::_open_choice_pause() {
     break;
   }
   for (ChoiceCategory c : shuffled(ALL_CHOICE_CATEGORIES)) {
-    if (static_cast<int>(_choice_box.cards.size()) >= CHOICES_PER_PAUSE) break;
+    if (static_cast<int>(_screens.choice_box.cards.size()) >= CHOICES_PER_PAUSE) break;
     if (std::find(used.begin(), used.end(), c) != used.end()) continue;
     ChaosOffer offer = _build_offer(c);
     if (offer.empty()) continue;
@@ -67,36 +67,36 @@ void ChaosDirector::_open_choice_pause() {
     deal(std::move(offer));
   }
 
-  if (_choice_box.cards.empty()) {
+  if (_screens.choice_box.cards.empty()) {
     _close_choice_pause();
     return;
   }
-  _choice_panel.visible = true;
+  _screens.choice_panel.visible = true;
   _sync_screens();
   choice_pause_opened.emit();
 }
 
 void ChaosDirector::_close_choice_pause() {
-  _choice_panel.visible = false;
+  _screens.choice_panel.visible = false;
   // Back to the chosen battle speed, not whatever the scale was before.
-  _set_time_scale(SPEEDS[std::clamp(_speed_idx, 0, SPEED_COUNT - 1)]);
-  _running = true;
+  _session.apply_speed();
+  _session.set_live(true);
   _sync_screens();
   choice_pause_closed.emit();
 }
 
 bool ChaosDirector::pick_choice(int index) {
-  if (!_choice_panel.visible || index < 0 || index >= static_cast<int>(_choice_box.cards.size())) return false;
+  if (!_screens.choice_panel.visible || index < 0 || index >= static_cast<int>(_screens.choice_box.cards.size())) return false;
   // A copy: the action may deal or clear cards of its own.
-  std::function<void()> apply = _choice_box.cards[static_cast<size_t>(index)].apply;
+  std::function<void()> apply = _screens.choice_box.cards[static_cast<size_t>(index)].apply;
   if (apply) apply();
   _close_choice_pause();
   return true;
 }
 
 void ChaosDirector::_add_choice_card(const ChaosOffer& offer) {
-  _choice_box.cards.push_back(offer);
-  _add_card_control(offer, static_cast<int>(_choice_box.cards.size()) - 1);
+  _screens.choice_box.cards.push_back(offer);
+  _add_card_control(offer, static_cast<int>(_screens.choice_box.cards.size()) - 1);
 }
 
 // ---- Offers ----
@@ -172,13 +172,13 @@ ChaosOffer ChaosDirector::_build_offer(ChoiceCategory category) {
 // ---- Actions ----
 
 void ChaosDirector::_do_recruit(const std::string& def_id) {
-  ++_picks_recruit;
+  ++_run.picks_recruit;
   // A recruit fights with its signature chips only.
   _spawn_player(def_id, {});
 }
 
 void ChaosDirector::_do_reinforce(const std::string& def_id, int count) {
-  ++_picks_reinforce;
+  ++_run.picks_reinforce;
   const std::vector<ChipRef> source = _chips_for_fielded(def_id);
   for (int i = 0; i < count; ++i) {
     // Every newcomer gets chips of its own, each at the level the source's chip has reached.
@@ -190,7 +190,7 @@ void ChaosDirector::_do_reinforce(const std::string& def_id, int count) {
 }
 
 void ChaosDirector::_do_upgrade(const ChaosUpgradeTarget& target) {
-  ++_picks_upgrade;
+  ++_run.picks_upgrade;
   if (target.empty()) return;
   if (!target.has_unit()) {
     if (target.chip->level < CHAOS_CHIP_LEVEL_CEILING) ++target.chip->level;
@@ -211,14 +211,14 @@ void ChaosDirector::_do_upgrade(const ChaosUpgradeTarget& target) {
 }
 
 void ChaosDirector::_do_heal() {
-  ++_picks_heal;
+  ++_run.picks_heal;
   for (Unit* u : _living_squad()) u->hp = u->max_hp;
 }
 
 void ChaosDirector::_do_boost_hp() {
-  ++_picks_boost;
+  ++_run.picks_boost;
   const double f = 1.0 + BOOST_HP_PCT;
-  _hp_mult *= f;
+  _run.hp_mult *= f;
   for (Unit* u : _living_squad()) {
     if (u->max_hp <= 0.0) continue;
     const double frac = u->hp / u->max_hp;
@@ -228,18 +228,18 @@ void ChaosDirector::_do_boost_hp() {
 }
 
 void ChaosDirector::_do_boost_dmg() {
-  ++_picks_boost;
+  ++_run.picks_boost;
   const double f = 1.0 + BOOST_DMG_PCT;
-  _dmg_mult *= f;
-  for (const eng::Handle<Unit>& h : arena->player_units)
+  _run.dmg_mult *= f;
+  for (const eng::Handle<Unit>& h : _arena->player_units)
     if (Unit* u = h.get()) u->attack_damage *= f;
 }
 
 void ChaosDirector::_do_boost_speed() {
-  ++_picks_boost;
+  ++_run.picks_boost;
   const double f = 1.0 + BOOST_SPEED_PCT;
-  _speed_mult *= f;
-  for (const eng::Handle<Unit>& h : arena->player_units)
+  _run.speed_mult *= f;
+  for (const eng::Handle<Unit>& h : _arena->player_units)
     if (Unit* u = h.get()) u->speed *= f;
 }
 
@@ -271,7 +271,7 @@ std::string ChaosDirector::_pick_fielded_id() const {
 }
 
 std::vector<ChipRef> ChaosDirector::_chips_for_fielded(const std::string& def_id) const {
-  for (const eng::Handle<Unit>& h : arena->player_units)
+  for (const eng::Handle<Unit>& h : _arena->player_units)
     if (const Unit* u = h.get(); u && u->def_id == def_id) return u->get_player_chips();
   return {};
 }
@@ -300,7 +300,7 @@ ChaosUpgradeTarget ChaosDirector::_pick_upgrade_target() const {
 int ChaosDirector::_current_reinforce_count() const {
   int count = REINFORCE_COUNT_TIERS[0].count;
   for (const CountTier& t : REINFORCE_COUNT_TIERS)
-    if (_elapsed >= t.at) count = t.count;
+    if (_run.elapsed >= t.at) count = t.count;
   return count;
 }
 

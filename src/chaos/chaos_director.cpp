@@ -21,6 +21,7 @@
 #include "engine/ui/screens.h"
 #include "run/camera_rig.h"
 #include "ui/in_run/combat_hud.h"
+#include "ui/in_run/pause_panel.h"
 
 namespace {
 // The main scene asks for the chaos scene by its path; the builder stands ready from the start.
@@ -32,21 +33,23 @@ void ChaosDirector::register_scene() {
     eng::ScreenRegistry::add(SCENE_PATH, [] { return std::unique_ptr<eng::Node>(ChaosDirector::instantiate()); });
 }
 
-ChaosDirector::ChaosDirector() : eng::Node2D("ChaosMode") {
-  arena = add_new<Arena>();
-  arena->set_name("Arena");
-  camera = add_new<eng::Camera2D>("Camera");
-  camera->position = Arena::ARENA_CENTER;
+ChaosDirector::ChaosDirector()
+    : eng::Node2D("ChaosMode"),
+      _session(this, BattleSession::Rules{std::vector<double>(SPEEDS, SPEEDS + SPEED_COUNT), true}) {
+  _arena = add_new<Arena>();
+  _arena->set_name("Arena");
+  _camera = add_new<eng::Camera2D>("Camera");
+  _camera->position = Arena::ARENA_CENTER;
 }
 
 ChaosDirector::~ChaosDirector() {
   // The arena, a child, goes after the members.
-  if (arena) arena->set_achievement_sink(nullptr);
+  if (_arena) _arena->set_achievement_sink(nullptr);
 }
 
 void ChaosDirector::set_achievement_sink(std::unique_ptr<AchievementSink> sink) {
   _achievements = std::move(sink);
-  arena->set_achievement_sink(_achievements.get());
+  _arena->set_achievement_sink(_achievements.get());
 }
 
 std::unique_ptr<ChaosDirector> ChaosDirector::instantiate() {
@@ -54,22 +57,20 @@ std::unique_ptr<ChaosDirector> ChaosDirector::instantiate() {
   // arena layer has told the catalogue how backdrops are built.
   ArenaBackdrops::install_scene_probe();
   auto d = std::make_unique<ChaosDirector>();
-  d->arena->set_presenter(std::make_unique<ArenaPresentation>());
+  d->_arena->set_presenter(std::make_unique<ArenaPresentation>());
   return d;
 }
 
 void ChaosDirector::_ensure_rig() {
-  if (!_cam_rig) _cam_rig = std::make_unique<CameraRig>(camera, arena, &_rng);
+  if (_cam_rig) return;
+  _cam_rig = std::make_unique<CameraRig>(_camera, _arena, &_rng);
+  _session.attach(_arena, _cam_rig.get());
 }
 
-double ChaosDirector::_time_scale() const {
-  eng::SceneTree* tree = get_tree() ? get_tree() : eng::SceneTree::current();
-  return tree ? tree->time_scale : 1.0;
-}
-
-void ChaosDirector::_set_time_scale(double scale) {
-  if (eng::SceneTree* tree = get_tree() ? get_tree() : eng::SceneTree::current()) tree->time_scale = scale;
-}
+int ChaosDirector::speed_step() const { return _session.speed_step(); }
+CombatHUD* ChaosDirector::hud() const { return _combat_hud.get(); }
+ChaosSetupScreen* ChaosDirector::setup_screen() const { return _setup_ui.get(); }
+PausePanel* ChaosDirector::pause_screen() const { return _pause_screen.get(); }
 
 void ChaosDirector::_ready() {
   _ensure_rig();
@@ -92,26 +93,15 @@ void ChaosDirector::_ready() {
 
 void ChaosDirector::start() {
   _ensure_rig();
-  arena->clear_all();
+  _arena->clear_all();
 
-  _elapsed = 0.0;
-  _spawn_timer = 0.0;
-  _choice_timer = 0.0;
-  _enemies_spawned = 0;
-  _enemies_killed = 0;
-  _bosses_killed = 0;
-  _peak_squad_size = 0;
-  _picks_recruit = _picks_reinforce = _picks_upgrade = _picks_heal = _picks_boost = 0;
-  _run_fielded_ids.clear();
-  _hp_mult = _dmg_mult = _speed_mult = 1.0;
-  _running = false;
-  _next_loadout_slot = 0;
-  _pan_touch_index = -1;
-  _pan_mouse_dragging = false;
+  _run = ChaosRunStats{};
+  // Not live, no pan, and the pause screen's hold on the clock (if any) gone.
+  _session.reset();
 
   const int64_t pick = _rng.randi_range(0, static_cast<int64_t>(ARENA_THEME_POOL.size()) - 1);
   _arena_theme = ArenaThemeLibrary::get_by_id(ARENA_THEME_POOL[static_cast<size_t>(pick)]);
-  arena->apply_theme(_arena_theme);
+  _arena->apply_theme(_arena_theme);
 
   if (AudioDirector* audio = AudioDirector::instance()) audio->play_menu_music();
 
@@ -122,20 +112,20 @@ void ChaosDirector::start() {
   _cam_rig->set_zoom({CAMERA_ZOOM, CAMERA_ZOOM});
   _cam_rig->snap_to(Arena::ARENA_CENTER);
   _cam_rig->set_static(true, Arena::ARENA_CENTER);
-  camera->make_current();
+  _camera->make_current();
 
-  _speed_idx = std::clamp(UserPrefs::get_battle_speed_idx(), 0, SPEED_COUNT - 1);
-  _set_time_scale(SPEEDS[_speed_idx]);
-  _refresh_zoom_buttons();
+  _session.choose_speed(SPEEDS[std::clamp(UserPrefs::get_battle_speed_idx(), 0, SPEED_COUNT - 1)]);
+  _session.apply_speed();
+  _session.refresh_zoom_buttons();
 
   if (ChaosSetupScreen* setup = _setup_ui.get()) {
     setup->prepare_for_chaos();
     setup->present();
   }
-  _choice_panel.visible = false;
-  _end_panel.visible = false;
-  _end_best_label.visible = false;
-  _pause_panel.visible = false;
+  _screens.choice_panel.visible = false;
+  _screens.end_panel.visible = false;
+  _screens.end_best_label.visible = false;
+  _screens.pause_panel.visible = false;
   _sync_screens();
 
   _welcome_hint_pending = true;
@@ -165,7 +155,7 @@ void ChaosDirector::_on_setup_start_requested(const Loadout& loadout) {
       if (c) chips.push_back(c);  // a gap in the slots carries nothing
     _spawn_player_with_chips(entry.def_id, chips);
   }
-  _running = true;
+  _session.set_live(true);
   _sync_screens();
   fight_started.emit();
 }
@@ -174,20 +164,20 @@ Unit* ChaosDirector::_spawn_player_with_chips(const std::string& def_id, const s
   std::unique_ptr<Unit> u = UnitFactory::make(def_id, Unit::Team::PLAYER);
   if (!u) return nullptr;
   TalentLibrary::apply_to_squad(std::vector<Unit*>{u.get()}, _owned_talents);
-  u->max_hp *= _hp_mult;
-  u->attack_damage *= _dmg_mult;
-  u->speed *= _speed_mult;
+  u->max_hp *= _run.hp_mult;
+  u->attack_damage *= _run.dmg_mult;
+  u->speed *= _run.speed_mult;
   u->hp = u->max_hp;
 
-  const eng::Vec2 center = _cam_rig ? _cam_rig->position() : camera->get_global_position();
+  const eng::Vec2 center = _cam_rig ? _cam_rig->position() : _camera->get_global_position();
   const eng::Vec2 jitter{_rand_range(-SQUAD_PLACEMENT_JITTER, SQUAD_PLACEMENT_JITTER),
                          _rand_range(-SQUAD_PLACEMENT_JITTER, SQUAD_PLACEMENT_JITTER)};
-  u->position = arena->to_local(_clamp_to_safe_rect(center + jitter));
-  u->loadout_slot = _next_loadout_slot++;
-  u->setup(arena, Unit::Team::PLAYER, chips);
-  Unit* raw = arena->register_unit(std::move(u));
-  if (std::find(_run_fielded_ids.begin(), _run_fielded_ids.end(), def_id) == _run_fielded_ids.end())
-    _run_fielded_ids.push_back(def_id);
+  u->position = _arena->to_local(_clamp_to_safe_rect(center + jitter));
+  u->loadout_slot = _run.next_loadout_slot++;
+  u->setup(_arena, Unit::Team::PLAYER, chips);
+  Unit* raw = _arena->register_unit(std::move(u));
+  if (std::find(_run.run_fielded_ids.begin(), _run.run_fielded_ids.end(), def_id) == _run.run_fielded_ids.end())
+    _run.run_fielded_ids.push_back(def_id);
   return raw;
 }
 
@@ -212,39 +202,39 @@ void ChaosDirector::_process(double delta) {
     _show_welcome_hint();
     welcome_hint_due.emit();
   }
-  if (!_running) return;
+  if (!_session.is_live()) return;
 
-  _elapsed += delta;
-  _spawn_timer += delta;
-  _choice_timer += delta;
+  _run.elapsed += delta;
+  _run.spawn_timer += delta;
+  _run.choice_timer += delta;
   if (_cam_rig) _cam_rig->follow(delta, true);
-  _peak_squad_size = std::max(_peak_squad_size, static_cast<int>(arena->player_units.size()));
+  _run.peak_squad_size = std::max(_run.peak_squad_size, static_cast<int>(_arena->player_units.size()));
 
   if (_alive_players() == 0) {
     _end_run();
     return;
   }
-  if (_spawn_timer >= _current_spawn_interval()) {
+  if (_run.spawn_timer >= _current_spawn_interval()) {
     // Any excess is dropped: at most one batch per frame, however long the frame.
-    _spawn_timer = 0.0;
+    _run.spawn_timer = 0.0;
     const int n = _current_spawn_count();
     for (int i = 0; i < n; ++i) _spawn_one_enemy();
   }
-  if (_choice_timer >= CHOICE_INTERVAL) {
-    _choice_timer = 0.0;
+  if (_run.choice_timer >= CHOICE_INTERVAL) {
+    _run.choice_timer = 0.0;
     _open_choice_pause();
   }
   _refresh_hud();
 }
 
 void ChaosDirector::_refresh_hud() {
-  if (CombatHUD* hud = _combat_hud.get()) hud->set_run_timer(_elapsed);
-  run_clock_changed.emit(_elapsed);
+  if (CombatHUD* hud = _combat_hud.get()) hud->set_run_timer(_run.elapsed);
+  run_clock_changed.emit(_run.elapsed);
 }
 
 // ---- Pacing ----
 
-double ChaosDirector::_ramp_t() const { return std::clamp(_elapsed / RAMP_DURATION, 0.0, 1.0); }
+double ChaosDirector::_ramp_t() const { return std::clamp(_run.elapsed / RAMP_DURATION, 0.0, 1.0); }
 
 double ChaosDirector::_current_spawn_interval() const {
   return ENEMY_SPAWN_INTERVAL_START + (ENEMY_SPAWN_INTERVAL_FLOOR - ENEMY_SPAWN_INTERVAL_START) *
@@ -257,8 +247,8 @@ int ChaosDirector::_current_spawn_count() const {
 }
 
 double ChaosDirector::_current_strength_mult() const {
-  return std::pow(1.0 + ENEMY_STRENGTH_PER_MINUTE, _elapsed / 60.0) *
-         std::pow(1.0 + ENEMY_STRENGTH_PER_SPAWN_BLOCK, static_cast<double>(_enemies_spawned) / SPAWN_BLOCK_SIZE);
+  return std::pow(1.0 + ENEMY_STRENGTH_PER_MINUTE, _run.elapsed / 60.0) *
+         std::pow(1.0 + ENEMY_STRENGTH_PER_SPAWN_BLOCK, static_cast<double>(_run.enemies_spawned) / SPAWN_BLOCK_SIZE);
 }
 
 namespace {
@@ -274,8 +264,8 @@ const std::string& draw(const std::vector<std::string>& ids, eng::Rng& rng) {
 }
 }  // namespace
 
-std::vector<std::string> ChaosDirector::_unlocked_enemy_ids() const { return open_ids(ENEMY_TIERS, _elapsed); }
-std::vector<std::string> ChaosDirector::_unlocked_boss_ids() const { return open_ids(BOSS_TIERS, _elapsed); }
+std::vector<std::string> ChaosDirector::_unlocked_enemy_ids() const { return open_ids(ENEMY_TIERS, _run.elapsed); }
+std::vector<std::string> ChaosDirector::_unlocked_boss_ids() const { return open_ids(BOSS_TIERS, _run.elapsed); }
 
 bool ChaosDirector::_is_boss_id(const std::string& id) {
   for (const KindTier& t : BOSS_TIERS)
@@ -303,16 +293,16 @@ Unit* ChaosDirector::_spawn_one_enemy() {
   const double strength = _current_strength_mult();
   u->max_hp *= strength;
   u->attack_damage *= strength;
-  ++_enemies_spawned;
+  ++_run.enemies_spawned;
   const bool boss = _is_boss_id(id);
   u->died.connect([this, boss](Unit*) { _on_enemy_died(boss); }, this, "_on_enemy_died");
-  u->position = arena->to_local(_pick_enemy_spawn_position(id));
-  u->setup(arena, Unit::Team::ENEMY, EnemyChipLibrary::for_unit(id));
-  return arena->register_unit(std::move(u));
+  u->position = _arena->to_local(_pick_enemy_spawn_position(id));
+  u->setup(_arena, Unit::Team::ENEMY, EnemyChipLibrary::for_unit(id));
+  return _arena->register_unit(std::move(u));
 }
 
 eng::Vec2 ChaosDirector::_pick_enemy_spawn_position(const std::string& id) {
-  const std::vector<eng::Vec2> points = arena->get_enemy_spawn_points();
+  const std::vector<eng::Vec2> points = _arena->get_enemy_spawn_points();
   if (!points.empty()) {
     eng::Vec2 p = points[static_cast<size_t>(_rng.randi_range(0, static_cast<int64_t>(points.size()) - 1))];
     if (EnemyChipLibrary::role_for(id) == EnemyChipLibrary::HOLDER_BACKLINE) {
@@ -323,21 +313,21 @@ eng::Vec2 ChaosDirector::_pick_enemy_spawn_position(const std::string& id) {
     return p;
   }
   // A theme without portals: just outside the view.
-  const eng::Vec2 center = _cam_rig ? _cam_rig->position() : camera->get_global_position();
+  const eng::Vec2 center = _cam_rig ? _cam_rig->position() : _camera->get_global_position();
   const eng::Vec2 view = _cam_rig ? _cam_rig->view_size() : CameraRig::FALLBACK_VIEW;
-  return arena->random_edge_spawn(_rng, center, view);
+  return _arena->random_edge_spawn(_rng, center, view);
 }
 
 void ChaosDirector::_on_enemy_died(bool is_boss) {
-  ++_enemies_killed;
-  if (is_boss) ++_bosses_killed;
+  ++_run.enemies_killed;
+  if (is_boss) ++_run.bosses_killed;
 }
 
 // ---- Squad queries ----
 
 std::vector<Unit*> ChaosDirector::_living_squad() const {
   std::vector<Unit*> out;
-  for (const eng::Handle<Unit>& h : arena->player_units)
+  for (const eng::Handle<Unit>& h : _arena->player_units)
     if (Unit* u = h.get(); u && u->hp > 0.0) out.push_back(u);
   return out;
 }
@@ -345,7 +335,7 @@ std::vector<Unit*> ChaosDirector::_living_squad() const {
 int ChaosDirector::_alive_players() const { return static_cast<int>(_living_squad().size()); }
 
 eng::Vec2 ChaosDirector::_clamp_to_safe_rect(eng::Vec2 pos) const {
-  const eng::Rect2 r = arena->safe_rect();
+  const eng::Rect2 r = _arena->safe_rect();
   return {std::clamp(pos.x, r.position.x, r.position.x + r.size.x),
           std::clamp(pos.y, r.position.y, r.position.y + r.size.y)};
 }

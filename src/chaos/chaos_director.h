@@ -11,11 +11,15 @@
 //
 // Code layout: chaos_director.cpp (scene, start, fielding, the per-frame step, pacing, enemies),
 // chaos_choices.cpp (choice pauses, offers and their actions), chaos_run_end.cpp (run end,
-// essence, records, leaving), chaos_controls.cpp (battle speed, zoom, pause, panning),
-// chaos_screens.cpp (building the screens and keeping them in step).
+// essence, records, leaving), chaos_controls.cpp (the pause screen, the cancel key),
+// chaos_screens.cpp (building the screens and keeping them in step). The battle itself (speed,
+// zoom, panning, the pause's hold on the clock) is the shared BattleSession; the director keeps
+// only the mode's own rules.
 //
+// The state is private. Screens and the main scene use the operations and queries below; tests
+// and developer scenes reach the internals through ChaosDirectorTestAccess
+// (chaos/chaos_director_test_access.h), one named operation each.
 // Units are held by handle; raw Unit pointers returned here are valid for the current call.
-// Members named with a leading underscore are the mode's internals; developer scenes call them.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -35,6 +39,7 @@
 #include "engine/core/rng.h"
 #include "engine/core/signal.h"
 #include "chaos/chaos_setup_screen.h"
+#include "ui/in_run/battle_session.h"
 
 class Arena;
 class CameraRig;
@@ -72,8 +77,8 @@ struct ChaosUpgradeTarget {
   bool empty() const { return !chip; }
 };
 
-// What a screen shows. The director sets these and its screens follow them (_sync_screens);
-// each also names the control that draws it.
+// What a screen shows. The director sets these and its screens follow them; each also names
+// the control that draws it.
 struct ChaosPanelState {
   bool visible = false;
   eng::Handle<eng::Control> node;
@@ -94,6 +99,39 @@ struct ChaosStatRow {
 struct ChaosStatRows {
   std::vector<ChaosStatRow> rows;
   eng::Handle<eng::VBoxContainer> node;
+};
+
+// One run's counters and the boosts its picks bought; start() puts them back to these values.
+struct ChaosRunStats {
+  double elapsed = 0.0;       // seconds of fight
+  double spawn_timer = 0.0;
+  double choice_timer = 0.0;
+  int enemies_spawned = 0;
+  int enemies_killed = 0;
+  int bosses_killed = 0;
+  int peak_squad_size = 0;
+  int picks_recruit = 0;
+  int picks_reinforce = 0;
+  int picks_upgrade = 0;
+  int picks_heal = 0;
+  int picks_boost = 0;
+  std::vector<std::string> run_fielded_ids;  // every unit kind fielded, in first-fielded order
+  int next_loadout_slot = 0;
+  double hp_mult = 1.0;
+  double dmg_mult = 1.0;
+  double speed_mult = 1.0;
+  int choices_made() const { return picks_recruit + picks_reinforce + picks_upgrade + picks_heal + picks_boost; }
+};
+
+// What the mode's screens show.
+struct ChaosScreenState {
+  ChaosPanelState choice_panel;
+  ChaosCardRow choice_box;
+  ChaosPanelState end_panel;
+  ChaosLabelState end_label;
+  ChaosLabelState end_best_label{"", false, {}};
+  ChaosStatRows end_stats_box;
+  ChaosPanelState pause_panel;  // its node is the pause screen
 };
 
 class ChaosDirector : public eng::Node2D {
@@ -182,62 +220,13 @@ class ChaosDirector : public eng::Node2D {
   // For the screen layer:
   eng::Signal<> setup_shown;          // start showed the set-up (panels hidden, clock at 0)
   eng::Signal<> fight_started;        // a squad was fielded from the set-up
-  eng::Signal<> choice_pause_opened;  // cards dealt into _choice_box and the panel shown
+  eng::Signal<> choice_pause_opened;  // cards dealt and the panel shown
   eng::Signal<> choice_pause_closed;
   eng::Signal<int> run_ended;         // essence earned; the end panel's texts and rows are set
   eng::Signal<double> run_clock_changed;  // seconds of fight, every frame of the fight
   eng::Signal<bool> pause_changed;    // the pause screen is now shown (true) or hidden
   // The frame after every start: the screens show the one-time welcome hint over the set-up.
   eng::Signal<> welcome_hint_due;
-
-  // ---- Fields ----
-  Arena* arena = nullptr;            // child "Arena", lives as long as the director
-  eng::Camera2D* camera = nullptr;   // child "Camera"
-  bool _auto_start_on_ready = true;
-  double _elapsed = 0.0;
-  double _spawn_timer = 0.0;
-  double _choice_timer = 0.0;
-  int _enemies_spawned = 0;
-  int _enemies_killed = 0;
-  int _bosses_killed = 0;
-  int _peak_squad_size = 0;
-  int _picks_recruit = 0;
-  int _picks_reinforce = 0;
-  int _picks_upgrade = 0;
-  int _picks_heal = 0;
-  int _picks_boost = 0;
-  std::vector<std::string> _run_fielded_ids;
-  bool _running = false;
-  int _next_loadout_slot = 0;
-  std::unique_ptr<CameraRig> _cam_rig;
-  eng::Rng _rng;  // own stream (theme, enemy kinds, boss rolls, portals), shared with the rig
-  int _speed_idx = 1;
-  ArenaThemeRef _arena_theme;
-  std::unique_ptr<AchievementSink> _achievements;
-  double _hp_mult = 1.0;
-  double _dmg_mult = 1.0;
-  double _speed_mult = 1.0;
-  double _pre_pause_time_scale = 1.0;
-  TalentRanks _owned_talents;
-  MetaProgressRef _owned_meta;
-  std::vector<std::string> _recruitable_pool;
-  int _pan_touch_index = -1;
-  bool _pan_mouse_dragging = false;
-
-  // Screens, built when the scene is entered.
-  eng::Handle<eng::CanvasLayer> _ui_layer;  // above the arena; follows the director's visibility
-  eng::Handle<eng::Control> _ui_root;       // full screen, lets the pointer through
-  eng::Handle<CombatHUD> _combat_hud;
-  eng::Handle<ChaosSetupScreen> _setup_ui;
-  eng::Handle<PausePanel> _pause_screen;
-  // Screen state.
-  ChaosPanelState _choice_panel;
-  ChaosCardRow _choice_box;
-  ChaosPanelState _end_panel;
-  ChaosLabelState _end_label;
-  ChaosLabelState _end_best_label{"", false, {}};
-  ChaosStatRows _end_stats_box;
-  ChaosPanelState _pause_panel;  // its node is _pause_screen
 
   ChaosDirector();
   ~ChaosDirector() override;
@@ -249,13 +238,38 @@ class ChaosDirector : public eng::Node2D {
   // Where the fight's units report the achievements they earn; the director keeps it. Without
   // one (previews, simulations) the fight earns nothing.
   void set_achievement_sink(std::unique_ptr<AchievementSink> sink);
+  // Off: entering the tree builds the screens but starts nothing (the main scene starts the mode
+  // when the player asks for it).
+  void set_auto_start_on_ready(bool on) { _auto_start_on_ready = on; }
 
   void _ready() override;
   void _process(double delta) override;
   const char* get_class() const override { return "ChaosDirector"; }
 
-  // ---- Run loop and pacing (chaos_director.cpp) ----
+  // A new run: everything reset, a theme drawn, the set-up shown.
   void start();
+  // Takes the card at `index` of the open pause: its action, then the pause closes. False when
+  // no pause is open or there is no such card.
+  bool pick_choice(int index);
+
+  // ---- Queries ----
+  Arena* arena() const { return _arena; }            // child "Arena", lives as long as the director
+  eng::Camera2D* camera() const { return _camera; }  // child "Camera"
+  const ChaosRunStats& run_stats() const { return _run; }
+  const ChaosScreenState& screen_state() const { return _screens; }
+  // The fight is on (not on the set-up, in a choice pause or over).
+  bool is_running() const { return _session.is_live(); }
+  // Index of the chosen battle speed in SPEEDS.
+  int speed_step() const;
+  CombatHUD* hud() const;
+  ChaosSetupScreen* setup_screen() const;
+  PausePanel* pause_screen() const;
+
+ private:
+  friend class ChaosDirectorTestAccess;
+
+  // ---- Run loop and pacing (chaos_director.cpp) ----
+  void _ensure_rig();
   void _build_ui();
   void _on_setup_start_requested(const Loadout& loadout);
   Unit* _spawn_player_with_chips(const std::string& def_id, const std::vector<ChipRef>& chips);
@@ -284,7 +298,6 @@ class ChaosDirector : public eng::Node2D {
   eng::Control* _build_panel(eng::Control* parent, const std::string& name);
   // Centres `control` on its parent, reaching `half_w` and `half_h` out on each side.
   static void _anchor_centered(eng::Control* control, double half_w, double half_h);
-  static std::unique_ptr<eng::Label> _make_label(const std::string& text);
   // The "CHAOS MODE" title, alone in the HUD's party row.
   void _build_chaos_title(eng::Control* party_row);
   // The screens to the state above: visibility, texts, and the layer to the director.
@@ -293,14 +306,13 @@ class ChaosDirector : public eng::Node2D {
   std::vector<eng::Control*> _card_controls() const;
   void _clear_choice_cards();
   void _clear_stat_rows();
-  void _refresh_zoom_buttons();
+  eng::Control* _add_card_control(const ChaosOffer& offer, int index);
+  eng::Control* _add_stat_row_control(const ChaosStatRow& row);
+  void _show_welcome_hint();
 
   // ---- Choice pauses (chaos_choices.cpp) ----
   void _open_choice_pause();
   void _close_choice_pause();
-  // Takes the card at `index` of the open pause: its action, then the pause closes. False when
-  // no pause is open or there is no such card.
-  bool pick_choice(int index);
   void _add_choice_card(const ChaosOffer& offer);
   ChaosOffer _build_offer(ChoiceCategory category);
   void _do_recruit(const std::string& def_id);
@@ -330,30 +342,43 @@ class ChaosDirector : public eng::Node2D {
   // The run clock's text as the HUD shows it (CombatHUD::fmt_run_clock).
   static std::string _fmt_time(double seconds);
   void _add_stat_row(const std::string& name, const std::string& value);
-  int _choices_made() const;
   void _return_to_menu();
 
-  // ---- Speed, zoom and pause (chaos_controls.cpp) ----
-  void _on_hud_speed_changed(double factor);
-  void _on_hud_zoom_step_requested(int direction);
+  // ---- Pause and the cancel key (chaos_controls.cpp) ----
   bool _is_pause_eligible() const;
   void _open_pause();
   void _on_pause_continue();
   // The cancel action or the platform's back request: continue from the pause screen, else open
   // it when allowed. True when handled.
   bool _on_cancel_or_back();
-  // Unhandled input while the director is visible: a drag pans the camera once it is zoomed in.
-  void _handle_pan_input(const eng::InputEvent& event);
-  // Every unhandled event: panning, then the cancel action and the back request.
+  // Every unhandled event while the director is visible: panning (the session's), then the
+  // cancel action and the back request.
   void _unhandled_input(const eng::InputEvent& event);
 
- private:
-  void _set_time_scale(double scale);
-  double _time_scale() const;
-  void _ensure_rig();
-  void _show_welcome_hint();
-  eng::Control* _add_card_control(const ChaosOffer& offer, int index);
-  eng::Control* _add_stat_row_control(const ChaosStatRow& row);
+  // ---- State ----
+  Arena* _arena = nullptr;
+  eng::Camera2D* _camera = nullptr;
+  bool _auto_start_on_ready = true;
+  ChaosRunStats _run;
+  std::unique_ptr<CameraRig> _cam_rig;
+  eng::Rng _rng;  // own stream (theme, enemy kinds, boss rolls, portals), shared with the rig
+  // The battle: its live flag is the fight running; speed steps are SPEEDS, and a speed chosen
+  // outside the fight waits for it; the pause screen holds the clock.
+  BattleSession _session;
+  ArenaThemeRef _arena_theme;
+  std::unique_ptr<AchievementSink> _achievements;
+  TalentRanks _owned_talents;
+  MetaProgressRef _owned_meta;
+  std::vector<std::string> _recruitable_pool;
+
+  // Screens, built when the scene is entered.
+  eng::Handle<eng::CanvasLayer> _ui_layer;  // above the arena; follows the director's visibility
+  eng::Handle<eng::Control> _ui_root;       // full screen, lets the pointer through
+  eng::Handle<CombatHUD> _combat_hud;
+  eng::Handle<ChaosSetupScreen> _setup_ui;
+  eng::Handle<PausePanel> _pause_screen;
+  ChaosScreenState _screens;
+
   bool _welcome_hint_pending = false;
   int64_t _started_at_frame = 0;
   uint64_t _frame_open_at = UINT64_MAX;  // the frame counter when the running frame began

@@ -13,22 +13,22 @@
 
 void ChaosDirector::_end_run() {
   // First, so one wipe writes one record.
-  _running = false;
-  _choice_panel.visible = false;
-  _end_panel.visible = true;
-  _end_label.text = "Wiped at " + _fmt_time(_elapsed);
+  _session.set_live(false);
+  _screens.choice_panel.visible = false;
+  _screens.end_panel.visible = true;
+  _screens.end_label.text = "Wiped at " + _fmt_time(_run.elapsed);
 
   const int earned = _persist_chaos_record();
 
   _clear_stat_rows();
-  _add_stat_row("Enemies Defeated", std::to_string(_enemies_killed));
-  _add_stat_row("Bosses Defeated", std::to_string(_bosses_killed));
-  _add_stat_row("Peak Squad Size", std::to_string(_peak_squad_size));
-  _add_stat_row("Choices Made", std::to_string(_choices_made()));
+  _add_stat_row("Enemies Defeated", std::to_string(_run.enemies_killed));
+  _add_stat_row("Bosses Defeated", std::to_string(_run.bosses_killed));
+  _add_stat_row("Peak Squad Size", std::to_string(_run.peak_squad_size));
+  _add_stat_row("Choices Made", std::to_string(_run.choices_made()));
   _add_stat_row("Essence Earned", eng::strprintf("+%d", earned));
 
-  eng::print_line("[ChaosMode] wiped -- survived %.1fs, killed %d (%d bosses), peak squad %d, %d picks", _elapsed,
-                  _enemies_killed, _bosses_killed, _peak_squad_size, _choices_made());
+  eng::print_line("[ChaosMode] wiped -- survived %.1fs, killed %d (%d bosses), peak squad %d, %d picks", _run.elapsed,
+                  _run.enemies_killed, _run.bosses_killed, _run.peak_squad_size, _run.choices_made());
   _sync_screens();
   run_ended.emit(earned);
 }
@@ -38,22 +38,22 @@ int ChaosDirector::_persist_chaos_record() {
   meta->chaos_run_count += 1;
 
   bool new_best = false;
-  if (_elapsed > meta->best_chaos_seconds) {
-    meta->best_chaos_seconds = _elapsed;
-    meta->best_chaos_squad = _run_fielded_ids;
+  if (_run.elapsed > meta->best_chaos_seconds) {
+    meta->best_chaos_seconds = _run.elapsed;
+    meta->best_chaos_squad = _run.run_fielded_ids;
     new_best = true;
   }
-  if (_enemies_killed > meta->best_chaos_enemies_defeated) meta->best_chaos_enemies_defeated = _enemies_killed;
+  if (_run.enemies_killed > meta->best_chaos_enemies_defeated) meta->best_chaos_enemies_defeated = _run.enemies_killed;
 
   const double yield = TalentLibrary::compute_run_modifiers(_owned_talents).essence_yield_mult;
-  const int earned = _essence_earned(_enemies_killed, _bosses_killed, _elapsed, yield);
+  const int earned = _essence_earned(_run.enemies_killed, _run.bosses_killed, _run.elapsed, yield);
   meta->essence += earned;
   meta->total_essence_earned += earned;
   // A failed write is logged by the save service; the panel still shows what was earned.
   SaveSystem::save_meta(meta);
 
-  _end_best_label.text = new_best ? "New Best Survival Time!" : "";
-  _end_best_label.visible = new_best;
+  _screens.end_best_label.text = new_best ? "New Best Survival Time!" : "";
+  _screens.end_best_label.visible = new_best;
   _sync_screens();
   return earned;
 }
@@ -74,26 +74,23 @@ int ChaosDirector::_essence_earned(int kills, int bosses, double elapsed, double
 std::string ChaosDirector::_fmt_time(double seconds) { return CombatHUD::fmt_run_clock(seconds); }
 
 void ChaosDirector::_add_stat_row(const std::string& name, const std::string& value) {
-  _end_stats_box.rows.push_back({name, value});
-  _add_stat_row_control(_end_stats_box.rows.back());
-}
-
-int ChaosDirector::_choices_made() const {
-  return _picks_recruit + _picks_reinforce + _picks_upgrade + _picks_heal + _picks_boost;
+  _screens.end_stats_box.rows.push_back({name, value});
+  _add_stat_row_control(_screens.end_stats_box.rows.back());
 }
 
 void ChaosDirector::_return_to_menu() {
   // A run left before its wipe must not reach the run end on a later frame, whether or not the
   // scene is hidden in time.
-  _running = false;
+  _session.set_live(false);
   // Left from the pause screen: it closed itself, and the run it paused is over.
-  _pause_panel.visible = false;
-  _set_time_scale(1.0);
+  _screens.pause_panel.visible = false;
+  _session.release(BattleSession::Hold::PAUSE);
+  _session.set_time_scale(1.0);
   if (AudioDirector* audio = AudioDirector::instance()) {
     audio->set_combat_ambient_active(false);
     audio->set_in_battle(false);
   }
-  arena->clear_all();
+  _arena->clear_all();
   _sync_screens();
   return_to_menu_requested.emit();
 }

@@ -45,6 +45,13 @@ void set_visible_if_changed(eng::Control* c, bool on) {
   if (c && c->is_visible() != on) c->set_visible(on);
 }
 
+std::unique_ptr<eng::Label> make_label(const std::string& text) {
+  auto l = std::make_unique<eng::Label>("Label", text);
+  l->mouse_filter = eng::MouseFilter::IGNORE;
+  l->add_theme_color_override("font_color", TEXT_LIGHT);
+  return l;
+}
+
 void set_text_if_changed(eng::Label* l, const std::string& text) {
   if (l && l->get_text() != text) l->set_text(text);
 }
@@ -80,7 +87,7 @@ ChaosChoiceCard::ChaosChoiceCard(int index, const std::string& title, const std:
     }
   }
 
-  eng::Label* t = col->add_child(ChaosDirector::_make_label(title));
+  eng::Label* t = col->add_child(make_label(title));
   t->set_name("Title");
   UIStyle::apply_header_font(t, UIStyle::font_px(TITLE_FONT));
   t->add_theme_color_override("font_color", UIStyle::GOLD_BRIGHT);
@@ -152,13 +159,6 @@ void ChaosDirector::_anchor_centered(eng::Control* control, double half_w, doubl
   control->set_v_grow_direction(eng::GrowDirection::BOTH);
 }
 
-std::unique_ptr<eng::Label> ChaosDirector::_make_label(const std::string& text) {
-  auto l = std::make_unique<eng::Label>("Label", text);
-  l->mouse_filter = eng::MouseFilter::IGNORE;
-  l->add_theme_color_override("font_color", TEXT_LIGHT);
-  return l;
-}
-
 void ChaosDirector::_build_chaos_title(eng::Control* party_row) {
   if (!party_row) return;
   auto* title = add_quiet<eng::Label>(party_row, "ChaosTitle", "CHAOS MODE");
@@ -186,22 +186,17 @@ void ChaosDirector::_build_ui() {
   // The battle HUD as the top bar: run clock, speed and zoom, and the mode's title.
   CombatHUD* hud = root->add_child(CombatHUD::create());
   _combat_hud = hud;
-  hud->speed_changed.connect([this](double f) { _on_hud_speed_changed(f); }, this, "_on_hud_speed_changed");
-  hud->zoom_step_requested.connect([this](int d) { _on_hud_zoom_step_requested(d); }, this,
-                                   "_on_hud_zoom_step_requested");
+  _session.link_hud(hud);
   hud->set_units({});
-  for (const char* box : {"TopBar/MainRow/InfoSection/WaveBox", "TopBar/MainRow/InfoSection/GoldBox",
-                          "TopBar/MainRow/InfoSection/FatigueBox"})
-    if (eng::Node* n = hud->get_node(box))
-      if (eng::Control* c = n->as_control()) c->hide();
-  if (eng::Node* party = hud->get_node("TopBar/MainRow/PartyRow")) _build_chaos_title(party->as_control());
+  hud->set_info_boxes_visible(false);
+  _build_chaos_title(hud->party_row());
   hud->reset_speed();
-  _refresh_zoom_buttons();
+  _session.refresh_zoom_buttons();
 
   // The choice panel: a title over the row of cards.
   eng::Control* choice = _build_panel(root, "ChoicePanel");
   choice->hide();
-  _choice_panel.node = choice;
+  _screens.choice_panel.node = choice;
   auto* choice_col = add_quiet<eng::VBoxContainer>(choice, "Column");
   choice_col->set_alignment(eng::BoxAlignment::CENTER);
   choice_col->add_theme_constant_override("separation", px_i(28));
@@ -214,31 +209,31 @@ void ChaosDirector::_build_ui() {
   auto* cards = add_quiet<eng::HBoxContainer>(choice_col, "Cards");
   cards->set_alignment(eng::BoxAlignment::CENTER);
   cards->add_theme_constant_override("separation", px_i(CARD_GAP));
-  _choice_box.node = cards;
+  _screens.choice_box.node = cards;
 
   // The end panel: the survival time, the new best, five rows and the way back.
   eng::Control* end = _build_panel(root, "EndPanel");
   end->hide();
-  _end_panel.node = end;
+  _screens.end_panel.node = end;
   auto* end_col = add_quiet<eng::VBoxContainer>(end, "Column");
   end_col->set_alignment(eng::BoxAlignment::CENTER);
   end_col->add_theme_constant_override("separation", px_i(16));
   _anchor_centered(end_col, UIStyle::px(END_COLUMN_WIDTH) / 2, UIStyle::px(520) / 2);
-  eng::Label* end_label = end_col->add_child(_make_label(""));
+  eng::Label* end_label = end_col->add_child(make_label(""));
   end_label->set_name("EndLabel");
   UIStyle::apply_header_font(end_label, UIStyle::font_px(60));
   end_label->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
-  _end_label.node = end_label;
+  _screens.end_label.node = end_label;
   auto* best = add_quiet<eng::Label>(end_col, "BestLabel");
   UIStyle::apply_header_font(best, UIStyle::font_px(26));
   best->add_theme_color_override("font_color", UIStyle::GOLD_BRIGHT);
   best->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
   best->hide();
-  _end_best_label.node = best;
+  _screens.end_best_label.node = best;
   end_col->add_spacer(UIStyle::px(8))->mouse_filter = eng::MouseFilter::IGNORE;
   auto* stats = add_quiet<eng::VBoxContainer>(end_col, "Stats");
   stats->add_theme_constant_override("separation", px_i(8));
-  _end_stats_box.node = stats;
+  _screens.end_stats_box.node = stats;
   end_col->add_spacer(UIStyle::px(16))->mouse_filter = eng::MouseFilter::IGNORE;
   auto* back = end_col->add_new<eng::Button>("BackToMenu", "  Back to Menu  ");
   UIStyle::apply_header_font(back, UIStyle::font_px(24));
@@ -253,9 +248,8 @@ void ChaosDirector::_build_ui() {
   // The pause screen over everything in the root.
   PausePanel* pause = root->add_child(PausePanel::create());
   _pause_screen = pause;
-  _pause_panel.node = pause;
-  if (eng::Node* page = pause->find_child("ConfirmPage", true))
-    if (auto* text = dynamic_cast<eng::Label*>(page->find_child("Text", false))) text->set_text(CHAOS_QUIT_TEXT);
+  _screens.pause_panel.node = pause;
+  pause->set_quit_warning(CHAOS_QUIT_TEXT);
   pause->continue_requested.connect([this] { _on_pause_continue(); }, this, "_on_pause_continue");
   pause->quit_to_menu_requested.connect([this] { _return_to_menu(); }, this, "_return_to_menu");
 
@@ -264,15 +258,15 @@ void ChaosDirector::_build_ui() {
   setup->hide();
   _setup_ui = setup;
 
-  _choice_box.cards.clear();
-  _end_stats_box.rows.clear();
+  _screens.choice_box.cards.clear();
+  _screens.end_stats_box.rows.clear();
   _sync_screens();
 }
 
 // ---------------------------------------------------------------- cards and rows
 
 eng::Control* ChaosDirector::_add_card_control(const ChaosOffer& offer, int index) {
-  eng::HBoxContainer* row = _choice_box.node.get();
+  eng::HBoxContainer* row = _screens.choice_box.node.get();
   if (!row) return nullptr;
   // An offer without a picture of its own still shows what kind of help it is.
   const std::string icon = offer.icon.empty() ? ChaosChoiceCard::emblem_for(offer.category) : offer.icon;
@@ -283,14 +277,14 @@ eng::Control* ChaosDirector::_add_card_control(const ChaosOffer& offer, int inde
 
 std::vector<eng::Control*> ChaosDirector::_card_controls() const {
   std::vector<eng::Control*> out;
-  if (eng::HBoxContainer* row = _choice_box.node.get())
+  if (eng::HBoxContainer* row = _screens.choice_box.node.get())
     for (eng::Node* n : row->get_children())
       if (auto* c = dynamic_cast<ChaosChoiceCard*>(n); c && !c->is_queued_for_deletion()) out.push_back(c);
   return out;
 }
 
 void ChaosDirector::_clear_choice_cards() {
-  _choice_box.cards.clear();
+  _screens.choice_box.cards.clear();
   for (eng::Control* c : _card_controls()) {
     c->hide();
     c->queue_free();
@@ -298,7 +292,7 @@ void ChaosDirector::_clear_choice_cards() {
 }
 
 eng::Control* ChaosDirector::_add_stat_row_control(const ChaosStatRow& row) {
-  eng::VBoxContainer* box = _end_stats_box.node.get();
+  eng::VBoxContainer* box = _screens.end_stats_box.node.get();
   if (!box) return nullptr;
   auto* line = add_quiet<eng::HBoxContainer>(box, "Row" + std::to_string(box->get_child_count()));
   line->add_theme_constant_override("separation", px_i(16));
@@ -314,8 +308,8 @@ eng::Control* ChaosDirector::_add_stat_row_control(const ChaosStatRow& row) {
 }
 
 void ChaosDirector::_clear_stat_rows() {
-  _end_stats_box.rows.clear();
-  if (eng::VBoxContainer* box = _end_stats_box.node.get())
+  _screens.end_stats_box.rows.clear();
+  if (eng::VBoxContainer* box = _screens.end_stats_box.node.get())
     for (eng::Node* n : box->get_children())
       if (eng::Control* c = n->as_control(); c && !c->is_queued_for_deletion()) {
         c->hide();
@@ -327,20 +321,20 @@ void ChaosDirector::_clear_stat_rows() {
 
 void ChaosDirector::_sync_screens() {
   if (eng::CanvasLayer* layer = _ui_layer.get()) layer->visible = is_visible_in_tree();
-  set_visible_if_changed(_choice_panel.node.get(), _choice_panel.visible);
-  set_visible_if_changed(_end_panel.node.get(), _end_panel.visible);
-  if (eng::Label* l = _end_label.node.get()) {
-    set_text_if_changed(l, _end_label.text);
-    set_visible_if_changed(l, _end_label.visible);
+  set_visible_if_changed(_screens.choice_panel.node.get(), _screens.choice_panel.visible);
+  set_visible_if_changed(_screens.end_panel.node.get(), _screens.end_panel.visible);
+  if (eng::Label* l = _screens.end_label.node.get()) {
+    set_text_if_changed(l, _screens.end_label.text);
+    set_visible_if_changed(l, _screens.end_label.visible);
   }
-  if (eng::Label* l = _end_best_label.node.get()) {
-    set_text_if_changed(l, _end_best_label.text);
-    set_visible_if_changed(l, _end_best_label.visible);
+  if (eng::Label* l = _screens.end_best_label.node.get()) {
+    set_text_if_changed(l, _screens.end_best_label.text);
+    set_visible_if_changed(l, _screens.end_best_label.visible);
   }
   if (PausePanel* pause = _pause_screen.get()) {
-    if (_pause_panel.visible && !pause->is_visible())
+    if (_screens.pause_panel.visible && !pause->is_visible())
       pause->present();
-    else if (!_pause_panel.visible && pause->is_visible())
+    else if (!_screens.pause_panel.visible && pause->is_visible())
       pause->hide();
   }
 }

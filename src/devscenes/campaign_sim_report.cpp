@@ -74,7 +74,7 @@ void CampaignSimulation::_finish_run(bool victory) {
   if (!victory) {
     enemies = group_enemies(sim::living(arena()->enemy_units));
     _last_defeat_enemies = enemies;
-    ++_death_wave_histogram[g->current_wave];
+    ++_death_wave_histogram[g->current_wave()];
   } else {
     _last_defeat_enemies.clear();
   }
@@ -84,13 +84,13 @@ void CampaignSimulation::_finish_run(bool victory) {
   r.squad = sim::join(names, ", ");
   r.strategy = _chip_strategy;
   r.victory = victory;
-  r.final_wave = g->current_wave;
-  r.death_wave = victory ? -1 : g->current_wave;
-  r.gold_remaining = g->gold;
+  r.final_wave = g->current_wave();
+  r.death_wave = victory ? -1 : g->current_wave();
+  r.gold_remaining = g->gold();
   r.survivors = static_cast<int>(squad.size());
   r.defeat_enemies = enemies;
   r.retries_used = _run_retries_used;
-  r.player_seconds = g->last_run_seconds;
+  r.player_seconds = g->last_run_seconds();
   _results.push_back(r);
 
   const std::string outcome = victory ? eng::strprintf("WIN W%d", r.final_wave)

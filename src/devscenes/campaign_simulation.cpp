@@ -122,7 +122,7 @@ void CampaignSimulation::_ready() {
   }
   hold_saves();
   bind_manager();
-  if (_is_child()) gm()->run_seed = _child.seed;
+  if (_is_child()) gm()->set_run_seed(_child.seed);
   _player_tutorial_complete = SaveSystem::ensure_meta()->tutorial_complete;
 
   _build_squad_pool();
@@ -247,7 +247,7 @@ void CampaignSimulation::_process(double delta) {
   GameManager* g = gm();
   eng::print_line("%s Run %d: W%d has not ended after %.0f s of game time -- giving the run up "
                   "as a loss",
-                  TAG, _run_index + 1, g->current_wave, _stall.elapsed());
+                  TAG, _run_index + 1, g->current_wave(), _stall.elapsed());
   _gave_up = true;
   g->abandon_run();
   if (_run_active) _finish_run(false);  // the engine refused to end it
@@ -268,7 +268,7 @@ void CampaignSimulation::_on_shop_opened(int wave_finished, const std::vector<Ch
 
 void CampaignSimulation::_resume_from_shop() {
   GameManager* g = gm();
-  if (g && g->phase == Phase::SHOP) g->resume_after_shop();
+  if (g && g->phase() == Phase::SHOP) g->resume_after_shop();
 }
 
 void CampaignSimulation::_process_chapter_gate(int wave_finished) {
@@ -309,13 +309,13 @@ void CampaignSimulation::_on_battle_ended(bool victory) {
   set_time_scale(1.0);
   _stall.disarm();
   GameManager* g = gm();
-  const bool final_wave = g->config && g->current_wave >= g->config->total_waves;
+  const bool final_wave = g->config() && g->current_wave() >= g->config()->total_waves;
   if (!victory && !_gave_up && max_retries > 0 && !final_wave && _run_retries_used < max_retries) {
     ++_run_retries_used;
     eng::print_line(
         "%s Run %d: attempt lost on W%d -- retrying (%d/%d total retries this run, %d consecutive "
         "on this wave)...",
-        TAG, _run_index + 1, g->current_wave, _run_retries_used, max_retries, g->retry_count() + 1);
+        TAG, _run_index + 1, g->current_wave(), _run_retries_used, max_retries, g->retry_count() + 1);
     after(0.1, [this] { _do_retry(); });
     return;
   }
@@ -325,7 +325,7 @@ void CampaignSimulation::_on_battle_ended(bool victory) {
 void CampaignSimulation::_do_retry() {
   if (_finished) return;
   GameManager* g = gm();
-  const RunConfig& cfg = *g->config;
+  const RunConfig& cfg = *g->config();
   const RunSnapshot snap = g->snapshot_for_save();
 
   SaveData rec;
@@ -339,7 +339,7 @@ void CampaignSimulation::_do_retry() {
   rec.pulse_size = cfg.pulse_size;
   rec.pulse_gap = cfg.pulse_gap;
   rec.selected_ascension_tier = cfg.selected_ascension_tier;
-  rec.run_seed = g->run_seed;
+  rec.run_seed = g->run_seed();
   rec.current_wave = snap.current_wave - 1;
   rec.gold = snap.gold;
   rec.active_theme_id = snap.active_theme_id;
@@ -444,7 +444,7 @@ void CampaignSimulation::_strategy_buy_first(const std::vector<ChipRef>& offer) 
   }
   GameManager* g = gm();
   for (const ChipRef& c : offer) {
-    if (!c || c->cost > g->gold) continue;
+    if (!c || c->cost > g->gold()) continue;
     if (Unit* u = _first_unit_with_free_slot()) {
       if (g->spend_gold(c->cost)) u->add_player_chip(c);
     }
@@ -456,7 +456,7 @@ void CampaignSimulation::_strategy_buy_first(const std::vector<ChipRef>& offer) 
 void CampaignSimulation::_strategy_save_gold(const std::vector<ChipRef>& offer) {
   _heal_most_damaged();
   _heal_most_damaged();
-  if (gm()->gold > 20) _strategy_buy_first(offer);
+  if (gm()->gold() > 20) _strategy_buy_first(offer);
 }
 
 void CampaignSimulation::_strategy_aggressive_heal(const std::vector<ChipRef>& offer) {
@@ -472,7 +472,7 @@ void CampaignSimulation::_strategy_smart(int wave_finished, const std::vector<Ch
   const ThreatProfile profile = _upcoming_threat_profile(wave_finished + 1);
   const bool situational = _smart_chip_pass(offer, profile);
   const int reroll = g->current_reroll_cost();
-  if (!situational && reroll > 0 && reroll <= g->gold) {
+  if (!situational && reroll > 0 && reroll <= g->gold()) {
     const std::vector<ChipRef> fresh = g->reroll_shop_offer();
     if (!fresh.empty()) _smart_chip_pass(fresh, profile);
   }
@@ -485,7 +485,7 @@ void CampaignSimulation::_smart_heal_pass() {
   GameManager* g = gm();
   for (int round = 0; round < 10 && g->heals_remaining() > 0; ++round) {
     Unit* pick = sim::most_hurt_below(arena(), 0.7);
-    if (!pick || g->heal_cost_for(pick) > g->gold) return;
+    if (!pick || g->heal_cost_for(pick) > g->gold()) return;
     g->buy_heal(pick);
   }
 }
@@ -548,7 +548,7 @@ bool CampaignSimulation::_smart_chip_pass(const std::vector<ChipRef>& offer,
   ChipRef best;
   double best_score = -std::numeric_limits<double>::infinity();
   for (const ChipRef& c : offer) {
-    if (!c || c->cost > g->gold) continue;
+    if (!c || c->cost > g->gold()) continue;
     const double s = _smart_chip_score(*c, profile, has_cleanse, has_ts);
     if (s > best_score) {
       best_score = s;
@@ -575,9 +575,9 @@ std::string CampaignSimulation::_find_unlocked_candidate(const std::string& tag)
 
 void CampaignSimulation::_smart_recruit_pass(int wave_finished) {
   GameManager* g = gm();
-  if (g->gold < RECRUIT_SURPLUS_GOLD) return;
+  if (g->gold() < RECRUIT_SURPLUS_GOLD) return;
   const int cost = GameManager::recruit_cost_for(wave_finished + 1);
-  if (cost <= 0 || cost > g->gold - 20) return;
+  if (cost <= 0 || cost > g->gold() - 20) return;
 
   bool has_ranged = false, has_support = false;
   const std::vector<Unit*> alive = sim::living(arena()->player_units);

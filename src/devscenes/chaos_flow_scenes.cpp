@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/main_test_access.h"
 #include "arena/arena.h"
 #include "audio/audio_director.h"
 #include "data/arena_themes.h"
@@ -25,6 +26,7 @@
 #include "ui/menus/main_menu_panel.h"
 #include "ui/menus/menu_widgets.h"
 #include "ui/menus/mode_pages.h"
+#include "chaos/chaos_director_test_access.h"
 
 using verify::list_text;
 using verify::tf;
@@ -44,12 +46,12 @@ double time_scale(const eng::Node* n) {
 }
 
 std::string theme_id(const ChaosDirector* d) {
-  return d && d->arena->theme() ? d->arena->theme()->theme_id : std::string("?");
+  return d && d->arena()->theme() ? d->arena()->theme()->theme_id : std::string("?");
 }
 
 // The director's screen layer, as drawn: hidden with the chaos scene.
 bool ui_layer_visible(const ChaosDirector* d) {
-  const eng::CanvasLayer* layer = d ? d->_ui_layer.get() : nullptr;
+  const eng::CanvasLayer* layer = d ? ChaosAccess::ui_layer(*d).get() : nullptr;
   return layer && layer->visible && d->is_visible_in_tree();
 }
 
@@ -103,10 +105,10 @@ void ChaosSetupFlowVerifySim::script() {
     ChaosDirector* d = director();
     if (!d) return;
     say(fmt("arena theme=%s (pool=%s)", theme_id(d).c_str(), list_text(ChaosDirector::ARENA_THEME_POOL).c_str()));
-    ChaosSetupScreen* setup = d->_setup_ui.get();
+    ChaosSetupScreen* setup = ChaosAccess::setup_ui(*d).get();
     say(fmt("setup_ui present=%s visible=%s suppress_nudges=%s", tf(setup != nullptr),
             tf(setup && setup->is_visible()), tf(setup && setup->_suppress_nudges)));
-    say(fmt("players_before_start=%d running=%s", static_cast<int>(d->arena->player_units.size()), tf(d->_running)));
+    say(fmt("players_before_start=%d running=%s", static_cast<int>(d->arena()->player_units.size()), tf(d->is_running())));
     const std::vector<std::string> ids = UnitCatalog::player_eligible_ids();
     const auto& chips = ChipLibrary::all();
     Loadout l;
@@ -119,35 +121,31 @@ void ChaosSetupFlowVerifySim::script() {
     }
     say(fmt("driving start_requested with loadout defs=%s", list_text(defs).c_str()));
     _expected_first_def = defs.empty() ? "?" : defs[0];
-    if (d->_setup_ui) d->_setup_ui->start_requested.emit(l);
+    if (ChaosAccess::setup_ui(*d)) ChaosAccess::setup_ui(*d)->start_requested.emit(l);
   });
   then([this] {
     ChaosDirector* d = director();
     if (!d) return;
     const std::vector<Unit*> players = squad();
     say(fmt("after start_requested: setup_ui visible=%s running=%s players=%d",
-            tf(d->_setup_ui && d->_setup_ui->is_visible()),
-            tf(d->_running), static_cast<int>(d->arena->player_units.size())));
+            tf(ChaosAccess::setup_ui(*d) && ChaosAccess::setup_ui(*d)->is_visible()),
+            tf(d->is_running()), static_cast<int>(d->arena()->player_units.size())));
     say(fmt("first_player_def=%s (expect %s)", players.empty() ? "?" : players[0]->def_id.c_str(),
             _expected_first_def.c_str()));
     say(fmt("first_player_chip_count=%d", players.empty() ? -1 : static_cast<int>(players[0]->chips.size())));
-    CombatHUD* hud = d->_combat_hud.get();
-    auto hidden = [hud](const char* path) {
-      eng::Node* n = hud ? hud->get_node(path) : nullptr;
-      eng::Control* c = n ? n->as_control() : nullptr;
-      return c ? tf(!c->is_visible()) : std::string("?");
-    };
+    CombatHUD* hud = ChaosAccess::combat_hud(*d).get();
+    auto hidden = [](const eng::Control* c) { return c ? tf(!c->is_visible()) : std::string("?"); };
     say(fmt("hud present=%s wave_hidden=%s gold_hidden=%s fatigue_hidden=%s", tf(hud != nullptr),
-            hidden("TopBar/MainRow/InfoSection/WaveBox").c_str(), hidden("TopBar/MainRow/InfoSection/GoldBox").c_str(),
-            hidden("TopBar/MainRow/InfoSection/FatigueBox").c_str()));
-    eng::Node* party = hud ? hud->get_node("TopBar/MainRow/PartyRow") : nullptr;
+            hidden(hud ? hud->wave_box() : nullptr).c_str(), hidden(hud ? hud->gold_box() : nullptr).c_str(),
+            hidden(hud ? hud->fatigue_box() : nullptr).c_str()));
+    eng::Control* party = hud ? hud->party_row() : nullptr;
     say(fmt("party_row children=%d (expect 1, the CHAOS MODE title)", party ? party->get_child_count() : -1));
     if (hud) {
       hud->speed_changed.emit(2.0);
       hud->zoom_step_requested.emit(1);
       hud->zoom_step_requested.emit(-1);
     }
-    say(fmt("after hud signal drive: speed_idx=%d time_scale=%.1f (no errors above = pass)", d->_speed_idx,
+    say(fmt("after hud signal drive: speed_idx=%d time_scale=%.1f (no errors above = pass)", d->speed_step(),
             time_scale(this)));
     _theme_noted = theme_id(d);
   });
@@ -156,37 +154,37 @@ void ChaosSetupFlowVerifySim::script() {
     ChaosDirector* d = director();
     if (!d) return;
     say(fmt("after ~3s on %s: players=%d enemies=%d elapsed=%.1f", _theme_noted.c_str(),
-            static_cast<int>(d->arena->player_units.size()), static_cast<int>(d->arena->enemy_units.size()),
-            d->_elapsed));
-    const eng::Rect2 safe = d->arena->safe_rect();
+            static_cast<int>(d->arena()->player_units.size()), static_cast<int>(d->arena()->enemy_units.size()),
+            ChaosAccess::run(*d).elapsed));
+    const eng::Rect2 safe = d->arena()->safe_rect();
     int outside = 0;
-    for (Unit* e : live(d->arena->enemy_units)) {
+    for (Unit* e : live(d->arena()->enemy_units)) {
       const eng::Vec2 p = e->get_global_position();
       if (safe.has_point(p)) continue;
       ++outside;
       say(fmt("OUT OF BOUNDS: %s at %s (safe_rect=%s)", e->def_id.c_str(), vec_text(p).c_str(),
               rect_text(safe).c_str()));
     }
-    say(fmt("bounds check: %d/%d enemies outside safe_rect", outside, static_cast<int>(d->arena->enemy_units.size())));
+    say(fmt("bounds check: %d/%d enemies outside safe_rect", outside, static_cast<int>(d->arena()->enemy_units.size())));
     say(fmt("main_menu_requested connections: %s",
-            d->_setup_ui ? list_text(d->_setup_ui->main_menu_requested.connection_names()).c_str() : "n/a"));
-    say(fmt("pause_panel present=%s visible=%s pause_eligible(mid-run)=%s", tf(d->_pause_screen.get() != nullptr),
-            tf(d->_pause_panel.visible), tf(d->_is_pause_eligible())));
+            ChaosAccess::setup_ui(*d) ? list_text(ChaosAccess::setup_ui(*d)->main_menu_requested.connection_names()).c_str() : "n/a"));
+    say(fmt("pause_panel present=%s visible=%s pause_eligible(mid-run)=%s", tf(ChaosAccess::pause_screen(*d).get() != nullptr),
+            tf(ChaosAccess::screens(*d).pause_panel.visible), tf(ChaosAccess::is_pause_eligible(*d))));
     _time_scale_before_pause = time_scale(this);
-    d->_open_pause();
-    say(fmt("after _open_pause: panel_visible=%s time_scale=%.1f (expect 0.0)", tf(d->_pause_panel.visible),
+    ChaosAccess::open_pause(*d);
+    say(fmt("after _open_pause: panel_visible=%s time_scale=%.1f (expect 0.0)", tf(ChaosAccess::screens(*d).pause_panel.visible),
             time_scale(this)));
-    d->_on_pause_continue();
+    ChaosAccess::on_pause_continue(*d);
     say(fmt("after _on_pause_continue: panel_visible=%s time_scale=%.1f (expect %.1f, restored)",
-            tf(d->_pause_panel.visible), time_scale(this), _time_scale_before_pause));
+            tf(ChaosAccess::screens(*d).pause_panel.visible), time_scale(this), _time_scale_before_pause));
     // The phone's back request reaches the director's handler as the platform delivers it.
-    d->_on_cancel_or_back();
-    say(fmt("after back-button open: panel_visible=%s time_scale=%.1f (expect 0.0)", tf(d->_pause_panel.visible),
+    ChaosAccess::on_cancel_or_back(*d);
+    say(fmt("after back-button open: panel_visible=%s time_scale=%.1f (expect 0.0)", tf(ChaosAccess::screens(*d).pause_panel.visible),
             time_scale(this)));
-    d->_on_cancel_or_back();
+    ChaosAccess::on_cancel_or_back(*d);
     say(fmt("after back-button continue: panel_visible=%s time_scale=%.1f (expect %.1f, restored)",
-            tf(d->_pause_panel.visible), time_scale(this), _time_scale_before_pause));
-    if (PausePanel* pause = d->_pause_screen.get())
+            tf(ChaosAccess::screens(*d).pause_panel.visible), time_scale(this), _time_scale_before_pause));
+    if (PausePanel* pause = ChaosAccess::pause_screen(*d).get())
       say(fmt("quit_to_menu_requested connections: %s", list_text(pause->quit_to_menu_requested.connection_names()).c_str()));
     else
       say("quit_to_menu_requested connections: n/a (no pause screen)");
@@ -206,7 +204,7 @@ ChaosReentryVerifySim::ChaosReentryVerifySim()
 void ChaosReentryVerifySim::script() {
   if (ChaosDirector* own = director()) own->queue_free();
   auto mounted = ChaosDirector::instantiate();
-  mounted->_auto_start_on_ready = false;
+  mounted->set_auto_start_on_ready(false);
   mounted->visible = false;
   ChaosDirector* c = add_child(std::move(mounted));
   _chaos = c;
@@ -229,9 +227,9 @@ void ChaosReentryVerifySim::script() {
     if (!d) return;
     say(fmt("round 1 start(): players=%d elapsed=%.1f enemies_spawned=%d running=%s _ui_layer.visible=%s "
             "(expect true)",
-            static_cast<int>(d->arena->player_units.size()), d->_elapsed, d->_enemies_spawned, tf(d->_running),
+            static_cast<int>(d->arena()->player_units.size()), ChaosAccess::run(*d).elapsed, ChaosAccess::run(*d).enemies_spawned, tf(d->is_running()),
             tf(ui_layer_visible(d))));
-    ChaosSetupScreen* setup = d->_setup_ui.get();
+    ChaosSetupScreen* setup = ChaosAccess::setup_ui(*d).get();
     if (setup) setup->_goto_step(ChaosSetupScreen::Step::CHIPS);
     say(fmt("round 1 setup: navigated to CHIPS step, _step=%d (expect %d)", setup ? static_cast<int>(setup->_step) : -1,
             static_cast<int>(ChaosSetupScreen::Step::CHIPS)));
@@ -245,8 +243,8 @@ void ChaosReentryVerifySim::script() {
     ChaosDirector* d = _chaos.get();
     if (!d) return;
     say(fmt("round 1 mid-run: players=%d elapsed=%.2f enemies_spawned=%d running=%s",
-            static_cast<int>(d->arena->player_units.size()), d->_elapsed, d->_enemies_spawned, tf(d->_running)));
-    d->_return_to_menu();
+            static_cast<int>(d->arena()->player_units.size()), ChaosAccess::run(*d).elapsed, ChaosAccess::run(*d).enemies_spawned, tf(d->is_running())));
+    ChaosAccess::return_to_menu(*d);
   });
   then([this] {
     ChaosDirector* d = _chaos.get();
@@ -256,7 +254,7 @@ void ChaosReentryVerifySim::script() {
             tf(_returned), tf(!d->visible), static_cast<int>(squad().size())));
     say(fmt("*** _ui_layer.visible=%s (expect false -- this is the click-blocking bug check) ***",
             tf(ui_layer_visible(d))));
-    _elapsed_noted = d->_elapsed;
+    _elapsed_noted = ChaosAccess::run(*d).elapsed;
   });
   for (int i = 0; i < 9; ++i) then([] {});
   then([this] {
@@ -264,12 +262,12 @@ void ChaosReentryVerifySim::script() {
     if (!d) return;
     say(fmt("hidden for 10 frames: elapsed unchanged=%s (expect true: the hidden director's per-frame "
             "update does nothing)",
-            tf(d->_elapsed == _elapsed_noted)));
+            tf(ChaosAccess::run(*d).elapsed == _elapsed_noted)));
     // The drag pan is the director's input while hidden; a hidden director leaves it alone.
-    const bool dragging = d->_pan_mouse_dragging;
+    const bool dragging = ChaosAccess::session(*d).is_mouse_panning();
     say(fmt("unhandled-input while hidden: called without failing, pan untouched=%s (hidden guard returned "
             "at once)",
-            tf(d->_pan_mouse_dragging == dragging)));
+            tf(ChaosAccess::session(*d).is_mouse_panning() == dragging)));
     d->visible = true;
     d->start();
   });
@@ -279,12 +277,12 @@ void ChaosReentryVerifySim::script() {
     say(fmt("round 2 start(): elapsed=%.1f (expect 0.0) enemies_spawned=%d (expect 0) enemies_killed=%d "
             "(expect 0) running=%s (expect false) players=%d (expect 0, fresh SetupUI not yet submitted) "
             "_ui_layer.visible=%s (expect true)",
-            d->_elapsed, d->_enemies_spawned, d->_enemies_killed, tf(d->_running),
+            ChaosAccess::run(*d).elapsed, ChaosAccess::run(*d).enemies_spawned, ChaosAccess::run(*d).enemies_killed, tf(d->is_running()),
             static_cast<int>(squad().size()), tf(ui_layer_visible(d))));
     say(fmt("round 2 panel state: setup_visible=%s (expect true) end_panel_visible=%s (expect false) "
             "choice_panel_visible=%s (expect false)",
-            tf(d->_setup_ui && d->_setup_ui->is_visible()), tf(d->_end_panel.visible), tf(d->_choice_panel.visible)));
-    const int step = d->_setup_ui ? static_cast<int>(d->_setup_ui->_step) : -1;
+            tf(ChaosAccess::setup_ui(*d) && ChaosAccess::setup_ui(*d)->is_visible()), tf(ChaosAccess::screens(*d).end_panel.visible), tf(ChaosAccess::screens(*d).choice_panel.visible)));
+    const int step = ChaosAccess::setup_ui(*d) ? static_cast<int>(ChaosAccess::setup_ui(*d)->_step) : -1;
     say(fmt("*** round 2 setup step=%d (expect %d, SQUAD -- the leftover-CHIPS-step bug check) ***", step,
             static_cast<int>(ChaosSetupScreen::Step::SQUAD)));
     say("=== DONE ===");
@@ -316,28 +314,28 @@ void MainArenaChaosBleedVerifySim::script() {
   then([] {});
   then([this] {
     Main* m = _main.get();
-    if (!m || !m->arena) {
+    if (!m || !MainTestAccess::arena(m)) {
       say("main scene missing -- nothing to check");
       say("=== DONE ===");
       quit_with(0);
       return;
     }
-    m->arena->apply_theme(ArenaThemeLibrary::get_by_id("medieval"));
-    m->arena->visible = true;
-    say(fmt("before Chaos: arena.visible=%s (expect true)", tf(m->arena->visible)));
-    m->_on_chaos_mode_requested();
+    MainTestAccess::arena(m)->apply_theme(ArenaThemeLibrary::get_by_id("medieval"));
+    MainTestAccess::arena(m)->visible = true;
+    say(fmt("before Chaos: arena.visible=%s (expect true)", tf(MainTestAccess::arena(m)->visible)));
+    MainTestAccess::request_chaos_mode(m);
   });
   then([this] {
     Main* m = _main.get();
     if (!m) return;
     say(fmt("*** after entering Chaos: arena.visible=%s (expect false -- this is the bleed-through bug check) ***",
-            tf(m->arena->visible)));
-    m->_on_chaos_return_to_menu();
+            tf(MainTestAccess::arena(m)->visible)));
+    MainTestAccess::chaos_return_to_menu(m);
   });
   then([this] {
     Main* m = _main.get();
     if (m)
-      say(fmt("after returning to menu: arena.visible=%s (expect true, restored)", tf(m->arena->visible)));
+      say(fmt("after returning to menu: arena.visible=%s (expect true, restored)", tf(MainTestAccess::arena(m)->visible)));
     say("=== DONE ===");
     _prefs->restore();
     _settings->restore();
@@ -360,7 +358,7 @@ void ChaosMenuWiringVerifySim::script() {
     MainMenuPanel* m = menu->get();
     InfiniteRunHub* hub = m ? m->_infinite_hub : nullptr;
     say(fmt("hub found=%s", tf(hub != nullptr)));
-    auto* card = hub ? dynamic_cast<MenuButton*>(hub->find_child("ChaosCard")) : nullptr;
+    MenuButton* card = hub ? hub->chaos_card() : nullptr;
     if (card) {
       const eng::Label* title = card->title_label();
       say(fmt("chaos_card found=true visible=%s disabled=%s text='%s'", tf(card->is_visible()),
@@ -416,7 +414,7 @@ void ChaosModeVerifySim::script() {
     if (!players.empty()) {
       Unit* u = players[0];
       std::vector<std::string> owned;
-      for (const auto& [id, rank] : d->_owned_talents) owned.push_back(fmt("%s:%lld", id.c_str(), static_cast<long long>(rank)));
+      for (const auto& [id, rank] : ChaosAccess::owned_talents(*d)) owned.push_back(fmt("%s:%lld", id.c_str(), static_cast<long long>(rank)));
       UnitDefRef def = UnitCatalog::get_by_id(u->def_id);
       say(fmt("talents: owned=%s | %s max_hp=%.1f (base=%.1f) dmg=%.1f (base=%.1f)", list_text(owned).c_str(),
               u->def_id.c_str(), u->max_hp, def ? def->max_hp : 0.0, u->attack_damage,
@@ -424,14 +422,14 @@ void ChaosModeVerifySim::script() {
       if (!u->chips.empty() && u->chips[0]) {
         ChipRef chip = u->chips[0];
         const int real_max = chip->max_level;
-        for (int i = 0; i < 10; ++i) d->_do_upgrade(ChaosUpgradeTarget{{}, chip});
+        for (int i = 0; i < 10; ++i) ChaosAccess::do_upgrade(*d, ChaosUpgradeTarget{{}, chip});
         say(fmt("uncap: chip=%s level=%d (real max_level=%d, ceiling=%d)", chip->chip_name.c_str(), chip->level,
                 real_max, ChaosDirector::CHAOS_CHIP_LEVEL_CEILING));
       }
     }
     int found = 0, aoe = 0;
     for (int i = 0; i < 200; ++i) {
-      const ChaosUpgradeTarget t = d->_pick_upgrade_target();
+      const ChaosUpgradeTarget t = ChaosAccess::pick_upgrade_target(*d);
       if (t.empty()) continue;
       ++found;
       for (Behavior b : ChaosDirector::AOE_CHIP_BEHAVIORS)
@@ -443,16 +441,16 @@ void ChaosModeVerifySim::script() {
   then([this] {
     ChaosDirector* d = director();
     if (!d) return;
-    say(fmt("after ~4s: players=%d enemies=%d elapsed=%.1f", static_cast<int>(d->arena->player_units.size()),
-            static_cast<int>(d->arena->enemy_units.size()), d->_elapsed));
-    const eng::Rect2 safe = d->arena->safe_rect();
+    say(fmt("after ~4s: players=%d enemies=%d elapsed=%.1f", static_cast<int>(d->arena()->player_units.size()),
+            static_cast<int>(d->arena()->enemy_units.size()), ChaosAccess::run(*d).elapsed));
+    const eng::Rect2 safe = d->arena()->safe_rect();
     say(fmt("safe_rect=%s", rect_text(safe).c_str()));
     _noted.clear();
-    for (Unit* e : live(d->arena->enemy_units)) {
+    for (Unit* e : live(d->arena()->enemy_units)) {
       say(fmt("enemy %s at %s inside_safe_rect=%s", e->def_id.c_str(), vec_text(e->get_global_position()).c_str(),
               tf(safe.has_point(e->get_global_position()))));
     }
-    for (const auto* list : {&d->arena->player_units, &d->arena->enemy_units})
+    for (const auto* list : {&d->arena()->player_units, &d->arena()->enemy_units})
       for (Unit* u : live(*list)) _noted.emplace_back(u, u->get_global_position());
   });
   for (int i = 0; i < 90; ++i) then([] {});
@@ -461,16 +459,16 @@ void ChaosModeVerifySim::script() {
       if (Unit* u = h.get(); u && u->is_alive())
         say(fmt("%s moved %.1fpx in 1.5s", u->def_id.c_str(), (u->get_global_position() - from).length()));
     _screenshot("chaos_mode_combat");
-    if (ChaosDirector* d = director()) d->_choice_timer = ChaosDirector::CHOICE_INTERVAL;
+    if (ChaosDirector* d = director()) ChaosAccess::run(*d).choice_timer = ChaosDirector::CHOICE_INTERVAL;
   });
   then([] {});
   then([this] {
     ChaosDirector* d = director();
     if (!d) return;
-    say(fmt("choice panel visible=%s cards=%d time_scale=%.1f", tf(d->_choice_panel.visible),
-            static_cast<int>(d->_choice_box.cards.size()), time_scale(this)));
+    say(fmt("choice panel visible=%s cards=%d time_scale=%.1f", tf(ChaosAccess::screens(*d).choice_panel.visible),
+            static_cast<int>(ChaosAccess::screens(*d).choice_box.cards.size()), time_scale(this)));
     // A card's title is the first label of its column.
-    const std::vector<eng::Control*> cards = d->_card_controls();
+    const std::vector<eng::Control*> cards = ChaosAccess::card_controls(*d);
     for (eng::Control* c : cards)
       if (auto* card = dynamic_cast<ChaosChoiceCard*>(c))
         say(fmt("card: %s", card->title_label() ? card->title_label()->get_text().c_str() : "?"));
@@ -482,23 +480,23 @@ void ChaosModeVerifySim::script() {
     ChaosDirector* d = director();
     if (!d) return;
     say(fmt("after pick: panel visible=%s time_scale=%.1f running=%s hp_mult=%.2f dmg_mult=%.2f speed_mult=%.2f",
-              tf(d->_choice_panel.visible), time_scale(this), tf(d->_running), d->_hp_mult, d->_dmg_mult,
-              d->_speed_mult));
+              tf(ChaosAccess::screens(*d).choice_panel.visible), time_scale(this), tf(d->is_running()), ChaosAccess::run(*d).hp_mult, ChaosAccess::run(*d).dmg_mult,
+              ChaosAccess::run(*d).speed_mult));
     const std::vector<Unit*> players = squad();
     if (!players.empty()) {
       Unit* u = players[0];
       const double hp0 = u->max_hp, dmg0 = u->attack_damage;
-      d->_do_boost_hp();
-      d->_do_boost_dmg();
-      say(fmt("boost: hp %.1f->%.1f (mult=%.2f) dmg %.1f->%.1f (mult=%.2f)", hp0, u->max_hp, d->_hp_mult, dmg0,
-              u->attack_damage, d->_dmg_mult));
-      if (!d->_recruitable_pool.empty()) {
-        const std::string id = d->_recruitable_pool[0];
-        if (Unit* fresh = d->_spawn_player(id, {})) {
+      ChaosAccess::do_boost_hp(*d);
+      ChaosAccess::do_boost_dmg(*d);
+      say(fmt("boost: hp %.1f->%.1f (mult=%.2f) dmg %.1f->%.1f (mult=%.2f)", hp0, u->max_hp, ChaosAccess::run(*d).hp_mult, dmg0,
+              u->attack_damage, ChaosAccess::run(*d).dmg_mult));
+      if (!ChaosAccess::recruitable_pool(*d).empty()) {
+        const std::string id = ChaosAccess::recruitable_pool(*d)[0];
+        if (Unit* fresh = ChaosAccess::spawn_player(*d, id, {})) {
           UnitDefRef def = UnitCatalog::get_by_id(id);
           const double base = def ? def->max_hp : 0.0;
           say(fmt("freshly recruited %s: max_hp=%.1f (base=%.1f, expect ~%.1f)", id.c_str(), fresh->max_hp, base,
-                  base * d->_hp_mult));
+                  base * ChaosAccess::run(*d).hp_mult));
         }
       }
     }
@@ -509,7 +507,7 @@ void ChaosModeVerifySim::script() {
   then([this] {
     ChaosDirector* d = director();
     if (!d) return;
-    say(fmt("after wipe: end panel visible=%s text='%s'", tf(d->_end_panel.visible), d->_end_label.text.c_str()));
+    say(fmt("after wipe: end panel visible=%s text='%s'", tf(ChaosAccess::screens(*d).end_panel.visible), ChaosAccess::screens(*d).end_label.text.c_str()));
     _screenshot("chaos_mode_end");
     say("=== DONE, no crashes ===");
     quit_with(0);

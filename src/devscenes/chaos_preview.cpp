@@ -7,10 +7,12 @@
 
 #include "arena/arena.h"
 #include "chaos/chaos_director.h"
+#include "chaos/chaos_director_test_access.h"
 #include "combat/unit.h"
 #include "data/chip_library.h"
-#include "devscenes/preview_common.h"
+#include "devscenes/hud_preview.h"
 #include "devscenes/sim_common.h"
+#include "devsupport/preview_common.h"
 #include "engine/core/app.h"
 #include "engine/ui/gui.h"
 #include "engine/render/image.h"
@@ -22,6 +24,7 @@
 #include "engine/render/viewport.h"
 #include "ui/nudge_manager.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 
 namespace {
 
@@ -139,7 +142,7 @@ void ChaosPreview::_ready() {
     return;
   }
 
-  UIStyle::apply_all_scales(_opt.ui_scale);
+  add_new<UIStyleHolder>(_opt.ui_scale);
   tree->get_viewport().set_size({HudPreview::canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});
   eng::global_rng().seed(_opt.seed);
   // The welcome hint shows on its own screen only, seen or not; nothing of this is written.
@@ -158,17 +161,17 @@ void ChaosPreview::_ready() {
       this);
 
   std::unique_ptr<ChaosDirector> d = ChaosDirector::instantiate();
-  d->_auto_start_on_ready = false;  // the way the main scene holds it: started once seeded
-  d->_rng.seed(_opt.seed);
+  d->set_auto_start_on_ready(false);  // the way the main scene holds it: started once seeded
+  ChaosAccess::rng(*d).seed(_opt.seed);
   _director = add_child(std::move(d));
   _director->start();
   _start_wall = _step_wall = _wall();
-  eng::print_line("%s screen=%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, _opt.screen.c_str(), UIStyle::UI_SCALE,
+  eng::print_line("%s screen=%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, _opt.screen.c_str(), UIStyle::ui_scale(),
                   HudPreview::canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT);
 }
 
 void ChaosPreview::_begin_fight() {
-  if (ChaosDirector* d = _director.get(); d && d->_setup_ui) d->_setup_ui->start_requested.emit(preview_squad());
+  if (ChaosDirector* d = _director.get(); d && ChaosAccess::setup_ui(*d)) ChaosAccess::setup_ui(*d)->start_requested.emit(preview_squad());
   _step = Step::FIGHT;
   _step_wall = _wall();
 }
@@ -208,7 +211,7 @@ void ChaosPreview::_process(double) {
         get_tree()->push_input(eng::InputEvent::key(eng::KEY_ESCAPE, true));
         get_tree()->push_input(eng::InputEvent::key(eng::KEY_ESCAPE, false));
         _present(PANEL_SETTLE);
-      } else if ((s == "choice" || s == "end") && d->_choice_panel.visible) {
+      } else if ((s == "choice" || s == "end") && ChaosAccess::screens(*d).choice_panel.visible) {
         if (s == "choice") {
           _present(PANEL_SETTLE);
         } else {
@@ -231,12 +234,12 @@ void ChaosPreview::_process(double) {
       }
       break;
     case Step::AWAIT_END:
-      if (d->_end_panel.visible) {
+      if (ChaosAccess::screens(*d).end_panel.visible) {
         _present(PANEL_SETTLE + 0.3);
         break;
       }
       // The squad falls; a unit that rises again falls again.
-      for (const eng::Handle<Unit>& h : d->arena->player_units)
+      for (const eng::Handle<Unit>& h : d->arena()->player_units)
         if (Unit* u = h.get(); u && u->hp > 0.0) u->take_damage(u->max_hp * 1000.0, nullptr, true);
       break;
     case Step::SETTLE:
@@ -245,8 +248,8 @@ void ChaosPreview::_process(double) {
         _presented = true;
         _presented_wall = now;
         std::string cards;
-        if (d->_choice_panel.visible)
-          for (const ChaosOffer& o : d->_choice_box.cards) cards += (cards.empty() ? " (" : " | ") + o.title;
+        if (ChaosAccess::screens(*d).choice_panel.visible)
+          for (const ChaosOffer& o : ChaosAccess::screens(*d).choice_box.cards) cards += (cards.empty() ? " (" : " | ") + o.title;
         if (!cards.empty()) cards += ")";
         eng::print_line("%s showing %s%s", TAG, s.c_str(), cards.c_str());
         if (!_opt.shot_path.empty()) _shoot();

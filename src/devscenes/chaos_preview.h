@@ -29,7 +29,7 @@
 
 #include "chaos/chaos_director.h"
 #include "data/loadout.h"
-#include "devscenes/hud_preview.h"
+#include "devsupport/user_folder_guards.h"
 #include "engine/core/node.h"
 #include "engine/core/object.h"
 

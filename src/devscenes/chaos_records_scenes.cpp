@@ -16,6 +16,8 @@
 #include "ui/menus/mode_pages.h"
 #include "ui/menus/records_screen.h"
 #include "ui/style/ui_style.h"
+#include "chaos/chaos_director_test_access.h"
+#include "ui/style/ui_style_holder.h"
 
 using verify::tf;
 using verify::vec_text;
@@ -26,16 +28,16 @@ std::string fmt(const char* f, auto... args) { return eng::strprintf(f, args...)
 
 // The counters of a finished run, as the end-panel check prepares them.
 void set_finished_run(ChaosDirector& d) {
-  d._elapsed = 754.0;
-  d._enemies_killed = 42;
-  d._bosses_killed = 3;
-  d._peak_squad_size = 17;
-  d._picks_recruit = 4;
-  d._picks_reinforce = 5;
-  d._picks_upgrade = 6;
-  d._picks_heal = 1;
-  d._picks_boost = 8;
-  d._run_fielded_ids = {"prehistoric_barbarian", "medieval_knight"};
+  ChaosAccess::run(d).elapsed = 754.0;
+  ChaosAccess::run(d).enemies_killed = 42;
+  ChaosAccess::run(d).bosses_killed = 3;
+  ChaosAccess::run(d).peak_squad_size = 17;
+  ChaosAccess::run(d).picks_recruit = 4;
+  ChaosAccess::run(d).picks_reinforce = 5;
+  ChaosAccess::run(d).picks_upgrade = 6;
+  ChaosAccess::run(d).picks_heal = 1;
+  ChaosAccess::run(d).picks_boost = 8;
+  ChaosAccess::run(d).run_fielded_ids = {"prehistoric_barbarian", "medieval_knight"};
 }
 
 }  // namespace
@@ -53,16 +55,16 @@ void ChaosStatsRecordsVerifySim::script() {
   // A: the scene's own chaos scene was added this frame.
   if (ChaosDirector* d = director()) {
     set_finished_run(*d);
-    d->_end_run();
-    say(fmt("end_label='%s' (expect 'Wiped at 12:34')", d->_end_label.text.c_str()));
-    say(fmt("end panel visible=%s stat rows=%d (expect true/4)", tf(d->_end_panel.visible),
-            static_cast<int>(d->_end_stats_box.rows.size())));
+    ChaosAccess::end_run(*d);
+    say(fmt("end_label='%s' (expect 'Wiped at 12:34')", ChaosAccess::screens(*d).end_label.text.c_str()));
+    say(fmt("end panel visible=%s stat rows=%d (expect true/4)", tf(ChaosAccess::screens(*d).end_panel.visible),
+            static_cast<int>(ChaosAccess::screens(*d).end_stats_box.rows.size())));
     MetaProgressRef m = SaveSystem::ensure_meta();
     say(fmt("meta.best_chaos_seconds=%.1f best_chaos_enemies_defeated=%d chaos_run_count=%d "
             "best_chaos_squad.size=%d (expect >=754.0/>=42/>=1/2)",
             m->best_chaos_seconds, static_cast<int>(m->best_chaos_enemies_defeated),
             static_cast<int>(m->chaos_run_count), static_cast<int>(m->best_chaos_squad.size())));
-    say(fmt("new-best label visible=%s text='%s'", tf(d->_end_best_label.visible), d->_end_best_label.text.c_str()));
+    say(fmt("new-best label visible=%s text='%s'", tf(ChaosAccess::screens(*d).end_best_label.visible), ChaosAccess::screens(*d).end_best_label.text.c_str()));
     d->queue_free();
   }
 
@@ -89,14 +91,14 @@ void ChaosStatsRecordsVerifySim::script() {
   // C: the enemy strength on its two axes.
   {
     ChaosDirector* d = add_child(ChaosDirector::instantiate());
-    d->_elapsed = 0.0;
-    d->_enemies_spawned = 0;
-    say(fmt("strength_mult@0s spawned=0: %.3f (expect 1.000)", d->_current_strength_mult()));
-    d->_elapsed = 1800.0;
+    ChaosAccess::run(*d).elapsed = 0.0;
+    ChaosAccess::run(*d).enemies_spawned = 0;
+    say(fmt("strength_mult@0s spawned=0: %.3f (expect 1.000)", ChaosAccess::current_strength_mult(*d)));
+    ChaosAccess::run(*d).elapsed = 1800.0;
     say(fmt("strength_mult@30min spawned=0 (time axis only): %.2f (old linear would be 4.00)",
-            d->_current_strength_mult()));
-    d->_enemies_spawned = 6000;
-    say(fmt("strength_mult@30min spawned=6000 (both axes): %.1f", d->_current_strength_mult()));
+            ChaosAccess::current_strength_mult(*d)));
+    ChaosAccess::run(*d).enemies_spawned = 6000;
+    say(fmt("strength_mult@30min spawned=6000 (both axes): %.1f", ChaosAccess::current_strength_mult(*d)));
     d->queue_free();
   }
 
@@ -109,23 +111,23 @@ void ChaosStatsRecordsVerifySim::script() {
     Loadout l;
     l.emplace_back("prehistoric_barbarian");
     l.emplace_back("medieval_knight");
-    if (d->_setup_ui) d->_setup_ui->start_requested.emit(l);
+    if (ChaosAccess::setup_ui(*d)) ChaosAccess::setup_ui(*d)->start_requested.emit(l);
   });
   then([this] {
-    if (ChaosDirector* d = _card_director.get()) d->_choice_timer = ChaosDirector::CHOICE_INTERVAL;
+    if (ChaosDirector* d = _card_director.get()) ChaosAccess::run(*d).choice_timer = ChaosDirector::CHOICE_INTERVAL;
   });
   then([] {});
   then([this] {
     ChaosDirector* d = _card_director.get();
     if (d) {
-      const int cards = static_cast<int>(d->_choice_box.cards.size());
-      say(fmt("choice panel visible=%s cards=%d (expect true/%d)", tf(d->_choice_panel.visible), cards,
+      const int cards = static_cast<int>(ChaosAccess::screens(*d).choice_box.cards.size());
+      say(fmt("choice panel visible=%s cards=%d (expect true/%d)", tf(ChaosAccess::screens(*d).choice_panel.visible), cards,
               ChaosDirector::CHOICES_PER_PAUSE));
       // The first card's own minimum size: the base size times the UI scale.
-      const std::vector<eng::Control*> card_controls = d->_card_controls();
+      const std::vector<eng::Control*> card_controls = ChaosAccess::card_controls(*d);
       if (!card_controls.empty())
         say(fmt("card size=%s (base %s * UI_SCALE=%.2f)", vec_text(card_controls[0]->get_custom_minimum_size()).c_str(),
-                vec_text(ChaosDirector::CARD_SIZE).c_str(), UIStyle::UI_SCALE));
+                vec_text(ChaosDirector::CARD_SIZE).c_str(), UIStyle::ui_scale()));
       d->queue_free();
     }
     say("=== DONE ===");
@@ -146,16 +148,16 @@ void ChaosEssenceFormulaVerifySim::script() {
   then([this] {
     ChaosDirector* d = director();
     if (d) {
-      d->_owned_talents = {{"essence_focus", 2}};
-      d->_enemies_killed = 2900;
-      d->_bosses_killed = 248;
-      d->_elapsed = 1800.0;
-      say(fmt("earned=%d (expect 323, was 150 under the old kills-only formula)", d->_persist_chaos_record()));
-      d->_owned_talents.clear();
-      d->_enemies_killed = 5;
-      d->_bosses_killed = 0;
-      d->_elapsed = 20.0;
-      say(fmt("short/unlucky run earned=%d (expect 10, the floor)", d->_persist_chaos_record()));
+      ChaosAccess::owned_talents(*d) = {{"essence_focus", 2}};
+      ChaosAccess::run(*d).enemies_killed = 2900;
+      ChaosAccess::run(*d).bosses_killed = 248;
+      ChaosAccess::run(*d).elapsed = 1800.0;
+      say(fmt("earned=%d (expect 323, was 150 under the old kills-only formula)", ChaosAccess::persist_chaos_record(*d)));
+      ChaosAccess::owned_talents(*d).clear();
+      ChaosAccess::run(*d).enemies_killed = 5;
+      ChaosAccess::run(*d).bosses_killed = 0;
+      ChaosAccess::run(*d).elapsed = 20.0;
+      say(fmt("short/unlucky run earned=%d (expect 10, the floor)", ChaosAccess::persist_chaos_record(*d)));
     }
     say("=== DONE ===");
     quit_with(0);
@@ -190,7 +192,7 @@ void ChaosUnlockGateVerifySim::script() {
   });
   then([this, hub_handle] {
     InfiniteRunHub* hub = hub_handle->get();
-    auto* card = hub ? dynamic_cast<eng::Button*>(hub->find_child("ChaosCard")) : nullptr;
+    eng::Button* card = hub ? hub->chaos_card() : nullptr;
     auto state = [&] {
       return card ? fmt("chaos_card.disabled=%s tooltip='%s'", tf(card->is_disabled()), card->tooltip_text.c_str())
                   : std::string("chaos_card.disabled=n/a tooltip='n/a'");
@@ -220,9 +222,7 @@ void ChaosRecordsOverflowDiagSim::_ready() {
   }
   auto say = [](const std::string& s) { eng::print_line("%s %s", TAG, s.c_str()); };
   set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-  UIStyle::apply_scale(PHONE_SCALE);
-  UIStyle::apply_theme_type_scale(PHONE_SCALE);
-  UIStyle::apply_stylebox_texture_scale(PHONE_SCALE);
+  add_new<UIStyleHolder>(PHONE_SCALE);
   AudioDirector::install(get_tree());  // the page's buttons click as in the main scene
   auto* margin = add_new<eng::MarginContainer>("Margin");
   margin->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
@@ -245,25 +245,24 @@ void ChaosRecordsOverflowDiagSim::_ready() {
   meta->best_chaos_enemies_defeated = 210;
   for (size_t i = 0; i < ids.size() && i < 8; ++i) meta->best_chaos_squad.push_back(ids[i]);
 
-  say(fmt("UIStyle.UI_SCALE=%.2f is_mobile=%s", UIStyle::UI_SCALE, tf(UIStyle::is_mobile())));
-  auto* stats = dynamic_cast<eng::BoxContainer*>(screen->find_child("StatsRow"));
+  say(fmt("UIStyle.UI_SCALE=%.2f is_mobile=%s", UIStyle::ui_scale(), tf(UIStyle::is_mobile())));
+  eng::BoxContainer* stats = screen->stats_row();
   say(fmt("StatsRow found=%s vertical=%s", tf(stats != nullptr), stats ? tf(stats->is_vertical()) : "n/a"));
   screen->refresh_from_meta(*meta);
   for (int i = 0; i < 4; ++i) _steps.push_back([] {});
   _steps.push_back([this, screen, say] {
     const double vw = get_tree()->get_viewport().get_visible_rect().size.x;
     say(fmt("viewport width=%.1f", vw));
-    auto find = [screen](const char* n) { return dynamic_cast<eng::Control*>(screen->find_child(n)); };
-    eng::Control* cards = find("Cards");
+    eng::Control* cards = screen->cards();
     auto size_line = [&](const char* name, eng::Control* c) {
       if (c)
         say(fmt("%s.size=%s min=%s", name, vec_text(c->get_size()).c_str(),
                 vec_text(c->get_combined_minimum_size()).c_str()));
     };
     say(fmt("Cards.size=%s (expect x <= viewport width)", cards ? vec_text(cards->get_size()).c_str() : "n/a"));
-    size_line("CampaignCard", find("CampaignCard"));
-    size_line("IRCard", find("IRCard"));
-    if (eng::Control* row = find("ChaosSquadRow"))
+    size_line("CampaignCard", screen->campaign_card());
+    size_line("IRCard", screen->ir_card());
+    if (eng::Control* row = screen->chaos_squad_row())
       say(fmt("ChaosSquadRow.size=%s min=%s child_count=%d", vec_text(row->get_size()).c_str(),
               vec_text(row->get_combined_minimum_size()).c_str(), row->get_child_count()));
     const double right = cards ? cards->get_size().x + cards->get_position().x : 0.0;

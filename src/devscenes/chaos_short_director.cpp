@@ -14,6 +14,7 @@
 #include "run/camera_rig.h"
 #include "ui/in_run/combat_hud.h"
 #include "ui/nudge_manager.h"
+#include "chaos/chaos_director_test_access.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void ChaosShortDirector::_pick_card() {
   ChaosDirector* c = _chaos.get();
   if (!c) return;
   std::vector<std::string> titles;
-  for (const ChaosOffer& card : c->_choice_box.cards) titles.push_back(_card_title(card));
+  for (const ChaosOffer& card : ChaosAccess::screens(*c).choice_box.cards) titles.push_back(_card_title(card));
   const int i = _first_matching(titles);
   // Through the director's own pick, as a click on the card would arrive.
   if (i >= 0) c->pick_choice(i);
@@ -125,15 +126,15 @@ void ChaosShortDirector::_setup_fight() {
   ChaosDirector* c = _chaos.get();
   if (!c) return;
   // The picture is the arena, the choice and end panels and the caption: no battle HUD.
-  if (CombatHUD* hud = c->_combat_hud.get()) hud->hide();
-  if (ChaosSetupScreen* setup = c->_setup_ui.get()) {
+  if (CombatHUD* hud = ChaosAccess::combat_hud(*c).get()) hud->hide();
+  if (ChaosSetupScreen* setup = ChaosAccess::setup_ui(*c).get()) {
     setup->hide();
     setup->start_requested.emit(_resolve_loadout());
   }
-  c->_elapsed = PIN_ELAPSED;
-  c->_hp_mult = PRE_BUFF_HP;
-  c->_dmg_mult = PRE_BUFF_DMG;
-  for (const eng::Handle<Unit>& h : c->arena->player_units)
+  ChaosAccess::run(*c).elapsed = PIN_ELAPSED;
+  ChaosAccess::run(*c).hp_mult = PRE_BUFF_HP;
+  ChaosAccess::run(*c).dmg_mult = PRE_BUFF_DMG;
+  for (const eng::Handle<Unit>& h : c->arena()->player_units)
     if (Unit* u = h.get()) {
       u->max_hp *= PRE_BUFF_HP;
       u->hp = u->max_hp;
@@ -141,29 +142,29 @@ void ChaosShortDirector::_setup_fight() {
     }
   for (int i = 0; i < PRE_STACK_EXTRA; ++i) {
     const SquadEntry& e = STARTING_SQUAD[static_cast<size_t>(i) % STARTING_SQUAD.size()];
-    c->_spawn_player_with_chips(e.def, _resolve_chips(e.chips));
+    ChaosAccess::spawn_player_with_chips(*c, e.def, _resolve_chips(e.chips));
   }
-  c->_speed_idx = COMBAT_SPEED_IDX;
+  ChaosAccess::set_speed_step(*c, COMBAT_SPEED_IDX);
   get_tree()->time_scale = COMBAT_TIME_SCALE;
-  if (c->_cam_rig) {
-    c->_cam_rig->set_static(false, Arena::ARENA_CENTER);
-    c->_cam_rig->set_zoom({CAMERA_ZOOM, CAMERA_ZOOM});
+  if (ChaosAccess::camera_rig(*c)) {
+    ChaosAccess::camera_rig(*c)->set_static(false, Arena::ARENA_CENTER);
+    ChaosAccess::camera_rig(*c)->set_zoom({CAMERA_ZOOM, CAMERA_ZOOM});
   }
-  c->camera->zoom = {CAMERA_ZOOM, CAMERA_ZOOM};
+  c->camera()->zoom = {CAMERA_ZOOM, CAMERA_ZOOM};
   // The first pause comes after 18 s of fight instead of 12.
-  c->_choice_timer = -6.0;
+  ChaosAccess::run(*c).choice_timer = -6.0;
   _started = true;
 }
 
 void ChaosShortDirector::_handle_choice() {
   ChaosDirector* c = _chaos.get();
   if (_showcased >= SHOWCASE_PICKS) {
-    c->_choice_timer = -1000000000.0;
-    if (c->_choice_panel.visible) _pick_card();
+    ChaosAccess::run(*c).choice_timer = -1000000000.0;
+    if (ChaosAccess::screens(*c).choice_panel.visible) _pick_card();
     _choice_active = false;
     return;
   }
-  if (!c->_choice_panel.visible) {
+  if (!ChaosAccess::screens(*c).choice_panel.visible) {
     _choice_active = false;
     return;
   }
@@ -181,21 +182,21 @@ void ChaosShortDirector::_handle_choice() {
 
 void ChaosShortDirector::_silent_boost() {
   ChaosDirector* c = _chaos.get();
-  if (!c->_running || _video_t - _last_boost_vt < BOOST_INTERVAL_VT - 1e-9) return;
+  if (!c->is_running() || _video_t - _last_boost_vt < BOOST_INTERVAL_VT - 1e-9) return;
   _last_boost_vt = _video_t;
-  c->_do_heal();
+  ChaosAccess::do_heal(*c);
   switch (_boosts % 3) {
     case 0:
-      c->_do_boost_dmg();
+      ChaosAccess::do_boost_dmg(*c);
       break;
     case 1:
-      c->_do_boost_hp();
+      ChaosAccess::do_boost_hp(*c);
       break;
     default:
-      if (c->_alive_players() < REINFORCE_SQUAD_CAP)
-        c->_do_reinforce(c->_pick_fielded_id(), 2);
+      if (ChaosAccess::alive_players(*c) < REINFORCE_SQUAD_CAP)
+        ChaosAccess::do_reinforce(*c, ChaosAccess::pick_fielded_id(*c), 2);
       else
-        c->_do_boost_dmg();
+        ChaosAccess::do_boost_dmg(*c);
       break;
   }
   ++_boosts;
@@ -214,15 +215,15 @@ void ChaosShortDirector::_late_process() {
     return;
   }
   _video_t += 1.0 / FIXED_FPS;
-  if (c->_running) {
+  if (c->is_running()) {
     get_tree()->time_scale = COMBAT_TIME_SCALE;
-    c->_elapsed = PIN_ELAPSED;
+    ChaosAccess::run(*c).elapsed = PIN_ELAPSED;
   }
   _handle_choice();
   _silent_boost();
-  c->camera->zoom = {CAMERA_ZOOM, CAMERA_ZOOM};
-  _caption->text = _caption_for_phase(_showcased, c->_end_panel.visible);
-  if (c->_end_panel.visible) {
+  c->camera()->zoom = {CAMERA_ZOOM, CAMERA_ZOOM};
+  _caption->text = _caption_for_phase(_showcased, ChaosAccess::screens(*c).end_panel.visible);
+  if (ChaosAccess::screens(*c).end_panel.visible) {
     if (_outro_start < 0.0) _outro_start = _video_t;
     if (_video_t - _outro_start >= END_OUTRO_SECONDS - 1e-9) _finish();
   } else if (_video_t >= RUN_SECONDS - 1e-9) {
@@ -235,8 +236,8 @@ void ChaosShortDirector::_finish() {
   get_tree()->time_scale = 1.0;
   ChaosDirector* c = _chaos.get();
   eng::print_line("%s done -- video=%.1fs showcased=%d boosts=%d squad_alive=%d killed=%d bosses=%d", TAG, _video_t,
-                  _showcased, _boosts, c ? c->_alive_players() : 0, c ? c->_enemies_killed : 0,
-                  c ? c->_bosses_killed : 0);
+                  _showcased, _boosts, c ? ChaosAccess::alive_players(*c) : 0, c ? ChaosAccess::run(*c).enemies_killed : 0,
+                  c ? ChaosAccess::run(*c).bosses_killed : 0);
   _guard.restore();
   get_tree()->quit(0);
 }

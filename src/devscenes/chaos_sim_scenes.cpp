@@ -9,6 +9,7 @@
 #include "data/save_guards.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "chaos/chaos_director_test_access.h"
 
 namespace chaos_sim {
 
@@ -58,7 +59,7 @@ CardChoice choose_card(const std::vector<std::string>& titles, int growth_picks,
   return {0, first_matching({titles[0]}, GROWTH_PREFIXES) == 0};
 }
 
-std::string fmt_time(double seconds) { return ChaosDirector::_fmt_time(seconds); }
+std::string fmt_time(double seconds) { return ChaosAccess::fmt_time(seconds); }
 
 Totals totals(const std::vector<RunResult>& runs) {
   Totals t;
@@ -101,12 +102,12 @@ void ChaosSimScene::_ready() {
 }
 
 int ChaosSimScene::_squad_size(const ChaosDirector& d) const {
-  return static_cast<int>(d.arena->player_units.size());
+  return static_cast<int>(d.arena()->player_units.size());
 }
 
 void ChaosSimScene::_take_choice(ChaosDirector& d) {
   std::vector<std::string> titles;
-  for (const ChaosOffer& card : d._choice_box.cards) titles.push_back(card.title);
+  for (const ChaosOffer& card : ChaosAccess::screens(d).choice_box.cards) titles.push_back(card.title);
   const CardChoice c = choose_card(titles, _current.growth_picks, _current.power_picks);
   if (c.index < 0) return;
   const std::string title = titles[static_cast<size_t>(c.index)];
@@ -148,7 +149,7 @@ void ChaosSimScene::_process(double) {
       }
       prepare_director(_run, *d);
       _stage = Stage::FIELD;
-      if (d->_setup_ui) d->_setup_ui->start_requested.emit(build_default_loadout());
+      if (ChaosAccess::setup_ui(*d)) ChaosAccess::setup_ui(*d)->start_requested.emit(build_default_loadout());
       return;
     }
     case Stage::FIELD:
@@ -162,12 +163,12 @@ void ChaosSimScene::_process(double) {
         return;
       }
       _current.max_squad = std::max(_current.max_squad, _squad_size(*d));
-      if (d->_end_panel.visible) {
+      if (ChaosAccess::screens(*d).end_panel.visible) {
         _stage = Stage::END_RUN;
-      } else if (d->_elapsed >= SAFETY_CAP_SECONDS) {
+      } else if (ChaosAccess::run(*d).elapsed >= SAFETY_CAP_SECONDS) {
         eng::print_line("%s", cap_line().c_str());
         _stage = Stage::END_RUN;
-      } else if (d->_choice_panel.visible) {
+      } else if (ChaosAccess::screens(*d).choice_panel.visible) {
         tree->time_scale = 1.0;
         _take_choice(*d);
         return;
@@ -177,7 +178,7 @@ void ChaosSimScene::_process(double) {
       }
       // The run is over: read the clock, then free the scene in mid-fight if need be. A capped
       // run never reaches the run end, so it writes nothing.
-      _current.elapsed = d->_elapsed;
+      _current.elapsed = ChaosAccess::run(*d).elapsed;
       tree->time_scale = 1.0;
       d->queue_free();
       _director.reset();
@@ -262,10 +263,10 @@ void ChaosPacingProfileSim::on_run_starting(int index) {
 void ChaosPacingProfileSim::prepare_director(int index, ChaosDirector& d) {
   const Profile& p = PROFILES()[static_cast<size_t>(index / RUNS_PER_PROFILE)];
   // Whatever the save holds: the profile alone decides the talents.
-  d._owned_talents = p.talents;
+  ChaosAccess::owned_talents(d) = p.talents;
   for (const std::string& id : p.extra_recruits)
-    if (std::find(d._recruitable_pool.begin(), d._recruitable_pool.end(), id) == d._recruitable_pool.end())
-      d._recruitable_pool.push_back(id);
+    if (std::find(ChaosAccess::recruitable_pool(d).begin(), ChaosAccess::recruitable_pool(d).end(), id) == ChaosAccess::recruitable_pool(d).end())
+      ChaosAccess::recruitable_pool(d).push_back(id);
 }
 
 std::string ChaosPacingProfileSim::cap_line() const {

@@ -5,6 +5,7 @@
 #include "data/chip_library.h"
 #include "data/save_guards.h"
 #include "engine/core/log.h"
+#include "chaos/chaos_director_test_access.h"
 
 namespace chaos_verify {
 
@@ -61,13 +62,13 @@ void ChaosVerifyScene::field(const std::string& def_id, const std::vector<ChipRe
   if (!d) return;
   Loadout loadout;
   loadout.emplace_back(def_id, chips);
-  d->_setup_ui->start_requested.emit(loadout);
+  ChaosAccess::setup_ui(*d)->start_requested.emit(loadout);
 }
 
 std::vector<Unit*> ChaosVerifyScene::squad() const {
   std::vector<Unit*> out;
   if (ChaosDirector* d = director())
-    for (const eng::Handle<Unit>& h : d->arena->player_units)
+    for (const eng::Handle<Unit>& h : d->arena()->player_units)
       if (Unit* u = h.get(); u && !u->is_queued_for_deletion()) out.push_back(u);
   return out;
 }

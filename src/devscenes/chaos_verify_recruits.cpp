@@ -12,6 +12,7 @@
 #include "data/meta_progress.h"
 #include "devscenes/chaos_verify_scenes.h"
 #include "engine/core/log.h"
+#include "chaos/chaos_director_test_access.h"
 
 using eng::strprintf;
 using verify::list_text;
@@ -39,16 +40,16 @@ void ChaosRecruitReinforceOverlapVerifySim::script() {
   });
   then([this] {
     // Both a Recruit and a Reinforce would name the barbarian.
-    director()->_recruitable_pool = {"prehistoric_barbarian"};
+    ChaosAccess::recruitable_pool(*director()) = {"prehistoric_barbarian"};
   });
   for (int pause = 0; pause < PAUSES_TO_CHECK; ++pause) {
-    then([this] { director()->_open_choice_pause(); });
+    then([this] { ChaosAccess::open_choice_pause(*director()); });
     then([this, pause] {
       ChaosDirector* d = director();
       std::vector<std::string> titles;
       bool recruit = false;
       bool reinforce = false;
-      for (const ChaosOffer& card : d->_choice_box.cards) {
+      for (const ChaosOffer& card : ChaosAccess::screens(*d).choice_box.cards) {
         titles.push_back(card.title);
         recruit = recruit || starts_with(card.title, "Recruit:");
         reinforce = reinforce || starts_with(card.title, "Reinforce:");
@@ -57,7 +58,7 @@ void ChaosRecruitReinforceOverlapVerifySim::script() {
         ++_collisions;
         say(strprintf("COLLISION at pause %d: %s", pause, list_text(titles).c_str()));
       }
-      d->_close_choice_pause();
+      ChaosAccess::close_choice_pause(*d);
     });
   }
   then([this] {
@@ -78,7 +79,7 @@ void ChaosRecruitUnlockPoolVerifySim::script() {
   then([this] {
     const char* harvester = "gauntlet_harvester";
     const MetaProgress fresh;
-    const std::vector<std::string> baseline = ChaosDirector::_compute_recruitable_pool(fresh);
+    const std::vector<std::string> baseline = ChaosAccess::compute_recruitable_pool(fresh);
     say(strprintf("baseline pool (nothing unlocked): %s", list_text(baseline).c_str()));
     const bool absent = !has(baseline, harvester);
     say(strprintf("gauntlet_harvester correctly ABSENT when locked = %s (expect true)", tf(absent)));
@@ -89,7 +90,7 @@ void ChaosRecruitUnlockPoolVerifySim::script() {
 
     MetaProgress granted;
     granted.grant_unlock(harvester);
-    const std::vector<std::string> unlocked = ChaosDirector::_compute_recruitable_pool(granted);
+    const std::vector<std::string> unlocked = ChaosAccess::compute_recruitable_pool(granted);
     say(strprintf("pool after unlocking Harvester: %s", list_text(unlocked).c_str()));
     const bool present = has(unlocked, harvester);
     say(strprintf("gauntlet_harvester correctly PRESENT once unlocked = %s (expect true)", tf(present)));
@@ -106,11 +107,11 @@ void ChaosRecruitUnlockPoolVerifySim::script() {
   then([this] {
     ChaosDirector* d = director();
     say(strprintf("real run's _recruitable_pool (this dev save's actual unlocks): %s",
-                  list_text(d->_recruitable_pool).c_str()));
+                  list_text(ChaosAccess::recruitable_pool(*d)).c_str()));
     bool from_pool = true;
     for (int i = 0; i < 50; ++i) {
-      const std::string id = d->_pick_recruit_id();
-      if (!id.empty() && !has(d->_recruitable_pool, id)) from_pool = false;
+      const std::string id = ChaosAccess::pick_recruit_id(*d);
+      if (!id.empty() && !has(ChaosAccess::recruitable_pool(*d), id)) from_pool = false;
     }
     say(strprintf("50 _pick_recruit_id() samples all came from _recruitable_pool = %s (expect true)", tf(from_pool)));
     check(from_pool);
@@ -128,18 +129,18 @@ HolderBacklinePortalOffsetVerifySim::HolderBacklinePortalOffsetVerifySim()
 void HolderBacklinePortalOffsetVerifySim::script() {
   then([this] {
     ChaosDirector* d = director();
-    const std::vector<eng::Vec2> portals = d->arena->get_enemy_spawn_points();
+    const std::vector<eng::Vec2> portals = d->arena()->get_enemy_spawn_points();
     std::vector<std::string> texts;
     for (const eng::Vec2& p : portals) texts.push_back(verify::vec_text(p));
     say(strprintf("real theme portals=%s", list_text(texts).c_str()));
 
-    const eng::Vec2 brawler = d->_pick_enemy_spawn_position("prehistoric_nomad");
+    const eng::Vec2 brawler = ChaosAccess::pick_enemy_spawn_position(*d, "prehistoric_nomad");
     const bool at_portal =
         std::any_of(portals.begin(), portals.end(), [&](eng::Vec2 p) { return verify::approx(brawler, p, 1e-6); });
     say(strprintf("BRAWLER (prehistoric_nomad) spawn=%s matches some real portal exactly -- %s",
                   verify::vec_text(brawler).c_str(), verdict(at_portal)));
 
-    const eng::Vec2 holder = d->_pick_enemy_spawn_position("medieval_dark_wizard");
+    const eng::Vec2 holder = ChaosAccess::pick_enemy_spawn_position(*d, "medieval_dark_wizard");
     const eng::Vec2 center = Arena::ARENA_SIZE * 0.5;
     const double offset = ChaosDirector::HOLDER_BACKLINE_PORTAL_OFFSET;
     bool matches = false;

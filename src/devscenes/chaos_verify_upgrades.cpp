@@ -6,6 +6,7 @@
 #include "data/chip_library.h"
 #include "devscenes/chaos_verify_scenes.h"
 #include "engine/core/log.h"
+#include "chaos/chaos_director_test_access.h"
 
 using chaos_verify::last_chip_named;
 using chaos_verify::library_chip;
@@ -57,14 +58,14 @@ void ChaosChainStrikeUpgradeVerifySim::script() {
     check(barbarian && chain && chain->chip_name == "Chain Strike");
 
     bool offered = false;
-    for (int i = 0; i < 300 && !offered; ++i) offered = _signature && d->_pick_upgrade_target().chip == _signature;
+    for (int i = 0; i < 300 && !offered; ++i) offered = _signature && ChaosAccess::pick_upgrade_target(*d).chip == _signature;
     say(strprintf("Berserker's signature Chain Strike ever offered across 300 samples=%s (expect false)", tf(offered)));
     check(!offered);
 
     for (int pick = 1; pick <= 3; ++pick) {
       const int lv0 = level_of(chain);
       const double p0 = param_of(chain);
-      d->_do_upgrade({barbarian, chain});
+      ChaosAccess::do_upgrade(*d, {barbarian, chain});
       const int lv1 = level_of(chain);
       const double p1 = param_of(chain);
       const bool ok = chain && lv1 == lv0 + 1 && p1 > p0;
@@ -111,10 +112,10 @@ void ChaosToxinUpgradeVerifySim::script() {
     check(tox && tox->chip_name == "Toxin");
 
     for (int pick = 1; pick <= 3; ++pick) {
-      const ChaosOffer offer = d->_build_offer(ChoiceCategory::UPGRADE);
+      const ChaosOffer offer = ChaosAccess::build_offer(*d, ChoiceCategory::UPGRADE);
       const int lv0 = level_of(tox);
       const double p0 = param_of(tox);
-      d->_do_upgrade({bowman, tox});
+      ChaosAccess::do_upgrade(*d, {bowman, tox});
       const int lv1 = level_of(tox);
       const double p1 = param_of(tox);
       const bool ok = tox && lv1 == lv0 + 1 && p1 > p0;
@@ -134,7 +135,7 @@ void ChaosToxinUpgradeVerifySim::script() {
     Unit* second = nth(squad(), 1);
     ChipRef tox2 = first_chip(second);
     const int lv0 = level_of(tox2);
-    director()->_do_upgrade({_first.get(), _first_toxin});
+    ChaosAccess::do_upgrade(*director(), {_first.get(), _first_toxin});
     const int lv1 = level_of(tox2);
     const bool distinct = tox2 != _first_toxin;
     const bool ok = tox2 && lv1 == lv0 + 1 && distinct;
@@ -168,15 +169,15 @@ void ChaosUpgradeStuckVerifySim::script() {
     check(signature != nullptr);
 
     bool offered = false;
-    for (int i = 0; i < 200 && !offered; ++i) offered = signature && d->_pick_upgrade_target().chip == signature;
+    for (int i = 0; i < 200 && !offered; ++i) offered = signature && ChaosAccess::pick_upgrade_target(*d).chip == signature;
     say(strprintf("signature (non-upgradeable) chip ever offered across 200 samples=%s (expect false)", tf(offered)));
     check(!offered);
 
     const int lv0 = _real->level;
     const double p0 = _real->effective_param();
-    const ChaosUpgradeTarget target = d->_pick_upgrade_target();
+    const ChaosUpgradeTarget target = ChaosAccess::pick_upgrade_target(*d);
     const bool named = target.chip == _real;
-    if (named) d->_do_upgrade(target);
+    if (named) ChaosAccess::do_upgrade(*d, target);
     const bool ok = named && _real->level > lv0 && _real->effective_param() > p0;
     say(strprintf("real chip: level %d -> %d, effective_param %.2f -> %.2f (expect both to change) -- %s", lv0,
                   _real->level, p0, _real->effective_param(), verdict(ok)));
@@ -198,11 +199,11 @@ void ChaosUpgradeReinforceFanoutVerifySim::script() {
     ChaosDirector* d = director();
     Unit* first = nth(squad(), 0);
     ChipRef chip = first_chip(first);
-    d->_do_upgrade({first, chip});
-    d->_do_upgrade({first, chip});
+    ChaosAccess::do_upgrade(*d, {first, chip});
+    ChaosAccess::do_upgrade(*d, {first, chip});
     say(strprintf("original Toxin level after 2 upgrades = %d (expect 2)", level_of(chip)));
     check(level_of(chip) == 2);
-    d->_do_reinforce("prehistoric_barbarian", 2);
+    ChaosAccess::do_reinforce(*d, "prehistoric_barbarian", 2);
   });
   then([this] {
     ChaosDirector* d = director();
@@ -225,11 +226,11 @@ void ChaosUpgradeReinforceFanoutVerifySim::script() {
     say(strprintf("the three copies are distinct Chip objects = %s (expect true)", tf(distinct)));
     check(distinct);
 
-    const ChaosUpgradeTarget target = d->_pick_upgrade_target();
+    const ChaosUpgradeTarget target = ChaosAccess::pick_upgrade_target(*d);
     const Unit* picked = target.unit.get();
     say(strprintf("picker sampled unit=%s chip=%s", picked ? picked->get_name().c_str() : "?",
                   target.chip ? target.chip->chip_name.c_str() : "?"));
-    if (!target.empty()) d->_do_upgrade(target);
+    if (!target.empty()) ChaosAccess::do_upgrade(*d, target);
 
     bool advanced = !barbarians.empty();
     for (Unit* u : barbarians) {

@@ -5,9 +5,9 @@
 
 #include "data/chip_library.h"
 #include "data/unit_catalog.h"
-#include "devscenes/preview_common.h"
 #include "devscenes/scene_registry.h"
 #include "devscenes/sim_common.h"
+#include "devsupport/preview_common.h"
 #include "engine/core/app.h"
 #include "engine/render/canvas_layer.h"
 #include "engine/ui/container.h"
@@ -25,6 +25,7 @@
 #include "ui/setup/detail/rune_detail_panel.h"
 #include "ui/setup/detail/unit_detail_panel.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ void EndScreensPreview::_ready() {
     preview::answer_help(usage(), *get_tree());
     return;
   }
-  UIStyle::apply_all_scales(_opt.ui_scale);
+  add_new<UIStyleHolder>(_opt.ui_scale);
   get_tree()->get_viewport().set_size({canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});
   register_end_screens();
   get_tree()->get_gui().add_input_hook(
@@ -216,7 +217,7 @@ void EndScreensPreview::_ready() {
   get_tree()->time_scale = 0.0;
   _start_wall = _wall();
   _started = true;
-  eng::print_line("%s screen=%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, _opt.screen.c_str(), UIStyle::UI_SCALE,
+  eng::print_line("%s screen=%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, _opt.screen.c_str(), UIStyle::ui_scale(),
                   canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT);
 }
 
@@ -330,12 +331,7 @@ void EndScreensPreview::_finish(int code) {
   if (eng::SceneTree* tree = get_tree()) tree->quit(code);
 }
 
-std::optional<eng::Image> EndScreensPreview::capture(eng::SceneTree& tree) {
-  std::optional<eng::Image> full = eng::render_tree_to_image(tree);
-  if (!full) return std::nullopt;
-  const double factor = std::min(0.5, MAX_SHOT_WIDTH / full->width);
-  return eng::downscale_image(*full, factor);
-}
+std::optional<eng::Image> EndScreensPreview::capture(eng::SceneTree& tree) { return preview::capture_frame(tree); }
 
 void register_end_screens_preview() {
   eng::SceneRegistry::add("EndScreensPreview",

@@ -12,11 +12,11 @@
 #include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
+#include "devsupport/w30_test_squad.h"
 #include "engine/platform/fs.h"
 #include "engine/core/log.h"
 #include "engine/platform/os.h"
 #include "run/game_manager.h"
-#include "run/w30_test_squad.h"
 
 namespace {
 
@@ -172,7 +172,7 @@ void FinalWaveSim::_ready() {
   }
   hold_saves();
   bind_manager();
-  if (_child.active) gm()->run_seed = _child.seed;
+  if (_child.active) gm()->set_run_seed(_child.seed);
   _stall.set_limit(wave_limit);
 
   _capture_baselines();
@@ -304,7 +304,7 @@ void FinalWaveSim::_process(double delta) {
     // A wave that never ends would hold the sweep for good: the run counts as lost.
     eng::print_line("%s   W%d has not ended after %.0f s of game time -- giving the run up as a "
                     "loss",
-                    TAG, gm()->current_wave, _stall.elapsed());
+                    TAG, gm()->current_wave(), _stall.elapsed());
     gm()->abandon_run();
     if (_run_active) _on_battle_ended(false);  // the engine refused to end it
   }

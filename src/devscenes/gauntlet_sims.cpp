@@ -135,7 +135,7 @@ void GauntletSimBase::_ready() {
   if (_is_child()) {
     _rep = std::min(_child.first, reps);
     _rep_end = std::min(_child.end, reps);
-    g->run_seed = _child.seed;
+    g->set_run_seed(_child.seed);
     _start_next();
     return;
   }
@@ -200,13 +200,13 @@ void GauntletSimBase::_on_wave_started_signal(int wave, int total) {
 void GauntletSimBase::_on_shop_opened_signal(int wave_finished, const std::vector<ChipRef>&) {
   if (_finished || !_rep_active) return;
   GameManager* g = gm();
-  if (g->shop_is_wipe_recovery && !_empty_recovery_noted &&
+  if (g->shop_is_wipe_recovery() && !_empty_recovery_noted &&
       sim::living(arena()->player_units).empty()) {
     // These scenes never recruit: the wave now replays without units until the time-out.
     _empty_recovery_noted = true;
     eng::print_line("%s   squad wiped on wave %d with gold for a recruit (%d) -- nobody is "
                     "recruited, so the wave replays empty until the %lldms time-out",
-                    _tag.c_str(), g->current_wave, g->gold, static_cast<long long>(_timeout_msec));
+                    _tag.c_str(), g->current_wave(), g->gold(), static_cast<long long>(_timeout_msec));
   }
   _on_shop(wave_finished);
   _resume_later();
@@ -215,7 +215,7 @@ void GauntletSimBase::_on_shop_opened_signal(int wave_finished, const std::vecto
 void GauntletSimBase::_resume_later() {
   deferred([this] {
     GameManager* g = gm();
-    if (!_finished && _rep_active && g && g->phase == Phase::SHOP) g->resume_after_shop();
+    if (!_finished && _rep_active && g && g->phase() == Phase::SHOP) g->resume_after_shop();
   });
 }
 
@@ -343,8 +343,8 @@ void BossGauntletSim::_on_shop(int wave_finished) {
   eng::print_line(
       "%s     shop_opened wave_finished=%d current_wave=%d gold=%d alive=%d hp_sum=%.0f "
       "wipe_recovery=%s",
-      tag().c_str(), wave_finished, g->current_wave, g->gold, static_cast<int>(alive.size()), hp_sum,
-      tf(g->shop_is_wipe_recovery));
+      tag().c_str(), wave_finished, g->current_wave(), g->gold(), static_cast<int>(alive.size()), hp_sum,
+      tf(g->shop_is_wipe_recovery()));
   _heal_loop();
 }
 
@@ -494,7 +494,7 @@ void BossGauntletRank2Sim::_spawn_paired_boss() {
 
 void BossGauntletRank2Sim::_on_shop(int /*wave_finished*/) {
   if (arena()->hero_died_this_wave) _unit_died = true;
-  if (gm()->shop_is_wipe_recovery) _wave_lost = true;
+  if (gm()->shop_is_wipe_recovery()) _wave_lost = true;
   _heal_loop();
 }
 
@@ -641,7 +641,7 @@ void BossGauntletNecromancerSim::_buy_upgrades() {
       for (const ChipRef& c : u->get_player_chips()) {
         if (!c || c->level >= c->max_level) continue;
         const int next = c->next_upgrade_cost();
-        if (next <= 0 || next > g->gold) continue;
+        if (next <= 0 || next > g->gold()) continue;
         pick = c;
         cost = next;
         break;
@@ -669,7 +669,7 @@ void BossGauntletNecromancerSim::_buy_vet_levels() {
         pick = u;
       }
     }
-    if (!pick || best > g->gold) return;
+    if (!pick || best > g->gold()) return;
     if (g->buy_vet_level(pick)) ++vet_levels_bought;
   }
 }
@@ -697,7 +697,7 @@ void BossGauntletNecromancerSim::_on_ended(bool victory) {
   const double real_seconds =
       static_cast<double>(_rep_start_ms ? _elapsed_msec() : 0) / 1000.0;
   eng::print_line("%s === DONE (%s): victory=%s reached_wave=%d/%d real_time=%.1fs (speed=%.0fx) ===",
-                  tag().c_str(), squad_label.c_str(), tf(victory), g->current_wave,
+                  tag().c_str(), squad_label.c_str(), tf(victory), g->current_wave(),
                   BossGauntletWaves::length(), real_seconds, sim_speed);
   eng::print_line(
       "%s FULL-RUN boss damage split: %.0f%% to real casters (%d hits, %.0f total dmg), %.0f%% to "
@@ -714,6 +714,6 @@ void BossGauntletNecromancerSim::_on_ended(bool victory) {
 
 void BossGauntletNecromancerSim::_on_timeout() {
   eng::print_line("%s TIMEOUT after %dms at wave %d -- stuck, not trivially clearing", tag().c_str(),
-                  static_cast<int>(timeout_msec()), gm()->current_wave);
+                  static_cast<int>(timeout_msec()), gm()->current_wave());
   _abort(1);
 }

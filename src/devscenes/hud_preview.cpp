@@ -7,8 +7,6 @@
 #include <filesystem>
 
 #include "arena/arena.h"
-#include "arena/arena_backdrops.h"
-#include "arena/arena_presentation.h"
 #include "data/arena_themes.h"
 #include "data/chip_library.h"
 #include "data/meta_unlock_library.h"
@@ -18,8 +16,8 @@
 #include "data/story_library.h"
 #include "data/unit_catalog.h"
 #include "data/user_prefs.h"
-#include "devscenes/preview_common.h"
 #include "devscenes/sim_common.h"
+#include "devsupport/preview_common.h"
 #include "engine/core/app.h"
 #include "engine/core/camera.h"
 #include "engine/render/canvas_layer.h"
@@ -31,6 +29,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/render/viewport.h"
 #include "run/game_manager.h"
+#include "run/run_world.h"
 #include "ui/in_run/boss_intro_panel.h"
 #include "ui/in_run/combat_hud.h"
 #include "ui/in_run/demo_end_screen.h"
@@ -41,6 +40,7 @@
 #include "ui/in_run/unlock_toast.h"
 #include "ui/nudge_manager.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 
 namespace {
 
@@ -86,113 +86,6 @@ std::vector<UnlockDef> preview_unlocks() {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- user file snapshot
-
-std::vector<std::string> UserFileSnapshot::player_files() {
-  std::vector<std::string> out;
-  auto with_corrupt = [&out](const std::string& p) {
-    out.push_back(p);
-    out.push_back(p + SaveSystem::CORRUPT_SUFFIX);
-  };
-  with_corrupt(SaveSystem::_meta_path());
-  for (const char* mode : {"campaign", "infinite", "squad_run", "boss_gauntlet"}) {
-    for (int i = 0; i < SaveSystem::SLOTS_PER_MODE; ++i) with_corrupt(SaveSystem::slot_path(mode, i));
-    with_corrupt(SaveSystem::legacy_path(mode));
-  }
-  out.push_back(UserPrefs::file_path());
-  out.push_back(NudgeManager::settings_path());
-  return out;
-}
-
-bool UserFileSnapshot::take(const std::vector<std::string>& paths) {
-  // What an earlier preview or simulation left guarded goes back before this one copies.
-  SaveSystem::tidy_user_folder("[HudPreview]");
-  _files.clear();
-  for (const std::string& p : paths)
-    _files.emplace_back(p, eng::fs::user_path("hud_preview_backup_" +
-                                              std::filesystem::path(p).filename().string()));
-  _taken = SaveGuards::take_all(_files, /*remove_if_absent=*/true);
-  if (!_taken) eng::log_warning("HudPreview: could not keep the player's files aside");
-  return _taken;
-}
-
-bool UserFileSnapshot::restore() {
-  if (!_taken) return true;
-  return SaveGuards::put_back_all(_files);
-}
-
-bool ScratchUserFolder::enter(const std::string& owner, const std::string& prefix,
-                              const std::vector<std::string>& carried) {
-  _owner = owner;
-  // The player's files as found, before anything could write them.
-  if (!_snapshot.take(UserFileSnapshot::player_files())) {
-    _refused = true;
-    return false;
-  }
-  _player_dir = eng::fs::user_dir();
-  std::string templ = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-  if (mkdtemp(templ.data())) _path = templ;
-  if (_path.empty()) {
-    eng::log_warning("%s: no folder of its own could be made; the player's files are restored at the end",
-                     owner.c_str());
-    return false;
-  }
-  std::error_code ec;
-  for (const std::string& name : carried) {
-    const std::filesystem::path from = std::filesystem::path(_player_dir) / name;
-    if (std::filesystem::exists(from, ec)) std::filesystem::copy_file(from, std::filesystem::path(_path) / name, ec);
-  }
-  eng::fs::set_user_dir(_path);
-  SaveSystem::reset_for_tests();  // drop any record read from the player's folder
-  NudgeManager::instance().reset_for_tests();
-  NudgeManager::instance().load();
-  return true;
-}
-
-ScratchUserFolder::Left ScratchUserFolder::leave() {
-  if (_left || !_snapshot.taken()) return Left::ALREADY;
-  _left = true;
-  NudgeManager::instance().dismiss_active();
-  if (!_path.empty()) {
-    SaveSystem::reset_for_tests();
-    NudgeManager::instance().reset_for_tests();
-    eng::fs::set_user_dir(_player_dir);
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-  }
-  if (_snapshot.restore()) return Left::RESTORED;
-  eng::log_warning("%s: could not put every player file back", _owner.c_str());
-  return Left::FAILED;
-}
-
-void PlayerFilesKeeper::restore() {
-  if (!_snapshot.taken()) return;
-  const bool ok = _snapshot.restore();
-  if (!_restored) {
-    if (ok)
-      eng::print_line("[%s] %s left as found", _owner.c_str(), _kept.c_str());
-    else
-      eng::log_warning("%s: could not put every player file back", _owner.c_str());
-  }
-  _restored = true;
-}
-
-void PlayerFilesKeeper::refuse(eng::SceneTree* tree) {
-  if (_finished) return;
-  _finished = true;
-  eng::print_line("[%s] not started: the player's files could not be kept aside, so nothing was played", _owner.c_str());
-  tree->quit(SaveGuards::NOT_KEPT_EXIT_CODE);
-}
-
-void PlayerFilesKeeper::finish(eng::SceneTree* tree, int code, const std::function<void()>& stop) {
-  if (_finished) return;
-  _finished = true;
-  stop();
-  restore();
-  eng::print_line("=== DONE ===");
-  tree->quit(code);
-}
 
 // ---------------------------------------------------------------- options
 
@@ -279,7 +172,7 @@ void HudPreview::_ready() {
     return;
   }
 
-  UIStyle::apply_all_scales(_opt.ui_scale);
+  add_new<UIStyleHolder>(_opt.ui_scale);
   get_tree()->get_viewport().set_size({canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});
   eng::global_rng().seed(_opt.seed);
   register_in_run_screens();
@@ -290,22 +183,16 @@ void HudPreview::_ready() {
   _start_wall = _wall();
   _started = true;
   eng::print_line("%s overlay=%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, _opt.overlay.empty() ? "none" : _opt.overlay.c_str(),
-                  UIStyle::UI_SCALE, canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT);
+                  UIStyle::ui_scale(), canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT);
 }
 
 void HudPreview::_build_world() {
-  ArenaBackdrops::install_scene_probe();
-  auto* arena = add_new<Arena>();
-  arena->set_name("Arena");
-  arena->set_presenter(std::make_unique<ArenaPresentation>());
-  arena->position = {0, 0};
-  auto* camera = add_new<eng::Camera2D>("Camera");
-  camera->position = Arena::ARENA_CENTER;
-  camera->make_current();
-  auto* gm = add_new<GameManager>();
-  gm->set_name("GameManager");
-  gm->bind(arena, camera);
-  gm->seed_rng(_opt.seed);
+  RunWorldOptions world_options;
+  world_options.rng_seed = _opt.seed;
+  const RunWorld world = assemble_run_world(*this, std::move(world_options));
+  Arena* arena = world.arena;
+  eng::Camera2D* camera = world.camera;
+  GameManager* gm = world.manager;
   gm->theme_changed.connect(
       [this](const std::string& id) {
         GameManager* g = _gm.get();
@@ -346,7 +233,7 @@ void HudPreview::_start_run() {
   CombatHUD* hud = _hud.get();
   link_hud_to_run(*hud, *gm);
   link_hud_controls(*hud, *gm);
-  gm->run_seed = static_cast<int64_t>(_opt.seed);
+  gm->set_run_seed(static_cast<int64_t>(_opt.seed));
   // The preview has no shop: the next wave follows at once, so the battle goes on.
   gm->shop_opened.connect(
       [this](int, const std::vector<ChipRef>&) {
@@ -355,8 +242,8 @@ void HudPreview::_start_run() {
           if (!g || _keeper.finished()) return;
           // A wiped squad that could still buy a recruit gets a recovery shop, and as nobody
           // is bought here its wave would be lost at once, over and over: start afresh.
-          if (g->shop_is_wipe_recovery && g->live_squad().empty()) {
-            eng::print_line("%s squad wiped at wave %d: the run starts again", TAG, g->current_wave);
+          if (g->shop_is_wipe_recovery() && g->live_squad().empty()) {
+            eng::print_line("%s squad wiped at wave %d: the run starts again", TAG, g->current_wave());
             _begin_run();
             return;
           }

@@ -54,7 +54,7 @@ void IRShopBot::run_shop(const std::vector<ChipRef>& offer) {
   const bool situational = _ir_chip_pass(offer);
   if (!situational) {
     const int cost = _gm->current_reroll_cost();
-    if (cost > 0 && cost <= _gm->gold) {
+    if (cost > 0 && cost <= _gm->gold()) {
       const std::vector<ChipRef> fresh = _gm->reroll_shop_offer();
       if (!fresh.empty()) _ir_chip_pass(fresh);
     }
@@ -80,8 +80,8 @@ std::string IRShopBot::_random_eligible_candidate() const {
 
 bool IRShopBot::_ir_add_unit_pass() {
   if (!_gm->has_room_for_new_recruit()) return false;
-  const int cost = GameManager::recruit_cost_for(_gm->current_wave);
-  if (cost <= 0 || _gm->gold < cost + RECRUIT_SURPLUS_GOLD) return false;
+  const int cost = GameManager::recruit_cost_for(_gm->current_wave());
+  if (cost <= 0 || _gm->gold() < cost + RECRUIT_SURPLUS_GOLD) return false;
 
   bool has_ranged = false, has_support = false;
   for (Unit* u : _living()) {
@@ -124,7 +124,7 @@ bool IRShopBot::_ir_chip_pass(const std::vector<ChipRef>& offer) {
   ChipRef best;
   double best_score = -std::numeric_limits<double>::infinity();
   for (const ChipRef& c : offer) {
-    if (!c || c->cost > _gm->gold) continue;
+    if (!c || c->cost > _gm->gold()) continue;
     const double s = chip_score(*c, !_squad_has_behavior(c->behavior));
     if (s > best_score) {
       best_score = s;

@@ -188,7 +188,7 @@ void IRSimulation::_ready() {
     // A child plays whole groups: its range counts groups of runs_per_tier entries.
     _queue_idx = std::min(queue_size, _child.first * runs_per_tier);
     _queue_end = std::min(queue_size, _child.end * runs_per_tier);
-    g->run_seed = _child.seed;
+    g->set_run_seed(_child.seed);
     _start_next_run();
     return;
   }
@@ -274,13 +274,13 @@ void IRSimulation::_abort_empty_loadout() {
 void IRSimulation::_on_shop_opened(int /*wave_finished*/, const std::vector<ChipRef>& offer) {
   if (_finished || !_run_open) return;
   GameManager* g = gm();
-  if (g->current_wave >= max_waves_cap) {
+  if (g->current_wave() >= max_waves_cap) {
     _finish_run(true);
     return;
   }
   // The offer is the engine's own list, which a reroll replaces: work on a copy.
   const std::vector<ChipRef> offered = offer;
-  _gold_at_shop_open = g->gold;
+  _gold_at_shop_open = g->gold();
   _bot->run_shop(offered);
   deferred([this] { _resume_from_shop(); });
 }
@@ -288,16 +288,16 @@ void IRSimulation::_on_shop_opened(int /*wave_finished*/, const std::vector<Chip
 void IRSimulation::_resume_from_shop() {
   if (_finished || !_run_open) return;
   GameManager* g = gm();
-  if (!g || g->phase != Phase::SHOP) return;
-  if (g->shop_is_wipe_recovery && sim::living(arena()->player_units).empty() &&
-      g->gold == _gold_at_shop_open) {
+  if (!g || g->phase() != Phase::SHOP) return;
+  if (g->shop_is_wipe_recovery() && sim::living(arena()->player_units).empty() &&
+      g->gold() == _gold_at_shop_open) {
     // Nobody was recruited and nothing was spent: the engine would replay the wave with no
     // unit and reopen this very shop forever. (A shop that paid a reroll bleeds gold, so its
     // loop ends by itself once a recruit is out of reach.)
     eng::print_line("%s Run %d/%d: wipe-recovery shop on W%d closed without a recruit or a "
                     "purchase (gold=%d, recruit costs %d) -- ending the run as wiped",
-                    TAG, _queue_idx + 1, static_cast<int>(_batch_queue.size()), g->current_wave,
-                    g->gold, GameManager::recruit_cost_for(g->current_wave));
+                    TAG, _queue_idx + 1, static_cast<int>(_batch_queue.size()), g->current_wave(),
+                    g->gold(), GameManager::recruit_cost_for(g->current_wave()));
     g->abandon_run();  // emits battle_ended, which ends the run here
     return;
   }
@@ -309,7 +309,7 @@ void IRSimulation::_process(double delta) {
   GameManager* g = gm();
   eng::print_line("%s Run %d/%d: W%d went on for more than %.0f game seconds -- ending the run "
                   "as wiped",
-                  TAG, _queue_idx + 1, static_cast<int>(_batch_queue.size()), g->current_wave,
+                  TAG, _queue_idx + 1, static_cast<int>(_batch_queue.size()), g->current_wave(),
                   _stall.limit());
   g->abandon_run();  // emits battle_ended, which ends the run here
 }
@@ -330,11 +330,11 @@ void IRSimulation::_finish_run(bool capped) {
   r.mode = e.mode;
   r.tier = e.tier;
   r.talent_mode = e.talent_mode;
-  r.final_wave = g->current_wave;
+  r.final_wave = g->current_wave();
   r.capped = capped;
-  r.gold_remaining = g->gold;
-  r.squad_size = static_cast<int>(g->player_loadout.size());
-  r.player_seconds = capped ? g->run_seconds_total() : g->last_run_seconds;
+  r.gold_remaining = g->gold();
+  r.squad_size = static_cast<int>(g->player_loadout().size());
+  r.player_seconds = capped ? g->run_seconds_total() : g->last_run_seconds();
   _results.push_back(r);
 
   const std::string status = capped ? eng::strprintf("CAPPED (still alive) at W%d", r.final_wave)

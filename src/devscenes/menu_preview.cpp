@@ -13,9 +13,9 @@
 #include "data/save_data.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
-#include "devscenes/preview_common.h"
 #include "devscenes/sim_common.h"
 #include "devscenes/ui_gallery.h"
+#include "devsupport/preview_common.h"
 #include "engine/core/app.h"
 #include "engine/ui/button.h"
 #include "engine/render/canvas_layer.h"
@@ -30,6 +30,7 @@
 #include "engine/render/viewport.h"
 #include "ui/menus/main_menu_panel.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 
 namespace fs = std::filesystem;
 
@@ -268,11 +269,11 @@ void MenuPreview::_ready() {
   DevFlags::parse(args);
   SaveSystem::start();
 
-  UIStyle::apply_all_scales(_options.ui_scale);
-  const eng::Vec2 canvas = canvas_for_scale(UIStyle::UI_SCALE);
+  add_new<UIStyleHolder>(_options.ui_scale);
+  const eng::Vec2 canvas = canvas_for_scale(UIStyle::ui_scale());
   get_tree()->get_viewport().set_size({preview::canvas_width_or(_options.canvas_width, canvas.x), canvas.y});
   if (auto theme = UIStyle::shared_theme()) get_tree()->get_gui().set_default_theme(theme);
-  eng::print_line("%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, UIStyle::UI_SCALE,
+  eng::print_line("%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, UIStyle::ui_scale(),
                   get_tree()->get_viewport().get_size().x, get_tree()->get_viewport().get_size().y);
 
   auto* layer = add_new<eng::CanvasLayer>("UI");

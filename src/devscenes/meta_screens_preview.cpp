@@ -24,6 +24,7 @@
 #include "ui/meta/story_screen.h"
 #include "ui/meta/talent_panel.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 
 namespace fs = std::filesystem;
 
@@ -169,13 +170,13 @@ void MetaScreensPreview::_ready() {
   }
   AudioDirector::install(get_tree());
   SaveSystem::start();
-  UIStyle::apply_all_scales(_options.ui_scale);
-  get_tree()->get_viewport().set_size(meta_preview::canvas_for_scale(UIStyle::UI_SCALE));
+  add_new<UIStyleHolder>(_options.ui_scale);
+  get_tree()->get_viewport().set_size(meta_preview::canvas_for_scale(UIStyle::ui_scale()));
   if (auto theme = UIStyle::shared_theme()) get_tree()->get_gui().set_default_theme(theme);
   auto* layer = add_new<eng::CanvasLayer>("UI");
   _screen = open_screen(layer, _options.screen, _options.story);
   eng::print_line("%s screen=%s sample=%s ui_scale=%.2f", TAG, _options.screen.c_str(), _options.sample.c_str(),
-                  UIStyle::UI_SCALE);
+                  UIStyle::ui_scale());
   if (auto* story = dynamic_cast<StoryScreen*>(_screen)) {
     story->continue_requested.connect([] { eng::print_line("%s signal continue_requested", TAG); }, this);
     story->skip_all_requested.connect([] { eng::print_line("%s signal skip_all_requested", TAG); }, this);

@@ -163,7 +163,7 @@ void MonoBuildSweep::_ready() {
   }
   hold_saves();
   bind_manager();
-  if (_child.active) gm()->run_seed = _child.seed;
+  if (_child.active) gm()->set_run_seed(_child.seed);
   _player_tutorial_complete = SaveSystem::ensure_meta()->tutorial_complete;
 
   GameManager* g = gm();
@@ -222,7 +222,7 @@ void MonoBuildSweep::_process(double delta) {
   eng::print_line("%s %s rep %d: W%d has not ended after %.0f s of game time -- giving the run "
                   "up as a loss",
                   TAG, _current_build ? _current_build->name.c_str() : "?", _rep_idx + 1,
-                  gm()->current_wave, _stall.elapsed());
+                  gm()->current_wave(), _stall.elapsed());
   gm()->abandon_run();
   if (_run_active) _on_battle_ended(false);  // the engine refused to end it
 }
@@ -276,7 +276,7 @@ void MonoBuildSweep::_process_chapter_gate(int wave_finished) {
 void MonoBuildSweep::_auto_buy_random(const std::vector<ChipRef>& offer) {
   GameManager* g = gm();
   for (const ChipRef& c : offer) {
-    if (!c || c->cost > g->gold) continue;
+    if (!c || c->cost > g->gold()) continue;
     for (Unit* u : sim::living(arena()->player_units)) {
       if (u->player_chip_count() >= Unit::MAX_PLAYER_CHIPS) continue;
       if (g->spend_gold(c->cost)) u->add_player_chip(c);
@@ -292,7 +292,7 @@ void MonoBuildSweep::_heal_most_damaged() {
 
 void MonoBuildSweep::_resume() {
   GameManager* g = gm();
-  if (g && g->phase == Phase::SHOP) g->resume_after_shop();
+  if (g && g->phase() == Phase::SHOP) g->resume_after_shop();
 }
 
 void MonoBuildSweep::_on_battle_ended(bool victory) {
@@ -303,7 +303,7 @@ void MonoBuildSweep::_on_battle_ended(bool victory) {
   const std::vector<Unit*> alive = sim::living(arena()->player_units);
   double hp = 0.0;
   for (Unit* u : alive) hp += u->hp;
-  MonoRunResult r{_current_build->name, _rep_idx + 1, victory, gm()->current_wave};
+  MonoRunResult r{_current_build->name, _rep_idx + 1, victory, gm()->current_wave()};
   _results.push_back(r);
   eng::print_line("%s %s rep %d: %s | surv=%d hp=%.0f", TAG, r.build.c_str(), r.rep,
                   eng::strprintf("%s W%d", victory ? "WIN" : "LOSS", r.final_wave).c_str(),

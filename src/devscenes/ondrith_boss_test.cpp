@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/main_scene.h"
+#include "app/main_test_access.h"
 #include "combat/unit.h"
 #include "data/chip_library.h"
 #include "data/run_config.h"
@@ -36,11 +37,11 @@ OndrithBossTest::OndrithBossTest() : eng::Node("OndrithBossTest") {
   }
   auto main = std::make_unique<Main>();
   main->set_name("Main");
-  main->_play_in_dev_folder = true;
-  add_child(std::move(main));
+  MainTestAccess::play_in_dev_folder(main.get());
+  _main = add_child(std::move(main));
 }
 
-Main* OndrithBossTest::main_scene() const { return dynamic_cast<Main*>(get_node("Main")); }
+Main* OndrithBossTest::main_scene() const { return _main.get(); }
 
 ChipRef OndrithBossTest::_find_chip_by_behavior(Behavior behavior) {
   for (const ChipRef& c : ChipLibrary::all())
@@ -66,9 +67,9 @@ void OndrithBossTest::_ready() {
     return;
   }
   Main* m = main_scene();
-  if (_no_dev_folder || !m || m->_dev_session_dir.empty()) {
+  if (_no_dev_folder || !m || MainTestAccess::dev_session_dir(m).empty()) {
     eng::log_warning("OndrithBossTest: cannot play in a developer folder inside %s; no run started",
-                     m ? m->_player_user_dir.c_str() : eng::fs::user_dir().c_str());
+                     m ? MainTestAccess::player_user_dir(m).c_str() : eng::fs::user_dir().c_str());
     tree->quit(1);
     return;
   }
@@ -76,21 +77,20 @@ void OndrithBossTest::_ready() {
   RunConfigRef config = RunConfig::campaign();
   config->start_wave = START_WAVE;
   config->show_story = false;
-  m->_pending_config = config;
-  m->_pending_slot_index = SLOT_INDEX;
-  if (m->_main_menu) m->_main_menu->hide();
-  if (StoryScreen* story = m->_story_screen.get()) story->hide();
+  MainTestAccess::set_pending_run(m, config, SLOT_INDEX);
+  if (MainMenuPanel* menu = MainTestAccess::main_menu(m)) menu->hide();
+  if (StoryScreen* story = MainTestAccess::story_screen(m)) story->hide();
 
-  m->manager->wave_started.connect(this, &OndrithBossTest::_on_wave_started, "_on_wave_started");
+  MainTestAccess::manager(m)->wave_started.connect(this, &OndrithBossTest::_on_wave_started, "_on_wave_started");
   eng::print_line("%s campaign from wave %d in run slot %d of %s (the player's files in %s are not written)", TAG,
-                  START_WAVE, SLOT_INDEX, m->_dev_session_dir.c_str(), m->_player_user_dir.c_str());
-  m->_on_start_requested(_build_loadout());
+                  START_WAVE, SLOT_INDEX, MainTestAccess::dev_session_dir(m).c_str(), MainTestAccess::player_user_dir(m).c_str());
+  MainTestAccess::start_from_setup(m, _build_loadout());
 }
 
 void OndrithBossTest::_on_wave_started(int wave, int total) {
   Main* m = main_scene();
   if (!m) return;
-  std::vector<Unit*> squad = m->manager->live_squad();
+  std::vector<Unit*> squad = MainTestAccess::manager(m)->live_squad();
   std::sort(squad.begin(), squad.end(), [](const Unit* a, const Unit* b) { return a->loadout_slot < b->loadout_slot; });
   eng::print_line("%s wave %d of %d started with %d units", TAG, wave, total, static_cast<int>(squad.size()));
   for (const Unit* u : squad) {

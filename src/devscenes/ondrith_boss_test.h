@@ -48,4 +48,5 @@ class OndrithBossTest : public eng::Node {
 
   bool _help = false;
   bool _no_dev_folder = false;
+  eng::Handle<Main> _main;
 };

@@ -8,8 +8,10 @@
 #include "data/chip_library.h"
 #include "data/meta_unlock_library.h"
 #include "data/unit_catalog.h"
-#include "devscenes/preview_common.h"
+#include "devscenes/preview_data.h"
+#include "devscenes/scene_registry.h"
 #include "devscenes/sim_common.h"
+#include "devsupport/preview_common.h"
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/platform/os.h"
@@ -24,6 +26,7 @@
 #include "ui/in_run/shop/shop_unit_card.h"
 #include "ui/in_run/unlock_toast.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 
 namespace {
 
@@ -105,7 +108,7 @@ class WaveStatsPanelPreview : public preview::PreviewScene {
 
  protected:
   void start() override {
-    UIStyle::apply_all_scales(UIStyle::auto_detect_scale());
+    add_new<UIStyleHolder>(UIStyle::auto_detect_scale());
     register_end_screens();
     WaveStatsPanel* p = add_child(WaveStatsPanel::create());
     p->done.connect([this] { _present_current(); }, this);
@@ -126,7 +129,7 @@ class WaveStatsPanelPreview : public preview::PreviewScene {
     WaveStatsPanel* p = _panel.get();
     if (!p) return;
     set_hint(fmt("[mode=%d %s]  ui_scale=%.2f  ·  1=small  2=stress  3=stress+defeat", _mode,
-                 _defeat ? "DEFEAT" : "CLEARED", UIStyle::UI_SCALE) +
+                 _defeat ? "DEFEAT" : "CLEARED", UIStyle::ui_scale()) +
              "  ·  R=re-present  ·  ESC=quit");
     p->present(build_snapshot(_mode), _defeat, build_run_snapshot(_mode));
     presented();

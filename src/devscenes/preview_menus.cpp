@@ -12,8 +12,9 @@
 #include "data/meta_unlock_library.h"
 #include "data/unit_catalog.h"
 #include "data/save_guards.h"
-#include "devscenes/hud_preview.h"
-#include "devscenes/preview_common.h"
+#include "devscenes/scene_registry.h"
+#include "devsupport/preview_common.h"
+#include "devsupport/user_folder_guards.h"
 #include "engine/core/app.h"
 #include "engine/ui/container.h"
 #include "engine/core/input.h"
@@ -28,6 +29,7 @@
 #include "ui/setup/setup_screens.h"
 #include "ui/setup/squad_selection.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 #include "ui/widgets/recruit_overlay.h"
 #include "ui/widgets/widget_scenes.h"
 
@@ -72,11 +74,11 @@ class RecordsScreenPreview : public preview::PreviewScene {
  protected:
   void start() override {
     // The page reads the stored record on start; whatever that creates is put back.
-    if (!_snapshot.take(UserFileSnapshot::player_files())) {
+    if (!_snapshot.take(UserFileSnapshot::player_files(), "RecordsScreenPreview")) {
       finish(SaveGuards::NOT_KEPT_EXIT_CODE);
       return;
     }
-    UIStyle::apply_all_scales(UIStyle::auto_detect_scale());
+    add_new<UIStyleHolder>(UIStyle::auto_detect_scale());
     register_menu_scenes();
     auto* bg = add_new<eng::ColorRect>("Backdrop", eng::Color(0.05f, 0.05f, 0.07f));
     bg->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
@@ -123,12 +125,12 @@ class RecruitCrashTest : public preview::PreviewScene {
 
  protected:
   void start() override {
-    if (!_snapshot.take(UserFileSnapshot::player_files())) {
+    if (!_snapshot.take(UserFileSnapshot::player_files(), "RecruitCrashTest")) {
       finish(SaveGuards::NOT_KEPT_EXIT_CODE);
       return;
     }
     // Phone layouts, unscaled sizes.
-    UIStyle::UI_SCALE = 1.4;
+    add_new<UIStyleHolder>(UIStyle::make_phone_layout_unscaled());
     register_widget_scenes();
     auto m = std::make_shared<MetaProgress>();
     for (const UnlockDef& d : UnlockLibrary::all()) m->grant_unlock(d.id);

@@ -8,8 +8,9 @@
 #include "data/meta_progress.h"
 #include "data/story_library.h"
 #include "data/save_guards.h"
-#include "devscenes/hud_preview.h"
-#include "devscenes/preview_common.h"
+#include "devscenes/scene_registry.h"
+#include "devsupport/preview_common.h"
+#include "devsupport/user_folder_guards.h"
 #include "engine/core/app.h"
 #include "engine/core/input.h"
 #include "engine/ui/label.h"
@@ -21,6 +22,7 @@
 #include "ui/meta/story_screen.h"
 #include "ui/meta/talent_panel.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ class MetaScreenShots : public preview::PreviewScene {
  protected:
   template <class Panel>
   Panel* open_full_size() {
-    if (!_snapshot.take(UserFileSnapshot::player_files())) {
+    if (!_snapshot.take(UserFileSnapshot::player_files(), "MetaScreenShots")) {
       finish(SaveGuards::NOT_KEPT_EXIT_CODE);
       return nullptr;
     }
@@ -107,7 +109,7 @@ class IRSetupPanelBadgeScreenshotSim : public MetaScreenShots {
     IRSetupPanel* p = _panel.get();
     if (!p) return;
     ++_frame;
-    auto* scroll = dynamic_cast<eng::ScrollContainer*>(p->find_child("Scroll", true));
+    eng::ScrollContainer* scroll = p->tier_scroll();
     if (_frame == 1) {
       p->refresh();
       // A copy: the record the save service shares stays as stored.
@@ -190,11 +192,11 @@ class StoryScreenPreview : public preview::PreviewScene {
 
  protected:
   void start() override {
-    if (!_snapshot.take(UserFileSnapshot::player_files())) {
+    if (!_snapshot.take(UserFileSnapshot::player_files(), "StoryScreenPreview")) {
       finish(SaveGuards::NOT_KEPT_EXIT_CODE);
       return;
     }
-    UIStyle::apply_all_scales(UIStyle::auto_detect_scale());
+    add_new<UIStyleHolder>(UIStyle::auto_detect_scale());
     AudioDirector::install(get_tree());  // the screen's buttons click as in the main scene
     StoryScreen* s = add_new<StoryScreen>();
     s->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
@@ -231,7 +233,7 @@ class StoryScreenPreview : public preview::PreviewScene {
     if (!s) return;
     const std::string& key = KEYS[_index];
     set_hint(fmt("[%d/%d] %s  ui_scale=%.2f  ·  ←/→ switch  ·  SPACE replay  ·  ESC quit", static_cast<int>(_index) + 1,
-                 static_cast<int>(KEYS.size()), key.c_str(), UIStyle::UI_SCALE));
+                 static_cast<int>(KEYS.size()), key.c_str(), UIStyle::ui_scale()));
     s->present(StoryLibrary::get_entry(key));
     presented();
   }

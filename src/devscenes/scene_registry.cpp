@@ -5,7 +5,6 @@
 #include "devscenes/hud_preview.h"
 #include "devscenes/menu_preview.h"
 #include "devscenes/meta_screens_preview.h"
-#include "devscenes/preview_common.h"
 #include "devscenes/setup_preview.h"
 #include "devscenes/shop_preview.h"
 #include "devscenes/trailer_director.h"

@@ -10,3 +10,7 @@ void register_verify_scenes();  // verify_scenes.cpp
 void register_chaos_verify_scenes();  // chaos_verify_registry.cpp
 void register_chaos_sim_scenes();  // chaos_sim_registry.cpp
 void register_dev_tools();      // dev_tool_scenes.cpp
+void register_preview_scenes();  // preview_in_run.cpp
+void register_check_sims();      // style_check_sims.cpp
+void register_menu_check_scenes();  // preview_menus.cpp
+void register_meta_check_scenes();  // preview_meta_screens.cpp

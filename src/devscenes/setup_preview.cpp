@@ -8,8 +8,9 @@
 #include "data/meta_progress.h"
 #include "data/save_guards.h"
 #include "data/save_system.h"
-#include "devscenes/preview_common.h"
+#include "devscenes/hud_preview.h"
 #include "devscenes/sim_common.h"
+#include "devsupport/preview_common.h"
 #include "engine/core/app.h"
 #include "engine/render/canvas_layer.h"
 #include "engine/platform/fs.h"
@@ -25,6 +26,7 @@
 #include "ui/setup/rune_selection.h"
 #include "ui/setup/setup_ui.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 #include "ui/widgets/chip_widgets.h"
 #include "ui/widgets/unit_card.h"
 
@@ -138,7 +140,7 @@ void SetupPreview::_ready() {
     get_tree()->quit(SaveGuards::NOT_KEPT_EXIT_CODE);
     return;
   }
-  UIStyle::apply_all_scales(_opt.ui_scale);
+  add_new<UIStyleHolder>(_opt.ui_scale);
   get_tree()->get_viewport().set_size({HudPreview::canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT});
   eng::global_rng().seed(SEED);
 
@@ -170,13 +172,13 @@ void SetupPreview::_ready() {
   _stage();
   setup->show();
   _start_wall = _wall();
-  eng::print_line("%s step=%s ui_scale=%.2f canvas=%.0fx%.0f folder=%s", TAG, _opt.step.c_str(), UIStyle::UI_SCALE,
+  eng::print_line("%s step=%s ui_scale=%.2f canvas=%.0fx%.0f folder=%s", TAG, _opt.step.c_str(), UIStyle::ui_scale(),
                   HudPreview::canvas_width(_opt.ui_scale), eng::Viewport::DESIGN_HEIGHT, _folder.path().c_str());
 }
 
 void SetupPreview::_stage() {
   SetupUI* setup = _setup.get();
-  setup->_suppress_nudges = !_opt.hints;
+  setup->set_hints_suppressed(!_opt.hints);
   setup->reset_squad();
   if (_opt.fresh) {
     setup->set_tutorial_constraints(5, 3);

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "data/loadout.h"
-#include "devscenes/hud_preview.h"
+#include "devsupport/user_folder_guards.h"
 #include "engine/core/node.h"
 #include "engine/core/object.h"
 #include "ui/setup/setup_ui.h"

@@ -4,16 +4,15 @@
 #include <cmath>
 
 #include "arena/arena.h"
-#include "arena/arena_backdrops.h"
-#include "arena/arena_presentation.h"
 #include "audio/audio_director.h"
 #include "combat/unit.h"
 #include "data/arena_themes.h"
 #include "data/chip_library.h"
 #include "data/run_config.h"
 #include "data/save_system.h"
-#include "devscenes/preview_common.h"
+#include "devscenes/hud_preview.h"
 #include "devscenes/sim_common.h"
+#include "devsupport/preview_common.h"
 #include "engine/core/app.h"
 #include "engine/core/camera.h"
 #include "engine/render/canvas_layer.h"
@@ -24,10 +23,12 @@
 #include "engine/core/scene_tree.h"
 #include "engine/render/viewport.h"
 #include "run/game_manager.h"
+#include "run/run_world.h"
 #include "ui/guided_tour_manager.h"
 #include "ui/in_run/shop/chip_shop_panel.h"
 #include "ui/nudge_manager.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ void ShopPreview::_ready() {
     return;
   }
 
-  UIStyle::apply_all_scales(_opt.ui_scale);
+  add_new<UIStyleHolder>(_opt.ui_scale);
   get_tree()->get_viewport().set_size(
       {preview::canvas_width_or(_opt.canvas_width, HudPreview::canvas_width(_opt.ui_scale)), eng::Viewport::DESIGN_HEIGHT});
   eng::global_rng().seed(_opt.seed);
@@ -181,23 +182,18 @@ void ShopPreview::_ready() {
   _start_run();
   _started = true;
   eng::print_line("%s mode=%s wave=%d gold=%d tour=%s ui_scale=%.2f", TAG, _opt.mode.c_str(), _opt.wave, _opt.gold,
-                  _opt.tour ? "on" : "off", UIStyle::UI_SCALE);
+                  _opt.tour ? "on" : "off", UIStyle::ui_scale());
   if (_opt.canvas_width > 0.0) eng::print_line("%s canvas=%.0fx%.0f", TAG, _opt.canvas_width, eng::Viewport::DESIGN_HEIGHT);
 }
 
 void ShopPreview::_build() {
-  ArenaBackdrops::install_scene_probe();
   AudioDirector::install(get_tree());
-  auto* arena = add_new<Arena>();
-  arena->set_name("Arena");
-  arena->set_presenter(std::make_unique<ArenaPresentation>());
-  auto* camera = add_new<eng::Camera2D>("Camera");
-  camera->position = Arena::ARENA_CENTER;
-  camera->make_current();
-  auto* gm = add_new<GameManager>();
-  gm->set_name("GameManager");
-  gm->bind(arena, camera);
-  gm->seed_rng(_opt.seed);
+  RunWorldOptions world_options;
+  world_options.rng_seed = _opt.seed;
+  const RunWorld world = assemble_run_world(*this, std::move(world_options));
+  Arena* arena = world.arena;
+  eng::Camera2D* camera = world.camera;
+  GameManager* gm = world.manager;
   gm->theme_changed.connect(
       [this](const std::string& id) {
         GameManager* g = _gm.get();
@@ -242,7 +238,7 @@ void ShopPreview::_start_run() {
   }
   cfg->start_wave = _opt.wave;
   if (_opt.wave > 11) cfg->start_evo_branch = "tank";
-  gm->run_seed = static_cast<int64_t>(_opt.seed);
+  gm->set_run_seed(static_cast<int64_t>(_opt.seed));
   gm->start_run(cfg, preview_squad(), SLOT_INDEX);
   get_tree()->time_scale = FIGHT_TIME_SCALE;
 }
@@ -273,11 +269,11 @@ void ShopPreview::_on_shop_opened(int wave, const std::vector<ChipRef>&) {
   std::vector<Unit*> squad = gm->live_squad();
   const double hurt[] = {1.0, 0.55, 1.0, 0.3, 1.0};
   for (size_t i = 0; i < squad.size() && i < std::size(hurt); ++i) squad[i]->hp = squad[i]->max_hp * hurt[i];
-  gm->add_gold(_opt.gold - gm->gold);
-  shop->present(wave, gm->current_shop_offer(), squad, gm->shop_is_wipe_recovery);
+  gm->add_gold(_opt.gold - gm->gold());
+  shop->present(wave, gm->current_shop_offer(), squad, gm->shop_is_wipe_recovery());
   _presented = true;
   _present_wall = _wall();
-  eng::print_line("%s shop of wave %d open after %.1f s: gold=%d offer=%d heroes=%d", TAG, wave, _present_wall, gm->gold,
+  eng::print_line("%s shop of wave %d open after %.1f s: gold=%d offer=%d heroes=%d", TAG, wave, _present_wall, gm->gold(),
                   static_cast<int>(gm->current_shop_offer().size()), static_cast<int>(squad.size()));
 }
 
@@ -285,8 +281,8 @@ void ShopPreview::_process(double) {
   if (!_started || _keeper.finished()) return;
   GameManager* gm = _gm.get();
   if (!_presented) {
-    if (gm && gm->phase == GameManager::Phase::BATTLE) _drive_fight();
-    if (gm && gm->phase == GameManager::Phase::RESULT) {
+    if (gm && gm->phase() == GameManager::Phase::BATTLE) _drive_fight();
+    if (gm && gm->phase() == GameManager::Phase::RESULT) {
       eng::log_warning("ShopPreview: the run ended before its shop opened");
       _finish(1);
     }

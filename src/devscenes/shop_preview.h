@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "data/chip.h"
-#include "devscenes/hud_preview.h"
+#include "devsupport/user_folder_guards.h"
 #include "engine/core/node.h"
 #include "engine/core/object.h"
 

@@ -15,6 +15,7 @@
 #include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
+#include "devsupport/preview_common.h"
 #include "engine/core/camera.h"
 #include "engine/platform/fs.h"
 #include "engine/core/log.h"
@@ -26,9 +27,7 @@ namespace sim {
 // ---- Options ----
 
 std::optional<std::string> option_value(const std::string& arg, const char* prefix) {
-  const std::string p(prefix);
-  if (arg.size() < p.size() || arg.compare(0, p.size(), p) != 0) return std::nullopt;
-  return arg.substr(p.size());
+  return preview::option_value(arg, prefix);
 }
 
 int64_t to_int_lenient(const std::string& text) {
@@ -314,7 +313,7 @@ Unit* most_hurt_below(Arena* a, double below) {
 void heal_most_hurt(GameManager* g, Arena* a, double below, int rounds) {
   for (int round = 0; round < rounds && g->heals_remaining() > 0; ++round) {
     Unit* pick = most_hurt_below(a, below);
-    if (!pick || g->heal_cost_for(pick) > g->gold) return;
+    if (!pick || g->heal_cost_for(pick) > g->gold()) return;
     if (!g->buy_heal(pick)) return;
   }
 }
@@ -327,7 +326,7 @@ void buy_cheapest_upgrades(GameManager* g, Arena* a, int rounds) {
       for (const ChipRef& c : u->get_player_chips()) {
         if (!c || !c->can_upgrade()) continue;
         const int cost = c->next_upgrade_cost();
-        if (cost < 0 || cost > g->gold) continue;
+        if (cost < 0 || cost > g->gold()) continue;
         if (cost < pick_cost) {
           pick_cost = cost;
           pick = c;
@@ -401,79 +400,6 @@ void FileGuard::restore_meta() {
     eng::log_warning("%s Meta restore failed (err=%d) -- restore it by hand: copy %s over %s",
                      _tag.c_str(), err, _backup_path.c_str(), _target_path.c_str());
   }
-}
-
-bool FileGuard::backup_slot(const std::string& label) {
-  _recover_first();
-  // An empty slot is recorded too: the save the batch leaves in it is removed afterwards.
-  if (!_copy_aside(true)) {
-    eng::log_warning("%s Backing up %s failed (err=%d) -- the %s does not start, so that save is "
-                     "left as it is",
-                     _tag.c_str(), label.c_str(), errno, _what.c_str());
-    return false;
-  }
-  if (_had_file)
-    eng::print_line("%s %s held a save -- kept aside in %s, put back once the %s finishes",
-                    _tag.c_str(), label.c_str(), _backup_path.c_str(), _what.c_str());
-  return true;
-}
-
-void FileGuard::restore_slot(const std::string& label) {
-  SaveSystem::release_writes();
-  if (!_has_backup) return;
-  int err = 0;
-  if (_copy_back(err)) {
-    if (_had_file) eng::print_line("%s Put your save back into %s", _tag.c_str(), label.c_str());
-    _has_backup = false;
-  } else if (_had_file) {
-    eng::log_warning("%s Restoring %s failed (err=%d) -- restore it by hand: copy %s over %s",
-                     _tag.c_str(), label.c_str(), err, _backup_path.c_str(), _target_path.c_str());
-  } else {
-    eng::log_warning("%s Could not remove the save this %s left in %s (%s)", _tag.c_str(),
-                     _what.c_str(), label.c_str(), _target_path.c_str());
-  }
-}
-
-bool CampaignSaveGuard::backup(const std::string& tag, int slot_index,
-                               const std::string& meta_backup_name,
-                               const std::string& slot_backup_name, const std::string& what) {
-  _meta = std::make_unique<FileGuard>(tag, SaveSystem::_meta_path(),
-                                      eng::fs::user_path(meta_backup_name), what);
-  if (!_meta->backup_meta()) return false;
-  _slot = std::make_unique<FileGuard>(tag, SaveSystem::slot_path("campaign", slot_index),
-                                      eng::fs::user_path(slot_backup_name), what);
-  _slot_label = eng::strprintf("Campaign slot %d", slot_index);
-  if (_slot->backup_slot(_slot_label)) return true;
-  _meta->restore_meta();
-  return false;
-}
-
-void CampaignSaveGuard::restore() {
-  if (_meta) _meta->restore_meta();
-  if (_slot) _slot->restore_slot(_slot_label);
-}
-
-bool SlotGuards::backup(const std::string& tag, const std::vector<std::string>& modes,
-                        int slot_index, const std::string& backup_stem, const std::string& what) {
-  _guards.clear();
-  for (const std::string& mode : modes) {
-    const std::string backup =
-        eng::strprintf("%s_%s_slot%d_backup.json", backup_stem.c_str(), mode.c_str(), slot_index);
-    auto guard = std::make_unique<FileGuard>(tag, SaveSystem::slot_path(mode, slot_index),
-                                             eng::fs::user_path(backup), what);
-    std::string label = eng::strprintf("The %s slot %d", mode.c_str(), slot_index);
-    if (!guard->backup_slot(label)) {
-      restore();
-      _guards.clear();
-      return false;
-    }
-    _guards.emplace_back(std::move(guard), std::move(label));
-  }
-  return true;
-}
-
-void SlotGuards::restore() {
-  for (auto& [guard, label] : _guards) guard->restore_slot(label);
 }
 
 std::unique_ptr<FileGuard> guard_meta(const std::string& tag, const std::string& backup_name,

@@ -122,10 +122,6 @@ class FileGuard {
   bool backup_meta();
   // Held saves are written out first, so the backup put back has the last word.
   void restore_meta();
-  // Run-slot wording. An empty slot is guarded silently: the save the batch leaves there is
-  // removed on restore, so the player's slot list is as it was. False, as backup_meta.
-  bool backup_slot(const std::string& label);
-  void restore_slot(const std::string& label);
 
   bool has_backup() const { return _has_backup; }
   const std::string& backup_path() const { return _backup_path; }
@@ -142,35 +138,6 @@ class FileGuard {
   std::string _what;
   bool _has_backup = false;
   bool _had_file = false;
-};
-
-// The run slot a batch plays in, in each save mode it plays (backups named
-// "<stem>_<mode>_slot<N>_backup.json"), guarded like a campaign batch's slot.
-class SlotGuards {
- public:
-  // False when any slot could not be kept aside; those already kept are put back.
-  bool backup(const std::string& tag, const std::vector<std::string>& modes, int slot_index,
-              const std::string& backup_stem, const std::string& what);
-  void restore();
-
- private:
-  std::vector<std::pair<std::unique_ptr<FileGuard>, std::string>> _guards;
-};
-
-// The meta file and one campaign run slot, copied aside together by a batch that plays campaign
-// runs. restore puts back what backup copied, and does nothing before it.
-class CampaignSaveGuard {
- public:
-  // False when either file could not be kept aside; the other is put back first.
-  bool backup(const std::string& tag, int slot_index, const std::string& meta_backup_name,
-              const std::string& slot_backup_name, const std::string& what);
-  void restore();
-  bool meta_backed_up() const { return _meta && _meta->has_backup(); }
-
- private:
-  std::unique_ptr<FileGuard> _meta;
-  std::unique_ptr<FileGuard> _slot;
-  std::string _slot_label;
 };
 
 // The meta file's guard for a batch, its copy taken now; null when the copy could not be kept

@@ -7,8 +7,9 @@
 #include <sstream>
 
 #include "data/save_guards.h"
-#include "devscenes/hud_preview.h"
-#include "devscenes/preview_common.h"
+#include "devscenes/scene_registry.h"
+#include "devsupport/preview_common.h"
+#include "devsupport/user_folder_guards.h"
 #include "engine/core/app.h"
 #include "engine/ui/button.h"
 #include "engine/ui/container.h"
@@ -43,28 +44,76 @@ class UIStyleScaleGuardVerifySim : public preview::PreviewScene {
   static constexpr const char* TAG = "[UIStyleScaleGuardVerify]";
   UIStyleScaleGuardVerifySim()
       : PreviewScene("UIStyleScaleGuardVerifySim",
-                     "UIStyleScaleGuardVerifySim: applies the UI scale 1.4 twice and checks that the second\n"
-                     "application changes nothing.\nUsage: riftsquad --headless --scene=UIStyleScaleGuardVerifySim",
+                     "UIStyleScaleGuardVerifySim: makes the style at the UI scale 1.4 twice and checks that both\n"
+                     "are the same (nothing compounds) and that the desktop style and the loaded records stay as\n"
+                     "they were.\nUsage: riftsquad --headless --scene=UIStyleScaleGuardVerifySim",
                      false) {}
 
  protected:
   void start() override {
-    eng::print_line("%s base SIZE_MENU_CARD=%s FONT_UNIT_NAME=%d UI_SCALE=%.2f", TAG,
-                    vec2(UIStyle::SIZE_MENU_CARD).c_str(), UIStyle::FONT_UNIT_NAME, UIStyle::UI_SCALE);
-    UIStyle::apply_all_scales(1.4);
-    const eng::Vec2 card1 = UIStyle::SIZE_MENU_CARD;
-    const int font1 = UIStyle::FONT_UNIT_NAME;
-    eng::print_line("%s after 1st apply_scale(1.4): SIZE_MENU_CARD=%s FONT_UNIT_NAME=%d UI_SCALE=%.2f (expect base*1.4)",
-                    TAG, vec2(card1).c_str(), font1, UIStyle::UI_SCALE);
-    UIStyle::apply_all_scales(1.4);
-    eng::print_line(
-        "%s after 2nd apply_scale(1.4): SIZE_MENU_CARD=%s FONT_UNIT_NAME=%d (expect UNCHANGED from 1st call, NOT "
-        "squared to base*1.96)",
-        TAG, vec2(UIStyle::SIZE_MENU_CARD).c_str(), UIStyle::FONT_UNIT_NAME);
-    const bool pass = UIStyle::SIZE_MENU_CARD == card1 && UIStyle::FONT_UNIT_NAME == font1;
+    const UIStyle& desktop = UIStyle::current();
+    eng::print_line("%s %s", TAG, describe("desktop", desktop).c_str());
+    const UIStyle first = UIStyle::make(1.4);
+    eng::print_line("%s %s (expect base*1.4)", TAG, describe("1st make(1.4)", first).c_str());
+    const UIStyle second = UIStyle::make(1.4);
+    eng::print_line("%s %s (expect the SAME as the 1st, NOT squared to base*1.96)", TAG,
+                    describe("2nd make(1.4)", second).c_str());
+    eng::print_line("%s %s (expect the base: the records are left as loaded)", TAG,
+                    describe("desktop after both", UIStyle::current()).c_str());
+    const UIStyle desktop_again = UIStyle::make(UIStyle::DESKTOP_SCALE);
+    const bool pass = same(first, second) && same(desktop, desktop_again) && &UIStyle::current() == &desktop &&
+                      first.SIZE_MENU_CARD == desktop.SIZE_MENU_CARD * 1.4;
     eng::print_line("%s PASS=%s", TAG, pass ? "true" : "false");
     eng::print_line("%s === DONE ===", TAG);
     finish(0);
+  }
+
+ private:
+  static int title_size(const UIStyle& style) {
+    std::shared_ptr<eng::Theme> theme = style.theme();
+    return theme ? theme->get_font_size("font_size", "TitleLabel").value_or(-1) : -1;
+  }
+  static double row_left(const UIStyle& style) {
+    std::shared_ptr<eng::StyleBox> box = style.box("row_inset");
+    return box ? box->get_margin(eng::SIDE_LEFT) : -1.0;
+  }
+  static std::string describe(const char* what, const UIStyle& style) {
+    return fmt("%s: SIZE_MENU_CARD=%s FONT_UNIT_NAME=%d UI_SCALE=%.2f TitleLabel=%d row_inset left=%g", what,
+               vec2(style.SIZE_MENU_CARD).c_str(), style.FONT_UNIT_NAME, style.UI_SCALE, title_size(style),
+               row_left(style));
+  }
+  // Every metric, every tier variation's font size and every record's margins.
+  static bool same(const UIStyle& a, const UIStyle& b) {
+    const eng::Vec2 UIStyle::*sizes[] = {
+        &UIStyle::SIZE_UNIT_CARD,         &UIStyle::SIZE_UNIT_CARD_FULL, &UIStyle::SIZE_UNIT_PORTRAIT_HD,
+        &UIStyle::SIZE_UNIT_PORTRAIT_SPRITE, &UIStyle::SIZE_ROSTER_CARD, &UIStyle::SIZE_SHOP_SKIP_BTN,
+        &UIStyle::SIZE_CHIP_ICON_LIBRARY, &UIStyle::SIZE_CHIP_ICON_SLOT, &UIStyle::SIZE_CHIP_LIBRARY_CARD,
+        &UIStyle::SIZE_RUNE_CHIP,         &UIStyle::SIZE_MENU_CARD,      &UIStyle::SIZE_BACK_BTN};
+    const int UIStyle::*fonts[] = {
+        &UIStyle::FONT_UNIT_NAME,        &UIStyle::FONT_UNIT_FACTION,      &UIStyle::FONT_UNIT_SIG,
+        &UIStyle::FONT_UNIT_SLOTS_LABEL, &UIStyle::FONT_UNIT_STATS,        &UIStyle::FONT_SHOP_TITLE,
+        &UIStyle::FONT_SHOP_NEXT_WAVE_HINT, &UIStyle::FONT_SHOP_HINT,      &UIStyle::FONT_SHOP_SKIP_BTN,
+        &UIStyle::FONT_SHOP_CHIP_TOOLTIP, &UIStyle::FONT_SHOP_CHIP_LEVEL_BADGE, &UIStyle::FONT_CHIP_ICON_LIBRARY,
+        &UIStyle::FONT_CHIP_ICON_SLOT,   &UIStyle::FONT_STORY_TITLE,       &UIStyle::FONT_STORY_PARAGRAPH,
+        &UIStyle::FONT_STORY_CONTINUE,   &UIStyle::FONT_BOSS_INTRO_TITLE,  &UIStyle::FONT_BOSS_INTRO_BODY,
+        &UIStyle::FONT_BOSS_INTRO_CONTINUE};
+    if (a.UI_SCALE != b.UI_SCALE) return false;
+    for (auto m : sizes)
+      if (a.*m != b.*m) return false;
+    for (auto m : fonts)
+      if (a.*m != b.*m) return false;
+    std::shared_ptr<eng::Theme> ta = a.theme(), tb = b.theme();
+    if (!ta || !tb) return false;
+    for (const char* variation : UIStyle::_LABEL_TIER_VARIATIONS)
+      if (ta->get_font_size("font_size", variation) != tb->get_font_size("font_size", variation)) return false;
+    for (const std::string& file : eng::fs::asset_list_files(UIStyle::STYLEBOX_DIR)) {
+      const std::string name = std::filesystem::path(file).stem().string();
+      std::shared_ptr<eng::StyleBox> ba = a.box(name), bb = b.box(name);
+      if (!ba || !bb) return false;
+      for (eng::Side side : {eng::SIDE_LEFT, eng::SIDE_TOP, eng::SIDE_RIGHT, eng::SIDE_BOTTOM})
+        if (ba->get_margin(side) != bb->get_margin(side)) return false;
+    }
+    return true;
   }
 };
 
@@ -311,7 +360,7 @@ void add(const char* name, const char* description) {
 }  // namespace
 
 void register_check_sims() {
-  add<UIStyleScaleGuardVerifySim>("UIStyleScaleGuardVerifySim", "applies the UI scale twice; the second must not compound");
+  add<UIStyleScaleGuardVerifySim>("UIStyleScaleGuardVerifySim", "makes the UI style at one scale twice; the two must match and nothing compounds");
   add<ScrollCascadeRepro>("ScrollCascadeRepro", "two plain scrolling lists rebuilt by their buttons (runs until closed)");
   add<CinzelEmojiCheckSim>("CinzelEmojiCheckSim", "dice and medal symbols in the header font, one screenshot");
   add<NudgeManagerTouchDedupeVerifySim>("NudgeManagerTouchDedupeVerifySim", "one tap turns one hint page");

@@ -19,10 +19,10 @@
 #include "data/save_guards.h"
 #include "data/save_system.h"
 #include "data/unit_catalog.h"
-#include "devscenes/preview_common.h"
 #include "devscenes/scene_registry.h"
 #include "devscenes/sim_common.h"
-#include "devscenes/verify_gm_access.h"
+#include "devsupport/game_manager_test_access.h"
+#include "devsupport/preview_common.h"
 #include "engine/core/app.h"
 #include "engine/audio/audio.h"
 #include "engine/core/camera.h"
@@ -292,10 +292,10 @@ void TrailerDirector::_build() {
   camera->zoom = {CAMERA_ZOOM, CAMERA_ZOOM};
   // 4. The run controller serves the shop and stays in its set-up phase.
   gm->bind(arena, camera);
-  gm->config = RunConfig::campaign();
-  gm->current_wave = START_WAVE;
-  gm->run_seed = RUN_SEED;
-  gm->add_gold(START_GOLD - gm->gold);
+  GameManagerTestAccess::set_config(*gm, RunConfig::campaign());
+  GameManagerTestAccess::set_current_wave(*gm, START_WAVE);
+  gm->set_run_seed(RUN_SEED);
+  gm->add_gold(START_GOLD - gm->gold());
   // 5.
   _swap_theme("prehistoric");
 
@@ -534,8 +534,8 @@ void TrailerDirector::_show_shop() {
   for (Behavior b : SHOP_OFFER)
     if (ChipRef c = ChipLibrary::find_by_behavior(b)) offer.push_back(c);
   // A bound shop shows its controller's offer, so the staged offer goes there too.
-  GameManagerDevAccess::shop_offer(*gm) = offer;
-  shop->present(gm->current_wave, offer, survivors);
+  GameManagerTestAccess::set_shop_offer(*gm, offer);
+  shop->present(gm->current_wave(), offer, survivors);
 }
 
 void TrailerDirector::_hide_shop() {

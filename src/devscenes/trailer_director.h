@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "data/chip.h"
-#include "devscenes/hud_preview.h"
+#include "devsupport/user_folder_guards.h"
 #include "engine/core/math.h"
 #include "engine/core/node2d.h"
 #include "engine/core/object.h"

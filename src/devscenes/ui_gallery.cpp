@@ -27,6 +27,7 @@
 #include "ui/style/scroll_fixes.h"
 #include "ui/style/tiered.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 
 namespace {
 
@@ -370,7 +371,7 @@ std::unique_ptr<Control> UIGallery::build_content() {
   auto* header = row(page, "Header", 16);
   header->add_new<TieredLabel>("Name", "INTERFACE GALLERY", TieredLabel::Tier::TITLE);
   const Vec2 size = eng::current_viewport().get_size();
-  auto* info = caption(header, eng::strprintf("ui scale %.2f  ·  canvas %.0f x %.0f  ·  %s layout", UIStyle::UI_SCALE,
+  auto* info = caption(header, eng::strprintf("ui scale %.2f  ·  canvas %.0f x %.0f  ·  %s layout", UIStyle::ui_scale(),
                                               size.x, size.y, UIStyle::is_mobile() ? "phone" : "desktop"));
   info->set_v_size_flags(eng::SIZE_SHRINK_END);
   auto* columns = row(page, "Columns", 14);
@@ -383,7 +384,7 @@ std::unique_ptr<Control> UIGallery::build_content() {
 }
 
 void UIGallery::prepare_tree(eng::SceneTree& tree, double ui_scale) {
-  UIStyle::apply_all_scales(ui_scale);
+  tree.get_root()->add_new<UIStyleHolder>(ui_scale);
   if (UIStyle::is_mobile()) {
     // A landscape phone with a camera cut-out on the left edge.
     tree.get_viewport().set_size(UI_GALLERY_PHONE_SIZE);
@@ -418,7 +419,7 @@ void UIGallery::_ready() {
       if (quit) get_tree()->quit(0);
     }, this);
   }
-  eng::print_line("%s ui_scale=%.2f %s", TAG, UIStyle::UI_SCALE, UIStyle::is_mobile() ? "phone" : "desktop");
+  eng::print_line("%s ui_scale=%.2f %s", TAG, UIStyle::ui_scale(), UIStyle::is_mobile() ? "phone" : "desktop");
 }
 
 void UIGallery::_process(double) {

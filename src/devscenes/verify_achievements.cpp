@@ -14,7 +14,7 @@
 #include "data/meta_progress.h"
 #include "data/run_config.h"
 #include "data/save_guards.h"
-#include "devscenes/verify_gm_access.h"
+#include "devsupport/game_manager_test_access.h"
 #include "devscenes/verify_meta_scenes.h"
 #include "engine/core/camera.h"
 #include "engine/core/log.h"
@@ -22,7 +22,7 @@
 
 using verify::tf;
 using verify::verdict;
-using Access = GameManagerDevAccess;
+using Access = GameManagerTestAccess;
 
 namespace {
 
@@ -57,15 +57,15 @@ void AchievementFixesVerifySim::_ready() {
   // 2. The comparison by which the run end grants full_squad.
   GameManager* squad_gm = add_new<GameManager>();
   squad_gm->set_name("SquadSizeManager");
-  squad_gm->player_loadout = four_era_loadout();
+  Access::set_player_loadout(*squad_gm, four_era_loadout());
   const int squad_size = AchievementLibrary::FULL_SQUAD_SIZE;
   auto report_size = [&](const char* expect) {
-    const int n = static_cast<int>(squad_gm->player_loadout.size());
+    const int n = static_cast<int>(squad_gm->player_loadout().size());
     eng::print_line("%s %d-slot loadout: %d >= SQUAD_SIZE(%d) = %s (expect %s)", TAG, n, n, squad_size,
                     tf(n >= squad_size), expect);
   };
   report_size("false");
-  squad_gm->player_loadout.emplace_back("prehistoric_shaman");
+  Access::player_loadout(*squad_gm).emplace_back("prehistoric_shaman");
   report_size("true");
 
   // 3. Broken anchors must not carry over into another attempt of the final wave.
@@ -88,10 +88,10 @@ void AchievementFixesVerifySim::_ready() {
   Arena* era_arena = add_new<Arena>();
   era_arena->set_name("UnitedFrontArena");
   Access::set_arena(*era_gm, era_arena);
-  era_gm->player_loadout = four_era_loadout();
+  Access::set_player_loadout(*era_gm, four_era_loadout());
   era_arena->player_units.clear();
   for (int slot = 0; slot < 3; ++slot) {
-    Unit* u = verify::attach(era_arena, verify::build_unit(era_gm->player_loadout[slot].def_id,
+    Unit* u = verify::attach(era_arena, verify::build_unit(era_gm->player_loadout()[slot].def_id,
                                                            Unit::Team::PLAYER, {960.0, 540.0}));
     if (!u) continue;
     u->loadout_slot = slot;
@@ -99,7 +99,7 @@ void AchievementFixesVerifySim::_ready() {
   }
   eng::print_line("%s United Front, 1 dead hero (Modern), still fielded all wave: result=%s (expect true)",
                   TAG, tf(Access::squad_spans_all_four_eras(*era_gm)));
-  era_gm->player_loadout.resize(3);
+  Access::player_loadout(*era_gm).resize(3);
   eng::print_line("%s United Front, never fielded Modern: result=%s (expect false)", TAG,
                   tf(Access::squad_spans_all_four_eras(*era_gm)));
 
@@ -228,19 +228,18 @@ void GauntletFlawlessIntegrationSim::_ready() {
 
 void GauntletFlawlessIntegrationSim::_reset_run_state() {
   _arena->clear_all();
-  _gm->config = RunConfig::boss_gauntlet();
-  _gm->current_wave = BossGauntletWaves::length();
-  _gm->essence_banked_this_run = 0;
-  _gm->essence_lifetime_credited_this_run = 0;
-  Access::meta_run_prev_high(*_gm) = 0;
-  Access::meta_run_modifiers(*_gm) = TalentRunModifiers{};
+  Access::set_config(*_gm, RunConfig::boss_gauntlet());
+  Access::set_current_wave(*_gm, BossGauntletWaves::length());
+  Access::set_essence_this_run(*_gm, 0, 0);
+  Access::set_meta_run_prev_high(*_gm, 0);
+  Access::set_meta_run_modifiers(*_gm, TalentRunModifiers{});
 }
 
 void GauntletFlawlessIntegrationSim::_run_victory(bool hero_died, bool& cleared, bool& conqueror,
                                                   bool& flawless) {
   _reset_run_state();
   auto meta = std::make_shared<MetaProgress>();
-  Access::meta_for_run(*_gm) = meta;
+  Access::set_meta_for_run(*_gm, meta);
   _arena->hero_died_this_run = hero_died;
   Access::grant_meta_for_run(*_gm, true);
   cleared = meta->boss_gauntlet_cleared;
@@ -299,7 +298,7 @@ void GlassCannonAchievementVerifySim::_ready() {
   };
 
   // A: the bearer fell; only its loadout entry remembers the chip.
-  gm->player_loadout = {LoadoutEntry("undead_wizard", chips_of()), LoadoutEntry("medieval_knight")};
+  Access::set_player_loadout(*gm, {LoadoutEntry("undead_wizard", chips_of()), LoadoutEntry("medieval_knight")});
   arena->player_units.clear();
   eng::print_line("%s Case A (bearer died, no live units): result=%s (expect true)", TAG,
                   tf(Access::squad_has_glass_cannon_equipped(*gm)));
@@ -314,12 +313,12 @@ void GlassCannonAchievementVerifySim::_ready() {
   }
   arena->player_units.clear();
   if (bearer) arena->player_units.push_back(bearer);
-  gm->player_loadout = {LoadoutEntry("undead_wizard")};
+  Access::set_player_loadout(*gm, {LoadoutEntry("undead_wizard")});
   eng::print_line("%s Case B (bearer alive, live chip): result=%s (expect true)", TAG,
                   tf(Access::squad_has_glass_cannon_equipped(*gm)));
 
   // C: nobody ever carried it.
-  gm->player_loadout = {LoadoutEntry("medieval_knight")};
+  Access::set_player_loadout(*gm, {LoadoutEntry("medieval_knight")});
   arena->player_units.clear();
   eng::print_line("%s Case C (never equipped): result=%s (expect false)", TAG,
                   tf(Access::squad_has_glass_cannon_equipped(*gm)));

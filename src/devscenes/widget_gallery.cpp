@@ -19,11 +19,12 @@
 #include "engine/render/viewport.h"
 #include "combat/unit_factory.h"
 #include "data/meta_progress.h"
-#include "devscenes/preview_common.h"
+#include "devsupport/preview_common.h"
 #include "ui/guided_tour_manager.h"
 #include "ui/nudge_manager.h"
 #include "ui/widgets/recruit_overlay.h"
 #include "ui/style/ui_style.h"
+#include "ui/style/ui_style_holder.h"
 #include "ui/widgets/chip_widgets.h"
 #include "ui/widgets/roster_card.h"
 #include "ui/widgets/squad_card_builder.h"
@@ -46,7 +47,7 @@ ChipRef library_chip(Behavior b) { return ChipLibrary::find_by_behavior(b); }
 template <class T>
 T* captioned(eng::Control* row, std::unique_ptr<T> widget, const std::string& caption) {
   auto* cell = row->add_new<eng::VBoxContainer>("Cell");
-  cell->add_theme_constant_override("separation", static_cast<int>(4 * UIStyle::UI_SCALE));
+  cell->add_theme_constant_override("separation", static_cast<int>(4 * UIStyle::ui_scale()));
   cell->set_v_size_flags(eng::SIZE_SHRINK_BEGIN);
   T* w = cell->add_child(std::move(widget));
   w->set_h_size_flags(eng::SIZE_SHRINK_CENTER);
@@ -62,8 +63,8 @@ eng::Control* section(eng::Control* page, const std::string& title) {
   WS::apply_header_font(caption, WS::font_px(18));
   caption->add_theme_color_override("font_color", WS::GOLD);
   auto* row = page->add_new<eng::HFlowContainer>("Row");
-  row->add_theme_constant_override("h_separation", static_cast<int>(16 * UIStyle::UI_SCALE));
-  row->add_theme_constant_override("v_separation", static_cast<int>(10 * UIStyle::UI_SCALE));
+  row->add_theme_constant_override("h_separation", static_cast<int>(16 * UIStyle::ui_scale()));
+  row->add_theme_constant_override("v_separation", static_cast<int>(10 * UIStyle::ui_scale()));
   return row;
 }
 
@@ -83,7 +84,7 @@ void build_roster(eng::Control* page) {
   for (const char* id : {"prehistoric_berserker", "medieval_paladin", "no_such_unit", "modern_riot_captain", "xeno_beamer"})
     loadout.emplace_back(id);
   auto* row = squad->add_new<eng::HBoxContainer>("SquadRow");
-  row->add_theme_constant_override("separation", static_cast<int>(12 * UIStyle::UI_SCALE));
+  row->add_theme_constant_override("separation", static_cast<int>(12 * UIStyle::ui_scale()));
   SquadCardBuilder::populate_row(row, loadout);
 }
 
@@ -188,10 +189,10 @@ void WidgetGallery::build_page(const std::string& page) {
   bg->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
   auto* margins = root->add_new<eng::MarginContainer>("Margins");
   margins->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
-  margins->set_margin_all(24 * UIStyle::UI_SCALE);
+  margins->set_margin_all(24 * UIStyle::ui_scale());
   auto* col = margins->add_new<eng::VBoxContainer>("Page");
-  col->add_theme_constant_override("separation", static_cast<int>(8 * UIStyle::UI_SCALE));
-  auto* title = col->add_new<eng::Label>("Title", "Widget gallery  ·  " + page + eng::strprintf("  ·  UI scale %.1f", UIStyle::UI_SCALE));
+  col->add_theme_constant_override("separation", static_cast<int>(8 * UIStyle::ui_scale()));
+  auto* title = col->add_new<eng::Label>("Title", "Widget gallery  ·  " + page + eng::strprintf("  ·  UI scale %.1f", UIStyle::ui_scale()));
   WS::apply_header_font(title, WS::font_px(22));
   title->add_theme_color_override("font_color", WS::GOLD_BRIGHT);
   if (page == "chips") {
@@ -238,8 +239,8 @@ void WidgetGallery::build_page(const std::string& page) {
 }
 
 void WidgetGallery::setup(eng::SceneTree& tree, double ui_scale) {
-  UIStyle::apply_all_scales(ui_scale);
-  tree.get_viewport().set_size(canvas_for_scale(UIStyle::UI_SCALE));
+  tree.get_root()->add_new<UIStyleHolder>(ui_scale);
+  tree.get_viewport().set_size(canvas_for_scale(UIStyle::ui_scale()));
   if (auto theme = UIStyle::shared_theme()) tree.get_gui().set_default_theme(theme);
   // The gallery shows cards only; it never dismisses a hint, so no seen key is ever written.
 }
@@ -316,7 +317,7 @@ void WidgetGallery::_ready() {
     page = pages().front();
   }
   _shot_path = arg_value(args, "shot");
-  eng::print_line("%s page=%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, page.c_str(), UIStyle::UI_SCALE,
+  eng::print_line("%s page=%s ui_scale=%.2f canvas=%.0fx%.0f", TAG, page.c_str(), UIStyle::ui_scale(),
                   get_tree()->get_viewport().get_size().x, get_tree()->get_viewport().get_size().y);
   build_page(page);
 }

@@ -26,9 +26,9 @@ static_assert(GameManager::SPAWN_INTERVAL == WaveQueue::SPAWN_INTERVAL);
 
 GameManager::GameManager()
     : eng::Node("GameManager"),
-      config(std::make_shared<RunConfig>()),
-      telemetry(std::make_unique<CombatTelemetry>()),
-      run_stats(std::make_unique<RunStats>()),
+      _config(std::make_shared<RunConfig>()),
+      _telemetry(std::make_unique<CombatTelemetry>()),
+      _run_stats(std::make_unique<RunStats>()),
       _ledger(std::make_unique<GoldLedger>()),
       _waves(std::make_unique<WaveQueue>()) {
   _ledger->changed.connect(this, &GameManager::_on_ledger_changed, "_on_ledger_changed");
@@ -53,7 +53,7 @@ void GameManager::bind(Arena* arena, eng::Camera2D* camera, std::unique_ptr<Achi
   _arena = eng::Handle<Arena>(arena);
   _camera = eng::Handle<eng::Camera2D>(camera);
   arena->set_wave_source([self = eng::Handle<GameManager>(this)]() -> std::optional<int> {
-    if (GameManager* gm = self.get()) return gm->current_wave;
+    if (GameManager* gm = self.get()) return gm->current_wave();
     return std::nullopt;
   });
   _rng.randomize();
@@ -61,34 +61,32 @@ void GameManager::bind(Arena* arena, eng::Camera2D* camera, std::unique_ptr<Achi
   _spawner = std::make_unique<EnemySpawner>(arena, _rig.get(), &_rng);
   arena->unit_registered.connect(
       [this](Unit* u) {
-        if (telemetry) telemetry->wire_unit(u);
+        if (_telemetry) _telemetry->wire_unit(u);
       },
       this, "_on_unit_registered");
 }
 
-bool GameManager::is_bound() const { return _arena.get() != nullptr; }
-
 Arena* GameManager::arena() const { return _arena.get(); }
 
 void GameManager::set_phase(Phase p) {
-  phase = p;
+  _phase = p;
   phase_changed.emit(static_cast<int>(p));
 }
 
 bool GameManager::has_shown_transition_narration(const std::string& chapter_id) const {
-  return save_fields::contains(shown_transition_narrations, chapter_id);
+  return save_fields::contains(_shown_transition_narrations, chapter_id);
 }
 
 void GameManager::mark_transition_narration_shown(const std::string& chapter_id) {
   // The slot was written when the shop opened, before the narration: write it again, or a run
   // left from this shop and continued would tell the chapter's ending a second time.
-  if (save_fields::add_unique(shown_transition_narrations, chapter_id)) checkpoint_shop_state();
+  if (save_fields::add_unique(_shown_transition_narrations, chapter_id)) checkpoint_shop_state();
 }
 
 // ---- Gold ----
 
 void GameManager::_on_ledger_changed(int amount) {
-  gold = amount;
+  _gold = amount;
   gold_changed.emit(amount);
 }
 
@@ -105,11 +103,11 @@ bool GameManager::spend_gold(int amount) {
 // ---- Helpers shared by the other files ----
 
 void GameManager::_save_run_slot() {
-  if (!config) return;
-  const std::string mode = config->slot_name();
+  if (!_config) return;
+  const std::string mode = _config->slot_name();
   if (SaveSystem::writes_held()) {
     // Held saves cost no disk write, and turning each into JSON here would cost the batch.
-    SaveSystem::save_run(mode, active_slot_index, make_save_record());
+    SaveSystem::save_run(mode, _active_slot_index, make_save_record());
     return;
   }
   // Every shop action and phase change reaches a save point, some twice (a shop left without
@@ -117,24 +115,24 @@ void GameManager::_save_run_slot() {
   const SaveData record = make_save_record();
   eng::Json json = record.to_json();
   const SlotWrite* last = _last_slot_write ? &*_last_slot_write : nullptr;
-  if (last && last->mode == mode && last->index == active_slot_index && last->record == json &&
-      SaveSystem::has_run(mode, active_slot_index))
+  if (last && last->mode == mode && last->index == _active_slot_index && last->record == json &&
+      SaveSystem::has_run(mode, _active_slot_index))
     return;
-  if (SaveSystem::save_run(mode, active_slot_index, record))
-    _last_slot_write = SlotWrite{mode, active_slot_index, std::move(json)};
+  if (SaveSystem::save_run(mode, _active_slot_index, record))
+    _last_slot_write = SlotWrite{mode, _active_slot_index, std::move(json)};
   else
     _last_slot_write.reset();
 }
 
-bool GameManager::_is_campaign() const { return config && config->is_campaign(); }
+bool GameManager::_is_campaign() const { return _config && _config->is_campaign(); }
 
-bool GameManager::_is_boss_wave(int wave) const { return WaveQueue::is_boss_wave(wave, config); }
+bool GameManager::_is_boss_wave(int wave) const { return WaveQueue::is_boss_wave(wave, _config); }
 
 MetaProgressRef GameManager::_meta_record() const {
   return _meta_for_run ? _meta_for_run : SaveSystem::ensure_meta();
 }
 
-bool GameManager::wave_queue_exhausted() const { return _waves->is_exhausted(); }
+bool GameManager::_wave_queue_exhausted() const { return _waves->is_exhausted(); }
 
 // ---- Camera ----
 

@@ -209,29 +209,38 @@ class GameManager : public eng::Node {
   eng::Signal<const std::string&, const std::string&> vet_rank_up;  // unit name, new title
   eng::Signal<eng::Vec2> unmaker_entrance_ready;                    // altar position
 
-  // ---- Public fields ----
-  Phase phase = Phase::SETUP;
-  int current_wave = 0;
-  int gold = 0;
-  int64_t run_seed = 0;  // 0: the next start_run draws one
-  RunConfigRef config;
-  std::string active_theme_id = "prehistoric";
-  Loadout player_loadout;
-  int64_t essence_banked_this_run = 0;
-  int64_t essence_lifetime_credited_this_run = 0;
-  std::vector<UnlockDef> last_unlocks_awarded;  // the screen that shows them empties the list
-  double last_run_seconds = -1.0;
-  bool last_new_best_time = false;
-  int active_slot_index = 0;
-  std::vector<std::string> shown_transition_narrations;
-  int last_retry_bonus_gold = 0;
-  int last_death_gold_bonus = 0;
-  bool shop_is_wipe_recovery = false;
-  bool resilience_active = false;
-  double resilience_mult = 1.0;
-  bool veterancy_active = false;
-  std::unique_ptr<CombatTelemetry> telemetry;
-  std::unique_ptr<RunStats> run_stats;
+  // ---- The run's state, read-only ----
+  Phase phase() const { return _phase; }
+  int current_wave() const { return _current_wave; }
+  int gold() const { return _gold; }
+  // The seed the run in progress plays by; 0 before a run drew one.
+  int64_t run_seed() const { return _run_seed; }
+  // The configuration the run plays by (the run changes its values in place; see start_run).
+  const RunConfigRef& config() const { return _config; }
+  const std::string& active_theme_id() const { return _active_theme_id; }
+  const Loadout& player_loadout() const { return _player_loadout; }
+  int64_t essence_banked_this_run() const { return _essence_banked_this_run; }
+  int64_t essence_lifetime_credited_this_run() const { return _essence_lifetime_credited_this_run; }
+  const std::vector<UnlockDef>& last_unlocks_awarded() const { return _last_unlocks_awarded; }
+  double last_run_seconds() const { return _last_run_seconds; }
+  bool last_new_best_time() const { return _last_new_best_time; }
+  const std::vector<std::string>& shown_transition_narrations() const { return _shown_transition_narrations; }
+  int last_retry_bonus_gold() const { return _last_retry_bonus_gold; }
+  int last_death_gold_bonus() const { return _last_death_gold_bonus; }
+  bool shop_is_wipe_recovery() const { return _shop_is_wipe_recovery; }
+  bool resilience_active() const { return _resilience_active; }
+  double resilience_mult() const { return _resilience_mult; }
+  CombatTelemetry* telemetry() const { return _telemetry.get(); }
+  RunStats* run_stats() const { return _run_stats.get(); }
+
+  // The seed the next start_run plays by; 0 lets it draw one (quick starts and simulations).
+  void set_run_seed(int64_t seed) { _run_seed = seed; }
+  // The unlocks the run end awarded, handed to the screen that shows them; the list is left empty.
+  std::vector<UnlockDef> take_last_unlocks_awarded() {
+    std::vector<UnlockDef> out = std::move(_last_unlocks_awarded);
+    _last_unlocks_awarded.clear();
+    return out;
+  }
 
   // ---- Binding and phases ----
   // Once, before any run: keeps the arena, seeds the general generator from entropy, makes the
@@ -239,7 +248,6 @@ class GameManager : public eng::Node {
   // `achievements` is where the arena's units report what they earn; the controller keeps it
   // for as long as it is bound. Without one (simulations, previews) combat earns nothing.
   void bind(Arena* arena, eng::Camera2D* camera, std::unique_ptr<AchievementSink> achievements = nullptr);
-  bool is_bound() const;
   // Reseeds the general generator (spawn points, the forced shop slot) for repeatable
   // simulations and tests; bind seeds it from entropy.
   void seed_rng(uint64_t seed) { _rng.seed(seed); }
@@ -285,9 +293,12 @@ class GameManager : public eng::Node {
   RunSnapshot snapshot_for_save() const;
   // The whole slot record: configuration fields, run seed and the snapshot.
   SaveData make_save_record() const;
-  Loadout _capture_live_loadout() const;
+  // The squad as it stands: the loadout with each live hero's chips, health and veterancy.
+  Loadout capture_live_loadout() const;
 
   // ---- Camera ----
+  // The battle camera's rig (made by bind; null before). The battle session zooms and pans it.
+  CameraRig* camera_rig() const { return _rig.get(); }
   void set_camera_hud_bottom_inset(double px);
   void set_camera_hud_left_inset(double px);
   void set_camera_for_theme(eng::Vec2 zoom, bool is_static);
@@ -335,34 +346,21 @@ class GameManager : public eng::Node {
   RecruitPreview preview_recruit_stats(const std::string& def_id) const;
 
   // ---- Read-only views for screens, bots and developer scenes ----
+  // What only tests look at (clocks, fatigue, the final boss's entrance, the run's meta record)
+  // is read through the test seam.
   const std::string& evo_branch() const { return _evo_branch; }
   const std::string& current_evo_tier() const { return _current_evo_tier; }
   bool awaiting_evo_pick() const { return _awaiting_evo_pick; }
-  bool unmaker_entrance_pending() const { return _unmaker_entrance_pending; }
-  bool unmaker_awaiting_spawn() const { return _unmaker_awaiting_spawn; }
-  bool fatigue_active() const { return _fatigue_active; }
-  double wave_age() const { return _wave_age_timer; }
   double run_seconds_total() const { return _run_seconds_total; }
-  int last_failed_wave() const { return _last_failed_wave; }
-  int resilience_stacks() const { return _resilience_stacks; }
-  bool is_slot_permadead(int slot) const { return _permadead_slots.count(slot) != 0; }
-  double current_fatigue_threshold() const { return _current_fatigue_threshold(); }
-  uint64_t theme_rng_state() const { return _theme_rng.get_state(); }
-  const MetaProgressRef& meta_for_run() const { return _meta_for_run; }
-  const TalentRunModifiers& meta_run_modifiers() const { return _meta_run_modifiers; }
-  bool wave_queue_exhausted() const;
-  // Unit kinds whose art the current wave needs (squad, wave pool, campaign boss and escorts).
-  const std::vector<std::string>& warmup_ids() const { return _warmup_ids; }
-  // Squad stat modifiers applied to every hero the run spawns.
-  void _apply_recruit_stat_mods(Unit* u) const;
 
   // ---- Node callbacks ----
   void _process(double delta) override;
   const char* get_class() const override { return "GameManager"; }
 
  private:
-  // Developer scenes read and set the run's meta state and call the run-end grants directly.
-  friend class GameManagerDevAccess;
+  // Tests and developer scenes stage run states and call the run-end grants directly, through
+  // named operations only (devsupport/game_manager_test_access.h).
+  friend struct GameManagerTestAccess;
 
   // game_manager.cpp
   void _on_ledger_changed(int amount);
@@ -373,6 +371,7 @@ class GameManager : public eng::Node {
   bool _is_campaign() const;
   bool _is_boss_wave(int wave) const;
   MetaProgressRef _meta_record() const;  // the run's record, or the saved one
+  bool _wave_queue_exhausted() const;
 
   // gm_start.cpp
   void _reset_run_marks();
@@ -396,6 +395,8 @@ class GameManager : public eng::Node {
   bool _any_loadout_hero_alive() const;
   Unit* _find_player_unit_by_slot(int slot_idx) const;
   void _despawn_player_unit(Unit* u);
+  // Squad stat modifiers applied to every hero the run spawns.
+  void _apply_recruit_stat_mods(Unit* u) const;
   void _snap_camera(eng::Vec2 center);
 
   // gm_waves.cpp
@@ -438,6 +439,30 @@ class GameManager : public eng::Node {
   bool _retry_bonus_enabled() const;
   bool _squad_has_glass_cannon_equipped() const;
   void _apply_retry_bonus();
+
+  // ---- The run's state ----
+  Phase _phase = Phase::SETUP;
+  int _current_wave = 0;
+  int _gold = 0;
+  int64_t _run_seed = 0;  // 0: the next start_run draws one
+  RunConfigRef _config;
+  std::string _active_theme_id = "prehistoric";
+  Loadout _player_loadout;
+  int64_t _essence_banked_this_run = 0;
+  int64_t _essence_lifetime_credited_this_run = 0;
+  std::vector<UnlockDef> _last_unlocks_awarded;
+  double _last_run_seconds = -1.0;
+  bool _last_new_best_time = false;
+  int _active_slot_index = 0;
+  std::vector<std::string> _shown_transition_narrations;
+  int _last_retry_bonus_gold = 0;
+  int _last_death_gold_bonus = 0;
+  bool _shop_is_wipe_recovery = false;
+  bool _resilience_active = false;
+  double _resilience_mult = 1.0;
+  bool _veterancy_active = false;
+  std::unique_ptr<CombatTelemetry> _telemetry;
+  std::unique_ptr<RunStats> _run_stats;
 
   // ---- Owned helpers ----
   // The general generator outlives the rig and the spawner, which draw from it.

@@ -8,8 +8,8 @@
 #include "run/game_manager.h"
 
 void GameManager::_handle_evolution_at_wave_start() {
-  if (!config->is_campaign()) return;
-  switch (current_wave) {
+  if (!_config->is_campaign()) return;
+  switch (_current_wave) {
     case EvolutionLadder::EVO_1_WAVE:
       _apply_evolution_to_squad(EvolutionLadder::TIER_EVO_1);
       break;
@@ -22,12 +22,12 @@ void GameManager::_handle_evolution_at_wave_start() {
       }
       break;
     case EvolutionLadder::EVO_3_WAVE: {
-      const std::string tier = EvolutionLadder::tier_for_wave(current_wave, false, _evo_branch);
+      const std::string tier = EvolutionLadder::tier_for_wave(_current_wave, false, _evo_branch);
       if (!tier.empty()) _apply_evolution_to_squad(tier);
       break;
     }
     case EvolutionLadder::EVO_4_WAVE: {
-      const std::string tier = EvolutionLadder::tier_for_wave(current_wave, false, _evo_branch);
+      const std::string tier = EvolutionLadder::tier_for_wave(_current_wave, false, _evo_branch);
       if (!tier.empty()) _apply_evolution_to_squad(tier);
       MetaProgressRef meta = SaveSystem::ensure_meta();
       if (AchievementLibrary::grant_now(meta, "evolved")) SaveSystem::save_meta(meta);

@@ -58,15 +58,15 @@ UnlockDef ir_early_unlock_row() {
 void GameManager::_open_shop() {
   Arena* ar = arena();
   const bool recovery = !_any_player_alive();
-  shop_is_wipe_recovery = recovery;
+  _shop_is_wipe_recovery = recovery;
   if constexpr (SHOP_DEBUG)
-    eng::print_line("[SHOP-DBG][mgr] open wave=%d recovery=%d gold=%d", current_wave,
-                    recovery ? 1 : 0, gold);
+    eng::print_line("[SHOP-DBG][mgr] open wave=%d recovery=%d gold=%d", _current_wave,
+                    recovery ? 1 : 0, _gold);
 
   AchievementContext ctx;
-  ctx.is_campaign = config->is_campaign();
+  ctx.is_campaign = _config->is_campaign();
   ctx.wipe_recovery_shop = recovery;
-  ctx.loadout_size = static_cast<int>(player_loadout.size());
+  ctx.loadout_size = static_cast<int>(_player_loadout.size());
   ctx.squad_spans_all_four_eras = _squad_spans_all_four_eras();
   if (ar) {
     ctx.hero_died_this_wave = ar->hero_died_this_wave;
@@ -82,14 +82,14 @@ void GameManager::_open_shop() {
   }
 
   // A cleared failed wave ends the retry.
-  if (current_wave == _last_failed_wave) _clear_retry_state();
-  last_retry_bonus_gold = 0;
+  if (_current_wave == _last_failed_wave) _clear_retry_state();
+  _last_retry_bonus_gold = 0;
 
   // Statistics and defeated kinds.
   if (!recovery) {
-    run_stats->fold_in_snapshot(telemetry->snapshot());
-    if (!telemetry->enemies_killed_this_wave.empty()) {
-      ctx.enemy_kinds_killed = telemetry->enemies_killed_this_wave;
+    _run_stats->fold_in_snapshot(_telemetry->snapshot());
+    if (!_telemetry->enemies_killed_this_wave.empty()) {
+      ctx.enemy_kinds_killed = _telemetry->enemies_killed_this_wave;
       MetaProgressRef meta = SaveSystem::ensure_meta();
       // The kinds reach the file with the next save of the record when nothing was granted.
       if (!AchievementLibrary::grant_for_wave_kills(meta.get(), ctx).empty())
@@ -97,7 +97,7 @@ void GameManager::_open_shop() {
     }
   }
 
-  if (veterancy_active) _grant_vet_xp();
+  if (_veterancy_active) _grant_vet_xp();
   _revive_dead_slots();
   if (!recovery) _grant_wave_income();
 
@@ -108,7 +108,7 @@ void GameManager::_open_shop() {
 
   if (!recovery) _bank_per_wave_essence();
 
-  if (!recovery && !_any_loadout_hero_alive() && gold < recruit_cost_for(current_wave)) {
+  if (!recovery && !_any_loadout_hero_alive() && _gold < recruit_cost_for(_current_wave)) {
     _end_battle(false);
     return;
   }
@@ -117,7 +117,7 @@ void GameManager::_open_shop() {
   _maybe_force_anchor_breaker_offer();
   set_phase(Phase::SHOP);
   _save_run_slot();
-  shop_opened.emit(current_wave, _current_shop_offer);
+  shop_opened.emit(_current_wave, _current_shop_offer);
 }
 
 void GameManager::_clear_retry_state() {
@@ -128,12 +128,12 @@ void GameManager::_clear_retry_state() {
   _resilience_stacks = 0;
   _pending_resilience_retry = false;
   _shop_action_taken = false;
-  resilience_active = false;
-  resilience_mult = 1.0;
+  _resilience_active = false;
+  _resilience_mult = 1.0;
 }
 
 void GameManager::_grant_wave_income() {
-  const int income = GoldLedger::wave_income(current_wave, config->gold_per_wave_offset);
+  const int income = GoldLedger::wave_income(_current_wave, _config->gold_per_wave_offset);
   if (income > 0) add_gold(income);
 }
 
@@ -141,7 +141,7 @@ void GameManager::_grant_vet_xp() {
   Arena* ar = arena();
   if (!ar) return;
   std::map<int, int> kills_by_slot;
-  for (const auto& row : telemetry->snapshot().rows)
+  for (const auto& row : _telemetry->snapshot().rows)
     if (row) kills_by_slot[row->slot] += row->kills + row->kills_via_summons;
   for (Unit* u : live_squad()) {
     if (u->hp <= 0.0) continue;
@@ -150,8 +150,8 @@ void GameManager::_grant_vet_xp() {
     const int64_t old_level = u->vet_level;
     grant_vet_xp(*u, gain);
     apply_vet_bonuses(*u);
-    if (slot < static_cast<int>(player_loadout.size())) {
-      LoadoutEntry& e = player_loadout[static_cast<size_t>(slot)];
+    if (slot < static_cast<int>(_player_loadout.size())) {
+      LoadoutEntry& e = _player_loadout[static_cast<size_t>(slot)];
       e.vet_level = static_cast<int>(u->vet_level);
       e.vet_xp = static_cast<int>(u->vet_xp);
       e.vet_peak_level = static_cast<int>(u->vet_peak_level);
@@ -164,9 +164,9 @@ void GameManager::_grant_vet_xp() {
 }
 
 void GameManager::_apply_boss_wave_shop_bonus() {
-  if (!config->is_campaign()) return;
+  if (!_config->is_campaign()) return;
   const auto& boss_waves = WaveQueue::CAMPAIGN_BOSS_WAVES;
-  if (std::find(std::begin(boss_waves), std::end(boss_waves), current_wave) == std::end(boss_waves))
+  if (std::find(std::begin(boss_waves), std::end(boss_waves), _current_wave) == std::end(boss_waves))
     return;
   _ledger->grant_bonus_heal();
   _ledger->grant_bonus_upgrade();
@@ -175,11 +175,11 @@ void GameManager::_apply_boss_wave_shop_bonus() {
   AchievementContext ctx;
   ctx.is_campaign = true;
   if (Arena* ar = arena()) ctx.hero_died_this_wave = ar->hero_died_this_wave;
-  bool changed = !AchievementLibrary::grant_for_campaign_boss_wave(meta.get(), current_wave, ctx).empty();
-  if (current_wave == IR_EARLY_UNLOCK_CAMPAIGN_WAVE && !meta->ir_early_unlocked) {
+  bool changed = !AchievementLibrary::grant_for_campaign_boss_wave(meta.get(), _current_wave, ctx).empty();
+  if (_current_wave == IR_EARLY_UNLOCK_CAMPAIGN_WAVE && !meta->ir_early_unlocked) {
     meta->ir_early_unlocked = true;
     AchievementLibrary::grant_now(meta, "into_the_rift");
-    last_unlocks_awarded.push_back(ir_early_unlock_row());
+    _last_unlocks_awarded.push_back(ir_early_unlock_row());
     changed = true;
   }
   if (changed) SaveSystem::save_meta(meta);
@@ -194,29 +194,29 @@ int64_t GameManager::_compute_essence_target(int waves_cleared) const {
   int64_t bonus = 0;
   for (const EssenceBonus& b : ESSENCE_FIRST_CLEAR_BONUSES)
     if (waves_cleared >= b.wave && _meta_run_prev_high < b.wave) bonus += b.bonus;
-  const double mult = _meta_run_modifiers.essence_yield_mult * (config ? config->essence_mult : 1.0);
+  const double mult = _meta_run_modifiers.essence_yield_mult * (_config ? _config->essence_mult : 1.0);
   // A hair of slack so products that are whole in decimals stay whole.
   return static_cast<int64_t>(std::floor((per_wave + bonus) * mult + 1e-9));
 }
 
 void GameManager::_bank_per_wave_essence() {
-  if (!config->apply_meta) return;
+  if (!_config->apply_meta) return;
   MetaProgressRef meta = _meta_record();
-  const int w = std::max(0, current_wave);
+  const int w = std::max(0, _current_wave);
   bool changed = false;
   if (w > meta->highest_wave_reached) {
     meta->highest_wave_reached = w;
     changed = true;
   }
   for (const UnlockDef& row : UnlockLibrary::check_and_grant(meta)) {
-    last_unlocks_awarded.push_back(row);
+    _last_unlocks_awarded.push_back(row);
     changed = true;
   }
-  const int64_t tier = config->selected_ascension_tier;
-  if (config->standalone_squad_run) {
+  const int64_t tier = _config->selected_ascension_tier;
+  if (_config->standalone_squad_run) {
     if (w > meta->best_squad_run_wave) {
       meta->best_squad_run_wave = w;
-      meta->best_squad_run_squad = _capture_live_loadout();
+      meta->best_squad_run_squad = capture_live_loadout();
       changed = true;
     }
   } else {
@@ -230,24 +230,24 @@ void GameManager::_bank_per_wave_essence() {
       changed = true;
   }
   const int64_t target = _compute_essence_target(w);
-  if (target > essence_banked_this_run) {
-    meta->essence += target - essence_banked_this_run;
-    essence_banked_this_run = target;
+  if (target > _essence_banked_this_run) {
+    meta->essence += target - _essence_banked_this_run;
+    _essence_banked_this_run = target;
     changed = true;
   }
   if (!AchievementLibrary::check_and_grant(meta).empty()) changed = true;
   if constexpr (SHOP_DEBUG)
     eng::print_line("[SHOP-DBG][mgr] essence banked=%lld target=%lld",
-                    static_cast<long long>(essence_banked_this_run), static_cast<long long>(target));
+                    static_cast<long long>(_essence_banked_this_run), static_cast<long long>(target));
   if (changed) SaveSystem::save_meta(meta);
 }
 
 bool GameManager::_squad_spans_all_four_eras() const {
   static const char* const ERAS[] = {"Prehistoric", "Medieval", "Undead", "Modern"};
   std::set<std::string> factions;
-  for (size_t i = 0; i < player_loadout.size(); ++i) {
+  for (size_t i = 0; i < _player_loadout.size(); ++i) {
     const Unit* hero = _find_player_unit_by_slot(static_cast<int>(i));
-    const std::string def_id = (hero && !hero->is_summoned()) ? hero->def_id : player_loadout[i].def_id;
+    const std::string def_id = (hero && !hero->is_summoned()) ? hero->def_id : _player_loadout[i].def_id;
     if (UnitDefRef def = UnitCatalog::get_by_id(def_id)) factions.insert(def->faction);
   }
   for (const char* era : ERAS)
@@ -258,7 +258,7 @@ bool GameManager::_squad_spans_all_four_eras() const {
 // ---- Offers ----
 
 int GameManager::effective_offer_count() const {
-  const int64_t penalty = config ? config->shop_offer_penalty : 0;
+  const int64_t penalty = _config ? _config->shop_offer_penalty : 0;
   return static_cast<int>(std::max<int64_t>(1, SHOP_OFFER_COUNT - penalty));
 }
 
@@ -274,7 +274,7 @@ std::vector<ChipRef> GameManager::_eligible_shop_chips(const MetaProgress* meta)
 
 std::vector<ChipRef> GameManager::_roll_chip_offer(int count) const {
   MetaProgressRef meta =
-      (config && config->apply_meta && _meta_for_run) ? _meta_for_run : SaveSystem::ensure_meta();
+      (_config && _config->apply_meta && _meta_for_run) ? _meta_for_run : SaveSystem::ensure_meta();
   std::vector<ChipRef> pool = _eligible_shop_chips(meta.get());
   shuffle_global(pool);
   if (static_cast<int>(pool.size()) > count) pool.resize(static_cast<size_t>(std::max(0, count)));
@@ -282,7 +282,7 @@ std::vector<ChipRef> GameManager::_roll_chip_offer(int count) const {
 }
 
 void GameManager::_maybe_force_anchor_breaker_offer() {
-  if (!config->is_campaign() || current_wave != FINAL_CAMPAIGN_WAVE - 1) return;
+  if (!_config->is_campaign() || _current_wave != FINAL_CAMPAIGN_WAVE - 1) return;
   if (_current_shop_offer.empty()) return;
   for (const ChipRef& c : _current_shop_offer)
     if (c && c->behavior == Behavior::TARGET_RIFT_ANCHOR) return;
@@ -294,13 +294,13 @@ void GameManager::_maybe_force_anchor_breaker_offer() {
 
 int GameManager::current_reroll_cost() const {
   const int base = _ledger->current_reroll_cost();
-  if (!config || config->reroll_cost_mult == 1.0) return base;
+  if (!_config || _config->reroll_cost_mult == 1.0) return base;
   // Slack against products such as 3 x 2.0 landing a hair above a whole number.
-  return static_cast<int>(std::ceil(base * config->reroll_cost_mult - 1e-9));
+  return static_cast<int>(std::ceil(base * _config->reroll_cost_mult - 1e-9));
 }
 
 std::vector<ChipRef> GameManager::reroll_shop_offer() {
-  if (phase != Phase::SHOP) return {};
+  if (_phase != Phase::SHOP) return {};
   if (!spend_gold(current_reroll_cost())) return {};
   _ledger->register_reroll();
   _current_shop_offer = _roll_chip_offer(effective_offer_count());
@@ -311,14 +311,14 @@ std::vector<ChipRef> GameManager::reroll_shop_offer() {
 }
 
 ChipRef GameManager::replace_offer_slot(int slot_idx) {
-  if (phase != Phase::SHOP) return nullptr;
+  if (_phase != Phase::SHOP) return nullptr;
   if (slot_idx < 0 || slot_idx >= static_cast<int>(_current_shop_offer.size())) return nullptr;
   std::set<std::string> others;
   for (size_t i = 0; i < _current_shop_offer.size(); ++i)
     if (static_cast<int>(i) != slot_idx && _current_shop_offer[i])
       others.insert(_current_shop_offer[i]->chip_name);
   MetaProgressRef meta =
-      (config->apply_meta && _meta_for_run) ? _meta_for_run : SaveSystem::ensure_meta();
+      (_config->apply_meta && _meta_for_run) ? _meta_for_run : SaveSystem::ensure_meta();
   std::vector<ChipRef> pool;
   for (const ChipRef& c : _eligible_shop_chips(meta.get()))
     if (!others.count(c->chip_name)) pool.push_back(c);
@@ -332,7 +332,7 @@ ChipRef GameManager::replace_offer_slot(int slot_idx) {
 }
 
 void GameManager::restore_offer_slot(int slot_idx, const ChipRef& chip) {
-  if (phase != Phase::SHOP || !chip) return;
+  if (_phase != Phase::SHOP || !chip) return;
   if (slot_idx < 0 || slot_idx >= static_cast<int>(_current_shop_offer.size())) return;
   _current_shop_offer[static_cast<size_t>(slot_idx)] = chip;
   _save_run_slot();
@@ -340,7 +340,7 @@ void GameManager::restore_offer_slot(int slot_idx, const ChipRef& chip) {
 }
 
 void GameManager::checkpoint_shop_state() {
-  if (phase == Phase::SHOP) _save_run_slot();
+  if (_phase == Phase::SHOP) _save_run_slot();
 }
 
 // ---- Services ----
@@ -360,14 +360,14 @@ void GameManager::register_upgrade() { _ledger->register_upgrade(); }
 void GameManager::refund_upgrade_slot() { _ledger->unregister_upgrade(); }
 
 bool GameManager::buy_heal(Unit* u) {
-  if (phase != Phase::SHOP) return false;
+  if (_phase != Phase::SHOP) return false;
   if (!u || u->is_queued_for_deletion() || u->hp <= 0.0) return false;
   if (u->hp >= u->max_hp) return false;
   if (_ledger->heals_remaining() <= 0) return false;
   const int price = heal_cost_for(u);
-  if (price <= 0 || price > gold) return false;
+  if (price <= 0 || price > _gold) return false;
   const double missing = u->max_hp - u->hp;
-  const double amount = std::min(missing * config->healing_mult, missing);
+  const double amount = std::min(missing * _config->healing_mult, missing);
   if constexpr (SHOP_DEBUG)
     eng::print_line("[SHOP-DBG][mgr] heal %s %.1f/%.1f +%.1f for %d", u->def_id.c_str(), u->hp,
                     u->max_hp, amount, price);
@@ -378,16 +378,16 @@ bool GameManager::buy_heal(Unit* u) {
 }
 
 int GameManager::vet_levelup_cost_for(const Unit* u) const {
-  if (!config || !config->is_ir()) return 0;
+  if (!_config || !_config->is_ir()) return 0;
   if (!u || u->is_queued_for_deletion() || u->hp <= 0.0) return 0;
   if (u->vet_level >= Unit::VET_MAX_LEVEL) return 0;
   return VET_LEVELUP_BASE_COST + VET_LEVELUP_COST_PER_LEVEL * static_cast<int>(u->vet_level);
 }
 
 bool GameManager::buy_vet_level(Unit* u) {
-  if (phase != Phase::SHOP) return false;
+  if (_phase != Phase::SHOP) return false;
   const int price = vet_levelup_cost_for(u);
-  if (price <= 0 || price > gold) return false;
+  if (price <= 0 || price > _gold) return false;
   const int64_t xp = std::max<int64_t>(0, vet_xp_for_level(u->vet_level + 1) - u->vet_xp);
   grant_vet_xp(*u, xp);
   apply_vet_bonuses(*u);

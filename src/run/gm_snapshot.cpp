@@ -44,11 +44,11 @@ void RunSnapshot::write_into(SaveData& d) const {
   d.bonus_heals_this_shop = bonus_heals_this_shop;
 }
 
-Loadout GameManager::_capture_live_loadout() const {
+Loadout GameManager::capture_live_loadout() const {
   Loadout out;
-  out.reserve(player_loadout.size());
-  for (size_t i = 0; i < player_loadout.size(); ++i) {
-    const LoadoutEntry& entry = player_loadout[i];
+  out.reserve(_player_loadout.size());
+  for (size_t i = 0; i < _player_loadout.size(); ++i) {
+    const LoadoutEntry& entry = _player_loadout[i];
     LoadoutEntry e;
     e.def_id = entry.def_id;
     e.vet_level = entry.vet_level;
@@ -72,26 +72,26 @@ Loadout GameManager::_capture_live_loadout() const {
 
 RunSnapshot GameManager::snapshot_for_save() const {
   RunSnapshot s;
-  s.current_wave = current_wave;
-  s.gold = gold;
-  s.active_theme_id = active_theme_id;
+  s.current_wave = _current_wave;
+  s.gold = _gold;
+  s.active_theme_id = _active_theme_id;
   s.theme_rng_state = _theme_rng.get_state();
-  s.loadout = _capture_live_loadout();
+  s.loadout = capture_live_loadout();
   s.shop_offer = _current_shop_offer;  // a new list of the same chip records
   s.evo_branch = _evo_branch;
   s.current_evo_tier = _current_evo_tier;
-  s.essence_banked_this_run = essence_banked_this_run;
-  s.essence_lifetime_credited_this_run = essence_lifetime_credited_this_run;
-  s.run_stats_slots = run_stats->to_save_array();
-  s.run_stats_waves_aggregated = run_stats->waves_aggregated();
+  s.essence_banked_this_run = _essence_banked_this_run;
+  s.essence_lifetime_credited_this_run = _essence_lifetime_credited_this_run;
+  s.run_stats_slots = _run_stats->to_save_array();
+  s.run_stats_waves_aggregated = _run_stats->waves_aggregated();
   s.retry_count = _retry_count;
   s.last_failed_wave = _last_failed_wave;
   s.retry_bonus_applied = _retry_bonus_applied_for_failure;
   s.retry_revive_applied = _retry_revive_applied_for_failure;
   s.run_seconds = _run_seconds;
   s.run_seconds_total = _run_seconds_total;
-  s.shown_transition_narrations = shown_transition_narrations;
-  s.shop_is_wipe_recovery = shop_is_wipe_recovery;
+  s.shown_transition_narrations = _shown_transition_narrations;
+  s.shop_is_wipe_recovery = _shop_is_wipe_recovery;
   s.shop_counters_saved = true;
   s.upgrades_this_shop = _ledger->upgrades_used();
   s.rerolls_this_shop = _ledger->rerolls_used();
@@ -103,8 +103,8 @@ RunSnapshot GameManager::snapshot_for_save() const {
 
 SaveData GameManager::make_save_record() const {
   SaveData d;
-  if (config) d.copy_config_fields(*config);
-  d.run_seed = run_seed;
+  if (_config) d.copy_config_fields(*_config);
+  d.run_seed = _run_seed;
   snapshot_for_save().write_into(d);
   return d;
 }

@@ -30,14 +30,14 @@ bool present(const Unit* u) { return u && !u->is_queued_for_deletion(); }
 }  // namespace
 
 void GameManager::_apply_recruit_stat_mods(Unit* u) const {
-  if (!u || !config) return;
-  u->max_hp *= config->player_hp_mult;
-  u->attack_damage *= config->player_dmg_mult;
-  if (resilience_active) {
-    u->max_hp *= resilience_mult;
-    u->attack_damage *= resilience_mult;
+  if (!u || !_config) return;
+  u->max_hp *= _config->player_hp_mult;
+  u->attack_damage *= _config->player_dmg_mult;
+  if (_resilience_active) {
+    u->max_hp *= _resilience_mult;
+    u->attack_damage *= _resilience_mult;
   }
-  if (config->apply_meta && !_meta_owned_talents.empty())
+  if (_config->apply_meta && !_meta_owned_talents.empty())
     TalentLibrary::apply_to_squad(std::vector<Unit*>{u}, _meta_owned_talents);
   if (!_current_evo_tier.empty()) {
     EvolutionRow row = EvolutionLadder::row_for(u->def_id);
@@ -49,8 +49,8 @@ void GameManager::_apply_recruit_stat_mods(Unit* u) const {
 Unit* GameManager::_spawn_player_slot(int slot_idx, const std::vector<ChipRef>& chips,
                                       eng::Vec2 position, double hp_frac) {
   Arena* ar = arena();
-  if (!ar || slot_idx < 0 || slot_idx >= static_cast<int>(player_loadout.size())) return nullptr;
-  const LoadoutEntry& entry = player_loadout[static_cast<size_t>(slot_idx)];
+  if (!ar || slot_idx < 0 || slot_idx >= static_cast<int>(_player_loadout.size())) return nullptr;
+  const LoadoutEntry& entry = _player_loadout[static_cast<size_t>(slot_idx)];
   std::unique_ptr<Unit> u = UnitFactory::make(entry.def_id, Unit::Team::PLAYER);
   if (!u) {
     // The slot stays empty for this spawn; the entry is kept so nothing of it is lost.
@@ -59,7 +59,7 @@ Unit* GameManager::_spawn_player_slot(int slot_idx, const std::vector<ChipRef>& 
     return nullptr;
   }
   _apply_recruit_stat_mods(u.get());
-  if (config->apply_meta && !_meta_owned_talents.empty()) {
+  if (_config->apply_meta && !_meta_owned_talents.empty()) {
     u->heal_output_mult = _meta_run_modifiers.heal_output_mult;
     u->emergency_revive_charges = _meta_run_modifiers.last_stand_revives;
     u->emergency_revive_frac = _meta_run_modifiers.last_stand_hp_frac;
@@ -68,7 +68,7 @@ Unit* GameManager::_spawn_player_slot(int slot_idx, const std::vector<ChipRef>& 
   u->position = position;
   u->died.connect(this, &GameManager::_on_player_died, "_on_player_died");
   u->setup(ar, Unit::Team::PLAYER, chips);
-  if (veterancy_active) {
+  if (_veterancy_active) {
     u->vet_active = true;
     u->vet_level = entry.vet_level;
     u->vet_xp = entry.vet_xp;
@@ -78,7 +78,7 @@ Unit* GameManager::_spawn_player_slot(int slot_idx, const std::vector<ChipRef>& 
   }
   u->hp = u->max_hp * std::clamp(hp_frac, 0.01, 1.0);
   Unit* raw = ar->register_unit(std::move(u));
-  if (raw) telemetry->register_player_unit(raw);
+  if (raw) _telemetry->register_player_unit(raw);
   return raw;
 }
 
@@ -97,10 +97,10 @@ void GameManager::_spawn_player_units() {
   Arena* ar = arena();
   if (!ar) return;
   const eng::Vec2 center = ar->get_player_spawn_center();
-  const int n = static_cast<int>(player_loadout.size());
+  const int n = static_cast<int>(_player_loadout.size());
   for (int i = 0; i < n; ++i) {
     if (_permadead_slots.count(i)) continue;
-    _spawn_player_slot(i, copy_chips(player_loadout[static_cast<size_t>(i)].chips),
+    _spawn_player_slot(i, copy_chips(_player_loadout[static_cast<size_t>(i)].chips),
                        center + _squad_formation_offset(i, n), 1.0);
   }
   _snap_camera(center);
@@ -113,7 +113,7 @@ void GameManager::_recenter_player_units() {
   std::vector<Unit*> heroes;
   for (Unit* u : live_squad())
     if (u->hp > 0.0) heroes.push_back(u);
-  const int n = std::max<int>(1, static_cast<int>(player_loadout.size()));
+  const int n = std::max<int>(1, static_cast<int>(_player_loadout.size()));
   for (Unit* u : heroes)
     u->position = center + _squad_formation_offset(static_cast<int>(u->loadout_slot), n);
   _snap_camera(center);
@@ -126,22 +126,22 @@ void GameManager::_revive_dead_slots() {
   for (Unit* u : live_squad())
     if (u->hp > 0.0) living.insert(static_cast<int>(u->loadout_slot));
   const eng::Vec2 anchor = ar->player_centroid();
-  const int n = static_cast<int>(player_loadout.size());
+  const int n = static_cast<int>(_player_loadout.size());
   const int m = std::max(1, n);
   for (int i = 0; i < n; ++i) {
     if (living.count(i) || _permadead_slots.count(i)) continue;
     const double a = eng::TAU * i / m;
     const eng::Vec2 pos = anchor + eng::Vec2{std::cos(a), std::sin(a)} * REVIVE_CIRCLE_RADIUS;
-    _spawn_player_slot(i, copy_chips(player_loadout[static_cast<size_t>(i)].chips), pos,
+    _spawn_player_slot(i, copy_chips(_player_loadout[static_cast<size_t>(i)].chips), pos,
                        REVIVE_HP_FRAC);
   }
 }
 
 void GameManager::_on_player_died(Unit* u) {
-  if (!u || u->loadout_slot < 0 || u->loadout_slot >= static_cast<int64_t>(player_loadout.size()))
+  if (!u || u->loadout_slot < 0 || u->loadout_slot >= static_cast<int64_t>(_player_loadout.size()))
     return;
   const int slot = static_cast<int>(u->loadout_slot);
-  LoadoutEntry& entry = player_loadout[static_cast<size_t>(slot)];
+  LoadoutEntry& entry = _player_loadout[static_cast<size_t>(slot)];
   std::vector<ChipRef> kept;
   for (const ChipRef& c : u->get_player_chips())
     if (c) kept.push_back(c);
@@ -149,12 +149,12 @@ void GameManager::_on_player_died(Unit* u) {
   entry.vet_level = static_cast<int>(u->vet_level);
   entry.vet_xp = static_cast<int>(u->vet_xp);
   entry.vet_peak_level = static_cast<int>(u->vet_peak_level);
-  if (!veterancy_active) return;
+  if (!_veterancy_active) return;
   _permadead_slots.insert(slot);
   entry.vet_permadead = true;
   const int bonus = DEATH_GOLD_BONUS_BASE + static_cast<int>(u->vet_peak_level) * DEATH_GOLD_BONUS_PER_LEVEL;
   add_gold(bonus);
-  last_death_gold_bonus += bonus;
+  _last_death_gold_bonus += bonus;
 }
 
 bool GameManager::_any_player_alive() const {
@@ -217,17 +217,17 @@ std::vector<Unit*> GameManager::live_squad() const {
 
 void GameManager::tutorial_expand_squad(const Loadout& new_loadout) {
   Arena* ar = arena();
-  const int old_size = static_cast<int>(player_loadout.size());
-  player_loadout = new_loadout;
+  const int old_size = static_cast<int>(_player_loadout.size());
+  _player_loadout = new_loadout;
   if (!ar) return;
   const eng::Vec2 center = ar->get_player_spawn_center();
-  const int n = static_cast<int>(player_loadout.size());
+  const int n = static_cast<int>(_player_loadout.size());
   for (int i = 0; i < std::min(old_size, n); ++i) {
     if (Unit* hero = _find_player_unit_by_slot(i))
-      hero->sync_player_chips(copy_chips(player_loadout[static_cast<size_t>(i)].chips));
+      hero->sync_player_chips(copy_chips(_player_loadout[static_cast<size_t>(i)].chips));
   }
   for (int i = old_size; i < n; ++i) {
-    _spawn_player_slot(i, copy_chips(player_loadout[static_cast<size_t>(i)].chips),
+    _spawn_player_slot(i, copy_chips(_player_loadout[static_cast<size_t>(i)].chips),
                        center + eng::Vec2{0.0, (i - (n - 1) / 2.0) * SQUAD_COLUMN_SPACING}, 1.0);
   }
 }
@@ -240,7 +240,7 @@ int GameManager::recruit_cost_for(int wave) {
 
 RecruitSwapSnapshot GameManager::apply_recruit(int slot_idx, const std::string& new_def_id) {
   RecruitSwapSnapshot snap;
-  if (!arena() || slot_idx < 0 || slot_idx >= static_cast<int>(player_loadout.size())) return snap;
+  if (!arena() || slot_idx < 0 || slot_idx >= static_cast<int>(_player_loadout.size())) return snap;
   // An unknown kind is refused before anything is despawned.
   if (!UnitCatalog::get_by_id(new_def_id)) return snap;
   Unit* hero = _find_player_unit_by_slot(slot_idx);
@@ -257,7 +257,7 @@ RecruitSwapSnapshot GameManager::apply_recruit(int slot_idx, const std::string& 
   snap.prev_vet_peak_level = static_cast<int>(hero->vet_peak_level);
 
   _despawn_player_unit(hero);
-  LoadoutEntry& entry = player_loadout[static_cast<size_t>(slot_idx)];
+  LoadoutEntry& entry = _player_loadout[static_cast<size_t>(slot_idx)];
   entry.def_id = new_def_id;
   entry.chips = chips;
   entry.vet_level = 1;
@@ -270,11 +270,11 @@ RecruitSwapSnapshot GameManager::apply_recruit(int slot_idx, const std::string& 
 
 void GameManager::revert_recruit(const RecruitSwapSnapshot& snapshot) {
   if (!arena() || snapshot.empty() ||
-      snapshot.slot_idx >= static_cast<int>(player_loadout.size()))
+      snapshot.slot_idx >= static_cast<int>(_player_loadout.size()))
     return;
   const int slot = snapshot.slot_idx;
   if (Unit* cur = _find_player_unit_by_slot(slot)) _despawn_player_unit(cur);
-  LoadoutEntry& entry = player_loadout[static_cast<size_t>(slot)];
+  LoadoutEntry& entry = _player_loadout[static_cast<size_t>(slot)];
   entry.def_id = snapshot.prev_def_id;
   entry.chips = snapshot.prev_chips;
   entry.vet_level = snapshot.prev_vet_level;
@@ -294,12 +294,12 @@ NewRecruitSnapshot GameManager::apply_new_recruit(const std::string& new_def_id)
     slot = *_permadead_slots.begin();
     _permadead_slots.erase(_permadead_slots.begin());
     snap.reused_permadead = true;
-    snap.prev_entry = player_loadout[static_cast<size_t>(slot)];
-    player_loadout[static_cast<size_t>(slot)] = LoadoutEntry(new_def_id, {});
+    snap.prev_entry = _player_loadout[static_cast<size_t>(slot)];
+    _player_loadout[static_cast<size_t>(slot)] = LoadoutEntry(new_def_id, {});
   } else {
-    if (static_cast<int>(player_loadout.size()) >= TutorialConfig::SQUAD_SIZE) return snap;
-    player_loadout.emplace_back(new_def_id, std::vector<ChipRef>{});
-    slot = static_cast<int>(player_loadout.size()) - 1;
+    if (static_cast<int>(_player_loadout.size()) >= TutorialConfig::SQUAD_SIZE) return snap;
+    _player_loadout.emplace_back(new_def_id, std::vector<ChipRef>{});
+    slot = static_cast<int>(_player_loadout.size()) - 1;
   }
   snap.new_slot_idx = slot;
   _spawn_player_slot(slot, {}, ar->get_player_spawn_center(), 1.0);
@@ -310,24 +310,24 @@ NewRecruitSnapshot GameManager::apply_new_recruit(const std::string& new_def_id)
 void GameManager::revert_new_recruit(const NewRecruitSnapshot& snapshot) {
   if (!arena() || snapshot.empty()) return;
   const int slot = snapshot.new_slot_idx;
-  const int size = static_cast<int>(player_loadout.size());
+  const int size = static_cast<int>(_player_loadout.size());
   if (slot >= size) return;
   if (!snapshot.reused_permadead && slot != size - 1) return;
   if (Unit* cur = _find_player_unit_by_slot(slot)) _despawn_player_unit(cur);
   if (snapshot.reused_permadead) {
     _permadead_slots.insert(slot);
-    LoadoutEntry& entry = player_loadout[static_cast<size_t>(slot)];
+    LoadoutEntry& entry = _player_loadout[static_cast<size_t>(slot)];
     if (snapshot.prev_entry) entry = *snapshot.prev_entry;
     entry.vet_permadead = true;
   } else {
-    player_loadout.pop_back();
+    _player_loadout.pop_back();
   }
   _recenter_player_units();
 }
 
 bool GameManager::has_room_for_new_recruit() const {
   return !_permadead_slots.empty() ||
-         static_cast<int>(player_loadout.size()) < TutorialConfig::SQUAD_SIZE;
+         static_cast<int>(_player_loadout.size()) < TutorialConfig::SQUAD_SIZE;
 }
 
 RecruitPreview GameManager::preview_recruit_stats(const std::string& def_id) const {

@@ -46,43 +46,43 @@ void GameManager::start_run(const RunConfigRef& cfg, const Loadout& loadout, int
     return;
   }
   _remember_config_origin(cfg);
-  config = cfg;
-  player_loadout = loadout;
-  active_slot_index = slot_index;
+  _config = cfg;
+  _player_loadout = loadout;
+  _active_slot_index = slot_index;
 
-  if (config->apply_meta) AscensionLibrary::apply(*config, config->selected_ascension_tier);
+  if (_config->apply_meta) AscensionLibrary::apply(*_config, _config->selected_ascension_tier);
 
-  _base_enemy_dmg_mult = config->enemy_dmg_mult;
-  ar->enemy_summoner_cap_bonus = static_cast<int>(config->summoner_cap_bonus);
+  _base_enemy_dmg_mult = _config->enemy_dmg_mult;
+  ar->enemy_summoner_cap_bonus = static_cast<int>(_config->summoner_cap_bonus);
 
-  SaveSystem::clear_run(config->slot_name(), active_slot_index);
+  SaveSystem::clear_run(_config->slot_name(), _active_slot_index);
   _last_slot_write.reset();
   ar->clear_all();
 
   MetaProgressRef meta = SaveSystem::ensure_meta();
-  current_wave = (config->is_campaign() && !meta->tutorial_complete)
+  _current_wave = (_config->is_campaign() && !meta->tutorial_complete)
                      ? TutorialConfig::FIRST_TUTORIAL_WAVE - 1
                      : 0;
 
   _evo_branch.clear();
   _current_evo_tier.clear();
   _awaiting_evo_pick = false;
-  run_stats->reset();
+  _run_stats->reset();
 
-  if (run_seed == 0) {
-    while (run_seed == 0) run_seed = static_cast<int64_t>(_rng.randi());
+  if (_run_seed == 0) {
+    while (_run_seed == 0) _run_seed = static_cast<int64_t>(_rng.randi());
   }
-  config->run_seed = run_seed;
-  _config_derived = *config;
+  _config->run_seed = _run_seed;
+  _config_derived = *_config;
   _config_history = true;
 
-  _theme_rng.seed(static_cast<uint64_t>(run_seed) ^ THEME_SEED_XOR);
+  _theme_rng.seed(static_cast<uint64_t>(_run_seed) ^ THEME_SEED_XOR);
   _resolve_initial_theme();
 
   _load_meta_for_run();
 
-  essence_banked_this_run = 0;
-  essence_lifetime_credited_this_run = 0;
+  _essence_banked_this_run = 0;
+  _essence_lifetime_credited_this_run = 0;
   _run_seconds = 0.0;
   _run_seconds_total = 0.0;
   _run_timer_emit_t = 0.0;
@@ -90,11 +90,11 @@ void GameManager::start_run(const RunConfigRef& cfg, const Loadout& loadout, int
   _reset_run_marks();
 
   _permadead_slots.clear();
-  veterancy_active = config->apply_meta;
+  _veterancy_active = _config->apply_meta;
 
   _current_shop_offer.clear();
   _wave_settle_timer = 0.0;
-  last_death_gold_bonus = 0;
+  _last_death_gold_bonus = 0;
 
   _set_gold(STARTING_GOLD + static_cast<int>(_meta_run_modifiers.starting_gold_bonus));
 
@@ -110,17 +110,17 @@ void GameManager::_reset_run_marks() {
   _retry_count = 0;
   _retry_bonus_applied_for_failure = false;
   _retry_revive_applied_for_failure = false;
-  shown_transition_narrations.clear();
-  last_retry_bonus_gold = 0;
-  shop_is_wipe_recovery = false;
+  _shown_transition_narrations.clear();
+  _last_retry_bonus_gold = 0;
+  _shop_is_wipe_recovery = false;
   _retry_last_wave_used_this_run = false;
   _hero_recruited_this_run = false;
   _glass_cannon_disqualified_this_run = false;
   _resilience_stacks = 0;
   _pending_resilience_retry = false;
   _shop_action_taken = false;
-  resilience_active = false;
-  resilience_mult = 1.0;
+  _resilience_active = false;
+  _resilience_mult = 1.0;
 }
 
 void GameManager::resume_run(const SaveDataRef& record, const Loadout& loadout, int slot_index) {
@@ -144,17 +144,17 @@ void GameManager::resume_run(const SaveData& record, const Loadout& loadout, int
     eng::log_warning("GameManager: resume_run could not rebuild the configuration; ignoring");
     return;
   }
-  config = cfg;
-  _base_enemy_dmg_mult = config->enemy_dmg_mult;
-  player_loadout = loadout;
-  active_slot_index = slot_index;
+  _config = cfg;
+  _base_enemy_dmg_mult = _config->enemy_dmg_mult;
+  _player_loadout = loadout;
+  _active_slot_index = slot_index;
   ar->clear_all();
-  ar->enemy_summoner_cap_bonus = static_cast<int>(config->summoner_cap_bonus);
+  ar->enemy_summoner_cap_bonus = static_cast<int>(_config->summoner_cap_bonus);
 
   // 2. Seed and theme generator, then the saved theme.
-  run_seed = record.run_seed;
-  config->run_seed = run_seed;
-  _theme_rng.seed(static_cast<uint64_t>(run_seed) ^ THEME_SEED_XOR);
+  _run_seed = record.run_seed;
+  _config->run_seed = _run_seed;
+  _theme_rng.seed(static_cast<uint64_t>(_run_seed) ^ THEME_SEED_XOR);
   _theme_rng.set_state(record.theme_rng_state);
   _apply_theme_id(record.active_theme_id);
   // A full retry after a resumed run starts from the saved fields without the tier applied,
@@ -166,17 +166,17 @@ void GameManager::resume_run(const SaveData& record, const Loadout& loadout, int
     untiered.shop_offer.clear();
     RunConfigRef origin = untiered.to_run_config();
     origin->selected_ascension_tier = record.selected_ascension_tier;
-    origin->run_seed = run_seed;
-    _config_origin_ref = config;
+    origin->run_seed = _run_seed;
+    _config_origin_ref = _config;
     _config_origin = *origin;
-    _config_derived = *config;
+    _config_derived = *_config;
     _config_history = true;
   }
 
   // 3. Gold, wave and evolution.
   _set_gold(static_cast<int>(record.gold));
-  current_wave = static_cast<int>(record.current_wave);
-  last_death_gold_bonus = 0;
+  _current_wave = static_cast<int>(record.current_wave);
+  _last_death_gold_bonus = 0;
   _evo_branch = record.evo_branch;
   _current_evo_tier = record.current_evo_tier;
   _awaiting_evo_pick = false;
@@ -185,15 +185,15 @@ void GameManager::resume_run(const SaveData& record, const Loadout& loadout, int
   _load_meta_for_run();
 
   // 5. Counters, statistics, retry state and clocks.
-  essence_banked_this_run = record.essence_banked_this_run;
-  essence_lifetime_credited_this_run = record.essence_lifetime_credited_this_run;
-  run_stats->restore_from_save(record.run_stats_slots, record.run_stats_waves_aggregated);
+  _essence_banked_this_run = record.essence_banked_this_run;
+  _essence_lifetime_credited_this_run = record.essence_lifetime_credited_this_run;
+  _run_stats->restore_from_save(record.run_stats_slots, record.run_stats_waves_aggregated);
   _retry_count = static_cast<int>(record.retry_count);
   _last_failed_wave = static_cast<int>(record.last_failed_wave);
   _retry_bonus_applied_for_failure = record.retry_bonus_applied;
   _retry_revive_applied_for_failure = record.retry_revive_applied;
-  shop_is_wipe_recovery = record.shop_is_wipe_recovery;
-  shown_transition_narrations = record.shown_transition_narrations;
+  _shop_is_wipe_recovery = record.shop_is_wipe_recovery;
+  _shown_transition_narrations = record.shown_transition_narrations;
   _run_seconds = record.run_seconds;
   _run_seconds_total = record.run_seconds_total;
   _run_timer_emit_t = 0.0;
@@ -212,17 +212,17 @@ void GameManager::resume_run(const SaveData& record, const Loadout& loadout, int
 
   // 6. Fallen slots.
   _permadead_slots.clear();
-  veterancy_active = config->apply_meta;
-  if (veterancy_active) {
-    for (size_t i = 0; i < player_loadout.size(); ++i)
-      if (player_loadout[i].vet_permadead) _permadead_slots.insert(static_cast<int>(i));
+  _veterancy_active = _config->apply_meta;
+  if (_veterancy_active) {
+    for (size_t i = 0; i < _player_loadout.size(); ++i)
+      if (_player_loadout[i].vet_permadead) _permadead_slots.insert(static_cast<int>(i));
   }
 
   // 7. The squad, at full health.
   _spawn_player_units();
 
   // 8. Health: the first resume into a failed wave revives everyone at 30%.
-  const int next_wave = current_wave + 1;
+  const int next_wave = _current_wave + 1;
   const bool retry_entry = next_wave == _last_failed_wave && !_retry_revive_applied_for_failure;
   if (retry_entry) {
     _retry_revive_applied_for_failure = true;
@@ -230,14 +230,14 @@ void GameManager::resume_run(const SaveData& record, const Loadout& loadout, int
   } else {
     for (Unit* u : live_squad()) {
       const int64_t slot = u->loadout_slot;
-      if (slot < 0 || slot >= static_cast<int64_t>(player_loadout.size())) continue;
-      const double saved = player_loadout[static_cast<size_t>(slot)].hp;
+      if (slot < 0 || slot >= static_cast<int64_t>(_player_loadout.size())) continue;
+      const double saved = _player_loadout[static_cast<size_t>(slot)].hp;
       if (saved > 0.0) u->hp = std::clamp(saved, 1.0, std::max(1.0, u->max_hp));
     }
   }
 
   // 9. Telemetry of the saved wave.
-  telemetry->reset(current_wave);
+  _telemetry->reset(_current_wave);
 
   // 10. Shop counters.
   if (record.shop_counters_saved && !retry_entry) {
@@ -254,7 +254,7 @@ void GameManager::resume_run(const SaveData& record, const Loadout& loadout, int
 
   // 11. Into the shop.
   set_phase(Phase::SHOP);
-  wave_started.emit(current_wave, static_cast<int>(config->total_waves));
+  wave_started.emit(_current_wave, static_cast<int>(_config->total_waves));
 
   // 12. The offer comes first, so that a slot written for the retry bonus holds this shop's
   // offer rather than an empty or older one.
@@ -265,15 +265,15 @@ void GameManager::resume_run(const SaveData& record, const Loadout& loadout, int
   _maybe_force_anchor_breaker_offer();
 
   // 13. Retry bonus, once per failure.
-  last_retry_bonus_gold = 0;
+  _last_retry_bonus_gold = 0;
   if (next_wave == _last_failed_wave && _retry_bonus_enabled() && !_retry_bonus_applied_for_failure)
     _apply_retry_bonus();
 
-  shop_opened.emit(current_wave, _current_shop_offer);
+  shop_opened.emit(_current_wave, _current_shop_offer);
 }
 
 void GameManager::_load_meta_for_run() {
-  if (!config || !config->apply_meta) {
+  if (!_config || !_config->apply_meta) {
     _meta_for_run = nullptr;
     _meta_owned_talents.clear();
     _meta_run_modifiers = TalentRunModifiers{};
@@ -298,30 +298,30 @@ bool GameManager::_campaign_cleared_for_ondrith() const {
 }
 
 void GameManager::_apply_theme_id(const std::string& theme_id) {
-  active_theme_id = theme_id;
+  _active_theme_id = theme_id;
   if (Arena* ar = arena()) ar->apply_theme(ArenaThemeLibrary::get_by_id(theme_id));
-  theme_changed.emit(active_theme_id);
+  theme_changed.emit(_active_theme_id);
 }
 
 void GameManager::_resolve_initial_theme() {
-  std::string id = config->arena_theme_id;
-  if (config->is_campaign()) {
+  std::string id = _config->arena_theme_id;
+  if (_config->is_campaign()) {
     const CampaignChapter& ch = ChapterLibrary::for_wave(1);
     if (!ch.empty()) id = ch.arena_theme_id;
-  } else if (config->arena_mode == "random" || config->arena_mode == "mixed") {
+  } else if (_config->arena_mode == "random" || _config->arena_mode == "mixed") {
     id = ArenaThemeLibrary::pick_random_ir(_theme_rng, "", _campaign_cleared_for_ondrith());
   }
   _apply_theme_id(id);
 }
 
 void GameManager::_maybe_rotate_theme() {
-  if (config->is_campaign()) {
-    const CampaignChapter& ch = ChapterLibrary::for_wave(current_wave);
-    if (ch.empty() || ch.arena_theme_id == active_theme_id) return;
+  if (_config->is_campaign()) {
+    const CampaignChapter& ch = ChapterLibrary::for_wave(_current_wave);
+    if (ch.empty() || ch.arena_theme_id == _active_theme_id) return;
     _apply_theme_id(ch.arena_theme_id);
     if (Arena* ar = arena()) ar->clear_enemy_remnants();
     _recenter_player_units();
-    if (active_theme_id == Arena::FINAL_ERA_THEME_ID) {
+    if (_active_theme_id == Arena::FINAL_ERA_THEME_ID) {
       MetaProgressRef meta = SaveSystem::ensure_meta();
       if (!meta->ondrith_arena_seen) {
         meta->ondrith_arena_seen = true;
@@ -330,21 +330,21 @@ void GameManager::_maybe_rotate_theme() {
     }
     return;
   }
-  if (config->arena_mode != "mixed") return;
-  if (current_wave <= 1 || (current_wave - 1) % MIXED_ROTATE_WAVES != 0) return;
-  _apply_theme_id(ArenaThemeLibrary::pick_random_ir(_theme_rng, active_theme_id,
+  if (_config->arena_mode != "mixed") return;
+  if (_current_wave <= 1 || (_current_wave - 1) % MIXED_ROTATE_WAVES != 0) return;
+  _apply_theme_id(ArenaThemeLibrary::pick_random_ir(_theme_rng, _active_theme_id,
                                                     _campaign_cleared_for_ondrith()));
 }
 
 // ---- Developer jump ----
 
 void GameManager::_apply_dev_jump() {
-  int target = static_cast<int>(config->start_wave);
+  int target = static_cast<int>(_config->start_wave);
   if (target < 2) return;
-  if (config->total_waves > 0) target = std::min<int>(target, static_cast<int>(config->total_waves));
+  if (_config->total_waves > 0) target = std::min<int>(target, static_cast<int>(_config->total_waves));
 
-  if (config->is_campaign()) {
-    if (!config->start_evo_branch.empty()) _evo_branch = config->start_evo_branch;
+  if (_config->is_campaign()) {
+    if (!_config->start_evo_branch.empty()) _evo_branch = _config->start_evo_branch;
     if (target > EvolutionLadder::EVO_2_WAVE && _evo_branch.empty())
       _evo_branch = EvolutionLadder::BRANCH_A;
     const bool tank = _evo_branch == EvolutionLadder::BRANCH_A;
@@ -368,13 +368,13 @@ void GameManager::_apply_dev_jump() {
   }
 
   int g = STARTING_GOLD;
-  if (config->start_gold >= 0) {
-    g = static_cast<int>(config->start_gold);
+  if (_config->start_gold >= 0) {
+    g = static_cast<int>(_config->start_gold);
   } else {
     for (int w = 1; w <= target - 1; ++w) g += GOLD_PER_WAVE_BASE + GOLD_PER_WAVE_SCALE * w;
   }
   _set_gold(g);
-  current_wave = target - 1;
+  _current_wave = target - 1;
   eng::log_warning("[Dev] Jumping to wave %d (branch=%s, gold=%d)", target,
-                   _evo_branch.empty() ? "-" : _evo_branch.c_str(), gold);
+                   _evo_branch.empty() ? "-" : _evo_branch.c_str(), _gold);
 }

@@ -27,12 +27,12 @@ bool alive(const Unit* u) { return u && !u->is_queued_for_deletion() && u->hp > 
 // ---- Wave start ----
 
 void GameManager::_begin_next_wave(bool retry) {
-  if (!retry) ++current_wave;
-  if (config->total_waves > 0 && current_wave > config->total_waves) {
+  if (!retry) ++_current_wave;
+  if (_config->total_waves > 0 && _current_wave > _config->total_waves) {
     _end_battle(true);
     return;
   }
-  _warmup_assets_for_wave(current_wave);
+  _warmup_assets_for_wave(_current_wave);
   Arena* ar = arena();
   if (ar && CLEAR_REMNANTS_BETWEEN_WAVES) ar->clear_enemy_remnants();
   _maybe_rotate_theme();
@@ -41,7 +41,7 @@ void GameManager::_begin_next_wave(bool retry) {
     for (const auto& h : ar->player_units)
       if (Unit* u = h.get(); alive(u)) u->reset_once_per_battle_flags();
   }
-  last_death_gold_bonus = 0;
+  _last_death_gold_bonus = 0;
 
   _post_wave_clear_timer = 0.0;
   _post_wipe_timer = 0.0;
@@ -50,8 +50,8 @@ void GameManager::_begin_next_wave(bool retry) {
   _fatigue_tick_timer = 0.0;
   _unmaker_shield_tick_timer = 0.0;
 
-  _unmaker_entrance_pending = config->is_campaign() && current_wave == FINAL_CAMPAIGN_WAVE &&
-                              CampaignWaves::get_spec(current_wave).boss_delayed_entry;
+  _unmaker_entrance_pending = _config->is_campaign() && _current_wave == FINAL_CAMPAIGN_WAVE &&
+                              CampaignWaves::get_spec(_current_wave).boss_delayed_entry;
   _unmaker_awaiting_spawn = false;
   _unmaker_entrance_anchors_seen_max = 0;
 
@@ -62,13 +62,13 @@ void GameManager::_begin_next_wave(bool retry) {
   }
   wave_timer_tick.emit(0.0, _current_fatigue_threshold(), false);
 
-  telemetry->reset(current_wave);
+  _telemetry->reset(_current_wave);
   if (ar) {
     for (const auto& h : ar->player_units)
-      if (Unit* u = h.get(); u && !u->is_queued_for_deletion()) telemetry->register_player_unit(u);
+      if (Unit* u = h.get(); u && !u->is_queued_for_deletion()) _telemetry->register_player_unit(u);
   }
 
-  wave_started.emit(current_wave, static_cast<int>(config->total_waves));
+  wave_started.emit(_current_wave, static_cast<int>(_config->total_waves));
 
   _handle_evolution_at_wave_start();
   if (_awaiting_evo_pick) return;
@@ -96,25 +96,25 @@ double GameManager::_full_squad_run_budget_mult(int wave) const {
 }
 
 void GameManager::_begin_wave_queue() {
-  if (config->progressive_squad) {
+  if (_config->progressive_squad) {
     int living = 0;
     for (Unit* u : live_squad())
       if (u->hp > 0.0) ++living;
     const double s = _progressive_squad_softness(std::max(1, living));
-    config->enemy_hp_mult = s;
-    config->enemy_budget_mult = s;
-    config->enemy_dmg_mult = _base_enemy_dmg_mult * s;
-  } else if (config->standalone_squad_run) {
-    config->enemy_budget_mult = _full_squad_run_budget_mult(current_wave);
+    _config->enemy_hp_mult = s;
+    _config->enemy_budget_mult = s;
+    _config->enemy_dmg_mult = _base_enemy_dmg_mult * s;
+  } else if (_config->standalone_squad_run) {
+    _config->enemy_budget_mult = _full_squad_run_budget_mult(_current_wave);
   }
-  _waves->begin(current_wave, run_seed, config);
+  _waves->begin(_current_wave, _run_seed, _config);
 }
 
 // ---- Per-frame update ----
 
 void GameManager::_process(double delta) {
-  if (_rig) _rig->follow(delta, phase == Phase::BATTLE);
-  if (phase != Phase::BATTLE) return;
+  if (_rig) _rig->follow(delta, _phase == Phase::BATTLE);
+  if (_phase != Phase::BATTLE) return;
 
   if (_wave_settle_timer > 0.0) {
     _wave_settle_timer -= delta;
@@ -212,7 +212,7 @@ void GameManager::_process(double delta) {
   if (!ar) return;
   for (const auto& h : ar->enemy_units)
     if (Unit* u = h.get(); u && !u->is_queued_for_deletion()) return;
-  if (config->total_waves > 0 && current_wave >= config->total_waves)
+  if (_config->total_waves > 0 && _current_wave >= _config->total_waves)
     _post_victory_timer = POST_VICTORY_DELAY;
   else
     _post_wave_clear_timer = POST_WAVE_CLEAR_DELAY;
@@ -225,11 +225,11 @@ bool GameManager::_final_boss_outstanding() const {
 }
 
 double GameManager::_current_fatigue_threshold() const {
-  if (config && config->is_campaign()) {
-    const CampaignWaveSpec& spec = CampaignWaves::get_spec(current_wave);
+  if (_config && _config->is_campaign()) {
+    const CampaignWaveSpec& spec = CampaignWaves::get_spec(_current_wave);
     if (spec.fatigue_threshold_sec) return *spec.fatigue_threshold_sec;
   }
-  return _is_boss_wave(current_wave) ? FATIGUE_BOSS_START_SEC : FATIGUE_START_SEC;
+  return _is_boss_wave(_current_wave) ? FATIGUE_BOSS_START_SEC : FATIGUE_START_SEC;
 }
 
 void GameManager::_apply_fatigue_tick(double seconds_in_overtime) {
@@ -250,12 +250,12 @@ void GameManager::_apply_fatigue_tick(double seconds_in_overtime) {
 }
 
 void GameManager::_on_enemy_died(Unit* /*u*/) {
-  if (phase == Phase::BATTLE) add_gold(GOLD_PER_KILL);
+  if (_phase == Phase::BATTLE) add_gold(GOLD_PER_KILL);
 }
 
 void GameManager::_spawn_enemy(const std::string& def_id) {
   if (!_spawner) return;
-  _spawner->spawn(def_id, current_wave, [this](Unit* u) { _on_enemy_died(u); }, config, this);
+  _spawner->spawn(def_id, _current_wave, [this](Unit* u) { _on_enemy_died(u); }, _config, this);
 }
 
 // ---- Final boss ----
@@ -289,13 +289,13 @@ void GameManager::spawn_unmaker_at(eng::Vec2 position) {
   _unmaker_awaiting_spawn = false;
   if (!_spawner || !arena()) return;
   Unit* boss =
-      _spawner->spawn(UNMAKER_ID, current_wave, [this](Unit* u) { _on_enemy_died(u); }, config, this);
+      _spawner->spawn(UNMAKER_ID, _current_wave, [this](Unit* u) { _on_enemy_died(u); }, _config, this);
   if (boss) boss->position = position;
 }
 
 void GameManager::_apply_unmaker_anchor_shield() {
   Arena* ar = arena();
-  if (!ar || !config->is_campaign() || current_wave != FINAL_CAMPAIGN_WAVE) return;
+  if (!ar || !_config->is_campaign() || _current_wave != FINAL_CAMPAIGN_WAVE) return;
   Unit* boss = nullptr;
   for (const auto& h : ar->enemy_units) {
     Unit* u = h.get();
@@ -311,29 +311,29 @@ void GameManager::_apply_unmaker_anchor_shield() {
 // ---- Next wave ----
 
 void GameManager::resume_after_shop() {
-  if (phase != Phase::SHOP && phase != Phase::TUTORIAL_SETUP) return;
+  if (_phase != Phase::SHOP && _phase != Phase::TUTORIAL_SETUP) return;
   _save_run_slot();
   if (_pending_resilience_retry && _shop_action_taken && DevFlags::resilience_enabled()) {
     _resilience_stacks = std::min(RESILIENCE_MAX_STACKS, _resilience_stacks + 1);
-    resilience_mult = 1.0 + RESILIENCE_BUFF_PER_LOSS * _resilience_stacks;
-    resilience_active = _resilience_stacks > 0;
+    _resilience_mult = 1.0 + RESILIENCE_BUFF_PER_LOSS * _resilience_stacks;
+    _resilience_active = _resilience_stacks > 0;
   }
   _pending_resilience_retry = false;
   _shop_action_taken = false;
   set_phase(Phase::BATTLE);
-  const bool retry = shop_is_wipe_recovery;
-  shop_is_wipe_recovery = false;
+  const bool retry = _shop_is_wipe_recovery;
+  _shop_is_wipe_recovery = false;
   _begin_next_wave(retry);
 }
 
 std::string GameManager::peek_next_archetype(bool retry) const {
-  const int wave = retry ? current_wave : current_wave + 1;
-  if (config->total_waves > 0 && wave > config->total_waves) return "";
+  const int wave = retry ? _current_wave : _current_wave + 1;
+  if (_config->total_waves > 0 && wave > _config->total_waves) return "";
   if (_is_boss_wave(wave)) return WaveArchetypeLibrary::BOSS_ARCHETYPE;
-  if (config->is_campaign() && CampaignWaves::has(wave)) return CampaignWaves::get_spec(wave).role;
+  if (_config->is_campaign() && CampaignWaves::has(wave)) return CampaignWaves::get_spec(wave).role;
   if (wave <= 2) return "";
-  eng::Rng rng(static_cast<uint64_t>(WaveQueue::seed_for_wave(run_seed, wave)));
-  return WaveArchetypeLibrary::pick_archetype(wave, rng, config);
+  eng::Rng rng(static_cast<uint64_t>(WaveQueue::seed_for_wave(_run_seed, wave)));
+  return WaveArchetypeLibrary::pick_archetype(wave, rng, _config);
 }
 
 // ---- Warm-up ----
@@ -345,8 +345,8 @@ void GameManager::_warmup_assets_for_wave(int wave) {
   auto add = [&ids](const std::string& id) {
     if (!id.empty() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   };
-  for (const LoadoutEntry& e : player_loadout) add(e.def_id);
-  for (const std::string& id : WaveArchetypeLibrary::pool_for_wave(wave, config)) add(id);
+  for (const LoadoutEntry& e : _player_loadout) add(e.def_id);
+  for (const std::string& id : WaveArchetypeLibrary::pool_for_wave(wave, _config)) add(id);
   if (CampaignWaves::has(wave)) {
     const CampaignWaveSpec& spec = CampaignWaves::get_spec(wave);
     add(spec.boss_id);

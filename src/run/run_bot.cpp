@@ -63,7 +63,7 @@ void RunBot::_process(double /*delta*/) {
     ++_stats.entrances;
     gm->spawn_unmaker_at(_entrance_pos);
   }
-  if (_shop_pending && gm->phase == Phase::SHOP) {
+  if (_shop_pending && gm->phase() == Phase::SHOP) {
     _shop_pending = false;
     _handle_shop();
   }
@@ -83,7 +83,7 @@ std::string RunBot::_next_roster_kind() {
 void RunBot::_handle_shop() {
   GameManager* gm = _gm.get();
   ++_stats.shops;
-  const int wave = gm->current_wave;
+  const int wave = gm->current_wave();
   MetaProgressRef meta = SaveSystem::ensure_meta();
 
   if (_options.stop_after_wave > 0 && wave >= _options.stop_after_wave) {
@@ -94,17 +94,17 @@ void RunBot::_handle_shop() {
 
   // A tutorial wave whose shop is skipped: everyone back to full, then the set-up for the
   // next wave.
-  if (TutorialConfig::skip_shop(wave, meta.get(), gm->config.get())) {
+  if (TutorialConfig::skip_shop(wave, meta.get(), gm->config().get())) {
     for (Unit* u : gm->live_squad()) u->hp = u->max_hp;
     _tutorial_setup_for(wave + 1);
     return;
   }
 
-  if (gm->shop_is_wipe_recovery) ++_stats.wipe_recoveries;
+  if (gm->shop_is_wipe_recovery()) ++_stats.wipe_recoveries;
   _shop_purchases();
 
   // A recovery shop that brought nobody back cannot be fought: give the run up.
-  if (gm->shop_is_wipe_recovery && gm->live_squad().empty()) {
+  if (gm->shop_is_wipe_recovery() && gm->live_squad().empty()) {
     ++_stats.abandoned;
     gm->abandon_run();
     return;
@@ -114,15 +114,15 @@ void RunBot::_handle_shop() {
 
 void RunBot::_shop_purchases() {
   GameManager* gm = _gm.get();
-  const int wave = gm->current_wave;
+  const int wave = gm->current_wave();
   MetaProgressRef meta = SaveSystem::ensure_meta();
-  const int rune_cap = TutorialConfig::rune_cap(wave + 1, meta.get(), gm->config.get());
+  const int rune_cap = TutorialConfig::rune_cap(wave + 1, meta.get(), gm->config().get());
 
   // Recruits into fallen or free slots.
   if (_options.recruit) {
     for (int guard = 0; guard < TutorialConfig::SQUAD_SIZE && gm->has_room_for_new_recruit(); ++guard) {
       const int price = GameManager::recruit_cost_for(wave);
-      if (gm->gold < price) break;
+      if (gm->gold() < price) break;
       NewRecruitSnapshot snap = gm->apply_new_recruit(_next_roster_kind());
       if (snap.empty()) break;
       gm->spend_gold(price);
@@ -140,7 +140,7 @@ void RunBot::_shop_purchases() {
     for (Unit* u : squad) {
       if (gm->heals_remaining() <= 0) break;
       const int price = gm->heal_cost_for(u);
-      if (price > 0 && price <= gm->gold && gm->buy_heal(u)) {
+      if (price > 0 && price <= gm->gold() && gm->buy_heal(u)) {
         ++_stats.heals_bought;
         gm->checkpoint_shop_state();
       }
@@ -151,7 +151,7 @@ void RunBot::_shop_purchases() {
   if (_options.buy_chips) {
     for (int i = 0; i < static_cast<int>(gm->current_shop_offer().size()); ++i) {
       ChipRef chip = gm->current_shop_offer()[static_cast<size_t>(i)];
-      if (!chip || chip->cost > gm->gold - _options.gold_reserve) continue;
+      if (!chip || chip->cost > gm->gold() - _options.gold_reserve) continue;
       for (Unit* u : gm->live_squad()) {
         if (u->player_chip_count() >= rune_cap) continue;
         if (!Chip::conflict_reason(u->get_player_chips(), chip, u->signature_chips).empty()) continue;
@@ -171,7 +171,7 @@ void RunBot::_shop_purchases() {
       for (const ChipRef& c : u->get_player_chips()) {
         if (!c || !c->can_upgrade()) continue;
         const int price = c->next_upgrade_cost();
-        if (price < 0 || price > gm->gold - _options.gold_reserve) continue;
+        if (price < 0 || price > gm->gold() - _options.gold_reserve) continue;
         if (!gm->spend_gold(price)) continue;
         ++c->level;
         gm->register_upgrade();
@@ -186,7 +186,7 @@ void RunBot::_shop_purchases() {
   if (_options.buy_vet_levels) {
     for (Unit* u : gm->live_squad()) {
       const int price = gm->vet_levelup_cost_for(u);
-      if (price <= 0 || price > gm->gold - _options.gold_reserve) continue;
+      if (price <= 0 || price > gm->gold() - _options.gold_reserve) continue;
       if (gm->buy_vet_level(u)) {
         ++_stats.vet_levels_bought;
         gm->checkpoint_shop_state();
@@ -198,7 +198,7 @@ void RunBot::_shop_purchases() {
 void RunBot::_leave_shop(int finished_wave) {
   GameManager* gm = _gm.get();
   MetaProgressRef meta = SaveSystem::ensure_meta();
-  const RunConfig* cfg = gm->config.get();
+  const RunConfig* cfg = gm->config().get();
   if (TutorialConfig::is_graduation_wave(finished_wave, meta.get(), cfg)) {
     meta->tutorial_complete = true;
     SaveSystem::save_meta(meta);
@@ -216,10 +216,10 @@ void RunBot::_leave_shop(int finished_wave) {
 void RunBot::_tutorial_setup_for(int next_wave) {
   GameManager* gm = _gm.get();
   MetaProgressRef meta = SaveSystem::ensure_meta();
-  const int slots = TutorialConfig::squad_slots(next_wave, meta.get(), gm->config.get());
+  const int slots = TutorialConfig::squad_slots(next_wave, meta.get(), gm->config().get());
   ++_stats.tutorial_setups;
   gm->set_phase(Phase::TUTORIAL_SETUP);
-  Loadout grown = gm->_capture_live_loadout();
+  Loadout grown = gm->capture_live_loadout();
   while (static_cast<int>(grown.size()) < slots) {
     const std::string kind = _next_roster_kind();
     if (kind.empty()) break;

@@ -16,7 +16,7 @@
 
 namespace {
 
-int scaled_font(int base) { return static_cast<int>(base * UIStyle::UI_SCALE); }
+int scaled_font(int base) { return static_cast<int>(base * UIStyle::ui_scale()); }
 
 eng::Label* row_label(eng::Control* parent, const char* name, int base, eng::Color color) {
   auto* l = parent->add_new<eng::Label>(name, "");
@@ -66,7 +66,7 @@ void GuidedTourManager::start_tour(const std::string& key, const std::vector<Tou
 }
 
 void GuidedTourManager::_build(eng::SceneTree* tree) {
-  const double s = UIStyle::UI_SCALE;
+  const double s = UIStyle::ui_scale();
   auto* layer = tree->get_root()->add_new<eng::CanvasLayer>(LAYER_NAME);
   layer->layer = LAYER;
   _layer = layer;

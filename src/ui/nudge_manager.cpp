@@ -56,7 +56,7 @@ class NudgeFadeGuard : public eng::Node {
   bool closing_;
 };
 
-int scaled_font(int base) { return static_cast<int>(base * UIStyle::UI_SCALE); }
+int scaled_font(int base) { return static_cast<int>(base * UIStyle::ui_scale()); }
 
 eng::Label* add_row_label(eng::Control* parent, const char* name, const std::string& text,
                           int base_size, eng::Color color) {
@@ -184,7 +184,7 @@ void NudgeManager::_build_tip(eng::SceneTree* tree) {
   center->mouse_filter = eng::MouseFilter::IGNORE;
 
   auto* panel = center->add_new<eng::PanelContainer>("Panel");
-  panel->set_custom_minimum_size({520 * UIStyle::UI_SCALE, 0});
+  panel->set_custom_minimum_size({520 * UIStyle::ui_scale(), 0});
   panel->mouse_filter = eng::MouseFilter::IGNORE;
   auto box = std::make_shared<eng::StyleBoxFlat>();
   box->bg_color = eng::Color(0.07f, 0.055f, 0.05f, 0.97f);
@@ -211,7 +211,7 @@ void NudgeManager::_build_tip(eng::SceneTree* tree) {
   rule->mouse_filter = eng::MouseFilter::IGNORE;
   auto* message = add_row_label(rows, "Message", "", 22, eng::Color(0.95f, 0.9f, 0.78f));
   message->set_autowrap_mode(eng::AutowrapMode::WORD);
-  message->set_custom_minimum_size({440 * UIStyle::UI_SCALE, 0});
+  message->set_custom_minimum_size({440 * UIStyle::ui_scale(), 0});
   _message_label = message;
   _page_label = add_row_label(rows, "PageLabel", "", 15, eng::Color(0.75f, 0.6f, 0.3f, 0.9f));
   _hint_label = add_row_label(rows, "HintLabel", "", 15, eng::Color(0.55f, 0.45f, 0.35f));

@@ -9,6 +9,7 @@
 
 #include "arena/arena.h"
 #include "chaos/chaos_director.h"
+#include "chaos/chaos_director_test_access.h"
 #include "combat/unit.h"
 #include "data/chip_library.h"
 #include "data/save_system.h"
@@ -35,7 +36,7 @@ class ChaosTest : public ::testing::Test {
     NudgeManager::instance()._seen[ChaosDirector::CHAOS_WELCOME_NUDGE_KEY] = true;
     eng::SceneTree::set_current(&tree);
     director = tree.get_root()->add_child(ChaosDirector::instantiate());
-    director->_rng.seed(77);
+    ChaosAccess::rng(*director).seed(77);
   }
   void TearDown() override {
     NudgeManager::instance().reset_for_tests();
@@ -57,12 +58,12 @@ class ChaosTest : public ::testing::Test {
 
   // Fields one squad unit the way the set-up does, with these chips.
   Unit* field(const std::string& def_id, const std::vector<ChipRef>& chips = {}) {
-    return director->_spawn_player_with_chips(def_id, chips);
+    return ChaosAccess::spawn_player_with_chips(*director, def_id, chips);
   }
   void start_fight(const std::vector<std::string>& ids) {
     Loadout l;
     for (const std::string& id : ids) l.emplace_back(id);
-    director->_setup_ui->start_requested.emit(l);
+    ChaosAccess::setup_ui(*director)->start_requested.emit(l);
   }
   std::vector<Unit*> living(const std::vector<eng::Handle<Unit>>& list) const {
     std::vector<Unit*> out;
@@ -70,12 +71,12 @@ class ChaosTest : public ::testing::Test {
       if (Unit* u = h.get(); u && !u->is_queued_for_deletion() && u->hp > 0.0) out.push_back(u);
     return out;
   }
-  std::vector<Unit*> squad() const { return living(director->arena->player_units); }
-  std::vector<Unit*> enemies() const { return living(director->arena->enemy_units); }
+  std::vector<Unit*> squad() const { return living(director->arena()->player_units); }
+  std::vector<Unit*> enemies() const { return living(director->arena()->enemy_units); }
   static void kill(Unit* u) { u->take_damage(u->max_hp * 1000.0, nullptr, true); }
   // Units that neither move nor hurt: the fight lasts as long as the test wants.
   void pacify() {
-    for (auto* list : {&director->arena->player_units, &director->arena->enemy_units})
+    for (auto* list : {&director->arena()->player_units, &director->arena()->enemy_units})
       for (const auto& h : *list)
         if (Unit* u = h.get()) {
           u->attack_damage = 0.0;

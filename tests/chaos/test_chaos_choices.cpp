@@ -3,6 +3,7 @@
 #include <set>
 
 #include "chaos_fixture.h"
+#include "chaos/chaos_director_test_access.h"
 
 namespace {
 
@@ -22,13 +23,13 @@ class ChaosChoices : public ChaosTest {
 
 TEST_F(ChaosChoices, EveryPauseLeadsWithOnePowerCardAndNeverRepeatsACategoryOrAUnitKind) {
   field("medieval_archer");
-  director->_recruitable_pool = {"prehistoric_barbarian", "medieval_archer"};
+  ChaosAccess::recruitable_pool(*director) = {"prehistoric_barbarian", "medieval_archer"};
   std::set<int> sizes;
   for (int pause = 0; pause < 300; ++pause) {
-    director->_open_choice_pause();
-    const std::vector<ChaosOffer>& cards = director->_choice_box.cards;
+    ChaosAccess::open_choice_pause(*director);
+    const std::vector<ChaosOffer>& cards = ChaosAccess::screens(*director).choice_box.cards;
     ASSERT_FALSE(cards.empty());
-    ASSERT_TRUE(director->_choice_panel.visible);
+    ASSERT_TRUE(ChaosAccess::screens(*director).choice_panel.visible);
     EXPECT_TRUE(is_power(cards.front().category)) << cards.front().title;
     std::set<int> categories;
     std::set<std::string> kinds;
@@ -39,38 +40,38 @@ TEST_F(ChaosChoices, EveryPauseLeadsWithOnePowerCardAndNeverRepeatsACategoryOrAU
       }
     }
     sizes.insert(static_cast<int>(cards.size()));
-    director->_close_choice_pause();
+    ChaosAccess::close_choice_pause(*director);
   }
   EXPECT_EQ(sizes, std::set<int>{3});
 }
 
 TEST_F(ChaosChoices, TakingACardAppliesItAndResumesAtTheChosenSpeed) {
-  director->_open_choice_pause();
-  EXPECT_FALSE(director->_running);
+  ChaosAccess::open_choice_pause(*director);
+  EXPECT_FALSE(director->is_running());
   EXPECT_DOUBLE_EQ(tree.time_scale, 0.0);
-  const int before = director->_choices_made();
+  const int before = ChaosAccess::run(*director).choices_made();
   EXPECT_FALSE(director->pick_choice(3));
   ASSERT_TRUE(director->pick_choice(0));
-  EXPECT_EQ(director->_choices_made(), before + 1);
-  EXPECT_FALSE(director->_choice_panel.visible);
-  EXPECT_TRUE(director->_running);
-  EXPECT_DOUBLE_EQ(tree.time_scale, ChaosDirector::SPEEDS[director->_speed_idx]);
+  EXPECT_EQ(ChaosAccess::run(*director).choices_made(), before + 1);
+  EXPECT_FALSE(ChaosAccess::screens(*director).choice_panel.visible);
+  EXPECT_TRUE(director->is_running());
+  EXPECT_DOUBLE_EQ(tree.time_scale, ChaosDirector::SPEEDS[director->speed_step()]);
   EXPECT_FALSE(director->pick_choice(0));  // the pause is over
 
   // The clock deals the next pause after 12 s of fight, not of frames.
   advance(11.9);
-  EXPECT_FALSE(director->_choice_panel.visible);
+  EXPECT_FALSE(ChaosAccess::screens(*director).choice_panel.visible);
   advance(0.2);
-  EXPECT_TRUE(director->_choice_panel.visible);
+  EXPECT_TRUE(ChaosAccess::screens(*director).choice_panel.visible);
   EXPECT_DOUBLE_EQ(tree.time_scale, 0.0);
 }
 
 TEST_F(ChaosChoices, WithTheWholeSquadDownOnlyTheBoostsAreDealt) {
   for (Unit* u : squad()) kill(u);
-  director->_recruitable_pool.clear();
-  director->_open_choice_pause();
-  ASSERT_FALSE(director->_choice_box.cards.empty());
-  for (const ChaosOffer& c : director->_choice_box.cards) {
+  ChaosAccess::recruitable_pool(*director).clear();
+  ChaosAccess::open_choice_pause(*director);
+  ASSERT_FALSE(ChaosAccess::screens(*director).choice_box.cards.empty());
+  for (const ChaosOffer& c : ChaosAccess::screens(*director).choice_box.cards) {
     EXPECT_NE(c.category, ChoiceCategory::HEAL);
     EXPECT_NE(c.category, ChoiceCategory::REINFORCE);
     EXPECT_NE(c.category, ChoiceCategory::UPGRADE);
@@ -88,15 +89,15 @@ class ChaosReinforce : public ChaosChoices, public ::testing::WithParamInterface
 
 TEST_P(ChaosReinforce, CountAndTextsFollowTheFightTime) {
   const ReinforceCase& c = GetParam();
-  director->_elapsed = c.elapsed;
-  const ChaosOffer offer = director->_build_offer(ChoiceCategory::REINFORCE);
+  ChaosAccess::run(*director).elapsed = c.elapsed;
+  const ChaosOffer offer = ChaosAccess::build_offer(*director, ChoiceCategory::REINFORCE);
   EXPECT_EQ(offer.title, c.title);
   EXPECT_EQ(offer.description, c.body);
   EXPECT_EQ(offer.spawn_id, "prehistoric_barbarian");
   const size_t before = squad().size();
   offer.apply();
   EXPECT_EQ(squad().size(), before + static_cast<size_t>(c.count));
-  EXPECT_EQ(director->_picks_reinforce, 1);
+  EXPECT_EQ(ChaosAccess::run(*director).picks_reinforce, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,7 +124,7 @@ TEST_F(ChaosChoices, FixedOffersCarryTheirTexts) {
        "+13% move speed. Applies to every unit now, and every unit recruited later."},
   };
   for (const auto& c : cases) {
-    const ChaosOffer o = director->_build_offer(c.category);
+    const ChaosOffer o = ChaosAccess::build_offer(*director, c.category);
     EXPECT_EQ(o.title, c.title);
     EXPECT_EQ(o.description, c.body);
     EXPECT_TRUE(o.icon.empty());
@@ -132,8 +133,8 @@ TEST_F(ChaosChoices, FixedOffersCarryTheirTexts) {
 }
 
 TEST_F(ChaosChoices, ARecruitComesWithItsSignatureChipsOnlyAndItsFlavourAsTheBody) {
-  director->_recruitable_pool = {"medieval_archer"};
-  const ChaosOffer o = director->_build_offer(ChoiceCategory::RECRUIT);
+  ChaosAccess::recruitable_pool(*director) = {"medieval_archer"};
+  const ChaosOffer o = ChaosAccess::build_offer(*director, ChoiceCategory::RECRUIT);
   const UnitDefRef def = UnitCatalog::get_by_id("medieval_archer");
   EXPECT_EQ(o.title, "Recruit: " + def->display_name);
   EXPECT_EQ(o.description, def->flavor);
@@ -143,10 +144,10 @@ TEST_F(ChaosChoices, ARecruitComesWithItsSignatureChipsOnlyAndItsFlavourAsTheBod
   Unit* recruit = squad().back();
   EXPECT_EQ(recruit->def_id, "medieval_archer");
   EXPECT_EQ(recruit->player_chip_count(), 0);
-  EXPECT_EQ(director->_picks_recruit, 1);
+  EXPECT_EQ(ChaosAccess::run(*director).picks_recruit, 1);
 
-  director->_recruitable_pool.clear();
-  EXPECT_TRUE(director->_build_offer(ChoiceCategory::RECRUIT).empty());
+  ChaosAccess::recruitable_pool(*director).clear();
+  EXPECT_TRUE(ChaosAccess::build_offer(*director, ChoiceCategory::RECRUIT).empty());
 }
 
 TEST_F(ChaosChoices, UpgradeCardNamesTheKindTheChipAndTheRanks) {
@@ -155,12 +156,12 @@ TEST_F(ChaosChoices, UpgradeCardNamesTheKindTheChipAndTheRanks) {
   Unit* bowman = field("prehistoric_bowman", {toxin});
   for (Unit* u : squad())
     if (u != bowman) kill(u);
-  const ChaosOffer o = director->_build_offer(ChoiceCategory::UPGRADE);
+  const ChaosOffer o = ChaosAccess::build_offer(*director, ChoiceCategory::UPGRADE);
   EXPECT_EQ(o.title, "Upgrade: Toxin");
   EXPECT_EQ(o.description, "Every " + bowman->display_name + "'s Toxin, rank 5 to 6.");
   o.apply();
   EXPECT_EQ(toxin->level, 5);
-  EXPECT_EQ(director->_picks_upgrade, 1);
+  EXPECT_EQ(ChaosAccess::run(*director).picks_upgrade, 1);
 }
 
 TEST_F(ChaosChoices, AreaChipsAreDrawnThreeTimesAsOftenAsOthers) {
@@ -170,7 +171,7 @@ TEST_F(ChaosChoices, AreaChipsAreDrawnThreeTimesAsOftenAsOthers) {
   int area = 0;
   const int draws = 4000;
   for (int i = 0; i < draws; ++i) {
-    const ChaosUpgradeTarget t = director->_pick_upgrade_target();
+    const ChaosUpgradeTarget t = ChaosAccess::pick_upgrade_target(*director);
     ASSERT_FALSE(t.empty());
     area += t.chip->behavior == Behavior::ON_HIT_CHAIN ? 1 : 0;
   }
@@ -188,18 +189,18 @@ TEST_F(ChaosChoices, ChipsRiseToTheCeilingAndNoFurther) {
   for (Unit* u : squad())
     if (u->def_id != "prehistoric_bowman") kill(u);
 
-  const ChaosUpgradeTarget t = director->_pick_upgrade_target();
+  const ChaosUpgradeTarget t = ChaosAccess::pick_upgrade_target(*director);
   ASSERT_EQ(t.chip, near_top);
-  director->_do_upgrade(t);
+  ChaosAccess::do_upgrade(*director, t);
   EXPECT_EQ(near_top->level, 40);
   EXPECT_EQ(at_top->level, 40);  // the fan-out stops at the top too
-  EXPECT_TRUE(director->_pick_upgrade_target().empty());
-  director->_do_upgrade({a, at_top});
+  EXPECT_TRUE(ChaosAccess::pick_upgrade_target(*director).empty());
+  ChaosAccess::do_upgrade(*director, {a, at_top});
   EXPECT_EQ(near_top->level, 40);
 
   // A target naming a chip alone raises that chip only.
   ChipRef loose = library("Toxin")->duplicate();
-  director->_do_upgrade({{}, loose});
+  ChaosAccess::do_upgrade(*director, {{}, loose});
   EXPECT_EQ(loose->level, 1);
 }
 
@@ -210,7 +211,7 @@ TEST_F(ChaosChoices, UpgradesReachEveryUnitOfTheKindButNoOtherKind) {
   Unit* a = field("prehistoric_bowman", {mine});
   field("prehistoric_bowman", {same_kind});
   field("medieval_archer", {other_kind});
-  director->_do_upgrade({a, mine});
+  ChaosAccess::do_upgrade(*director, {a, mine});
   EXPECT_EQ(mine->level, 1);
   EXPECT_EQ(same_kind->level, 1);
   EXPECT_EQ(other_kind->level, 0);
@@ -223,22 +224,22 @@ TEST_F(ChaosChoices, BoostsCompoundKeepHealthFractionsAndReachLaterUnits) {
   u->hp = 50.0;
   u->attack_damage = 10.0;
   u->speed = 100.0;
-  director->_do_boost_hp();
+  ChaosAccess::do_boost_hp(*director);
   EXPECT_NEAR(u->max_hp, 120.0, 1e-9);
   EXPECT_NEAR(u->hp, 60.0, 1e-9);
-  director->_do_boost_hp();
-  director->_do_boost_dmg();
-  director->_do_boost_speed();
-  EXPECT_NEAR(director->_hp_mult, 1.44, 1e-12);
-  EXPECT_NEAR(director->_dmg_mult, 1.2, 1e-12);
-  EXPECT_NEAR(director->_speed_mult, 1.13, 1e-12);
+  ChaosAccess::do_boost_hp(*director);
+  ChaosAccess::do_boost_dmg(*director);
+  ChaosAccess::do_boost_speed(*director);
+  EXPECT_NEAR(ChaosAccess::run(*director).hp_mult, 1.44, 1e-12);
+  EXPECT_NEAR(ChaosAccess::run(*director).dmg_mult, 1.2, 1e-12);
+  EXPECT_NEAR(ChaosAccess::run(*director).speed_mult, 1.13, 1e-12);
   EXPECT_NEAR(u->attack_damage, 12.0, 1e-9);
   EXPECT_NEAR(u->speed, 113.0, 1e-9);
-  EXPECT_EQ(director->_picks_boost, 4);
+  EXPECT_EQ(ChaosAccess::run(*director).picks_boost, 4);
 
-  director->_do_heal();
+  ChaosAccess::do_heal(*director);
   EXPECT_DOUBLE_EQ(u->hp, u->max_hp);
-  EXPECT_EQ(director->_picks_heal, 1);
+  EXPECT_EQ(ChaosAccess::run(*director).picks_heal, 1);
 
   Unit* late = field("prehistoric_barbarian");
   const UnitDefRef def = UnitCatalog::get_by_id("prehistoric_barbarian");
@@ -251,7 +252,7 @@ TEST_F(ChaosChoices, ReinforcementsCopyThePlayerChipsOfTheFirstUnitOfTheKind) {
   ChipRef toxin = library("Toxin")->duplicate();
   toxin->level = 2;
   Unit* bowman = field("prehistoric_bowman", {toxin});
-  director->_do_reinforce("prehistoric_bowman", 2);
+  ChaosAccess::do_reinforce(*director, "prehistoric_bowman", 2);
   std::vector<Unit*> bowmen;
   for (Unit* u : squad())
     if (u->def_id == "prehistoric_bowman") bowmen.push_back(u);
@@ -263,7 +264,7 @@ TEST_F(ChaosChoices, ReinforcementsCopyThePlayerChipsOfTheFirstUnitOfTheKind) {
     EXPECT_EQ(bowmen[i]->chips.front()->level, 2);
   }
   // A kind nobody fields yet arrives with no player chips.
-  director->_do_reinforce("medieval_archer", 1);
+  ChaosAccess::do_reinforce(*director, "medieval_archer", 1);
   EXPECT_EQ(squad().back()->def_id, "medieval_archer");
   EXPECT_EQ(squad().back()->player_chip_count(), 0);
 }

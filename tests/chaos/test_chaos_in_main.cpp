@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "chaos/chaos_director.h"
+#include "chaos/chaos_director_test_access.h"
 #include "mainscene/main_fixture.h"
 
 using namespace main_test;
@@ -12,10 +13,10 @@ namespace {
 
 class ChaosInMain : public MainFixture {
  protected:
-  ChaosDirector* chaos() const { return main->_chaos_mode; }
-  PausePanel* pause() const { return chaos()->_pause_screen.get(); }
+  ChaosDirector* chaos() const { return chaos_mode(); }
+  PausePanel* pause() const { return ChaosAccess::pause_screen(*chaos()).get(); }
   void enter_chaos() {
-    main->_on_chaos_mode_requested();  // the hub's chaos card
+    MainTestAccess::request_chaos_mode(main);  // the hub's chaos card
     frames(2);
   }
 };
@@ -24,8 +25,8 @@ TEST_F(ChaosInMain, APlayerSetsUpPausesAndQuitsBackToTheMenuWithNothingRecorded)
   start();
   enter_chaos();
   ASSERT_TRUE(chaos()->is_visible_in_tree());
-  EXPECT_TRUE(chaos()->_ui_layer->visible);
-  EXPECT_FALSE(main->_main_menu->is_visible());
+  EXPECT_TRUE(ChaosAccess::ui_layer(*chaos())->visible);
+  EXPECT_FALSE(main_menu()->is_visible());
 
   // The welcome hint, read page by page.
   NudgeManager& nudges = NudgeManager::instance();
@@ -38,14 +39,14 @@ TEST_F(ChaosInMain, APlayerSetsUpPausesAndQuitsBackToTheMenuWithNothingRecorded)
   seconds(0.5);
   EXPECT_FALSE(nudges.is_showing());
 
-  SetupUI* setup = chaos()->_setup_ui.get();
-  ASSERT_NE(setup, main->_setup_ui);  // chaos mode keeps a set-up of its own
+  SetupUI* setup = ChaosAccess::setup_ui(*chaos()).get();
+  ASSERT_NE(setup, setup_ui());  // chaos mode keeps a set-up of its own
   click(setup->action_bar()->random_squad_btn);
   click(setup->action_bar()->next_btn);
   if (!setup->every_active_slot_has_skill()) click(setup->action_bar()->randomise_chips_btn);
   click(setup->action_bar()->start_btn);
-  ASSERT_TRUE(chaos()->_running);
-  EXPECT_TRUE(chaos()->_combat_hud->is_visible_in_tree());
+  ASSERT_TRUE(chaos()->is_running());
+  EXPECT_TRUE(ChaosAccess::combat_hud(*chaos())->is_visible_in_tree());
   const double speed = tree.time_scale;
   EXPECT_GT(speed, 0.0);
 
@@ -63,9 +64,9 @@ TEST_F(ChaosInMain, APlayerSetsUpPausesAndQuitsBackToTheMenuWithNothingRecorded)
   click(pause()->button("Quit"));
   click(pause()->button("Confirm"));
   EXPECT_FALSE(chaos()->visible);
-  EXPECT_TRUE(main->_main_menu->is_visible());
-  EXPECT_TRUE(main->_main_menu->is_at_root());
-  EXPECT_TRUE(main->arena->visible);
+  EXPECT_TRUE(main_menu()->is_visible());
+  EXPECT_TRUE(main_menu()->is_at_root());
+  EXPECT_TRUE(MainTestAccess::arena(main)->visible);
   EXPECT_EQ(tree.time_scale, 1.0);
   seconds(1.0);
   SaveSystem::reset_for_tests();

@@ -4,6 +4,7 @@
 #include "chaos_fixture.h"
 #include "engine/ui/ui_testing.h"
 #include "support/layout_sweep.h"
+#include "chaos/chaos_director_test_access.h"
 
 namespace {
 
@@ -12,20 +13,16 @@ class ChaosCanvas : public ChaosTest, public ::testing::WithParamInterface<layou
   void SetUp() override {
     ChaosTest::SetUp();
     tree.get_root()->remove_child(director).reset();
-    UIStyle::reset_for_tests();
-    UIStyle::apply_all_scales(GetParam().ui_scale);
+    style.emplace(GetParam().ui_scale);
     tree.get_viewport().set_size(GetParam().size());
     director = tree.get_root()->add_child(ChaosDirector::instantiate());
-    director->_rng.seed(77);
+    ChaosAccess::rng(*director).seed(77);
     frame();
   }
-  void TearDown() override {
-    UIStyle::reset_for_tests();
-    ChaosTest::TearDown();
-  }
+  std::optional<UIStyle::Scope> style;
   void expect_fit(const std::string& screen, const eng::Control* root = nullptr) {
     tree.process_frame(0.0);
-    layout_sweep::expect_pressables_fit(root ? root : director->_ui_root.get(), GetParam(), screen);
+    layout_sweep::expect_pressables_fit(root ? root : ChaosAccess::ui_root(*director).get(), GetParam(), screen);
   }
 };
 
@@ -34,31 +31,31 @@ class ChaosCanvas : public ChaosTest, public ::testing::WithParamInterface<layou
 TEST_P(ChaosCanvas, EveryScreenKeepsItsControlsOnTheCanvasAndApart) {
   director->start();
   frame(2);
-  ASSERT_TRUE(director->_setup_ui->is_visible_in_tree());
-  expect_fit("set-up", director->_setup_ui.get());
+  ASSERT_TRUE(ChaosAccess::setup_ui(*director)->is_visible_in_tree());
+  expect_fit("set-up", ChaosAccess::setup_ui(*director).get());
   Loadout l;
   for (const char* id : {"medieval_knight", "medieval_archer", "prehistoric_shaman", "modern_marksman", "undead_warrior"})
     l.emplace_back(id);
-  director->_setup_ui->start_requested.emit(l);
+  ChaosAccess::setup_ui(*director)->start_requested.emit(l);
   keep_pacified = true;
   frame(2);
   expect_fit("fight");
-  director->_open_choice_pause();
+  ChaosAccess::open_choice_pause(*director);
   frame();
   expect_fit("choice pause");
-  ASSERT_FALSE(director->_card_controls().empty());
+  ASSERT_FALSE(ChaosAccess::card_controls(*director).empty());
   eng::SyntheticInput in(tree);
-  in.click(director->_card_controls().front());  // the pause closes with a pick
+  in.click(ChaosAccess::card_controls(*director).front());  // the pause closes with a pick
   frame(2);
-  director->_open_pause();
+  ChaosAccess::open_pause(*director);
   frame();
   expect_fit("pause");
-  director->_on_pause_continue();
+  ChaosAccess::on_pause_continue(*director);
   frame();
   keep_pacified = false;
   for (Unit* u : squad()) kill(u);
   frame(3);
-  ASSERT_TRUE(director->_end_panel.visible);
+  ASSERT_TRUE(ChaosAccess::screens(*director).end_panel.visible);
   expect_fit("end");
 }
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chaos/chaos_director_test_access.h"
 #include "chaos_fixture.h"
 #include "combat/unit_factory.h"
 #include "data/user_prefs.h"
 #include "engine/core/camera.h"
+#include "engine/core/input.h"
+#include "run/camera_rig.h"
 
 namespace {
 
@@ -21,10 +24,10 @@ class ChaosPacing : public ChaosTest, public ::testing::WithParamInterface<Pacin
 
 TEST_P(ChaosPacing, IntervalAndStrengthFollowTheRunClockAndTheEnemiesSpawned) {
   const PacingCase& c = GetParam();
-  director->_elapsed = c.elapsed;
-  director->_enemies_spawned = c.spawned;
-  EXPECT_NEAR(director->_current_spawn_interval(), c.interval, 1e-3);
-  EXPECT_NEAR(director->_current_strength_mult() / c.strength, 1.0, 1e-4);
+  ChaosAccess::run(*director).elapsed = c.elapsed;
+  ChaosAccess::run(*director).enemies_spawned = c.spawned;
+  EXPECT_NEAR(ChaosAccess::current_spawn_interval(*director), c.interval, 1e-3);
+  EXPECT_NEAR(ChaosAccess::current_strength_mult(*director) / c.strength, 1.0, 1e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Curve, ChaosPacing,
@@ -46,37 +49,37 @@ TEST_F(ChaosTest, BatchSizeGrowsByOneForEveryFifteenLivingSquadUnits) {
       ASSERT_NE(field("prehistoric_barbarian"), nullptr);
       ++fielded;
     }
-    EXPECT_EQ(director->_alive_players(), c.alive);
-    EXPECT_EQ(director->_current_spawn_count(), c.batch) << c.alive << " alive";
+    EXPECT_EQ(ChaosAccess::alive_players(*director), c.alive);
+    EXPECT_EQ(ChaosAccess::current_spawn_count(*director), c.batch) << c.alive << " alive";
   }
   // The fallen do not count.
   for (Unit* u : squad()) kill(u);
-  EXPECT_EQ(director->_current_spawn_count(), 1);
+  EXPECT_EQ(ChaosAccess::current_spawn_count(*director), 1);
 }
 
 TEST_F(ChaosTest, KindsOpenAtTheirTimesAndBossesOnlyFromTheirTiers) {
-  director->_elapsed = 24.99;
-  EXPECT_EQ(director->_unlocked_enemy_ids(), (std::vector<std::string>{"prehistoric_nomad", "undead_walker"}));
-  EXPECT_TRUE(director->_unlocked_boss_ids().empty());
-  director->_elapsed = 25.0;
-  EXPECT_EQ(director->_unlocked_enemy_ids().size(), 4u);
-  director->_elapsed = 200.0;
-  EXPECT_EQ(director->_unlocked_enemy_ids().size(), 19u);
-  EXPECT_EQ(director->_unlocked_boss_ids(), (std::vector<std::string>{"prehistoric_golem", "medieval_dark_lord"}));
+  ChaosAccess::run(*director).elapsed = 24.99;
+  EXPECT_EQ(ChaosAccess::unlocked_enemy_ids(*director), (std::vector<std::string>{"prehistoric_nomad", "undead_walker"}));
+  EXPECT_TRUE(ChaosAccess::unlocked_boss_ids(*director).empty());
+  ChaosAccess::run(*director).elapsed = 25.0;
+  EXPECT_EQ(ChaosAccess::unlocked_enemy_ids(*director).size(), 4u);
+  ChaosAccess::run(*director).elapsed = 200.0;
+  EXPECT_EQ(ChaosAccess::unlocked_enemy_ids(*director).size(), 19u);
+  EXPECT_EQ(ChaosAccess::unlocked_boss_ids(*director), (std::vector<std::string>{"prehistoric_golem", "medieval_dark_lord"}));
 
   // Every open kind is one the catalogue builds, and a boss only ever comes from the boss tiers.
-  director->_elapsed = 139.0;
-  for (int i = 0; i < 400; ++i) EXPECT_FALSE(ChaosDirector::_is_boss_id(director->_pick_enemy_id()));
-  director->_elapsed = 220.0;
+  ChaosAccess::run(*director).elapsed = 139.0;
+  for (int i = 0; i < 400; ++i) EXPECT_FALSE(ChaosAccess::is_boss_id(ChaosAccess::pick_enemy_id(*director)));
+  ChaosAccess::run(*director).elapsed = 220.0;
   int bosses = 0;
   for (int i = 0; i < 2000; ++i) {
-    const std::string id = director->_pick_enemy_id();
+    const std::string id = ChaosAccess::pick_enemy_id(*director);
     ASSERT_TRUE(UnitCatalog::get_by_id(id)) << id;
-    bosses += ChaosDirector::_is_boss_id(id) ? 1 : 0;
+    bosses += ChaosAccess::is_boss_id(id) ? 1 : 0;
   }
   EXPECT_GT(bosses, 80);  // about 160 expected at 8 %
   EXPECT_LT(bosses, 260);
-  EXPECT_FALSE(ChaosDirector::_is_boss_id("prehistoric_nomad"));
+  EXPECT_FALSE(ChaosAccess::is_boss_id("prehistoric_nomad"));
 }
 
 TEST_F(ChaosTest, BatchesComeOnGameTimeAndDeathsAreCountedOnlyForSpawnedEnemies) {
@@ -93,59 +96,59 @@ TEST_F(ChaosTest, BatchesComeOnGameTimeAndDeathsAreCountedOnlyForSpawnedEnemies)
   }
   EXPECT_LE(more, 3);
   ASSERT_EQ(enemies().size(), 1u);
-  EXPECT_EQ(director->_enemies_spawned, 1);
+  EXPECT_EQ(ChaosAccess::run(*director).enemies_spawned, 1);
   Unit* first = enemies().front();
   // Nothing spawned before it: only the minutes of fight count.
-  EXPECT_NEAR(first->max_hp / UnitCatalog::get_by_id(first->def_id)->max_hp, std::pow(1.1, director->_elapsed / 60.0),
+  EXPECT_NEAR(first->max_hp / UnitCatalog::get_by_id(first->def_id)->max_hp, std::pow(1.1, ChaosAccess::run(*director).elapsed / 60.0),
               1e-12);
 
   kill(first);
-  EXPECT_EQ(director->_enemies_killed, 1);
-  EXPECT_EQ(director->_bosses_killed, 0);
+  EXPECT_EQ(ChaosAccess::run(*director).enemies_killed, 1);
+  EXPECT_EQ(ChaosAccess::run(*director).bosses_killed, 0);
 
   // A boss counts in both; an enemy the director did not spawn (a summon) in neither.
-  director->_elapsed = 300.0;
+  ChaosAccess::run(*director).elapsed = 300.0;
   Unit* boss = nullptr;
   for (int i = 0; i < 400 && !boss; ++i)
-    if (Unit* u = director->_spawn_one_enemy(); u && ChaosDirector::_is_boss_id(u->def_id)) boss = u;
+    if (Unit* u = ChaosAccess::spawn_one_enemy(*director); u && ChaosAccess::is_boss_id(u->def_id)) boss = u;
   ASSERT_NE(boss, nullptr);
-  const int killed = director->_enemies_killed;
+  const int killed = ChaosAccess::run(*director).enemies_killed;
   kill(boss);
-  EXPECT_EQ(director->_enemies_killed, killed + 1);
-  EXPECT_EQ(director->_bosses_killed, 1);
+  EXPECT_EQ(ChaosAccess::run(*director).enemies_killed, killed + 1);
+  EXPECT_EQ(ChaosAccess::run(*director).bosses_killed, 1);
   auto stray = UnitFactory::make("undead_walker", Unit::Team::ENEMY);
-  stray->setup(director->arena, Unit::Team::ENEMY, {});
-  kill(director->arena->register_unit(std::move(stray)));
-  EXPECT_EQ(director->_enemies_killed, killed + 1);
+  stray->setup(director->arena(), Unit::Team::ENEMY, {});
+  kill(director->arena()->register_unit(std::move(stray)));
+  EXPECT_EQ(ChaosAccess::run(*director).enemies_killed, killed + 1);
 }
 
 TEST_F(ChaosTest, HoldersEnterFurtherInThanBrawlersAndAThemeWithoutPortalsUsesTheViewEdge) {
   director->start();
-  const std::vector<eng::Vec2> portals = director->arena->get_enemy_spawn_points();
+  const std::vector<eng::Vec2> portals = director->arena()->get_enemy_spawn_points();
   ASSERT_FALSE(portals.empty());
   auto near_any = [&](eng::Vec2 p, double d) {
     return std::any_of(portals.begin(), portals.end(), [&](eng::Vec2 q) { return std::abs(p.distance_to(q) - d) < 1e-6; });
   };
   for (int i = 0; i < 20; ++i) {
-    EXPECT_TRUE(near_any(director->_pick_enemy_spawn_position("prehistoric_nomad"), 0.0));
-    EXPECT_TRUE(near_any(director->_pick_enemy_spawn_position(""), 0.0));
-    const eng::Vec2 holder = director->_pick_enemy_spawn_position("medieval_dark_wizard");
+    EXPECT_TRUE(near_any(ChaosAccess::pick_enemy_spawn_position(*director, "prehistoric_nomad"), 0.0));
+    EXPECT_TRUE(near_any(ChaosAccess::pick_enemy_spawn_position(*director, ""), 0.0));
+    const eng::Vec2 holder = ChaosAccess::pick_enemy_spawn_position(*director, "medieval_dark_wizard");
     EXPECT_TRUE(near_any(holder, ChaosDirector::HOLDER_BACKLINE_PORTAL_OFFSET));
     EXPECT_LT(holder.distance_to(Arena::ARENA_CENTER), 1100.0);
   }
 
   // An arena with no backdrop has no portals: enemies still come, from just outside the view.
   ChaosDirector* bare = tree.get_root()->add_new<ChaosDirector>();
-  bare->_auto_start_on_ready = false;
+  bare->set_auto_start_on_ready(false);
   bare->start();
-  ASSERT_TRUE(bare->arena->get_enemy_spawn_points().empty());
-  const eng::Rect2 safe = bare->arena->safe_rect();
+  ASSERT_TRUE(bare->arena()->get_enemy_spawn_points().empty());
+  const eng::Rect2 safe = bare->arena()->safe_rect();
   for (int i = 0; i < 20; ++i) {
-    const eng::Vec2 p = bare->_pick_enemy_spawn_position("medieval_dark_wizard");
+    const eng::Vec2 p = ChaosAccess::pick_enemy_spawn_position(*bare, "medieval_dark_wizard");
     EXPECT_TRUE(p.x >= safe.position.x && p.x <= safe.position.x + safe.size.x && p.y >= safe.position.y &&
                 p.y <= safe.position.y + safe.size.y);
   }
-  EXPECT_NE(bare->_spawn_one_enemy(), nullptr);
+  EXPECT_NE(ChaosAccess::spawn_one_enemy(*bare), nullptr);
 }
 
 TEST_F(ChaosTest, FieldedUnitsTakeTalentsAndEveryBoostSoFarAndUnknownKindsFieldNothing) {
@@ -153,21 +156,21 @@ TEST_F(ChaosTest, FieldedUnitsTakeTalentsAndEveryBoostSoFarAndUnknownKindsFieldN
   meta->grant_talent_rank("vigor", 2);
   SaveSystem::save_meta(meta);
   director->start();
-  director->_do_boost_hp();
-  director->_do_boost_hp();
-  EXPECT_NEAR(director->_hp_mult, 1.44, 1e-12);
+  ChaosAccess::do_boost_hp(*director);
+  ChaosAccess::do_boost_hp(*director);
+  EXPECT_NEAR(ChaosAccess::run(*director).hp_mult, 1.44, 1e-12);
 
   Unit* u = field("prehistoric_barbarian");
   ASSERT_NE(u, nullptr);
   const double base = UnitCatalog::get_by_id("prehistoric_barbarian")->max_hp;
-  const double talent = TalentLibrary::squad_factors(u->tags, director->_owned_talents).hp;
+  const double talent = TalentLibrary::squad_factors(u->tags, ChaosAccess::owned_talents(*director)).hp;
   EXPECT_GT(talent, 1.0);
   EXPECT_NEAR(u->max_hp, base * talent * 1.44, 1e-9);
   EXPECT_DOUBLE_EQ(u->hp, u->max_hp);
   EXPECT_EQ(u->loadout_slot, 0);
   // Near the view's centre, inside the safe rectangle.
-  EXPECT_EQ(u->position, director->_clamp_to_safe_rect(u->position));
-  EXPECT_LE(u->position.distance_to(director->camera->get_global_position()), 120.0 * std::sqrt(2.0) + 1e-9);
+  EXPECT_EQ(u->position, ChaosAccess::clamp_to_safe_rect(*director, u->position));
+  EXPECT_LE(u->position.distance_to(director->camera()->get_global_position()), 120.0 * std::sqrt(2.0) + 1e-9);
 
   EXPECT_EQ(field("no_such_unit"), nullptr);
   EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
@@ -175,40 +178,43 @@ TEST_F(ChaosTest, FieldedUnitsTakeTalentsAndEveryBoostSoFarAndUnknownKindsFieldN
   Unit* second = field("prehistoric_barbarian");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->loadout_slot, 1);  // the unknown kind took no squad index
-  EXPECT_EQ(director->_run_fielded_ids, std::vector<std::string>{"prehistoric_barbarian"});
+  EXPECT_EQ(ChaosAccess::run(*director).run_fielded_ids, std::vector<std::string>{"prehistoric_barbarian"});
 }
 
 TEST_F(ChaosTest, StartTwiceResetsTheWholeRun) {
   director->start();
   start_fight({"prehistoric_barbarian", "medieval_archer"});
   advance(10.0);
-  director->_do_boost_dmg();
-  director->_do_boost_speed();
-  director->_do_heal();
-  director->_enemies_killed = 5;
-  director->_bosses_killed = 2;
-  director->_pan_touch_index = 3;
-  ASSERT_GT(director->_enemies_spawned, 0);
+  ChaosAccess::do_boost_dmg(*director);
+  ChaosAccess::do_boost_speed(*director);
+  ChaosAccess::do_heal(*director);
+  ChaosAccess::run(*director).enemies_killed = 5;
+  ChaosAccess::run(*director).bosses_killed = 2;
+  // A finger holding a pan of the zoomed-in camera.
+  ChaosAccess::camera_rig(*director)->zoom_in();
+  ChaosAccess::session(*director).handle_pan_input(eng::InputEvent::touch({900, 500}, true, 3));
+  ASSERT_EQ(ChaosAccess::session(*director).pan_touch_index(), 3);
+  ASSERT_GT(ChaosAccess::run(*director).enemies_spawned, 0);
 
   director->start();
   frame();
   const ChaosDirector& d = *director;
-  EXPECT_EQ(d._elapsed, 0.0);
-  EXPECT_EQ(d._spawn_timer, 0.0);
-  EXPECT_EQ(d._choice_timer, 0.0);
-  EXPECT_EQ(d._enemies_spawned + d._enemies_killed + d._bosses_killed + d._peak_squad_size, 0);
-  EXPECT_EQ(d._choices_made(), 0);
-  EXPECT_TRUE(d._run_fielded_ids.empty());
-  EXPECT_EQ(d._hp_mult * d._dmg_mult * d._speed_mult, 1.0);
-  EXPECT_FALSE(d._running);
-  EXPECT_EQ(d._next_loadout_slot, 0);
-  EXPECT_EQ(d._pan_touch_index, -1);
-  EXPECT_TRUE(d.arena->player_units.empty() && d.arena->enemy_units.empty());
+  EXPECT_EQ(ChaosAccess::run(d).elapsed, 0.0);
+  EXPECT_EQ(ChaosAccess::run(d).spawn_timer, 0.0);
+  EXPECT_EQ(ChaosAccess::run(d).choice_timer, 0.0);
+  EXPECT_EQ(ChaosAccess::run(d).enemies_spawned + ChaosAccess::run(d).enemies_killed + ChaosAccess::run(d).bosses_killed + ChaosAccess::run(d).peak_squad_size, 0);
+  EXPECT_EQ(ChaosAccess::run(d).choices_made(), 0);
+  EXPECT_TRUE(ChaosAccess::run(d).run_fielded_ids.empty());
+  EXPECT_EQ(ChaosAccess::run(d).hp_mult * ChaosAccess::run(d).dmg_mult * ChaosAccess::run(d).speed_mult, 1.0);
+  EXPECT_FALSE(d.is_running());
+  EXPECT_EQ(ChaosAccess::run(d).next_loadout_slot, 0);
+  EXPECT_EQ(ChaosAccess::session(d).pan_touch_index(), -1);
+  EXPECT_TRUE(d.arena()->player_units.empty() && d.arena()->enemy_units.empty());
   EXPECT_TRUE(squad().empty() && enemies().empty());
-  ASSERT_TRUE(d._setup_ui);
-  EXPECT_TRUE(d._setup_ui->is_visible());
-  EXPECT_FALSE(d._choice_panel.visible || d._end_panel.visible || d._end_best_label.visible || d._pause_panel.visible);
-  EXPECT_TRUE(d.camera->is_current());
+  ASSERT_TRUE(ChaosAccess::setup_ui(d));
+  EXPECT_TRUE(ChaosAccess::setup_ui(d)->is_visible());
+  EXPECT_FALSE(ChaosAccess::screens(d).choice_panel.visible || ChaosAccess::screens(d).end_panel.visible || ChaosAccess::screens(d).end_best_label.visible || ChaosAccess::screens(d).pause_panel.visible);
+  EXPECT_TRUE(d.camera()->is_current());
 }
 
 TEST_F(ChaosTest, AHiddenDirectorAdvancesNothingAndIgnoresInput) {
@@ -216,61 +222,61 @@ TEST_F(ChaosTest, AHiddenDirectorAdvancesNothingAndIgnoresInput) {
   start_fight({"prehistoric_barbarian"});
   director->visible = false;
   advance(30.0);
-  EXPECT_EQ(director->_elapsed, 0.0);
+  EXPECT_EQ(ChaosAccess::run(*director).elapsed, 0.0);
   EXPECT_TRUE(enemies().empty());
-  EXPECT_FALSE(director->_on_cancel_or_back());
-  EXPECT_FALSE(director->_pause_panel.visible);
+  EXPECT_FALSE(ChaosAccess::on_cancel_or_back(*director));
+  EXPECT_FALSE(ChaosAccess::screens(*director).pause_panel.visible);
 
   director->visible = true;
   frame();
-  EXPECT_GT(director->_elapsed, 0.0);
+  EXPECT_GT(ChaosAccess::run(*director).elapsed, 0.0);
 }
 
 TEST_F(ChaosTest, SpeedStepComesFromThePreferencesAndAppliesOnlyDuringTheFight) {
   UserPrefs::set_battle_speed_idx(7);  // out of range: clamped to the last step
   director->start();
-  EXPECT_EQ(director->_speed_idx, 3);
+  EXPECT_EQ(director->speed_step(), 3);
   EXPECT_DOUBLE_EQ(tree.time_scale, 4.0);
 
   start_fight({"prehistoric_barbarian"});
-  director->_on_hud_speed_changed(2.0);
-  EXPECT_EQ(director->_speed_idx, 1);
+  ChaosAccess::hud_speed(*director, 2.0);
+  EXPECT_EQ(director->speed_step(), 1);
   EXPECT_DOUBLE_EQ(tree.time_scale, 2.0);
-  director->_on_hud_speed_changed(2.5);  // no such step: nothing changes
-  EXPECT_EQ(director->_speed_idx, 1);
+  ChaosAccess::hud_speed(*director, 2.5);  // no such step: nothing changes
+  EXPECT_EQ(director->speed_step(), 1);
 
   // During a choice pause only the step changes; closing the pause picks it up.
-  director->_open_choice_pause();
-  ASSERT_TRUE(director->_choice_panel.visible);
+  ChaosAccess::open_choice_pause(*director);
+  ASSERT_TRUE(ChaosAccess::screens(*director).choice_panel.visible);
   EXPECT_DOUBLE_EQ(tree.time_scale, 0.0);
-  director->_on_hud_speed_changed(3.0);
+  ChaosAccess::hud_speed(*director, 3.0);
   EXPECT_DOUBLE_EQ(tree.time_scale, 0.0);
-  director->_close_choice_pause();
+  ChaosAccess::close_choice_pause(*director);
   EXPECT_DOUBLE_EQ(tree.time_scale, 3.0);
-  EXPECT_TRUE(director->_running);
+  EXPECT_TRUE(director->is_running());
 }
 
 TEST_F(ChaosTest, CancelPausesOnlyDuringTheFightAndContinueRestoresTheScaleItFound) {
   director->start();
-  EXPECT_FALSE(director->_on_cancel_or_back());  // on the set-up screen
+  EXPECT_FALSE(ChaosAccess::on_cancel_or_back(*director));  // on the set-up screen
   start_fight({"prehistoric_barbarian"});
-  ASSERT_TRUE(director->_on_cancel_or_back());
-  EXPECT_TRUE(director->_pause_panel.visible);
+  ASSERT_TRUE(ChaosAccess::on_cancel_or_back(*director));
+  EXPECT_TRUE(ChaosAccess::screens(*director).pause_panel.visible);
   EXPECT_DOUBLE_EQ(tree.time_scale, 0.0);
-  ASSERT_TRUE(director->_on_cancel_or_back());
-  EXPECT_FALSE(director->_pause_panel.visible);
+  ASSERT_TRUE(ChaosAccess::on_cancel_or_back(*director));
+  EXPECT_FALSE(ChaosAccess::screens(*director).pause_panel.visible);
   EXPECT_DOUBLE_EQ(tree.time_scale, 2.0);
 
   // Over a choice pause the cards keep waiting.
-  director->_open_choice_pause();
-  ASSERT_TRUE(director->_on_cancel_or_back());
-  ASSERT_TRUE(director->_on_cancel_or_back());
+  ChaosAccess::open_choice_pause(*director);
+  ASSERT_TRUE(ChaosAccess::on_cancel_or_back(*director));
+  ASSERT_TRUE(ChaosAccess::on_cancel_or_back(*director));
   EXPECT_DOUBLE_EQ(tree.time_scale, 0.0);
-  EXPECT_TRUE(director->_choice_panel.visible);
+  EXPECT_TRUE(ChaosAccess::screens(*director).choice_panel.visible);
 
   // On the end panel it does nothing.
-  director->_end_run();
-  EXPECT_FALSE(director->_on_cancel_or_back());
+  ChaosAccess::end_run(*director);
+  EXPECT_FALSE(ChaosAccess::on_cancel_or_back(*director));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/scene_process.h"
 #include "ui/in_run/combat_hud.h"
 #include "ui/menus/records_screen.h"
+#include "chaos/chaos_director_test_access.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST_P(ChaosEssence, PaysKillsAndBossesScaledByTimeAndYieldWithAFloor) {
   TalentRanks ranks;
   if (c.focus_rank) ranks["essence_focus"] = c.focus_rank;
   const double yield = TalentLibrary::compute_run_modifiers(ranks).essence_yield_mult;
-  EXPECT_EQ(ChaosDirector::_essence_earned(c.kills, c.bosses, c.elapsed, yield), c.essence);
+  EXPECT_EQ(ChaosAccess::essence_earned(c.kills, c.bosses, c.elapsed, yield), c.essence);
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedCases, ChaosEssence,
@@ -39,7 +40,7 @@ TEST(ChaosClock, ReadsLikeTheHudRunClockRoundedToTheNearestSecond) {
     const char* text;
   } cases[] = {{754.0, "12:34"}, {754.9, "12:35"}, {168.8, "2:49"}, {59.9, "1:00"},
                {3700.0, "1:01:40"}, {0.0, "0:00"}, {-3.0, "0:00"}, {60.0, "1:00"}};
-  for (const auto& c : cases) EXPECT_EQ(ChaosDirector::_fmt_time(c.seconds), c.text) << c.seconds;
+  for (const auto& c : cases) EXPECT_EQ(ChaosAccess::fmt_time(c.seconds), c.text) << c.seconds;
 }
 
 class ChaosRunEnd : public ChaosTest {
@@ -48,14 +49,14 @@ class ChaosRunEnd : public ChaosTest {
   int finish_run(double seconds, int kills, int bosses, const std::vector<std::string>& kinds) {
     director->start();
     start_fight(kinds);
-    director->_elapsed = seconds;
-    director->_enemies_killed = kills;
-    director->_bosses_killed = bosses;
+    ChaosAccess::run(*director).elapsed = seconds;
+    ChaosAccess::run(*director).enemies_killed = kills;
+    ChaosAccess::run(*director).bosses_killed = bosses;
     for (Unit* u : squad()) kill(u);
     frame();
-    EXPECT_FALSE(director->_running);
-    EXPECT_TRUE(director->_end_panel.visible);
-    return director->_end_stats_box.rows.empty() ? -1 : std::stoi(director->_end_stats_box.rows.back().value);
+    EXPECT_FALSE(director->is_running());
+    EXPECT_TRUE(ChaosAccess::screens(*director).end_panel.visible);
+    return ChaosAccess::screens(*director).end_stats_box.rows.empty() ? -1 : std::stoi(ChaosAccess::screens(*director).end_stats_box.rows.back().value);
   }
   int save_lines() const {
     return static_cast<int>(std::count_if(printed.begin(), printed.end(), [](const std::string& l) {
@@ -67,30 +68,30 @@ class ChaosRunEnd : public ChaosTest {
 TEST_F(ChaosRunEnd, AWipeFillsTheEndPanelPrintsItsLineAndSavesOnce) {
   director->start();
   start_fight({"prehistoric_barbarian"});
-  director->_elapsed = 754.2;
-  director->_enemies_killed = 40;
-  director->_bosses_killed = 2;
-  director->_peak_squad_size = 3;
-  director->_picks_heal = 2;
-  director->_picks_boost = 3;
-  director->_open_choice_pause();
-  director->_close_choice_pause();
+  ChaosAccess::run(*director).elapsed = 754.2;
+  ChaosAccess::run(*director).enemies_killed = 40;
+  ChaosAccess::run(*director).bosses_killed = 2;
+  ChaosAccess::run(*director).peak_squad_size = 3;
+  ChaosAccess::run(*director).picks_heal = 2;
+  ChaosAccess::run(*director).picks_boost = 3;
+  ChaosAccess::open_choice_pause(*director);
+  ChaosAccess::close_choice_pause(*director);
   const int saves = save_lines();
   for (Unit* u : squad()) kill(u);
   frame(5);
 
-  EXPECT_FALSE(director->_choice_panel.visible);
-  EXPECT_TRUE(director->_end_panel.visible);
-  EXPECT_EQ(director->_end_label.text, "Wiped at 12:34");
+  EXPECT_FALSE(ChaosAccess::screens(*director).choice_panel.visible);
+  EXPECT_TRUE(ChaosAccess::screens(*director).end_panel.visible);
+  EXPECT_EQ(ChaosAccess::screens(*director).end_label.text, "Wiped at 12:34");
   const std::vector<std::pair<std::string, std::string>> want = {{"Enemies Defeated", "40"},
                                                                   {"Bosses Defeated", "2"},
                                                                   {"Peak Squad Size", "3"},
                                                                   {"Choices Made", "5"},
                                                                   {"Essence Earned", "+10"}};
-  ASSERT_EQ(director->_end_stats_box.rows.size(), want.size());
+  ASSERT_EQ(ChaosAccess::screens(*director).end_stats_box.rows.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(director->_end_stats_box.rows[i].name, want[i].first);
-    EXPECT_EQ(director->_end_stats_box.rows[i].value, want[i].second);
+    EXPECT_EQ(ChaosAccess::screens(*director).end_stats_box.rows[i].name, want[i].first);
+    EXPECT_EQ(ChaosAccess::screens(*director).end_stats_box.rows[i].value, want[i].second);
   }
   EXPECT_TRUE(printed_line("[ChaosMode] wiped -- survived 754.2s, killed 40 (2 bosses), peak squad 3, 5 picks"));
   EXPECT_EQ(save_lines(), saves + 1);
@@ -100,22 +101,22 @@ TEST_F(ChaosRunEnd, AWipeFillsTheEndPanelPrintsItsLineAndSavesOnce) {
 
   // A second run's panel has five rows again.
   finish_run(10.0, 1, 0, {"prehistoric_barbarian"});
-  EXPECT_EQ(director->_end_stats_box.rows.size(), 5u);
+  EXPECT_EQ(ChaosAccess::screens(*director).end_stats_box.rows.size(), 5u);
 }
 
 // One run, one time: the end panel, the HUD's clock and the records screen say the same.
 TEST_F(ChaosRunEnd, TheEndPanelTheHudAndTheRecordsShowOneTime) {
   director->start();
   start_fight({"prehistoric_barbarian"});
-  director->_elapsed = 168.8;
+  ChaosAccess::run(*director).elapsed = 168.8;
   frame();  // the HUD's clock follows the fight
   for (Unit* u : squad()) kill(u);
   frame();
-  ASSERT_TRUE(director->_end_panel.visible);
-  auto* clock = dynamic_cast<eng::Label*>(director->_combat_hud->find_child("RunValue", true));
+  ASSERT_TRUE(ChaosAccess::screens(*director).end_panel.visible);
+  auto* clock = dynamic_cast<eng::Label*>(ChaosAccess::combat_hud(*director)->find_child("RunValue", true));
   ASSERT_NE(clock, nullptr);
   EXPECT_EQ(clock->get_text(), "2:49");
-  EXPECT_EQ(director->_end_label.text, "Wiped at 2:49");
+  EXPECT_EQ(ChaosAccess::screens(*director).end_label.text, "Wiped at 2:49");
   auto records = std::make_unique<RecordsScreen>();
   records->refresh_from_meta(*SaveSystem::ensure_meta());
   EXPECT_EQ(records->_chaos_best_time_val->get_text(), "2:49");
@@ -132,13 +133,13 @@ TEST_F(ChaosRunEnd, RecordsAreReplacedOnlyByStrictlyBetterResults) {
   EXPECT_EQ(meta->best_chaos_enemies_defeated, 250);
   EXPECT_EQ(meta->essence, 11);
   EXPECT_EQ(meta->total_essence_earned, 11);
-  EXPECT_TRUE(director->_end_best_label.visible);
-  EXPECT_EQ(director->_end_best_label.text, "New Best Survival Time!");
+  EXPECT_TRUE(ChaosAccess::screens(*director).end_best_label.visible);
+  EXPECT_EQ(ChaosAccess::screens(*director).end_best_label.text, "New Best Survival Time!");
 
   // As long, with more kills: the kill record moves, the best time and its squad do not.
   finish_run(300.0, 260, 0, {"medieval_archer"});
   meta = SaveSystem::ensure_meta();
-  EXPECT_FALSE(director->_end_best_label.visible);
+  EXPECT_FALSE(ChaosAccess::screens(*director).end_best_label.visible);
   EXPECT_DOUBLE_EQ(meta->best_chaos_seconds, best);
   EXPECT_EQ(meta->best_chaos_squad.size(), 2u);
   EXPECT_EQ(meta->best_chaos_enemies_defeated, 260);
@@ -154,7 +155,7 @@ TEST_F(ChaosRunEnd, RecordsAreReplacedOnlyByStrictlyBetterResults) {
 
   // What is on disk is what the record says.
   SaveSystem::reset_for_tests();
-  director->_owned_meta.reset();
+  ChaosAccess::owned_meta(*director).reset();
   meta.reset();
   auto stored = SaveSystem::load_meta();
   ASSERT_TRUE(stored);
@@ -179,7 +180,7 @@ TEST_F(ChaosRunEnd, LeavingBeforeTheWipeWritesNothing) {
   director->return_to_menu_requested.connect([&] { ++returned; });
 
   // From the set-up screen's Main Menu.
-  director->_setup_ui->main_menu_requested.emit();
+  ChaosAccess::setup_ui(*director)->main_menu_requested.emit();
   EXPECT_EQ(returned, 1);
   EXPECT_DOUBLE_EQ(tree.time_scale, 1.0);
 
@@ -187,12 +188,12 @@ TEST_F(ChaosRunEnd, LeavingBeforeTheWipeWritesNothing) {
   director->start();
   start_fight({"prehistoric_barbarian", "medieval_archer"});
   advance(8.0);
-  ASSERT_TRUE(director->_on_cancel_or_back());
-  director->_return_to_menu();
-  EXPECT_FALSE(director->_running);
+  ASSERT_TRUE(ChaosAccess::on_cancel_or_back(*director));
+  ChaosAccess::return_to_menu(*director);
+  EXPECT_FALSE(director->is_running());
   EXPECT_EQ(returned, 2);
   EXPECT_DOUBLE_EQ(tree.time_scale, 1.0);
-  EXPECT_TRUE(director->arena->player_units.empty() && director->arena->enemy_units.empty());
+  EXPECT_TRUE(director->arena()->player_units.empty() && director->arena()->enemy_units.empty());
   frame(3);
   EXPECT_EQ(read_text(meta_file), before);
   EXPECT_EQ(SaveSystem::ensure_meta()->chaos_run_count, 0);
@@ -202,9 +203,9 @@ TEST_F(ChaosRunEnd, ASquadThatCouldNotBeFieldedEndsOnTheFirstFrameAtZero) {
   director->start();
   start_fight({"no_such_unit"});
   frame();
-  EXPECT_TRUE(director->_end_panel.visible);
-  EXPECT_EQ(director->_end_label.text, "Wiped at 0:00");
-  EXPECT_TRUE(director->_run_fielded_ids.empty());
+  EXPECT_TRUE(ChaosAccess::screens(*director).end_panel.visible);
+  EXPECT_EQ(ChaosAccess::screens(*director).end_label.text, "Wiped at 0:00");
+  EXPECT_TRUE(ChaosAccess::run(*director).run_fielded_ids.empty());
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "ui/nudge_manager.h"
 #include "ui/style/ui_style.h"
 #include "ui/widgets/unit_card.h"
+#include "chaos/chaos_director_test_access.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ class ChaosScreens : public ChaosTest {
     frame();
   }
 
-  CombatHUD* hud() const { return director->_combat_hud.get(); }
-  PausePanel* pause_screen() const { return director->_pause_screen.get(); }
+  CombatHUD* hud() const { return ChaosAccess::combat_hud(*director).get(); }
+  PausePanel* pause_screen() const { return ChaosAccess::pause_screen(*director).get(); }
   eng::Control* hud_part(const char* path) const {
     eng::Node* n = hud()->get_node(path);
     return n ? n->as_control() : nullptr;
@@ -47,17 +48,17 @@ class ChaosScreens : public ChaosTest {
   std::vector<eng::Control*> open_pause_with_cards() {
     start_fight({"medieval_knight", "medieval_archer"});
     frame();
-    director->_open_choice_pause();
+    ChaosAccess::open_choice_pause(*director);
     frame();
-    return director->_card_controls();
+    return ChaosAccess::card_controls(*director);
   }
   int picks_of(ChoiceCategory c) const {
     switch (c) {
-      case ChoiceCategory::RECRUIT: return director->_picks_recruit;
-      case ChoiceCategory::REINFORCE: return director->_picks_reinforce;
-      case ChoiceCategory::UPGRADE: return director->_picks_upgrade;
-      case ChoiceCategory::HEAL: return director->_picks_heal;
-      default: return director->_picks_boost;
+      case ChoiceCategory::RECRUIT: return ChaosAccess::run(*director).picks_recruit;
+      case ChoiceCategory::REINFORCE: return ChaosAccess::run(*director).picks_reinforce;
+      case ChoiceCategory::UPGRADE: return ChaosAccess::run(*director).picks_upgrade;
+      case ChoiceCategory::HEAL: return ChaosAccess::run(*director).picks_heal;
+      default: return ChaosAccess::run(*director).picks_boost;
     }
   }
   void cancel(bool back) {
@@ -66,7 +67,7 @@ class ChaosScreens : public ChaosTest {
     else
       in.key(eng::KEY_ESCAPE);
   }
-  bool pause_shown() const { return pause_screen()->is_visible_in_tree() && director->_pause_panel.visible; }
+  bool pause_shown() const { return pause_screen()->is_visible_in_tree() && ChaosAccess::screens(*director).pause_panel.visible; }
 
   eng::SyntheticInput in{tree};
   int returns = 0;
@@ -90,12 +91,12 @@ TEST_F(ChaosScreens, TheHudIsTheTopBarWithTheModesTitleAlone) {
   EXPECT_TRUE(hud()->is_visible_in_tree());
   auto* clock = dynamic_cast<eng::Label*>(hud()->find_child("RunValue", true));
   ASSERT_NE(clock, nullptr);
-  EXPECT_EQ(clock->get_text(), CombatHUD::fmt_run_clock(director->_elapsed));
+  EXPECT_EQ(clock->get_text(), CombatHUD::fmt_run_clock(ChaosAccess::run(*director).elapsed));
   EXPECT_EQ(clock->get_text(), "0:05");
-  director->_open_choice_pause();
+  ChaosAccess::open_choice_pause(*director);
   frame();
   EXPECT_TRUE(hud()->is_visible_in_tree());
-  director->_end_run();
+  ChaosAccess::end_run(*director);
   frame();
   EXPECT_TRUE(hud()->is_visible_in_tree());
 }
@@ -105,16 +106,16 @@ TEST_F(ChaosScreens, CardsAreAtLeastTheirSizeGrownByTheScaleAndStandCentred) {
     double scale;
     eng::Vec2 min;
   } cases[] = {{1.0, {280, 340}}, {1.4, {392, 476}}};
+  std::optional<UIStyle::Scope> style;
   for (const Case& c : cases) {
     tree.get_root()->remove_child(director).reset();
-    UIStyle::reset_for_tests();
-    UIStyle::apply_all_scales(c.scale);
+    style.emplace(c.scale);
     const double width = c.scale > 1.0 ? 2340.0 : 1920.0;
     tree.get_viewport().set_size({width, 1080.0});
     director = tree.get_root()->add_child(ChaosDirector::instantiate());
     frame();
     std::vector<eng::Control*> cards = open_pause_with_cards();
-    ASSERT_EQ(cards.size(), director->_choice_box.cards.size());
+    ASSERT_EQ(cards.size(), ChaosAccess::screens(*director).choice_box.cards.size());
     ASSERT_FALSE(cards.empty());
     double left = 1e9, right = -1e9;
     for (size_t i = 0; i < cards.size(); ++i) {
@@ -129,13 +130,12 @@ TEST_F(ChaosScreens, CardsAreAtLeastTheirSizeGrownByTheScaleAndStandCentred) {
       auto* card = dynamic_cast<ChaosChoiceCard*>(cards[i]);
       ASSERT_NE(card, nullptr);
       ASSERT_NE(card->title_label(), nullptr);
-      EXPECT_EQ(card->title_label()->get_text(), director->_choice_box.cards[i].title);
+      EXPECT_EQ(card->title_label()->get_text(), ChaosAccess::screens(*director).choice_box.cards[i].title);
     }
     EXPECT_NEAR((left + right) / 2, width / 2, 1.0) << c.scale;
     EXPECT_GE(left, 0.0);
     EXPECT_LE(right, width);
   }
-  UIStyle::reset_for_tests();
 }
 
 TEST_F(ChaosScreens, ACardTapOrClickTakesThatCardOnce) {
@@ -150,19 +150,19 @@ TEST_F(ChaosScreens, ACardTapOrClickTakesThatCardOnce) {
     director->start();
     std::vector<eng::Control*> cards = open_pause_with_cards();
     ASSERT_GE(cards.size(), 2u) << c.name;
-    const ChoiceCategory taken = director->_choice_box.cards[1].category;
+    const ChoiceCategory taken = ChaosAccess::screens(*director).choice_box.cards[1].category;
     const int before = picks_of(taken);
     const eng::Vec2 at = in.center_of(cards[1]);
 
     c.press(in, at);
-    EXPECT_EQ(director->_choices_made(), 1) << c.name;
+    EXPECT_EQ(ChaosAccess::run(*director).choices_made(), 1) << c.name;
     EXPECT_EQ(picks_of(taken), before + 1) << c.name;
-    EXPECT_FALSE(director->_choice_panel.visible) << c.name;
+    EXPECT_FALSE(ChaosAccess::screens(*director).choice_panel.visible) << c.name;
     EXPECT_DOUBLE_EQ(tree.time_scale, 2.0) << c.name;
 
     frame();
     c.press(in, at);  // where the card was: the panel is gone
-    EXPECT_EQ(director->_choices_made(), 1) << c.name;
+    EXPECT_EQ(ChaosAccess::run(*director).choices_made(), 1) << c.name;
   }
 }
 
@@ -178,12 +178,12 @@ TEST_F(ChaosScreens, ACardIsTakenOnlyWhileItsPanelIsUp) {
   in.key(eng::KEY_ESCAPE);
   ASSERT_TRUE(pause_shown());
   in.tap(at);
-  EXPECT_EQ(director->_choices_made(), 0);
+  EXPECT_EQ(ChaosAccess::run(*director).choices_made(), 0);
   in.key(eng::KEY_ESCAPE);
   EXPECT_FALSE(pause_shown());
   EXPECT_DOUBLE_EQ(tree.time_scale, 0.0);  // the cards still wait
   in.tap(at);
-  EXPECT_EQ(director->_choices_made(), 1);
+  EXPECT_EQ(ChaosAccess::run(*director).choices_made(), 1);
   EXPECT_FALSE(director->pick_choice(0));
 }
 
@@ -211,7 +211,7 @@ TEST_F(ChaosScreens, EscapeAndTheBackRequestPauseOnlyDuringTheFight) {
     EXPECT_FALSE(pause_shown()) << back;
     EXPECT_DOUBLE_EQ(tree.time_scale, 2.0);
 
-    director->_end_run();
+    ChaosAccess::end_run(*director);
     frame();
     cancel(back);
     EXPECT_FALSE(pause_shown()) << "end panel, back=" << back;
@@ -228,9 +228,9 @@ TEST_F(ChaosScreens, QuittingFromThePauseScreenReturnsToTheMenuWithoutRecordingA
   in.click(pause_screen()->button("Confirm"));
 
   EXPECT_EQ(returns, 1);
-  EXPECT_FALSE(director->_pause_panel.visible);
+  EXPECT_FALSE(ChaosAccess::screens(*director).pause_panel.visible);
   EXPECT_DOUBLE_EQ(tree.time_scale, 1.0);
-  EXPECT_TRUE(director->arena->player_units.empty());
+  EXPECT_TRUE(director->arena()->player_units.empty());
   frame(30);
   SaveSystem::reset_for_tests();
   MetaProgressRef meta = SaveSystem::load_meta();
@@ -238,7 +238,7 @@ TEST_F(ChaosScreens, QuittingFromThePauseScreenReturnsToTheMenuWithoutRecordingA
   EXPECT_EQ(meta->chaos_run_count, 0);
   EXPECT_EQ(meta->best_chaos_seconds, 0.0);
   EXPECT_EQ(meta->essence, 0);
-  EXPECT_FALSE(director->_end_panel.visible);
+  EXPECT_FALSE(ChaosAccess::screens(*director).end_panel.visible);
 }
 
 TEST_F(ChaosScreens, ADragPansTheCameraOnlyOnceZoomedInAndATouchPansOnce) {
@@ -247,7 +247,7 @@ TEST_F(ChaosScreens, ADragPansTheCameraOnlyOnceZoomedInAndATouchPansOnce) {
     director->start();
     start_fight({"prehistoric_barbarian"});
     frame();
-    CameraRig& rig = *director->_cam_rig;
+    CameraRig& rig = *ChaosAccess::camera_rig(*director);
     const eng::Vec2 from{700, 600}, to{760, 600};
 
     in.drag(from, to, 6, touch);
@@ -255,12 +255,12 @@ TEST_F(ChaosScreens, ADragPansTheCameraOnlyOnceZoomedInAndATouchPansOnce) {
 
     in.click(dynamic_cast<eng::Control*>(hud()->find_child("ZoomIn", true)));
     ASSERT_TRUE(rig.can_pan());
-    const eng::Vec2 zoom = director->camera->zoom;
+    const eng::Vec2 zoom = director->camera()->zoom;
     in.drag(from, to, 6, touch);
     EXPECT_NEAR(rig.pan_offset().x, -60.0 / zoom.x, 1e-6) << "touch=" << touch;
     EXPECT_NEAR(rig.pan_offset().y, 0.0, 1e-9);
     frame();
-    EXPECT_NEAR(director->camera->position.x - Arena::ARENA_CENTER.x, rig.pan_offset().x, 1.0);
+    EXPECT_NEAR(director->camera()->position.x - Arena::ARENA_CENTER.x, rig.pan_offset().x, 1.0);
   }
 }
 
@@ -271,7 +271,7 @@ TEST_F(ChaosScreens, TheHudsSpeedAndZoomButtonsDriveTheFight) {
   frame();
   in.click(dynamic_cast<eng::Control*>(hud()->find_child("Speed3", true)));
   EXPECT_DOUBLE_EQ(tree.time_scale, 3.0);
-  EXPECT_EQ(director->_speed_idx, 2);
+  EXPECT_EQ(director->speed_step(), 2);
   EXPECT_EQ(UserPrefs::get_battle_speed_idx(), 2);
 
   auto* zin = dynamic_cast<eng::Button*>(hud()->find_child("ZoomIn", true));
@@ -302,8 +302,8 @@ TEST_F(ChaosScreens, TheWelcomeHintShowsOnceEvenAfterARestart) {
   EXPECT_DOUBLE_EQ(tree.time_scale, 2.0);  // time is not frozen
 
   // While it shows, the set-up under it cannot be pressed through it.
-  in.click(director->_setup_ui->action_bar()->random_squad_btn);
-  EXPECT_TRUE(director->_setup_ui->card(0)->def_id.empty());
+  in.click(ChaosAccess::setup_ui(*director)->action_bar()->random_squad_btn);
+  EXPECT_TRUE(ChaosAccess::setup_ui(*director)->card(0)->def_id.empty());
   for (int page = 0; page < 3 && nudges.is_showing(); ++page) {
     frame(30);
     in.tap({960, 540});
@@ -331,20 +331,20 @@ TEST_F(ChaosScreens, TheEndPanelShowsTheRunAndLeadsBackToTheMenu) {
     advance(3.0);
     for (Unit* u : squad()) kill(u);
     frame(2);
-    ASSERT_TRUE(director->_end_panel.visible) << run;
-    EXPECT_TRUE(director->_end_panel.node->is_visible_in_tree());
-    EXPECT_EQ(director->_end_label.node->get_text(), director->_end_label.text);
-    EXPECT_EQ(director->_end_label.node->get_text().rfind("Wiped at 0:0", 0), 0u);
-    EXPECT_EQ(director->_end_best_label.node->is_visible(), run == 0);
-    eng::Control* stats = director->_end_stats_box.node.get();
+    ASSERT_TRUE(ChaosAccess::screens(*director).end_panel.visible) << run;
+    EXPECT_TRUE(ChaosAccess::screens(*director).end_panel.node->is_visible_in_tree());
+    EXPECT_EQ(ChaosAccess::screens(*director).end_label.node->get_text(), ChaosAccess::screens(*director).end_label.text);
+    EXPECT_EQ(ChaosAccess::screens(*director).end_label.node->get_text().rfind("Wiped at 0:0", 0), 0u);
+    EXPECT_EQ(ChaosAccess::screens(*director).end_best_label.node->is_visible(), run == 0);
+    eng::Control* stats = ChaosAccess::screens(*director).end_stats_box.node.get();
     ASSERT_EQ(stats->get_child_count(), 5) << run;  // not ten after the second run
     for (int i = 0; i < 5; ++i) {
-      const ChaosStatRow& row = director->_end_stats_box.rows[static_cast<size_t>(i)];
+      const ChaosStatRow& row = ChaosAccess::screens(*director).end_stats_box.rows[static_cast<size_t>(i)];
       eng::Node* line = stats->get_child(i);
       EXPECT_EQ(dynamic_cast<eng::Label*>(line->find_child("Name", false))->get_text(), row.name);
       EXPECT_EQ(dynamic_cast<eng::Label*>(line->find_child("Value", false))->get_text(), row.value);
     }
-    in.click(dynamic_cast<eng::Control*>(director->_end_panel.node->find_child("BackToMenu", true)));
+    in.click(dynamic_cast<eng::Control*>(ChaosAccess::screens(*director).end_panel.node->find_child("BackToMenu", true)));
     EXPECT_EQ(returns, run + 1);
   }
 }
@@ -355,23 +355,23 @@ TEST_F(ChaosScreens, AHiddenDirectorHidesItsScreensAndTakesNoInput) {
   const eng::Vec2 at = in.center_of(cards[0]);
   director->visible = false;
   frame();
-  EXPECT_FALSE(director->_ui_layer->visible);
+  EXPECT_FALSE(ChaosAccess::ui_layer(*director)->visible);
   in.tap(at);
   in.key(eng::KEY_ESCAPE);
   in.back();
-  EXPECT_EQ(director->_choices_made(), 0);
-  EXPECT_FALSE(director->_pause_panel.visible);
+  EXPECT_EQ(ChaosAccess::run(*director).choices_made(), 0);
+  EXPECT_FALSE(ChaosAccess::screens(*director).pause_panel.visible);
   EXPECT_EQ(tree.get_gui().hit_test(at), nullptr);
 
   director->visible = true;
   frame();
-  EXPECT_TRUE(director->_ui_layer->visible);
+  EXPECT_TRUE(ChaosAccess::ui_layer(*director)->visible);
   in.tap(at);
-  EXPECT_EQ(director->_choices_made(), 1);
+  EXPECT_EQ(ChaosAccess::run(*director).choices_made(), 1);
 }
 
 TEST_F(ChaosScreens, TheSetUpScreenFieldsItsSquadOrGoesBackToTheMenu) {
-  ChaosSetupScreen* setup = director->_setup_ui.get();
+  ChaosSetupScreen* setup = ChaosAccess::setup_ui(*director).get();
   ASSERT_TRUE(setup->is_visible_in_tree());
   EXPECT_TRUE(setup->_suppress_nudges);
   ActionBar* bar = setup->action_bar();
@@ -382,7 +382,7 @@ TEST_F(ChaosScreens, TheSetUpScreenFieldsItsSquadOrGoesBackToTheMenu) {
   in.click(bar->randomise_chips_btn);
   in.click(bar->start_btn);
   EXPECT_FALSE(setup->is_visible());
-  EXPECT_TRUE(director->_running);
+  EXPECT_TRUE(director->is_running());
   EXPECT_EQ(squad().size(), 5u);
 
   // The next visit starts from an empty squad on the first step.
@@ -392,7 +392,7 @@ TEST_F(ChaosScreens, TheSetUpScreenFieldsItsSquadOrGoesBackToTheMenu) {
   for (int i = 0; i < ChaosSetupScreen::SQUAD_SIZE; ++i) EXPECT_TRUE(setup->card(i)->def_id.empty()) << i;
   in.click(bar->main_menu_btn);
   EXPECT_EQ(returns, 1);
-  EXPECT_FALSE(director->_running);
+  EXPECT_FALSE(director->is_running());
 }
 
 }  // namespace
@@ -403,28 +403,28 @@ TEST_F(ChaosScreens, TheMainSceneHoldsTheSceneHiddenUntilItStartsIt) {
   tree.get_root()->remove_child(director).reset();
   std::unique_ptr<ChaosDirector> made = eng::ScreenRegistry::instantiate_as<ChaosDirector>(ChaosDirector::SCENE_PATH);
   ASSERT_TRUE(made);
-  made->_auto_start_on_ready = false;
+  made->set_auto_start_on_ready(false);
   made->visible = false;
   director = tree.get_root()->add_child(std::move(made));
   frame(3);
-  EXPECT_FALSE(director->_ui_layer->visible);
-  EXPECT_FALSE(director->_setup_ui->is_visible());
+  EXPECT_FALSE(ChaosAccess::ui_layer(*director)->visible);
+  EXPECT_FALSE(ChaosAccess::setup_ui(*director)->is_visible());
   in.key(eng::KEY_ESCAPE);
-  EXPECT_FALSE(director->_pause_panel.visible);
+  EXPECT_FALSE(ChaosAccess::screens(*director).pause_panel.visible);
 
   // The hub's chaos card: shown, then started.
   director->visible = true;
   director->start();
   frame();
-  EXPECT_TRUE(director->_ui_layer->visible);
-  EXPECT_TRUE(director->_setup_ui->is_visible_in_tree());
+  EXPECT_TRUE(ChaosAccess::ui_layer(*director)->visible);
+  EXPECT_TRUE(ChaosAccess::setup_ui(*director)->is_visible_in_tree());
   int returned = 0;
   director->return_to_menu_requested.connect([&returned] { ++returned; }, director, "count");
-  in.click(director->_setup_ui->action_bar()->main_menu_btn);
+  in.click(ChaosAccess::setup_ui(*director)->action_bar()->main_menu_btn);
   EXPECT_EQ(returned, 1);
   director->visible = false;  // as the main scene does on the way back
   frame();
-  EXPECT_FALSE(director->_ui_layer->visible);
+  EXPECT_FALSE(ChaosAccess::ui_layer(*director)->visible);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "support/player_files.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
+#include "chaos/chaos_director_test_access.h"
 
 namespace stdfs = std::filesystem;
 
@@ -101,7 +102,7 @@ TEST(ChaosShortClip, ShowsNoWelcomeTipAndNoBattleHud) {
         tree.process_frame(1.0 / ChaosShortDirector::FIXED_FPS);
       EXPECT_FALSE(nudges.is_showing()) << "a tip at " << at << " s: " << nudges.active_key();
       ASSERT_NE(clip->chaos(), nullptr);
-      CombatHUD* hud = clip->chaos()->_combat_hud.get();
+      CombatHUD* hud = ChaosAccess::combat_hud(*clip->chaos()).get();
       ASSERT_NE(hud, nullptr);
       EXPECT_FALSE(hud->is_visible_in_tree()) << "the battle HUD at " << at << " s";
     }

@@ -1,6 +1,6 @@
 // The debug probe: only in debug builds, toggled by fresh P presses, placed at the squad's
 // centroid, steered by the navigation actions and solid on the units' layer.
-#include "combat/debug_test_body.h"
+#include "devsupport/debug_test_body.h"
 #include "effects/effects_fixture.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,13 +33,13 @@ class EndTest : public ::testing::Test {
   eng::CanvasLayer* layer = nullptr;
   eng::SyntheticInput input{tree};
   std::string old_assets;
+  std::optional<UIStyle::Scope> style;  // the interface scale a test puts up
 
   void SetUp() override {
     old_assets = eng::fs::asset_root();
     eng::fs::set_asset_root(build_asset_root());
     eng::fs::set_user_dir(user.path());
     SaveSystem::reset_for_tests();
-    UIStyle::reset_for_tests();
     eng::set_log_quiet(true);
     eng::SceneTree::set_current(&tree);
     layer = tree.get_root()->add_new<eng::CanvasLayer>("UI");
@@ -47,14 +48,13 @@ class EndTest : public ::testing::Test {
   void TearDown() override {
     eng::SceneTree::set_current(nullptr);
     eng::set_log_quiet(false);
-    UIStyle::reset_for_tests();
     SaveSystem::reset_for_tests();
     eng::fs::set_asset_root(old_assets);
   }
 
   // Phone layout: the scale and a phone-shaped canvas, before any screen is built.
   void use_phone() {
-    UIStyle::apply_all_scales(UIStyle::MOBILE_SCALE);
+    style.emplace(UIStyle::MOBILE_SCALE);
     tree.get_viewport().set_size({2340, 1080});
   }
 

@@ -154,7 +154,7 @@ class EndCanvas : public EndScreens, public ::testing::WithParamInterface<layout
 
 TEST_P(EndCanvas, EveryScreenKeepsItsControlsOnTheCanvasAndApart) {
   const layout_sweep::Canvas canvas = GetParam();
-  UIStyle::apply_all_scales(canvas.ui_scale);
+  style.emplace(canvas.ui_scale);
   tree.get_viewport().set_size(canvas.size());
   for_each_screen([&](eng::Control* screen, const std::string& name) {
     layout();

@@ -100,7 +100,7 @@ TEST_F(WaveStatsTest, TheMvpOnDesktopAndPhone) {
        nullptr, "Knight"},
   };
   for (const bool phone : {false, true}) {
-    UIStyle::reset_for_tests();
+    style.reset();
     if (phone) use_phone();
     build();
     for (const Case& c : cases) {
@@ -213,7 +213,7 @@ TEST_F(WaveStatsTest, PhoneCarouselPagesWrapAndStopWithOneRow) {
 // them while it builds and keeps no reference, so later changes never reach what it shows.
 TEST_F(WaveStatsTest, KeepsNoSnapshotRow) {
   for (const bool phone : {false, true}) {
-    UIStyle::reset_for_tests();
+    style.reset();
     if (phone) use_phone();
     build();
     Snapshot wave = EndScreensPreview::wave_with_summons();

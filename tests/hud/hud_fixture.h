@@ -2,6 +2,7 @@
 // the asset root, a throwaway user folder, and the style, save and preference state reset.
 #pragma once
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <filesystem>
 #include <functional>
@@ -38,6 +39,7 @@ class HudTest : public ::testing::Test {
   eng::SyntheticInput input{tree};
   std::vector<std::string> warnings;
   std::string old_assets;
+  std::optional<UIStyle::Scope> style;  // the interface scale a test puts up
 
   void SetUp() override {
     old_assets = eng::fs::asset_root();
@@ -45,7 +47,6 @@ class HudTest : public ::testing::Test {
     eng::fs::set_user_dir(user.path());
     SaveSystem::reset_for_tests();
     UserPrefs::reset_for_tests();
-    UIStyle::reset_for_tests();
     eng::set_log_quiet(true);
     eng::set_log_sink([this](eng::LogLevel level, const std::string& msg) {
       if (level != eng::LogLevel::INFO) warnings.push_back(msg);
@@ -59,7 +60,6 @@ class HudTest : public ::testing::Test {
     eng::SceneTree::set_current(nullptr);
     eng::set_log_sink({});
     eng::set_log_quiet(false);
-    UIStyle::reset_for_tests();
     UserPrefs::reset_for_tests();
     SaveSystem::reset_for_tests();
     eng::fs::set_asset_root(old_assets);

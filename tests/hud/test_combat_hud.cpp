@@ -13,6 +13,7 @@
 #include "engine/render/viewport.h"
 #include "hud_fixture.h"
 #include "run/game_manager.h"
+#include "run/run_world.h"
 #include "ui/in_run/combat_hud.h"
 #include "ui/in_run/hud_run_link.h"
 #include "ui/in_run/party_unit_card.h"
@@ -47,6 +48,29 @@ TEST_F(CombatHudTest, ElementsOtherScreensLookUpExistAndThePointerPassesThrough)
     EXPECT_EQ(tree.get_gui().hit_test(input.center_of(c)), nullptr) << name;
   }
   EXPECT_EQ(tree.get_gui().hit_test(input.center_of(speed_button(2))), speed_button(2));
+}
+
+// Other screens change the bar through these, never by path: each part is the node its path
+// names, and the three info boxes hide and come back together, leaving the rest of the bar.
+TEST_F(CombatHudTest, TypedPartsAreTheNamedNodesAndTheInfoBoxesHideTogether) {
+  struct Part {
+    eng::Control* got;
+    const char* path;
+  } parts[] = {{hud->wave_box(), "TopBar/MainRow/InfoSection/WaveBox"},
+               {hud->gold_box(), "TopBar/MainRow/InfoSection/GoldBox"},
+               {hud->fatigue_box(), "TopBar/MainRow/InfoSection/FatigueBox"},
+               {hud->party_row(), "TopBar/MainRow/PartyRow"}};
+  for (const Part& p : parts) {
+    ASSERT_NE(p.got, nullptr) << p.path;
+    EXPECT_EQ(p.got, hud->get_node(p.path)) << p.path;
+  }
+  hud->set_info_boxes_visible(false);
+  for (eng::Control* box : {hud->wave_box(), hud->gold_box(), hud->fatigue_box()}) EXPECT_FALSE(box->is_visible());
+  EXPECT_TRUE(hud->party_row()->is_visible());
+  EXPECT_TRUE(label("RunValue")->is_visible_in_tree());
+  EXPECT_TRUE(speed_button(1)->is_visible_in_tree());
+  hud->set_info_boxes_visible(true);
+  for (eng::Control* box : {hud->wave_box(), hud->gold_box(), hud->fatigue_box()}) EXPECT_TRUE(box->is_visible());
 }
 
 TEST_F(CombatHudTest, StoredSpeedStepIsClampedAndRestored) {
@@ -188,7 +212,7 @@ TEST_F(CombatHudTest, PartyRowHoldsOneColumnPerUnit) {
 }
 
 TEST_F(HudTest, PhoneBarSitsBelowTheSafeAreaInset) {
-  UIStyle::apply_all_scales(1.4);
+  style.emplace(1.4);
   tree.get_viewport().set_size({2340, 1080});
   // A notch 60 of 1080 screen pixels tall.
   tree.get_viewport().set_screen_override({2340, 1080}, eng::Rect2(0, 60, 2340, 1020));
@@ -202,20 +226,29 @@ TEST_F(HudTest, PhoneBarSitsBelowTheSafeAreaInset) {
 }
 
 TEST_F(CombatHudTest, FollowsALiveRun) {
-  GameManager* gm = tree.get_root()->add_new<GameManager>();
   auto* camera = tree.get_root()->add_new<eng::Camera2D>("Camera");
-  gm->bind(arena, camera);
+  GameManager* gm = add_run_controller(*tree.get_root(), arena, camera);
   link_hud_to_run(*hud, *gm);
   Loadout squad;
   for (const char* id : {"medieval_knight", "medieval_archer", "prehistoric_shaman"}) squad.push_back(LoadoutEntry(id));
   RunConfigRef cfg = RunConfig::infinite_run("prehistoric", "fixed", 0, false, false);
   gm->start_run(cfg, squad, 4);
   EXPECT_EQ(label("WaveValue")->get_text(), "1 / \u221e");
-  EXPECT_EQ(label("GoldValue")->get_text(), std::to_string(gm->gold));
+  EXPECT_EQ(label("GoldValue")->get_text(), std::to_string(gm->gold()));
   EXPECT_EQ(hud->card_count(), 3);
   EXPECT_EQ(hud->banner_label()->get_text(), "WAVE 1");
   seconds(5.0);  // the wave clock runs: the timer counts down to overtime
   EXPECT_NE(label("FatigueValue")->get_text(), "-:--");
   gm->set_phase(GameManager::Phase::SHOP);
   EXPECT_EQ(hud->get_node("TopBar/MainRow/PartyRow")->get_child_count(), 0);
+}
+
+TEST_F(CombatHudTest, AModeWithoutWavesHidesTheInfoBoxesTogetherAndHasThePartyRow) {
+  const char* boxes[] = {"WaveBox", "GoldBox", "FatigueBox"};
+  hud->set_info_boxes_visible(false);
+  for (const char* box : boxes) EXPECT_FALSE(hud->find_child(box, true)->as_control()->is_visible()) << box;
+  EXPECT_TRUE(hud->find_child("RunValue", true)->as_control()->is_visible_in_tree());
+  hud->set_info_boxes_visible(true);
+  for (const char* box : boxes) EXPECT_TRUE(hud->find_child(box, true)->as_control()->is_visible()) << box;
+  EXPECT_EQ(hud->party_row(), hud->get_node("TopBar/MainRow/PartyRow"));
 }

@@ -173,6 +173,18 @@ TEST_F(OverlayTest, UnlockIconIsThePortraitOrTheSkillIcon) {
   }
 }
 
+TEST_F(OverlayTest, PauseQuitWarningChangesOnlyTheQuitPagesText) {
+  PausePanel* p = place(PausePanel::create());
+  auto text_of = [p](const char* page) {
+    auto* l = dynamic_cast<eng::Label*>(p->find_child(page, true)->find_child("Text", false));
+    return l ? l->get_text() : std::string("?");
+  };
+  const std::string main_text = text_of("MainPage");
+  p->set_quit_warning("Nothing of this run is kept.");
+  EXPECT_EQ(text_of("ConfirmPage"), "Nothing of this run is kept.");
+  EXPECT_EQ(text_of("MainPage"), main_text);
+}
+
 TEST_F(OverlayTest, PauseStartsOnItsMainPageAndHidesQuietly) {
   PausePanel* p = place(PausePanel::create());
   std::vector<std::string> said;
@@ -198,6 +210,22 @@ TEST_F(OverlayTest, PauseStartsOnItsMainPageAndHidesQuietly) {
   press(p->button("Confirm"));
   EXPECT_FALSE(p->is_visible());
   EXPECT_EQ(said, (std::vector<std::string>{"continue", "quit"}));
+}
+
+// A mode's own quit warning shows on the quit page, where a player reads it, and nowhere else.
+TEST_F(OverlayTest, PauseQuitWarningIsTheTextOnTheQuitPage) {
+  PausePanel* p = place(PausePanel::create());
+  EXPECT_NE(p->quit_warning().find("last shop checkpoint"), std::string::npos);
+  const std::string warning = "This run's time and kills are lost.";
+  p->set_quit_warning(warning);
+  EXPECT_EQ(p->quit_warning(), warning);
+  p->present();
+  layout();
+  eng::Control* shown = eng::find_control_by_text(p, warning);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(shown->is_visible_in_tree());  // the main page is up
+  press(p->button("Quit"));
+  EXPECT_TRUE(shown->is_visible_in_tree());
 }
 
 TEST_F(OverlayTest, DemoEndShowsOnlyTheConfiguredStores) {

@@ -101,7 +101,7 @@ class ScreenLayout : public InRunScreens, public ::testing::WithParamInterface<d
 
 TEST_P(ScreenLayout, NothingSpillsOrLeavesTheScreen) {
   const double scale = GetParam();
-  UIStyle::apply_all_scales(scale);
+  style.emplace(scale);
   tree.get_viewport().set_size({scale > 1.0 ? 2340.0 : 1920.0, 1080.0});
   for_each_screen([this](eng::Control* screen, const std::string& name) { check(screen, name); });
 }
@@ -114,7 +114,7 @@ class InRunCanvas : public InRunScreens, public ::testing::WithParamInterface<la
 
 TEST_P(InRunCanvas, EveryScreenKeepsItsControlsOnTheCanvasAndApart) {
   const layout_sweep::Canvas canvas = GetParam();
-  UIStyle::apply_all_scales(canvas.ui_scale);
+  style.emplace(canvas.ui_scale);
   tree.get_viewport().set_size(canvas.size());
   for_each_screen([&](eng::Control* screen, const std::string& name) {
     layout();

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "app/main_scene.h"
+#include "app/main_test_access.h"
 #include "arena/arena.h"
 #include "combat/unit.h"
 #include "data/dev_flags.h"
 #include "data/meta_progress.h"
 #include "data/save_system.h"
+#include "devsupport/w30_test_squad.h"
 #include "engine/platform/background_loader.h"
 #include "engine/ui/button.h"
 #include "engine/render/canvas_layer.h"
@@ -75,6 +77,7 @@ class MainFixture : public ::testing::Test {
     eng::SceneTree::set_current(&tree);
     NudgeManager::instance().reset_for_tests();
     GuidedTourManager::instance().reset_for_tests();
+    W30TestSquad::install_quick_start();  // as the program does at start
     eng::set_log_sink([this](eng::LogLevel level, const std::string& msg) {
       (level == eng::LogLevel::INFO ? lines : warnings).push_back(msg);
     });
@@ -86,7 +89,6 @@ class MainFixture : public ::testing::Test {
     GuidedTourManager::instance().reset_for_tests();
     eng::fs::set_sync_writes(true);
     test_state::leave();
-    UIStyle::reset_for_tests();
     eng::fs::set_asset_root(old_assets);
   }
 
@@ -96,8 +98,25 @@ class MainFixture : public ::testing::Test {
     main = tree.get_root()->add_child(std::make_unique<Main>());
     frames(3);
   }
-  GameManager* gm() const { return main->manager; }
-  StoryScreen* story() const { return main->_story_screen.get(); }
+  GameManager* gm() const { return MainTestAccess::manager(main); }
+  StoryScreen* story() const { return MainTestAccess::story_screen(main); }
+  // The main scene's screens.
+  MainMenuPanel* main_menu() const { return MainTestAccess::main_menu(main); }
+  SetupUI* setup_ui() const { return MainTestAccess::setup_ui(main); }
+  CombatHUD* combat_hud() const { return MainTestAccess::combat_hud(main); }
+  ResultPanel* result_panel() const { return MainTestAccess::result_panel(main); }
+  WaveStatsPanel* wave_stats_panel() const { return MainTestAccess::wave_stats_panel(main); }
+  UnlockToast* unlock_toast() const { return MainTestAccess::unlock_toast(main); }
+  ChipShopPanel* chip_shop() const { return MainTestAccess::chip_shop(main); }
+  EvoPickPanel* evo_pick() const { return MainTestAccess::evo_pick(main); }
+  UnlockPickPanel* unlock_pick() const { return MainTestAccess::unlock_pick(main); }
+  EvoAppliedToast* evo_applied_toast() const { return MainTestAccess::evo_applied_toast(main); }
+  BossIntroPanel* boss_intro() const { return MainTestAccess::boss_intro(main); }
+  PausePanel* pause_panel() const { return MainTestAccess::pause_panel(main); }
+  TalentPanel* talent_panel() const { return MainTestAccess::talent_panel(main); }
+  IRSetupPanel* ir_setup_panel() const { return MainTestAccess::ir_setup_panel(main); }
+  DemoEndScreen* demo_end_screen() const { return MainTestAccess::demo_end_screen(main); }
+  ChaosDirector* chaos_mode() const { return MainTestAccess::chaos_mode(main); }
   void frames(int n, double dt = 1.0 / 60.0) {
     for (int i = 0; i < n; ++i) tree.process_frame(dt);
   }
@@ -119,7 +138,7 @@ class MainFixture : public ::testing::Test {
   }
   // The visible button of that name under the main menu's shown page.
   eng::BaseButton* menu_button(const std::string& name) const {
-    eng::Control* page = main->_main_menu->get_page(main->_main_menu->get_current_screen());
+    eng::Control* page = main_menu()->get_page(main_menu()->get_current_screen());
     for (const eng::ControlInfo& info : eng::collect_controls(page)) {
       if (!info.visible) continue;
       auto* b = dynamic_cast<eng::BaseButton*>(page->get_node(info.path));
@@ -163,7 +182,7 @@ class MainFixture : public ::testing::Test {
   }
   // Random squad, Next, random skills, Start.
   void setup_random_and_start() {
-    SetupUI* s = main->_setup_ui;
+    SetupUI* s = setup_ui();
     ASSERT_TRUE(s->is_visible());
     click(s->action_bar()->random_squad_btn);
     click(s->action_bar()->next_btn);
@@ -182,7 +201,7 @@ class MainFixture : public ::testing::Test {
   }
   // The wave's enemies fall at once (the squad is not what these tests are about).
   void clear_the_wave() {
-    for (const auto& h : main->arena->enemy_units)
+    for (const auto& h : MainTestAccess::arena(main)->enemy_units)
       if (Unit* u = h.get()) u->take_damage(1e9, nullptr);
   }
   void make_squad_overwhelming() {
@@ -211,10 +230,10 @@ class MainFixture : public ::testing::Test {
       if (StoryScreen* again = story()) click(read_stories ? again->continue_button() : again->skip_button());
       return true;
     }
-    if (main->_unlock_toast->is_visible()) return click_and_true(main->_unlock_toast->continue_button());
-    if (main->_wave_stats_panel->is_visible()) return click_and_true(main->_wave_stats_panel->continue_button());
-    if (main->_unlock_pick->is_visible()) {
-      UnlockPickPanel* p = main->_unlock_pick;
+    if (unlock_toast()->is_visible()) return click_and_true(unlock_toast()->continue_button());
+    if (wave_stats_panel()->is_visible()) return click_and_true(wave_stats_panel()->continue_button());
+    if (unlock_pick()->is_visible()) {
+      UnlockPickPanel* p = unlock_pick();
       for (int guard = 0; guard < 40 && p->is_visible(); ++guard) {
         const auto& chosen = p->current_screen() == UnlockPickPanel::Screen::UNITS ? p->selected_units() : p->selected_chips();
         const int picks = p->current_screen() == UnlockPickPanel::Screen::UNITS ? p->unit_picks() : p->chip_picks();
@@ -230,14 +249,14 @@ class MainFixture : public ::testing::Test {
       }
       return true;
     }
-    if (main->_evo_pick->is_visible()) return click_and_true(main->_evo_pick->choose_button("tank"));
-    if (main->_evo_applied_toast->is_visible()) return click_and_true(main->_evo_applied_toast->continue_button());
-    if (main->_boss_intro->is_visible()) {
-      if (!main->_boss_intro->is_typing_done()) click(main->_boss_intro);
-      return click_and_true(main->_boss_intro->continue_button());
+    if (evo_pick()->is_visible()) return click_and_true(evo_pick()->choose_button("tank"));
+    if (evo_applied_toast()->is_visible()) return click_and_true(evo_applied_toast()->continue_button());
+    if (boss_intro()->is_visible()) {
+      if (!boss_intro()->is_typing_done()) click(boss_intro());
+      return click_and_true(boss_intro()->continue_button());
     }
-    if (main->_chip_shop->is_visible()) return click_and_true(main->_chip_shop->button("ReadyBtn"));
-    if (main->_setup_ui->is_visible()) {
+    if (chip_shop()->is_visible()) return click_and_true(chip_shop()->button("ReadyBtn"));
+    if (setup_ui()->is_visible()) {
       setup_random_and_start();
       return true;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,12 @@ class ScreenFixture : public ::testing::Test {
   }
   ~ScreenFixture() override {
     test_state::leave();
-    UIStyle::reset_for_tests();
     eng::fs::set_asset_root(old_assets);
   }
 
+  std::optional<UIStyle::Scope> style;  // the interface scale a test puts up
   void use_scale(double scale) {
-    UIStyle::apply_all_scales(scale);
+    style.emplace(scale);
     tree.get_viewport().set_size(meta_preview::canvas_for_scale(scale));
     if (auto theme = UIStyle::shared_theme()) tree.get_gui().set_default_theme(theme);
   }

@@ -23,7 +23,7 @@ class Desktop : public MainFixture {
     press_menu("NewBtn");
     ASSERT_TRUE(story());
     skip_story();
-    ASSERT_TRUE(main->_setup_ui->is_visible());
+    ASSERT_TRUE(setup_ui()->is_visible());
   }
   std::string prefs_text() const { return file_bytes(user.path() + "/" + UserPrefs::FILE_NAME); }
 };
@@ -49,18 +49,18 @@ TEST_F(Desktop, EscapeOnAMenuPageDoesWhatItsBackButtonDoesAndNothingOnTheRootPag
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.presses.back());
-    main->_main_menu->reset_to_root();
+    main_menu()->reset_to_root();
     for (const std::string& p : c.presses) press_menu(p);
-    ASSERT_FALSE(main->_main_menu->is_at_root());
+    ASSERT_FALSE(main_menu()->is_at_root());
     escape();
-    EXPECT_EQ(main->_main_menu->get_current_screen(), c.after_escape);
-    EXPECT_TRUE(main->_main_menu->is_visible());
+    EXPECT_EQ(main_menu()->get_current_screen(), c.after_escape);
+    EXPECT_TRUE(main_menu()->is_visible());
   }
-  main->_main_menu->reset_to_root();
+  main_menu()->reset_to_root();
   escape();
   escape();
-  EXPECT_TRUE(main->_main_menu->is_at_root());
-  EXPECT_TRUE(main->_main_menu->is_visible());
+  EXPECT_TRUE(main_menu()->is_at_root());
+  EXPECT_TRUE(main_menu()->is_visible());
   EXPECT_FALSE(tree.quit_requested()) << "Escape never quits";
 }
 
@@ -71,44 +71,44 @@ TEST_F(Desktop, EscapeLeavesTalentsTheInfiniteRunSetUpAndTheSquadSetUpsByTheirOw
     m.best_campaign_seconds = 1000;
   });
   start();
-  main->_on_talents_requested();
+  MainTestAccess::request_talents(main);
   frames(2);
-  ASSERT_TRUE(main->_talent_panel->is_visible());
+  ASSERT_TRUE(talent_panel()->is_visible());
   escape();
-  EXPECT_FALSE(main->_talent_panel->is_visible());
-  EXPECT_TRUE(main->_main_menu->is_visible());
+  EXPECT_FALSE(talent_panel()->is_visible());
+  EXPECT_TRUE(main_menu()->is_visible());
 
-  main->_on_ir_setup_requested();
+  MainTestAccess::request_ir_setup(main);
   frames(2);
-  ASSERT_TRUE(main->_ir_setup_panel->is_visible());
+  ASSERT_TRUE(ir_setup_panel()->is_visible());
   escape();
-  EXPECT_FALSE(main->_ir_setup_panel->is_visible());
+  EXPECT_FALSE(ir_setup_panel()->is_visible());
   EXPECT_FALSE(DevFlags::is_ir_session());
-  EXPECT_TRUE(main->_main_menu->is_visible());
+  EXPECT_TRUE(main_menu()->is_visible());
 
   // The squad set-up before a run: the skills step goes back to the squad, the squad to the menu.
   to_campaign_setup();
   escape();
-  EXPECT_TRUE(main->_main_menu->is_visible());
-  EXPECT_FALSE(main->_setup_ui->is_visible());
+  EXPECT_TRUE(main_menu()->is_visible());
+  EXPECT_FALSE(setup_ui()->is_visible());
   to_campaign_setup();
-  click(main->_setup_ui->action_bar()->random_squad_btn);
-  click(main->_setup_ui->action_bar()->next_btn);
-  ASSERT_EQ(main->_setup_ui->_step, SetupUI::Step::CHIPS);
+  click(setup_ui()->action_bar()->random_squad_btn);
+  click(setup_ui()->action_bar()->next_btn);
+  ASSERT_EQ(setup_ui()->_step, SetupUI::Step::CHIPS);
   escape();
-  EXPECT_EQ(main->_setup_ui->_step, SetupUI::Step::SQUAD);
-  EXPECT_TRUE(main->_setup_ui->is_visible());
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_EQ(setup_ui()->_step, SetupUI::Step::SQUAD);
+  EXPECT_TRUE(setup_ui()->is_visible());
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
 
   // Chaos mode's set-up, the same.
   escape();
-  main->_on_chaos_mode_requested();
+  MainTestAccess::request_chaos_mode(main);
   frames(2);
-  ASSERT_TRUE(main->_chaos_mode->visible);
+  ASSERT_TRUE(chaos_mode()->visible);
   escape();
   frames(2);
-  EXPECT_FALSE(main->_chaos_mode->visible);
-  EXPECT_TRUE(main->_main_menu->is_visible());
+  EXPECT_FALSE(chaos_mode()->visible);
+  EXPECT_TRUE(main_menu()->is_visible());
   EXPECT_FALSE(tree.quit_requested());
 }
 
@@ -122,35 +122,35 @@ TEST_F(Desktop, EscapeOnAStoryOrInABattleDoesNotLeaveIt) {
   EXPECT_TRUE(story()) << "the story goes on";
   skip_story();
   setup_random_and_start();
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
   end_guides();
   escape();
-  EXPECT_TRUE(main->_pause_panel->is_visible());
+  EXPECT_TRUE(pause_panel()->is_visible());
   escape();
-  EXPECT_FALSE(main->_pause_panel->is_visible());
-  EXPECT_EQ(gm()->phase, Phase::BATTLE);
+  EXPECT_FALSE(pause_panel()->is_visible());
+  EXPECT_EQ(gm()->phase(), Phase::BATTLE);
 }
 
 TEST_F(Desktop, TheUiScaleArgumentGivesThePhoneLayoutWhereEscapeClosesTheDetailDrawerFirst) {
   edit_meta([](MetaProgress& m) { m.tutorial_complete = true; });
   start({"--ui-scale=1.4"});
-  EXPECT_DOUBLE_EQ(UIStyle::UI_SCALE, 1.4);
+  EXPECT_DOUBLE_EQ(UIStyle::ui_scale(), 1.4);
   EXPECT_TRUE(logged("[Main] OS=Linux  ui_scale=1.40"));
   EXPECT_EQ(eng::fs::user_dir(), user.path()) << "a scale alone is no developer session";
   to_campaign_setup();
-  auto* squad = dynamic_cast<SquadSelectionMobile*>(main->_setup_ui->squad_step());
+  auto* squad = dynamic_cast<SquadSelectionMobile*>(setup_ui()->squad_step());
   ASSERT_NE(squad, nullptr) << "the phone's squad step";
   squad->_detail_overlay.open();
   escape();
   EXPECT_FALSE(squad->_detail_overlay.is_open());
-  EXPECT_TRUE(main->_setup_ui->is_visible());
+  EXPECT_TRUE(setup_ui()->is_visible());
   escape();
-  EXPECT_TRUE(main->_main_menu->is_visible());
+  EXPECT_TRUE(main_menu()->is_visible());
 }
 
 TEST_F(Desktop, ABadUiScaleIsWarnedAboutOnceAndThePlatformsScaleHolds) {
   start({"--ui-scale=7"});
-  EXPECT_DOUBLE_EQ(UIStyle::UI_SCALE, UIStyle::auto_detect_scale());
+  EXPECT_DOUBLE_EQ(UIStyle::ui_scale(), UIStyle::auto_detect_scale());
   EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
                           [](const std::string& w) { return w.find("--ui-scale=7") != std::string::npos; }),
             1);

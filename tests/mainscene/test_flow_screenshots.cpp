@@ -53,8 +53,8 @@ TEST_F(FlowScreens, ANewCampaignLooksAsItsReferencesShowIt) {
   shot("story");
 
   click(story()->skip_button());
-  ASSERT_TRUE(main->_setup_ui->is_visible());
-  SetupUI* s = main->_setup_ui;
+  ASSERT_TRUE(setup_ui()->is_visible());
+  SetupUI* s = setup_ui();
   click(s->action_bar()->random_squad_btn);
   seconds(0.5);
   shot("setup");
@@ -63,32 +63,32 @@ TEST_F(FlowScreens, ANewCampaignLooksAsItsReferencesShowIt) {
   click(s->action_bar()->randomise_chips_btn);
   click(s->action_bar()->start_btn);
   end_guides();
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
   gm()->seed_rng(99);
   run_until([] { return false; }, 4.0);
   shot("battle", 640);
 
   make_squad_overwhelming();
-  ASSERT_TRUE(run_until([this] { return gm()->phase != Phase::BATTLE; }));
+  ASSERT_TRUE(run_until([this] { return gm()->phase() != Phase::BATTLE; }));
   seconds(1.0);
-  ASSERT_TRUE(main->_wave_stats_panel->is_visible());
+  ASSERT_TRUE(wave_stats_panel()->is_visible());
   shot("wave_stats");
 
-  click(main->_wave_stats_panel->continue_button());
-  ASSERT_TRUE(main->_chip_shop->is_visible());
+  click(wave_stats_panel()->continue_button());
+  ASSERT_TRUE(chip_shop()->is_visible());
   end_guides();
   seconds(1.0);
   shot("shop");
 
-  click(main->_chip_shop->button("ReadyBtn"));
+  click(chip_shop()->button("ReadyBtn"));
   end_guides();
   gm()->abandon_run();
   frames(2);
-  for (int i = 0; i < 10 && !main->_result_panel->is_visible(); ++i) {
-    if (main->_wave_stats_panel->is_visible()) click(main->_wave_stats_panel->continue_button());
+  for (int i = 0; i < 10 && !result_panel()->is_visible(); ++i) {
+    if (wave_stats_panel()->is_visible()) click(wave_stats_panel()->continue_button());
     frames(1);
   }
-  ASSERT_TRUE(main->_result_panel->is_visible());
+  ASSERT_TRUE(result_panel()->is_visible());
   seconds(4.0);
   shot("result");
 

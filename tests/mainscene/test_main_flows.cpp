@@ -4,8 +4,10 @@
 // quick starts.
 #include <cmath>
 
+#include "app/dev_quick_start_squads.h"
 #include "audio/audio_director.h"
 #include "chaos/chaos_director.h"
+#include "chaos/chaos_director_test_access.h"
 #include "engine/core/camera.h"
 #include "data/run_config.h"
 #include "data/unit_catalog.h"
@@ -32,57 +34,57 @@ class Flows : public MainFixture {
     skip_story();
     ASSERT_FALSE(story());
     setup_random_and_start();
-    ASSERT_EQ(gm()->phase, Phase::BATTLE);
+    ASSERT_EQ(gm()->phase(), Phase::BATTLE);
   }
   // Dismisses the one-time zoom hint of the first battle a player sees.
   void dismiss_hint() { end_guides(); }
   void win_wave_to_shop() {
     dismiss_hint();
     make_squad_overwhelming();
-    ASSERT_TRUE(run_until([this] { return gm()->phase != Phase::BATTLE; }));
-    ASSERT_EQ(gm()->phase, Phase::SHOP);
+    ASSERT_TRUE(run_until([this] { return gm()->phase() != Phase::BATTLE; }));
+    ASSERT_EQ(gm()->phase(), Phase::SHOP);
   }
   // From the shop sequence's first screen to the chip shop.
   void through_to_chip_shop() {
-    for (int i = 0; i < 10 && !main->_chip_shop->is_visible(); ++i) {
-      if (main->_wave_stats_panel->is_visible()) {
-        click(main->_wave_stats_panel->continue_button());
-      } else if (main->_unlock_toast->is_visible()) {
-        click(main->_unlock_toast->continue_button());
+    for (int i = 0; i < 10 && !chip_shop()->is_visible(); ++i) {
+      if (wave_stats_panel()->is_visible()) {
+        click(wave_stats_panel()->continue_button());
+      } else if (unlock_toast()->is_visible()) {
+        click(unlock_toast()->continue_button());
       } else {
         frames(1);
       }
     }
-    ASSERT_TRUE(main->_chip_shop->is_visible());
+    ASSERT_TRUE(chip_shop()->is_visible());
     end_guides();
   }
   void quit_to_menu_from_shop() {
-    click(main->_chip_shop->button("MainMenuBtn"));
-    ASSERT_TRUE(main->_pause_panel->is_visible());
-    click(main->_pause_panel->button("Quit"));
-    click(main->_pause_panel->button("Confirm"));
+    click(chip_shop()->button("MainMenuBtn"));
+    ASSERT_TRUE(pause_panel()->is_visible());
+    click(pause_panel()->button("Quit"));
+    click(pause_panel()->button("Confirm"));
   }
   void wait_for_result() {
-    for (int i = 0; i < 30 && !main->_result_panel->is_visible(); ++i) {
+    for (int i = 0; i < 30 && !result_panel()->is_visible(); ++i) {
       end_guides();
-      if (main->_wave_stats_panel->is_visible()) click(main->_wave_stats_panel->continue_button());
-      if (main->_unlock_toast->is_visible()) click(main->_unlock_toast->continue_button());
+      if (wave_stats_panel()->is_visible()) click(wave_stats_panel()->continue_button());
+      if (unlock_toast()->is_visible()) click(unlock_toast()->continue_button());
       frames(1);
     }
-    ASSERT_TRUE(main->_result_panel->is_visible());
+    ASSERT_TRUE(result_panel()->is_visible());
     end_guides();
     seconds(3.0);  // its rows and buttons fade in on the wall clock
   }
   std::vector<std::string> visible_run_screens() const {
     std::vector<std::string> out;
     const std::vector<std::pair<const char*, eng::Control*>> screens = {
-        {"setup", main->_setup_ui},         {"hud", main->_combat_hud},
-        {"result", main->_result_panel},    {"stats", main->_wave_stats_panel},
-        {"unlock_toast", main->_unlock_toast}, {"shop", main->_chip_shop},
-        {"evo_pick", main->_evo_pick},      {"unlock_pick", main->_unlock_pick},
-        {"evo_toast", main->_evo_applied_toast}, {"boss", main->_boss_intro},
-        {"pause", main->_pause_panel},      {"talents", main->_talent_panel},
-        {"ir_setup", main->_ir_setup_panel}, {"demo_end", main->_demo_end_screen}};
+        {"setup", setup_ui()},         {"hud", combat_hud()},
+        {"result", result_panel()},    {"stats", wave_stats_panel()},
+        {"unlock_toast", unlock_toast()}, {"shop", chip_shop()},
+        {"evo_pick", evo_pick()},      {"unlock_pick", unlock_pick()},
+        {"evo_toast", evo_applied_toast()}, {"boss", boss_intro()},
+        {"pause", pause_panel()},      {"talents", talent_panel()},
+        {"ir_setup", ir_setup_panel()}, {"demo_end", demo_end_screen()}};
     for (const auto& [name, c] : screens)
       if (c->is_visible()) out.push_back(name);
     if (story()) out.push_back("story");
@@ -95,30 +97,30 @@ class Flows : public MainFixture {
 TEST_F(Flows, StartUpOpensOnTheMenuWithTheScreensInDrawingOrderAndNoRun) {
   start();
   EXPECT_TRUE(logged("[Main] OS=Linux  ui_scale=1.00"));
-  EXPECT_TRUE(main->_main_menu->is_visible());
+  EXPECT_TRUE(main_menu()->is_visible());
   EXPECT_TRUE(visible_run_screens().empty());
-  const std::vector<eng::Node*> drawn = main->ui->get_children();
-  const std::vector<eng::Node*> order = {main->_main_menu,    main->_setup_ui,      main->_combat_hud,
-                                         main->_result_panel, main->_wave_stats_panel, main->_unlock_toast,
-                                         main->_chip_shop,    main->_evo_pick,      main->_unlock_pick,
-                                         main->_evo_applied_toast, main->_boss_intro, main->_pause_panel,
-                                         main->_talent_panel, main->_ir_setup_panel, main->_demo_end_screen};
+  const std::vector<eng::Node*> drawn = MainTestAccess::ui(main)->get_children();
+  const std::vector<eng::Node*> order = {main_menu(),    setup_ui(),      combat_hud(),
+                                         result_panel(), wave_stats_panel(), unlock_toast(),
+                                         chip_shop(),    evo_pick(),      unlock_pick(),
+                                         evo_applied_toast(), boss_intro(), pause_panel(),
+                                         talent_panel(), ir_setup_panel(), demo_end_screen()};
   EXPECT_EQ(drawn, order);
-  EXPECT_EQ(main->_chaos_mode->get_parent(), main);
-  EXPECT_FALSE(main->_chaos_mode->visible);
-  EXPECT_FALSE(main->_chaos_mode->_running);
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
-  EXPECT_TRUE(main->arena->player_units.empty());
+  EXPECT_EQ(chaos_mode()->get_parent(), main);
+  EXPECT_FALSE(chaos_mode()->visible);
+  EXPECT_FALSE(chaos_mode()->is_running());
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
+  EXPECT_TRUE(MainTestAccess::arena(main)->player_units.empty());
   EXPECT_TRUE(AudioDirector::instance()->is_menu_music_wanted());
-  EXPECT_FALSE(main->_main_menu->notice_label()->is_visible());
+  EXPECT_FALSE(main_menu()->notice_label()->is_visible());
 }
 
 // Both fights the main scene hosts, a run's and chaos mode's, grant what their units earn into
 // the player's meta file as it happens.
 TEST_F(Flows, TheRunAndTheChaosArenasBothGrantCombatAchievementsIntoTheMetaFile) {
   start();
-  AchievementSink* run_sink = main->arena->achievement_sink();
-  AchievementSink* chaos_sink = main->_chaos_mode->arena->achievement_sink();
+  AchievementSink* run_sink = MainTestAccess::arena(main)->achievement_sink();
+  AchievementSink* chaos_sink = chaos_mode()->arena()->achievement_sink();
   ASSERT_NE(run_sink, nullptr);
   ASSERT_NE(chaos_sink, nullptr);
   EXPECT_EQ(run_sink, gm()->achievement_sink());
@@ -139,7 +141,7 @@ TEST_F(Flows, AMetaFileMovedAsideAtStartIsToldOnTheMenuOnce) {
   ASSERT_TRUE(eng::fs::write_file_atomic(user.path() + "/meta.json", "{ not a record"));
   start();
   ASSERT_TRUE(std::filesystem::exists(user.path() + "/meta.json.corrupt"));
-  eng::Label* notice = main->_main_menu->notice_label();
+  eng::Label* notice = main_menu()->notice_label();
   EXPECT_TRUE(notice->is_visible_in_tree());
   EXPECT_EQ(notice->get_text(), MainMenuPanel::meta_set_aside_text("meta.json.corrupt"));
   const eng::Rect2 shown = notice->get_global_rect();
@@ -147,7 +149,7 @@ TEST_F(Flows, AMetaFileMovedAsideAtStartIsToldOnTheMenuOnce) {
   EXPECT_LE(shown.position.y + shown.size.y, tree.get_viewport().get_size().y);
   press_menu("CampaignCard");
   EXPECT_FALSE(notice->is_visible_in_tree());
-  main->_main_menu->reset_to_root();
+  main_menu()->reset_to_root();
   frames(2);
   EXPECT_FALSE(notice->is_visible_in_tree());
 }
@@ -158,82 +160,82 @@ TEST_F(Flows, NewCampaignGoesThroughStorySetUpBattleAndShopToTheNextWave) {
   press_menu("CampaignCard");
   press_menu("NewBtn");
   ASSERT_TRUE(story());
-  EXPECT_FALSE(main->_main_menu->is_visible());
-  EXPECT_FALSE(main->_setup_ui->is_visible());
+  EXPECT_FALSE(main_menu()->is_visible());
+  EXPECT_FALSE(setup_ui()->is_visible());
   click(story()->continue_button());  // disabled until the entry is shown: nothing happens
   ASSERT_TRUE(story());
   skip_story();
   ASSERT_FALSE(story());
-  ASSERT_TRUE(main->_setup_ui->is_visible());
-  EXPECT_EQ(main->_setup_ui->active_count(), 5);
+  ASSERT_TRUE(setup_ui()->is_visible());
+  EXPECT_EQ(setup_ui()->active_count(), 5);
 
   setup_random_and_start();
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
-  EXPECT_TRUE(main->_combat_hud->is_visible());
-  EXPECT_EQ(gm()->current_wave, 1);
-  EXPECT_EQ(main->_last_loadout.size(), 5u);
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
+  EXPECT_TRUE(combat_hud()->is_visible());
+  EXPECT_EQ(gm()->current_wave(), 1);
+  EXPECT_EQ(MainTestAccess::last_loadout(main).size(), 5u);
   // The first battle wave shows the zoom hint once, with the clock stopped.
   EXPECT_TRUE(NudgeManager::instance().is_showing());
   EXPECT_EQ(tree.time_scale, 0.0);
   dismiss_hint();
-  EXPECT_EQ(tree.time_scale, hud_factor(main->_combat_hud));
+  EXPECT_EQ(tree.time_scale, hud_factor(combat_hud()));
 
   win_wave_to_shop();
   EXPECT_EQ(tree.time_scale, 0.0);
-  EXPECT_FALSE(main->_combat_hud->is_visible());
+  EXPECT_FALSE(combat_hud()->is_visible());
   through_to_chip_shop();
   EXPECT_EQ(tree.time_scale, 0.0);
-  click(main->_chip_shop->button("ReadyBtn"));
-  EXPECT_EQ(gm()->phase, Phase::BATTLE);
-  EXPECT_EQ(gm()->current_wave, 2);
-  EXPECT_EQ(tree.time_scale, hud_factor(main->_combat_hud));
-  EXPECT_TRUE(main->_combat_hud->is_visible());
+  click(chip_shop()->button("ReadyBtn"));
+  EXPECT_EQ(gm()->phase(), Phase::BATTLE);
+  EXPECT_EQ(gm()->current_wave(), 2);
+  EXPECT_EQ(tree.time_scale, hud_factor(combat_hud()));
+  EXPECT_TRUE(combat_hud()->is_visible());
   EXPECT_FALSE(NudgeManager::instance().is_showing());  // once per player
 }
 
 TEST_F(Flows, TutorialWavesReopenTheSetUpWithOneMoreSlotAndTheOldSquad) {
   new_campaign_to_battle(/*tutorial_done=*/false);
-  EXPECT_EQ(gm()->current_wave, -4);
-  EXPECT_EQ(main->_setup_ui->active_count(), 1);
-  const std::string first = gm()->player_loadout[0].def_id;
+  EXPECT_EQ(gm()->current_wave(), -4);
+  EXPECT_EQ(setup_ui()->active_count(), 1);
+  const std::string first = gm()->player_loadout()[0].def_id;
   dismiss_hint();
   make_squad_overwhelming();
-  ASSERT_TRUE(run_until([this] { return gm()->phase == Phase::TUTORIAL_SETUP; }));
-  EXPECT_TRUE(main->_setup_ui->is_visible());
-  EXPECT_FALSE(main->_combat_hud->is_visible());
+  ASSERT_TRUE(run_until([this] { return gm()->phase() == Phase::TUTORIAL_SETUP; }));
+  EXPECT_TRUE(setup_ui()->is_visible());
+  EXPECT_FALSE(combat_hud()->is_visible());
   EXPECT_EQ(tree.time_scale, 0.0);
-  EXPECT_EQ(main->_setup_ui->active_count(), 2);
-  EXPECT_EQ(main->_setup_ui->card(0)->def_id, first);
+  EXPECT_EQ(setup_ui()->active_count(), 2);
+  EXPECT_EQ(setup_ui()->card(0)->def_id, first);
 
   setup_random_and_start();
-  EXPECT_EQ(gm()->phase, Phase::BATTLE);
-  EXPECT_EQ(gm()->current_wave, -3);
-  ASSERT_EQ(gm()->player_loadout.size(), 2u);
-  EXPECT_EQ(gm()->player_loadout[0].def_id, first);
-  EXPECT_FALSE(main->_tutorial_reentry);
+  EXPECT_EQ(gm()->phase(), Phase::BATTLE);
+  EXPECT_EQ(gm()->current_wave(), -3);
+  ASSERT_EQ(gm()->player_loadout().size(), 2u);
+  EXPECT_EQ(gm()->player_loadout()[0].def_id, first);
+  EXPECT_FALSE(MainTestAccess::tutorial_reentry(main));
   EXPECT_GT(tree.time_scale, 0.0);
 }
 
 TEST_F(Flows, ContinueResumesTheSavedRunInItsShopAtTheSavedSpeed) {
   new_campaign_to_battle();
-  main->_combat_hud->select_speed(2);
+  combat_hud()->select_speed(2);
   win_wave_to_shop();
   through_to_chip_shop();
   quit_to_menu_from_shop();
-  ASSERT_TRUE(main->_main_menu->is_visible());
-  EXPECT_TRUE(main->_main_menu->is_at_root());
+  ASSERT_TRUE(main_menu()->is_visible());
+  EXPECT_TRUE(main_menu()->is_at_root());
   EXPECT_EQ(tree.time_scale, 1.0);
 
   press_menu("CampaignCard");
   press_menu("ContinueBtn");
   press_menu("Slot1");
-  EXPECT_EQ(gm()->phase, Phase::SHOP);
-  EXPECT_FALSE(main->_main_menu->is_visible());
+  EXPECT_EQ(gm()->phase(), Phase::SHOP);
+  EXPECT_FALSE(main_menu()->is_visible());
   through_to_chip_shop();
   EXPECT_EQ(tree.time_scale, 0.0);
-  EXPECT_EQ(main->_combat_hud->speed_idx(), 2);
-  click(main->_chip_shop->button("ReadyBtn"));
-  EXPECT_EQ(gm()->current_wave, 2);
+  EXPECT_EQ(combat_hud()->speed_idx(), 2);
+  click(chip_shop()->button("ReadyBtn"));
+  EXPECT_EQ(gm()->current_wave(), 2);
   EXPECT_EQ(tree.time_scale, 3.0);
 }
 
@@ -242,8 +244,8 @@ TEST_F(Flows, AContinuedRunDoesNotTellTheChapterEndingAgain) {
   start();
   RunConfigRef config = RunConfig::campaign();
   config->start_wave = 6;  // the first chapter's last wave
-  main->_start_quick_run(config, Main::_first_eligible_squad());
-  ASSERT_EQ(gm()->current_wave, 6);
+  MainTestAccess::start_quick_run(main, config, MainTestAccess::first_eligible_squad());
+  ASSERT_EQ(gm()->current_wave(), 6);
   std::vector<std::string> stories;
   auto note_story = [&] {
     if (StoryScreen* s = story(); s && (stories.empty() || stories.back() != s->title_label()->get_text()))
@@ -252,24 +254,24 @@ TEST_F(Flows, AContinuedRunDoesNotTellTheChapterEndingAgain) {
   make_squad_overwhelming();
   ASSERT_TRUE(run_until([&] {
     note_story();
-    if (main->_chip_shop->is_visible()) return true;
-    if (gm()->phase == Phase::BATTLE) clear_the_wave();
+    if (chip_shop()->is_visible()) return true;
+    if (gm()->phase() == Phase::BATTLE) clear_the_wave();
     answer_overlay();
     return false;
   }));
   ASSERT_FALSE(stories.empty()) << "the chapter's ending was told";
   end_guides();
   quit_to_menu_from_shop();
-  ASSERT_TRUE(main->_main_menu->is_visible());
+  ASSERT_TRUE(main_menu()->is_visible());
 
   SaveDataRef save = SaveSystem::load_run("campaign", Main::QUICKSTART_SLOT);
   ASSERT_TRUE(save);
   EXPECT_FALSE(save->shown_transition_narrations.empty());
   stories.clear();
-  main->_on_continue_requested(save, Main::QUICKSTART_SLOT);
+  MainTestAccess::request_continue(main, save, Main::QUICKSTART_SLOT);
   ASSERT_TRUE(run_until([&] {
     note_story();
-    if (main->_chip_shop->is_visible()) return true;
+    if (chip_shop()->is_visible()) return true;
     answer_overlay();
     return false;
   }, 60.0));
@@ -278,45 +280,45 @@ TEST_F(Flows, AContinuedRunDoesNotTellTheChapterEndingAgain) {
 
 TEST_F(Flows, AContinueWithoutASaveIsIgnoredWithAWarning) {
   start();
-  main->_on_continue_requested(nullptr, 0);
+  MainTestAccess::request_continue(main, nullptr, 0);
   auto empty = std::make_shared<SaveData>();
-  main->_on_continue_requested(empty, 1);
-  EXPECT_TRUE(main->_main_menu->is_visible());
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  MainTestAccess::request_continue(main, empty, 1);
+  EXPECT_TRUE(main_menu()->is_visible());
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
   EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Main: _on_continue_requested got empty/null save; ignoring"), 2);
 }
 
 TEST_F(Flows, PauseStopsTheClockAndGivesBackTheExactSpeedButNotUnderTheShop) {
   new_campaign_to_battle();
   dismiss_hint();
-  main->_combat_hud->select_speed(2);
+  combat_hud()->select_speed(2);
   ASSERT_EQ(tree.time_scale, 3.0);
   key(eng::KEY_ESCAPE);
-  EXPECT_TRUE(main->_pause_panel->is_visible());
+  EXPECT_TRUE(pause_panel()->is_visible());
   EXPECT_EQ(tree.time_scale, 0.0);
   key(eng::KEY_ESCAPE);
-  EXPECT_FALSE(main->_pause_panel->is_visible());
+  EXPECT_FALSE(pause_panel()->is_visible());
   EXPECT_EQ(tree.time_scale, 3.0);
 
   win_wave_to_shop();
   through_to_chip_shop();
-  click(main->_chip_shop->button("MainMenuBtn"));
-  ASSERT_TRUE(main->_pause_panel->is_visible());
-  click(main->_pause_panel->button("Continue"));
+  click(chip_shop()->button("MainMenuBtn"));
+  ASSERT_TRUE(pause_panel()->is_visible());
+  click(pause_panel()->button("Continue"));
   EXPECT_EQ(tree.time_scale, 0.0);
-  EXPECT_TRUE(main->_chip_shop->is_visible());
+  EXPECT_TRUE(chip_shop()->is_visible());
 }
 
 TEST_F(Flows, AHintClosedUnderThePauseLeavesTheBattleRunningAfterContinue) {
   new_campaign_to_battle();
   ASSERT_TRUE(NudgeManager::instance().is_showing());
-  const double speed = hud_factor(main->_combat_hud);
+  const double speed = hud_factor(combat_hud());
   key(eng::KEY_ESCAPE);
-  ASSERT_TRUE(main->_pause_panel->is_visible());
+  ASSERT_TRUE(pause_panel()->is_visible());
   NudgeManager::instance().dismiss_active();
   frames(2);
   EXPECT_EQ(tree.time_scale, 0.0) << "the pause still shows";
-  click(main->_pause_panel->button("Continue"));
+  click(pause_panel()->button("Continue"));
   EXPECT_EQ(tree.time_scale, speed);
 }
 
@@ -324,49 +326,49 @@ TEST_F(Flows, QuittingToTheMenuLeavesNothingOfTheRunBehind) {
   new_campaign_to_battle();
   win_wave_to_shop();
   // Mid-sequence: the statistics are up and a deferred step waits behind them.
-  ASSERT_TRUE(main->_wave_stats_panel->is_visible());
-  ASSERT_TRUE(main->_sequence && main->_sequence->at(ScreenSequence::Step::WAVE_STATS));
-  ASSERT_EQ(main->_sequence->steps().back(), ScreenSequence::Step::CHIP_SHOP);
+  ASSERT_TRUE(wave_stats_panel()->is_visible());
+  ASSERT_TRUE(MainTestAccess::sequence(main) && MainTestAccess::sequence(main)->at(ScreenSequence::Step::WAVE_STATS));
+  ASSERT_EQ(MainTestAccess::sequence(main)->steps().back(), ScreenSequence::Step::CHIP_SHOP);
   AudioDirector::instance()->play_transition_music();
   key(eng::KEY_ESCAPE);  // not over the statistics
-  EXPECT_FALSE(main->_pause_panel->is_visible());
-  main->_on_pause_quit_to_menu();
+  EXPECT_FALSE(pause_panel()->is_visible());
+  MainTestAccess::pause_quit_to_menu(main);
   frames(2);
   EXPECT_TRUE(visible_run_screens().empty()) << testing::PrintToString(visible_run_screens());
-  EXPECT_TRUE(main->_main_menu->is_visible());
-  EXPECT_FALSE(main->_sequence);
-  EXPECT_TRUE(main->_pending_stories.empty());
+  EXPECT_TRUE(main_menu()->is_visible());
+  EXPECT_FALSE(MainTestAccess::sequence(main));
+  EXPECT_TRUE(MainTestAccess::pending_stories(main).empty());
   EXPECT_FALSE(AudioDirector::instance()->is_transition_active());
   EXPECT_FALSE(DevFlags::is_ir_session());
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
   EXPECT_EQ(tree.time_scale, 1.0);
   EXPECT_EQ(eng::time_holds::count(tree), 0);
-  EXPECT_TRUE(main->arena->player_units.empty());
+  EXPECT_TRUE(MainTestAccess::arena(main)->player_units.empty());
 }
 
 TEST_F(Flows, TheCancelKeyAndTheBackRequestNeverOpenAPauseUnderTheDemoEnd) {
   new_campaign_to_battle();
   win_wave_to_shop();
   through_to_chip_shop();
-  main->_chip_shop->hide();
-  main->_show_demo_end_screen();
-  ASSERT_TRUE(main->_demo_end_screen->is_visible());
+  chip_shop()->hide();
+  MainTestAccess::show_demo_end_screen(main);
+  ASSERT_TRUE(demo_end_screen()->is_visible());
   key(eng::KEY_ESCAPE);
   input.back();
   frames(2);
-  EXPECT_FALSE(main->_pause_panel->is_visible());
-  click(main->_demo_end_screen->menu_button());
-  EXPECT_TRUE(main->_main_menu->is_visible());
-  EXPECT_FALSE(main->_demo_end_screen->is_visible());
+  EXPECT_FALSE(pause_panel()->is_visible());
+  click(demo_end_screen()->menu_button());
+  EXPECT_TRUE(main_menu()->is_visible());
+  EXPECT_FALSE(demo_end_screen()->is_visible());
 }
 
 TEST_F(Flows, TheBackRequestOnTheMenuGoesToTheRootThenQuits) {
   start();
   press_menu("RecordsCard");
-  ASSERT_FALSE(main->_main_menu->is_at_root());
+  ASSERT_FALSE(main_menu()->is_at_root());
   input.back();
   frames(2);
-  EXPECT_TRUE(main->_main_menu->is_at_root());
+  EXPECT_TRUE(main_menu()->is_at_root());
   EXPECT_FALSE(tree.quit_requested());
   input.back();
   frames(1);
@@ -377,25 +379,25 @@ TEST_F(Flows, ARunLostGoesToTheResultWhereRetryAndRetryLastWaveStartAgain) {
   new_campaign_to_battle();
   win_wave_to_shop();
   through_to_chip_shop();
-  click(main->_chip_shop->button("ReadyBtn"));
-  ASSERT_EQ(gm()->current_wave, 2);
+  click(chip_shop()->button("ReadyBtn"));
+  ASSERT_EQ(gm()->current_wave(), 2);
   const int saved_gold = static_cast<int>(SaveSystem::load_run("campaign", 0)->gold);
 
   gm()->abandon_run();
   frames(2);
   wait_for_result();
   EXPECT_EQ(tree.time_scale, 0.0);
-  ASSERT_TRUE(main->_result_panel->retry_last_wave_button()->is_visible());
-  click(main->_result_panel->retry_button());
-  EXPECT_FALSE(main->_result_panel->is_visible());
-  EXPECT_EQ(gm()->phase, Phase::BATTLE);
-  EXPECT_EQ(gm()->current_wave, 1);
-  EXPECT_EQ(tree.time_scale, hud_factor(main->_combat_hud));
+  ASSERT_TRUE(result_panel()->retry_last_wave_button()->is_visible());
+  click(result_panel()->retry_button());
+  EXPECT_FALSE(result_panel()->is_visible());
+  EXPECT_EQ(gm()->phase(), Phase::BATTLE);
+  EXPECT_EQ(gm()->current_wave(), 1);
+  EXPECT_EQ(tree.time_scale, hud_factor(combat_hud()));
 
   // Lost again after the first shop: Retry Last Wave pays half the saved gold.
   win_wave_to_shop();
   through_to_chip_shop();
-  click(main->_chip_shop->button("ReadyBtn"));
+  click(chip_shop()->button("ReadyBtn"));
   gm()->abandon_run();
   frames(2);
   wait_for_result();
@@ -403,10 +405,10 @@ TEST_F(Flows, ARunLostGoesToTheResultWhereRetryAndRetryLastWaveStartAgain) {
   ASSERT_TRUE(lost);
   const int cost = GameManager::retry_cost_for_save(lost);
   EXPECT_EQ(cost, static_cast<int>(lost->gold) / 2);
-  click(main->_result_panel->retry_last_wave_button());
-  EXPECT_EQ(gm()->phase, Phase::SHOP);
-  EXPECT_EQ(gm()->gold, static_cast<int>(lost->gold) - cost + gm()->last_retry_bonus_gold);
-  EXPECT_EQ(SaveSystem::load_run("campaign", 0)->gold, gm()->gold);
+  click(result_panel()->retry_last_wave_button());
+  EXPECT_EQ(gm()->phase(), Phase::SHOP);
+  EXPECT_EQ(gm()->gold(), static_cast<int>(lost->gold) - cost + gm()->last_retry_bonus_gold());
+  EXPECT_EQ(SaveSystem::load_run("campaign", 0)->gold, gm()->gold());
   (void)saved_gold;
 }
 
@@ -414,22 +416,22 @@ TEST_F(Flows, AfterTheFourthRetryOfOneWaveTheResultOffersTheEarlyInfiniteRunUnlo
   new_campaign_to_battle();
   win_wave_to_shop();
   through_to_chip_shop();
-  click(main->_chip_shop->button("ReadyBtn"));
+  click(chip_shop()->button("ReadyBtn"));
   bool offered = false;
   for (int defeat = 1; defeat <= 6 && !offered; ++defeat) {
     gm()->abandon_run();
     frames(2);
     wait_for_result();
-    offered = main->_result_panel->ir_prompt_button()->is_visible_in_tree();
+    offered = result_panel()->ir_prompt_button()->is_visible_in_tree();
     EXPECT_EQ(offered, gm()->retry_count() >= GameManager::IR_EARLY_UNLOCK_RETRY_THRESHOLD) << "defeat " << defeat;
     if (offered) break;
-    click(main->_result_panel->retry_last_wave_button());
+    click(result_panel()->retry_last_wave_button());
     through_to_chip_shop();
-    click(main->_chip_shop->button("ReadyBtn"));
+    click(chip_shop()->button("ReadyBtn"));
   }
   ASSERT_TRUE(offered);
-  click(main->_result_panel->ir_prompt_button());
-  click(main->_result_panel->ir_confirm_button());
+  click(result_panel()->ir_prompt_button());
+  click(result_panel()->ir_confirm_button());
   MetaProgressRef meta = SaveSystem::ensure_meta();
   EXPECT_TRUE(meta->ir_early_unlocked);
   EXPECT_TRUE(meta->has_steam_achievement("into_the_rift"));
@@ -437,56 +439,69 @@ TEST_F(Flows, AfterTheFourthRetryOfOneWaveTheResultOffersTheEarlyInfiniteRunUnlo
   ASSERT_TRUE(disk);
   EXPECT_TRUE(MetaProgress::from_json(*disk)->ir_early_unlocked);
   // A campaign already cleared or unlocked early is never offered it again.
-  EXPECT_FALSE(main->_should_offer_ir_early_unlock());
+  EXPECT_FALSE(MainTestAccess::offers_ir_early_unlock(main));
 }
 
 TEST_F(Flows, ZoomStepsTheCameraAndOnlyTheFirstFingerOrTheMousePansTheBattle) {
   new_campaign_to_battle();
   dismiss_hint();
-  auto* zoom_in = dynamic_cast<eng::BaseButton*>(main->_combat_hud->find_child("ZoomIn", true));
+  auto* zoom_in = dynamic_cast<eng::BaseButton*>(combat_hud()->find_child("ZoomIn", true));
   ASSERT_TRUE(zoom_in);
-  const double before_zoom = main->camera->zoom.x;
+  const double before_zoom = MainTestAccess::camera(main)->zoom.x;
   if (gm()->can_battle_zoom_in()) {
     click(zoom_in);
-    EXPECT_GT(main->camera->zoom.x + 1e-9, before_zoom);
+    EXPECT_GT(MainTestAccess::camera(main)->zoom.x + 1e-9, before_zoom);
   }
   ASSERT_TRUE(gm()->can_battle_pan());
   // With the clock stopped the camera only moves when it is dragged.
   const int hold = eng::time_holds::hold(tree);
   frames(2);
-  const eng::Vec2 still = main->camera->get_global_position();
+  const eng::Vec2 still = MainTestAccess::camera(main)->get_global_position();
   input.touch_down({900, 600}, 0);
   input.touch_down({1200, 600}, 1);
   tree.push_input(eng::InputEvent::touch_drag({1100, 600}, {-100, 0}, 1));
   frames(2);
-  EXPECT_EQ(main->camera->get_global_position(), still) << "a second finger does not pan";
+  EXPECT_EQ(MainTestAccess::camera(main)->get_global_position(), still) << "a second finger does not pan";
   tree.push_input(eng::InputEvent::touch_drag({800, 600}, {-100, 0}, 0));
   frames(2);
-  EXPECT_NE(main->camera->get_global_position(), still);
+  EXPECT_NE(MainTestAccess::camera(main)->get_global_position(), still);
   input.touch_up({800, 600}, 0);
   input.touch_up({1100, 600}, 1);
-  EXPECT_EQ(main->_pan_touch_index, -1);
+  EXPECT_EQ(MainTestAccess::battle(main).pan_touch_index(), -1);
 
   // Leaving battle forgets a pan at once.
   input.press({700, 700});
-  EXPECT_TRUE(main->_pan_mouse_dragging);
+  EXPECT_TRUE(MainTestAccess::battle(main).is_mouse_panning());
   eng::time_holds::release(tree, hold);
-  main->_on_pause_quit_to_menu();
-  EXPECT_FALSE(main->_pan_mouse_dragging);
+  MainTestAccess::pause_quit_to_menu(main);
+  EXPECT_FALSE(MainTestAccess::battle(main).is_mouse_panning());
+}
+
+// The squad comes from the developer support, which the program hands in; without it the quick
+// start changes nothing.
+TEST_F(Flows, AWave30QuickStartWithoutItsTestSquadSaysSoAndPlaysNothing) {
+  start();
+  DevQuickStartSquads::wave_30 = nullptr;
+  MainTestAccess::w30_quickstart(main);
+  frames(2);
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
+  EXPECT_NE(std::find_if(warnings.begin(), warnings.end(),
+                         [](const std::string& w) { return w.find("no test squad was handed in") != std::string::npos; }),
+            warnings.end());
 }
 
 TEST_F(Flows, RetryAfterAQuickStartGoesBackToTheMenu) {
   start();
-  main->_dev_w30_quickstart();
+  MainTestAccess::w30_quickstart(main);
   frames(2);
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
-  EXPECT_TRUE(main->_last_loadout.empty());
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
+  EXPECT_TRUE(MainTestAccess::last_loadout(main).empty());
   gm()->abandon_run();
   frames(2);
   wait_for_result();
-  click(main->_result_panel->retry_button());
-  EXPECT_TRUE(main->_main_menu->is_visible());
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
+  click(result_panel()->retry_button());
+  EXPECT_TRUE(main_menu()->is_visible());
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
 }
 
 TEST_F(Flows, RetryingAnAscensionRunNeverCompoundsItsTier) {
@@ -495,20 +510,20 @@ TEST_F(Flows, RetryingAnAscensionRunNeverCompoundsItsTier) {
     m.highest_ascension_cleared = 9;
   });
   start();
-  main->_on_start_run_requested(RunConfig::infinite_run("prehistoric", "mixed", 5, true, false), 2);
+  MainTestAccess::request_start_run(main, RunConfig::infinite_run("prehistoric", "mixed", 5, true, false), 2);
   frames(2);
   dismiss_hint();
   setup_random_and_start();
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
-  const RunConfig first = *gm()->config;
-  EXPECT_EQ(main->_pending_config->selected_ascension_tier, 5);
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
+  const RunConfig first = *gm()->config();
+  EXPECT_EQ(MainTestAccess::pending_config(main)->selected_ascension_tier, 5);
   for (int i = 0; i < 2; ++i) {
     gm()->abandon_run();
     frames(2);
     wait_for_result();
-    click(main->_result_panel->retry_button());
-    ASSERT_EQ(gm()->phase, Phase::BATTLE);
-    EXPECT_EQ(*gm()->config, first) << "retry " << i + 1;
+    click(result_panel()->retry_button());
+    ASSERT_EQ(gm()->phase(), Phase::BATTLE);
+    EXPECT_EQ(*gm()->config(), first) << "retry " << i + 1;
   }
 }
 
@@ -539,20 +554,20 @@ TEST_P(QuickStarts, PlayInAFolderOfTheirOwnAndNameTheRunTheyStart) {
   frames(3);
   EXPECT_TRUE(logged("[Main] developer flags given: playing in " + user.path() + "/dev_session"));
   EXPECT_TRUE(logged("[Main] --dev-reset-tutorial: tutorial_complete reset to false"));
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
-  EXPECT_EQ(main->_pending_slot_index, Main::QUICKSTART_SLOT);
-  EXPECT_EQ(main->_pending_config->slot_name(), q.slot_name);
-  EXPECT_EQ(gm()->active_theme_id, q.theme);
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
+  EXPECT_EQ(MainTestAccess::pending_slot_index(main), Main::QUICKSTART_SLOT);
+  EXPECT_EQ(MainTestAccess::pending_config(main)->slot_name(), q.slot_name);
+  EXPECT_EQ(gm()->active_theme_id(), q.theme);
   if (q.start_wave > 0) {
-    EXPECT_EQ(gm()->current_wave, q.start_wave);
+    EXPECT_EQ(gm()->current_wave(), q.start_wave);
   }
-  EXPECT_FALSE(main->_main_menu->is_visible());
-  EXPECT_TRUE(main->_combat_hud->is_visible());
+  EXPECT_FALSE(main_menu()->is_visible());
+  EXPECT_TRUE(combat_hud()->is_visible());
 
   // Play on into a shop (written to the run slot) and quit, then look at the player's folder.
   gm()->abandon_run();
   frames(2);
-  main->_on_return_to_menu();
+  MainTestAccess::return_to_menu(main);
   frames(2);
   EXPECT_EQ(file_bytes(player_meta), before);
   EXPECT_FALSE(std::filesystem::exists(user.path() + "/run_save_" + std::string(q.slot_name) + "_4.json"));
@@ -581,8 +596,8 @@ TEST_F(Flows, EachDeveloperSessionStartsFromAFreshCopyOfThePlayersFiles) {
 TEST_F(Flows, TheFinalEraQuickStartFieldsTheFirstFiveEligibleUnitsWithoutChips) {
   start({"--dev-ir-ondrith"});
   frames(3);
-  ASSERT_EQ(gm()->phase, Phase::BATTLE);
-  const RunConfig& c = *main->_pending_config;
+  ASSERT_EQ(gm()->phase(), Phase::BATTLE);
+  const RunConfig& c = *MainTestAccess::pending_config(main);
   EXPECT_EQ(c.preset, Preset::INFINITE_RUN);
   EXPECT_EQ(c.arena_theme_id, "ondrith");
   EXPECT_EQ(c.arena_mode, "fixed");
@@ -591,10 +606,10 @@ TEST_F(Flows, TheFinalEraQuickStartFieldsTheFirstFiveEligibleUnitsWithoutChips) 
   EXPECT_TRUE(c.standalone_squad_run);
   EXPECT_TRUE(DevFlags::is_ir_session());
   const std::vector<std::string> ids = UnitCatalog::player_eligible_ids();
-  ASSERT_EQ(gm()->player_loadout.size(), 5u);
+  ASSERT_EQ(gm()->player_loadout().size(), 5u);
   for (size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(gm()->player_loadout[i].def_id, ids[i]);
-    EXPECT_TRUE(gm()->player_loadout[i].chips.empty());
+    EXPECT_EQ(gm()->player_loadout()[i].def_id, ids[i]);
+    EXPECT_TRUE(gm()->player_loadout()[i].chips.empty());
   }
 }
 
@@ -607,15 +622,15 @@ TEST_F(Flows, SeveralQuickStartsRunEachInTheirOrder) {
   ASSERT_NE(at("[Main] wave-30 quick start"), lines.end());
   ASSERT_NE(at("[Main] final-era quick start"), lines.end());
   EXPECT_LT(at("[Main] wave-30 quick start"), at("[Main] final-era quick start"));
-  EXPECT_EQ(main->_pending_config->slot_name(), "squad_run");
-  EXPECT_EQ(gm()->phase, Phase::BATTLE);
+  EXPECT_EQ(MainTestAccess::pending_config(main)->slot_name(), "squad_run");
+  EXPECT_EQ(gm()->phase(), Phase::BATTLE);
 }
 
 TEST_F(Flows, WithoutDeveloperFlagsNoRunStartsAndThePlayerFolderIsUsed) {
   start();
   frames(5);
-  EXPECT_EQ(gm()->phase, Phase::SETUP);
-  EXPECT_TRUE(main->_dev_session_dir.empty());
+  EXPECT_EQ(gm()->phase(), Phase::SETUP);
+  EXPECT_TRUE(MainTestAccess::dev_session_dir(main).empty());
   EXPECT_EQ(eng::fs::user_dir(), user.path());
   EXPECT_FALSE(logged("developer flags given"));
 }
@@ -630,47 +645,47 @@ TEST_F(Flows, TalentsAndTheAscensionSetUpOpenFromTheMenuAndLeadBackOrIntoARun) {
     m.essence = 30;
   });
   start();
-  main->_on_talents_requested();
+  MainTestAccess::request_talents(main);
   frames(2);
-  EXPECT_TRUE(main->_talent_panel->is_visible());
-  EXPECT_FALSE(main->_main_menu->is_visible());
-  click(main->_talent_panel->back_button());
-  EXPECT_TRUE(main->_main_menu->is_visible());
+  EXPECT_TRUE(talent_panel()->is_visible());
+  EXPECT_FALSE(main_menu()->is_visible());
+  click(talent_panel()->back_button());
+  EXPECT_TRUE(main_menu()->is_visible());
 
-  main->_on_ir_setup_requested();
+  MainTestAccess::request_ir_setup(main);
   frames(2);
   EXPECT_TRUE(DevFlags::is_ir_session());
-  ASSERT_TRUE(main->_ir_setup_panel->is_visible());
-  click(main->_ir_setup_panel->back_button());
+  ASSERT_TRUE(ir_setup_panel()->is_visible());
+  click(ir_setup_panel()->back_button());
   EXPECT_FALSE(DevFlags::is_ir_session());
-  EXPECT_TRUE(main->_main_menu->is_visible());
+  EXPECT_TRUE(main_menu()->is_visible());
 
-  main->_on_ir_setup_requested();
+  MainTestAccess::request_ir_setup(main);
   frames(2);
-  click(main->_ir_setup_panel->start_button());
+  click(ir_setup_panel()->start_button());
   // The menu takes it from here: a free slot means the set-up at once, with the welcome pages.
-  EXPECT_FALSE(main->_ir_setup_panel->is_visible());
-  EXPECT_TRUE(main->_setup_ui->is_visible());
-  EXPECT_EQ(main->_pending_config->preset, Preset::INFINITE_RUN);
-  EXPECT_EQ(main->_pending_config->arena_mode, "mixed");
+  EXPECT_FALSE(ir_setup_panel()->is_visible());
+  EXPECT_TRUE(setup_ui()->is_visible());
+  EXPECT_EQ(MainTestAccess::pending_config(main)->preset, Preset::INFINITE_RUN);
+  EXPECT_EQ(MainTestAccess::pending_config(main)->arena_mode, "mixed");
   EXPECT_TRUE(NudgeManager::instance().is_showing());
   EXPECT_EQ(NudgeManager::instance().active_key(), Main::IR_WELCOME_KEY);
   EXPECT_EQ(NudgeManager::instance().pages().size(), 4u);
-  EXPECT_TRUE(main->_setup_ui->_suppress_nudges);
+  EXPECT_TRUE(setup_ui()->_suppress_nudges);
 }
 
 TEST_F(Flows, ChaosModeIsEnteredAndLeftThroughItsScene) {
   start();
-  main->_on_chaos_mode_requested();
+  MainTestAccess::request_chaos_mode(main);
   frames(2);
-  EXPECT_TRUE(main->_chaos_mode->visible);
-  EXPECT_FALSE(main->arena->visible);
-  EXPECT_FALSE(main->_main_menu->is_visible());
-  main->_chaos_mode->_return_to_menu();
+  EXPECT_TRUE(chaos_mode()->visible);
+  EXPECT_FALSE(MainTestAccess::arena(main)->visible);
+  EXPECT_FALSE(main_menu()->is_visible());
+  ChaosAccess::return_to_menu(*chaos_mode());
   frames(2);
-  EXPECT_FALSE(main->_chaos_mode->visible);
-  EXPECT_TRUE(main->arena->visible);
-  EXPECT_TRUE(main->_main_menu->is_visible());
-  EXPECT_TRUE(main->_main_menu->is_at_root());
+  EXPECT_FALSE(chaos_mode()->visible);
+  EXPECT_TRUE(MainTestAccess::arena(main)->visible);
+  EXPECT_TRUE(main_menu()->is_visible());
+  EXPECT_TRUE(main_menu()->is_at_root());
 }
 

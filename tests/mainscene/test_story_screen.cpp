@@ -208,11 +208,11 @@ TEST_F(Story, LongTextShrinksTheFontStepByStepNeverBelowTheFloor) {
 
   story->present(entry(THREE));
   until_revealing();
-  EXPECT_EQ(story->paragraph_font_size(), UIStyle::FONT_STORY_PARAGRAPH);
+  EXPECT_EQ(story->paragraph_font_size(), UIStyle::current().FONT_STORY_PARAGRAPH);
 
   story->present(entry(longer));
   until_revealing();
-  EXPECT_LT(story->paragraph_font_size(), UIStyle::FONT_STORY_PARAGRAPH);
+  EXPECT_LT(story->paragraph_font_size(), UIStyle::current().FONT_STORY_PARAGRAPH);
   EXPECT_GE(story->paragraph_font_size(), StoryScreen::FONT_STORY_PARAGRAPH_FLOOR);
 
   story->present(entry(endless + "\n\n" + endless + "\n\n" + endless));

@@ -3,6 +3,7 @@
 // same input path a player's clicks take.
 #pragma once
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <filesystem>
 #include <fstream>
@@ -75,24 +76,20 @@ class MenuFixture : public ::testing::Test {
   }
   ~MenuFixture() override {
     test_state::leave();
-    UIStyle::reset_for_tests();
     eng::fs::set_asset_root(old_asset_root);
   }
 
-  // The scale and canvas the menu is built for; false when this process already scaled the
-  // style-box records for another scale (they scale once per process).
-  bool use_scale(double scale) {
-    auto probe = UIStyle::stylebox_record("row_inset");
-    if (scale == 1.0 && probe && probe->is_scale_applied() && probe->get_margin(eng::SIDE_LEFT) != 16) return false;
-    UIStyle::apply_all_scales(scale);
+  // The scale and canvas the menu is built for.
+  void use_scale(double scale) {
+    style.emplace(scale);
     tree.get_viewport().set_size(MenuPreview::canvas_for_scale(scale));
     if (auto theme = UIStyle::shared_theme()) tree.get_gui().set_default_theme(theme);
-    return true;
   }
+  std::optional<UIStyle::Scope> style;
 
   // Builds the menu as the main scene will: the audio service first, then the panel.
   MainMenuPanel* open_menu(double scale = 1.0) {
-    if (!UIStyle::is_scale_applied()) use_scale(scale);
+    if (!style) use_scale(scale);
     AudioDirector::install(&tree);
     auto panel = MainMenuPanel::create();
     menu = panel.get();

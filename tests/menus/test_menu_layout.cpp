@@ -38,7 +38,7 @@ struct MenuLayout : MenuFixture, ::testing::WithParamInterface<std::tuple<size_t
 }  // namespace
 
 TEST_P(MenuLayout, KeepsItsButtonsOnTheCanvasAndApart) {
-  if (!use_scale(canvas().ui_scale)) GTEST_SKIP() << "style boxes were scaled by an earlier test of this process";
+  use_scale(canvas().ui_scale);
   tree.get_viewport().set_size(canvas().size());
   ASSERT_TRUE(menu_samples::prepare(shown().sample));
   open_menu(canvas().ui_scale);

@@ -221,7 +221,7 @@ TEST_F(MenuPages, ASliderDraggedByThePointerSetsItsBus) {
 class MenuPhone : public MenuFixture {};
 
 TEST_F(MenuPhone, RowsFitTheScreenStatisticsStackAndScrollBarsStay) {
-  ASSERT_TRUE(use_scale(1.4));
+  use_scale(1.4);
   // A 16:9 phone: five cards of the phone size are too wide until fitted.
   tree.get_viewport().set_size({1920, 1080});
   open_menu(1.4);
@@ -241,7 +241,7 @@ TEST_F(MenuPhone, RowsFitTheScreenStatisticsStackAndScrollBarsStay) {
 // is as wide as the statistics need, never wider than that width.
 TEST_F(MenuPhone, RecordColumnsAndHostTakeTheirWidthFromTheScreen) {
   for (const double scale : {1.0, 1.4}) {
-    if (!use_scale(scale)) continue;  // style boxes scale once per process
+    use_scale(scale);
     open_menu(scale);
     press("RecordsCard");
     frames(2);
@@ -251,6 +251,10 @@ TEST_F(MenuPhone, RecordColumnsAndHostTakeTheirWidthFromTheScreen) {
     ASSERT_TRUE(cards) << scale;
     const double available = tree.get_viewport().get_visible_rect().size.x - RecordsScreen::SCREEN_MARGIN;
     const double target = (available - cards->get_theme_constant("separation")) / 2.0;
+    // What previews measure through the screen's own methods is what the names hold.
+    EXPECT_EQ(r->cards(), cards);
+    EXPECT_EQ(r->campaign_card(), cards->find_child("CampaignCard", false));
+    EXPECT_EQ(r->ir_card(), cards->find_child("IRCard", false));
     for (const char* column : {"CampaignCard", "IRCard"}) {
       auto* c = dynamic_cast<eng::Control*>(cards->find_child(column, false));
       ASSERT_TRUE(c) << column;

@@ -49,7 +49,7 @@ struct MenuShot : MenuFixture, ::testing::WithParamInterface<std::tuple<size_t, 
   const Shot& shot() const { return SHOTS[std::get<0>(GetParam())]; }
   double scale() const { return std::get<1>(GetParam()); }
   void SetUp() override {
-    if (!use_scale(scale())) GTEST_SKIP() << "style boxes were scaled by an earlier test of this process";
+    use_scale(scale());
     ASSERT_TRUE(menu_samples::prepare(shot().sample));
     open_menu(scale());
     press_all(shot().presses);
@@ -92,7 +92,7 @@ struct MenuTextCheck : MenuFixture {};
 
 TEST_F(MenuTextCheck, AChangedButtonWordFailsTheTextCheck) {
   if (reference_image::writing("MENU")) GTEST_SKIP() << "references are being written";
-  if (!use_scale(1.0)) GTEST_SKIP() << "style boxes were scaled by an earlier test of this process";
+  use_scale(1.0);
   const Shot& records = SHOTS[7];
   ASSERT_STREQ(records.name, "records_fresh");
   ASSERT_TRUE(menu_samples::prepare(records.sample));
@@ -124,7 +124,7 @@ struct MenuWideShot : MenuFixture, ::testing::WithParamInterface<std::tuple<size
 TEST_P(MenuWideShot, MatchesItsReference) {
   const Shot& shot = SHOTS[std::get<0>(GetParam())];
   const double width = std::get<1>(GetParam());
-  ASSERT_TRUE(use_scale(1.0));
+  use_scale(1.0);
   tree.get_viewport().set_size({width, 1080.0});
   ASSERT_TRUE(menu_samples::prepare(shot.sample));
   open_menu(1.0);

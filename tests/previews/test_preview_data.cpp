@@ -6,7 +6,8 @@
 #include <map>
 #include <string>
 
-#include "devscenes/preview_common.h"
+#include "devscenes/preview_data.h"
+#include "devsupport/preview_common.h"
 #include "engine/platform/fs.h"
 
 namespace {

@@ -80,11 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
     Scenes, PreviewScenes,
     ::testing::Values(
         SceneCase{"UIStyleScaleGuardVerifySim", "", "", 0,
-                  {G + "base SIZE_MENU_CARD=(280, 160) FONT_UNIT_NAME=20 UI_SCALE=1.00",
-                   G + "after 1st apply_scale(1.4): SIZE_MENU_CARD=(392, 224) FONT_UNIT_NAME=28 UI_SCALE=1.40 "
-                       "(expect base*1.4)",
-                   G + "after 2nd apply_scale(1.4): SIZE_MENU_CARD=(392, 224) FONT_UNIT_NAME=28 (expect UNCHANGED "
-                       "from 1st call, NOT squared to base*1.96)",
+                  {G + "desktop: SIZE_MENU_CARD=(280, 160) FONT_UNIT_NAME=20 UI_SCALE=1.00 TitleLabel=28 row_inset "
+                       "left=16",
+                   G + "1st make(1.4): SIZE_MENU_CARD=(392, 224) FONT_UNIT_NAME=28 UI_SCALE=1.40 TitleLabel=39 "
+                       "row_inset left=22.4 (expect base*1.4)",
+                   G + "2nd make(1.4): SIZE_MENU_CARD=(392, 224) FONT_UNIT_NAME=28 UI_SCALE=1.40 TitleLabel=39 "
+                       "row_inset left=22.4 (expect the SAME as the 1st, NOT squared to base*1.96)",
+                   G + "desktop after both: SIZE_MENU_CARD=(280, 160) FONT_UNIT_NAME=20 UI_SCALE=1.00 TitleLabel=28 "
+                       "row_inset left=16 (expect the base: the records are left as loaded)",
                    G + "PASS=true", G + "=== DONE ==="}},
         SceneCase{"NudgeManagerTouchDedupeVerifySim", "", "", 0,
                   {N + "after show: page_idx=0 (expect 0)",

@@ -4,7 +4,8 @@
 
 #include <memory>
 
-#include "devscenes/preview_common.h"
+#include "devscenes/scene_registry.h"
+#include "devsupport/preview_common.h"
 #include "engine/core/app.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"

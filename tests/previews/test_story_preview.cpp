@@ -37,7 +37,6 @@ class StoryPreview : public ::testing::Test {
   }
   void TearDown() override {
     test_state::leave();
-    UIStyle::reset_for_tests();
     eng::fs::set_asset_root(old_assets);
   }
   std::string hint() const {

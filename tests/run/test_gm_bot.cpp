@@ -12,7 +12,7 @@ class GmBot : public GmTest {
   void SetUp() override {
     GmTest::SetUp();
     gm->seed_rng(777);
-    gm->run_seed = 31337;
+    gm->set_run_seed(31337);
     tree.time_scale = 8.0;
   }
   // Plays until the run ends; the number of frames it took.
@@ -47,21 +47,21 @@ TEST_F(GmBot, FirstCampaignFromTheTutorialToTheEnd) {
   cfg->player_hp_mult = 6.0;  // a sturdy squad, so the run goes the distance
   cfg->player_dmg_mult = 4.0;
   gm->start_run(cfg, squad({"medieval_knight"}, {Behavior::CLOSEST_ENEMY}));
-  ASSERT_EQ(gm->current_wave, -4);
+  ASSERT_EQ(gm->current_wave(), -4);
   play(bot, 300000);
   ASSERT_TRUE(bot->finished());
-  EXPECT_EQ(gm->phase, Phase::RESULT);
+  EXPECT_EQ(gm->phase(), Phase::RESULT);
 
   // The five tutorial waves came first, the squad grew to five and the tutorial completed.
   ASSERT_GE(waves.size(), 6u);
   EXPECT_EQ(std::vector<int>(waves.begin(), waves.begin() + 6), (std::vector<int>{-4, -3, -2, -1, 0, 1}));
   EXPECT_EQ(bot->stats().tutorial_setups, 4);
-  EXPECT_EQ(gm->player_loadout.size(), 5u);
+  EXPECT_EQ(gm->player_loadout().size(), 5u);
   EXPECT_TRUE(heroes_full_after_tutorial_shops);
   EXPECT_TRUE(meta()->tutorial_complete);
 
   if (bot->victory()) {
-    EXPECT_EQ(gm->current_wave, 30);
+    EXPECT_EQ(gm->current_wave(), 30);
     EXPECT_EQ(waves.back(), 30);
     EXPECT_EQ(entrances, 1);
     EXPECT_EQ(bot->stats().entrances, 1);
@@ -70,16 +70,16 @@ TEST_F(GmBot, FirstCampaignFromTheTutorialToTheEnd) {
     EXPECT_EQ(gm->current_evo_tier(), "evo4_a");
     EXPECT_FALSE(SaveSystem::has_run("campaign", 0));
     EXPECT_GT(meta()->best_campaign_seconds, 0.0);
-    EXPECT_TRUE(gm->last_new_best_time);
-    EXPECT_NEAR(gm->last_run_seconds, meta()->best_campaign_seconds, 1e-9);
-    EXPECT_EQ(gm->run_stats->waves_aggregated(), 35);  // every cleared wave, the last included
+    EXPECT_TRUE(gm->last_new_best_time());
+    EXPECT_NEAR(gm->last_run_seconds(), meta()->best_campaign_seconds, 1e-9);
+    EXPECT_EQ(gm->run_stats()->waves_aggregated(), 35);  // every cleared wave, the last included
     EXPECT_TRUE(meta()->has_completed_branch("tank"));
   } else {
     // A defeat keeps the slot for a retry of the failed wave.
     SaveDataRef rec = SaveSystem::load_run("campaign", 0);
     ASSERT_NE(rec, nullptr);
-    EXPECT_EQ(rec->last_failed_wave, gm->current_wave);
-    EXPECT_EQ(rec->current_wave, gm->current_wave - 1);
+    EXPECT_EQ(rec->last_failed_wave, gm->current_wave());
+    EXPECT_EQ(rec->current_wave, gm->current_wave() - 1);
   }
 }
 
@@ -99,19 +99,19 @@ TEST_F(GmBot, InfiniteRunToItsEnd) {
   play(bot, 400000);
   ASSERT_TRUE(bot->finished());
   EXPECT_FALSE(bot->victory());  // an endless run only ends in defeat
-  EXPECT_EQ(gm->phase, Phase::RESULT);
+  EXPECT_EQ(gm->phase(), Phase::RESULT);
   EXPECT_EQ(evolution_signals, 0);
   EXPECT_GE(bot->stats().shops, 1);
   EXPECT_FALSE(SaveSystem::has_run("infinite", 0));
 
   auto m = meta();
-  const int cleared = std::max(0, gm->current_wave - 1);
+  const int cleared = std::max(0, gm->current_wave() - 1);
   EXPECT_EQ(m->run_count, 1);
   EXPECT_EQ(m->highest_wave_reached, cleared);
   EXPECT_EQ(m->best_ir_wave_per_tier[0], cleared);
   EXPECT_GE(m->essence, 5);
-  EXPECT_EQ(m->total_essence_earned, gm->essence_banked_this_run);
-  EXPECT_EQ(gm->essence_lifetime_credited_this_run, gm->essence_banked_this_run);
+  EXPECT_EQ(m->total_essence_earned, gm->essence_banked_this_run());
+  EXPECT_EQ(gm->essence_lifetime_credited_this_run(), gm->essence_banked_this_run());
   if (cleared >= 4) {
     EXPECT_GE(themes.size(), 2u);  // mixed arenas rotate from wave 4 on
   }

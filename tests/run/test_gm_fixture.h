@@ -17,12 +17,14 @@
 #include "data/run_config.h"
 #include "data/save_system.h"
 #include "data/user_prefs.h"
+#include "devsupport/game_manager_test_access.h"
 #include "engine/core/camera.h"
 #include "engine/platform/fs.h"
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
 #include "run/game_manager.h"
+#include "run/run_world.h"
 #include "support/game_state.h"
 #include "support/temp_dir.h"
 #include "support/test_loadout.h"
@@ -42,11 +44,10 @@ class GmTest : public ::testing::Test {
     });
     eng::global_rng().seed(20240611);
     eng::SceneTree::set_current(&tree);
-    arena = tree.get_root()->add_new<Arena>();
-    camera = tree.get_root()->add_new<eng::Camera2D>();
-    gm = tree.get_root()->add_new<GameManager>();
-    gm->bind(arena, camera);
-    gm->seed_rng(424242);
+    const RunWorld world = assemble_run_world(*tree.get_root(), RunWorldOptions::bare(424242));
+    arena = world.arena;
+    camera = world.camera;
+    gm = world.manager;
   }
 
   void TearDown() override { test_state::leave(); }
@@ -115,7 +116,8 @@ class GmTest : public ::testing::Test {
   }
   // Waits for the wave's queue (after the settle) and for every queued enemy to be spawned.
   void wait_for_full_wave() {
-    ASSERT_TRUE(run_until([&] { return gm->wave_queue_exhausted() && !enemies().empty(); }, 20000));
+    ASSERT_TRUE(
+        run_until([&] { return GameManagerTestAccess::wave_queue_exhausted(*gm) && !enemies().empty(); }, 20000));
   }
 
   // Kills every enemy as it enters until the wave ends; true when the shop opened. `killer`
@@ -129,11 +131,11 @@ class GmTest : public ::testing::Test {
             if (u->hp <= 0.0) ++kills_;  // some states (a blink) shrug a hit off
           }
           if (gm->awaiting_evo_pick()) gm->pick_evolution("tank");
-          if (gm->phase == Phase::BATTLE) gold_before_shop_ = gm->gold;
-          return gm->phase != Phase::BATTLE;
+          if (gm->phase() == Phase::BATTLE) gold_before_shop_ = gm->gold();
+          return gm->phase() != Phase::BATTLE;
         },
         40000);
-    return ok && gm->phase == Phase::SHOP;
+    return ok && gm->phase() == Phase::SHOP;
   }
 
   bool warned(const std::string& fragment) const {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "data/meta_progress.h"
+#include "devsupport/game_manager_test_access.h"
 #include "engine/core/ini.h"
 #include "run/combat_telemetry.h"
 #include "run/tutorial_config.h"
@@ -62,19 +63,24 @@ TEST(GmTutorialConfig, InactiveOutsideTheCampaignOrOnceComplete) {
 
 // ---- UIStyle ----
 
-TEST(GmUiStyle, ScaleIsStoredOnceAndDecidesThePhoneLayout) {
-  UIStyle::reset_for_tests();
-  EXPECT_DOUBLE_EQ(UIStyle::UI_SCALE, 1.0);
+TEST(GmUiStyle, TheScaleOfTheStyleThatIsUpDecidesThePhoneLayout) {
+  EXPECT_DOUBLE_EQ(UIStyle::ui_scale(), 1.0) << "the desktop style while none is up";
   EXPECT_FALSE(UIStyle::is_mobile());
   EXPECT_DOUBLE_EQ(UIStyle::detect_scale("Android"), 1.4);
   EXPECT_DOUBLE_EQ(UIStyle::detect_scale("iOS"), 1.4);
   EXPECT_DOUBLE_EQ(UIStyle::detect_scale("Linux"), 1.0);
-  UIStyle::apply_scale(1.4);
-  EXPECT_DOUBLE_EQ(UIStyle::UI_SCALE, 1.4);
-  EXPECT_TRUE(UIStyle::is_mobile());
-  UIStyle::apply_scale(1.0);  // later calls change nothing
-  EXPECT_DOUBLE_EQ(UIStyle::UI_SCALE, 1.4);
-  UIStyle::reset_for_tests();
+  {
+    UIStyle::Scope phone(1.4);
+    EXPECT_DOUBLE_EQ(UIStyle::ui_scale(), 1.4);
+    EXPECT_TRUE(UIStyle::is_mobile());
+    {
+      UIStyle::Scope desktop(1.0);  // an inner style holds while it lives
+      EXPECT_DOUBLE_EQ(UIStyle::ui_scale(), 1.0);
+      EXPECT_FALSE(UIStyle::is_mobile());
+    }
+    EXPECT_DOUBLE_EQ(UIStyle::ui_scale(), 1.4) << "the outer one is back";
+  }
+  EXPECT_DOUBLE_EQ(UIStyle::ui_scale(), 1.0);
 }
 
 // ---- NudgeManager ----
@@ -136,17 +142,17 @@ class GmTutorial : public GmTest {};
 
 TEST_F(GmTutorial, FirstCampaignRunStartsAtTheFirstTutorialWave) {
   gm->start_run(RunConfig::campaign(), squad({"medieval_knight"}));
-  EXPECT_EQ(gm->current_wave, -4);
+  EXPECT_EQ(gm->current_wave(), -4);
   complete_tutorial();
   gm->start_run(RunConfig::campaign(), squad({"medieval_knight"}));
-  EXPECT_EQ(gm->current_wave, 1);
+  EXPECT_EQ(gm->current_wave(), 1);
   auto jump = RunConfig::campaign();
   jump->start_wave = 4;
   auto m = meta();
   m->tutorial_complete = false;
   SaveSystem::save_meta(m);
   gm->start_run(jump, squad({"medieval_knight"}));
-  EXPECT_EQ(gm->current_wave, 4);
+  EXPECT_EQ(gm->current_wave(), 4);
 }
 
 TEST_F(GmTutorial, ExpandingTheSquadSpawnsNewSlotsAndResyncsChips) {
@@ -163,8 +169,8 @@ TEST_F(GmTutorial, ExpandingTheSquadSpawnsNewSlotsAndResyncsChips) {
   EXPECT_EQ(heroes[1]->position, c + eng::Vec2(0.0, 55.0));
   EXPECT_EQ(heroes[1]->hp, heroes[1]->max_hp);
   gm->resume_after_shop();
-  EXPECT_EQ(gm->phase, Phase::BATTLE);
-  EXPECT_EQ(gm->current_wave, -3);
+  EXPECT_EQ(gm->phase(), Phase::BATTLE);
+  EXPECT_EQ(gm->current_wave(), -3);
   EXPECT_TRUE(SaveSystem::has_run("campaign", 0));
 }
 
@@ -186,21 +192,21 @@ TEST_F(GmTutorial, HeroesThatReplaceFreedOnesAreWiredAgain) {
     ASSERT_FALSE(gm->apply_recruit(0, kinds[i % 2]).empty());
     frame();  // the replaced hero is freed; its memory may well hold the next one
     Unit* hero = gm->live_squad().at(0);
-    ASSERT_TRUE(gm->telemetry->is_wired(hero));
-    auto row = gm->telemetry->slot_stats(0);
+    ASSERT_TRUE(gm->telemetry()->is_wired(hero));
+    auto row = gm->telemetry()->slot_stats(0);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->def_id, kinds[i % 2]);
     const double before = row->dmg_dealt;
     hero->attack_damage = 7.0;
     hero->_perform_attack(enemies().at(0));
-    EXPECT_GT(gm->telemetry->slot_stats(0)->dmg_dealt, before);
+    EXPECT_GT(gm->telemetry()->slot_stats(0)->dmg_dealt, before);
   }
   // The last recruit's death still reaches the controller: a fallen veteran, paid for.
   Unit* hero = gm->live_squad().at(0);
-  const int gold_before = gm->gold;
+  const int gold_before = gm->gold();
   hero->take_damage(hero->max_hp * 10.0, nullptr, true);
-  EXPECT_TRUE(gm->is_slot_permadead(0));
-  EXPECT_EQ(gm->gold - gold_before, 13);
+  EXPECT_TRUE(GameManagerTestAccess::is_slot_permadead(*gm, 0));
+  EXPECT_EQ(gm->gold() - gold_before, 13);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // with their bonuses.
 #include <algorithm>
 
+#include "devsupport/game_manager_test_access.h"
 #include "run/combat_telemetry.h"
+#include "run/run_world.h"
 #include "test_gm_fixture.h"
 
 namespace {
@@ -23,8 +25,7 @@ class GmSaves : public GmTest {
   void fresh_controller() {
     gm->queue_free();
     frame();
-    gm = tree.get_root()->add_new<GameManager>();
-    gm->bind(arena, camera);
+    gm = add_run_controller(*tree.get_root(), arena, camera);
   }
   bool lose_current_wave() {
     bool ended = false;
@@ -32,7 +33,7 @@ class GmSaves : public GmTest {
     bool ok = run_until(
         [&] {
           kill_heroes();
-          return ended || gm->phase == Phase::SHOP;
+          return ended || gm->phase() == Phase::SHOP;
         },
         5000);
     gm->battle_ended.disconnect(id);
@@ -56,10 +57,10 @@ TEST_F(GmSaves, SlotAfterAWaveHoldsTheShop) {
   SaveDataRef rec = SaveSystem::load_run("infinite", 0);
   ASSERT_NE(rec, nullptr);
   EXPECT_EQ(rec->current_wave, 1);
-  EXPECT_EQ(rec->gold, gm->gold);
-  EXPECT_EQ(rec->run_seed, gm->run_seed);
-  EXPECT_EQ(rec->active_theme_id, gm->active_theme_id);
-  EXPECT_EQ(rec->theme_rng_state, gm->theme_rng_state());
+  EXPECT_EQ(rec->gold, gm->gold());
+  EXPECT_EQ(rec->run_seed, gm->run_seed());
+  EXPECT_EQ(rec->active_theme_id, gm->active_theme_id());
+  EXPECT_EQ(rec->theme_rng_state, GameManagerTestAccess::theme_rng_state(*gm));
   EXPECT_EQ(rec->preset, Preset::INFINITE_RUN);
   EXPECT_EQ(rec->total_waves, -1);
   EXPECT_TRUE(rec->shop_counters_saved);
@@ -113,7 +114,7 @@ TEST_F(GmSaves, FallenHeroIsSavedWithoutHealthAndSkippedOnResume) {
   fresh_controller();
   gm->resume_run(rec, rec->loadout, 0);
   ASSERT_EQ(gm->live_squad().size(), 1u);
-  EXPECT_TRUE(gm->is_slot_permadead(1));
+  EXPECT_TRUE(GameManagerTestAccess::is_slot_permadead(*gm, 1));
 }
 
 // ---- Resume ----
@@ -142,13 +143,13 @@ TEST_F(GmSaves, ResumeContinuesIntoTheSameShop) {
   };
   auto capture = [&] {
     State s;
-    s.gold = gm->gold;
-    s.wave = gm->current_wave;
+    s.gold = gm->gold();
+    s.wave = gm->current_wave();
     s.heals_left = gm->heals_remaining();
     s.heals_total = gm->heals_total();
     s.upgrades_total = gm->upgrades_total();
     s.reroll_cost = gm->current_reroll_cost();
-    s.theme = gm->active_theme_id;
+    s.theme = gm->active_theme_id();
     s.tier = gm->current_evo_tier();
     s.branch = gm->evo_branch();
     s.offer = names(gm->current_shop_offer());
@@ -174,7 +175,7 @@ TEST_F(GmSaves, ResumeContinuesIntoTheSameShop) {
   gm->resume_run(rec, rec->loadout, 0);
 
   const State after = capture();
-  EXPECT_EQ(gm->phase, Phase::SHOP);
+  EXPECT_EQ(gm->phase(), Phase::SHOP);
   EXPECT_EQ(after.gold, before.gold);
   EXPECT_EQ(after.wave, 18);
   EXPECT_EQ(after.heals_left, before.heals_left);
@@ -198,8 +199,8 @@ TEST_F(GmSaves, ResumeContinuesIntoTheSameShop) {
   EXPECT_EQ(opened[0].second, before.offer);
 
   gm->resume_after_shop();
-  EXPECT_EQ(gm->phase, Phase::BATTLE);
-  EXPECT_EQ(gm->current_wave, 19);
+  EXPECT_EQ(gm->phase(), Phase::BATTLE);
+  EXPECT_EQ(gm->current_wave(), 19);
 }
 
 TEST_F(GmSaves, RecordWithoutSavedCountersResetsThemAndReappliesTheBossBonus) {
@@ -223,16 +224,16 @@ TEST_F(GmSaves, WipeRecoveryShopResumesIntoTheSameWave) {
   cfg->start_gold = 40;
   gm->start_run(cfg, squad({"medieval_knight"}));
   wait_for_full_wave();
-  const int gold_at_wipe = gm->gold;
+  const int gold_at_wipe = gm->gold();
   ASSERT_TRUE(run_until([&] {
     kill_heroes();
-    return gm->phase != Phase::BATTLE;
+    return gm->phase() != Phase::BATTLE;
   }, 5000));
-  ASSERT_EQ(gm->phase, Phase::SHOP);
-  EXPECT_TRUE(gm->shop_is_wipe_recovery);
-  EXPECT_EQ(gm->current_wave, 6);
+  ASSERT_EQ(gm->phase(), Phase::SHOP);
+  EXPECT_TRUE(gm->shop_is_wipe_recovery());
+  EXPECT_EQ(gm->current_wave(), 6);
   // The fallen veteran's payout, and no wave income.
-  EXPECT_EQ(gm->gold, gold_at_wipe + GameManager::DEATH_GOLD_BONUS_BASE + GameManager::DEATH_GOLD_BONUS_PER_LEVEL);
+  EXPECT_EQ(gm->gold(), gold_at_wipe + GameManager::DEATH_GOLD_BONUS_BASE + GameManager::DEATH_GOLD_BONUS_PER_LEVEL);
 
   SaveDataRef rec = SaveSystem::load_run("infinite", 0);
   ASSERT_NE(rec, nullptr);
@@ -243,8 +244,8 @@ TEST_F(GmSaves, WipeRecoveryShopResumesIntoTheSameWave) {
   EXPECT_TRUE(gm->live_squad().empty());
   ASSERT_FALSE(gm->apply_new_recruit("modern_marksman").empty());
   gm->resume_after_shop();
-  EXPECT_EQ(gm->current_wave, 6);  // the lost wave is fought again
-  EXPECT_FALSE(gm->shop_is_wipe_recovery);
+  EXPECT_EQ(gm->current_wave(), 6);  // the lost wave is fought again
+  EXPECT_FALSE(gm->shop_is_wipe_recovery());
 }
 
 // ---- Run end ----
@@ -264,12 +265,12 @@ TEST_F(GmSaves, WipeWithoutRecruitGoldEndsTheRunAndPaysTheEssenceFloor) {
     return ended;
   }, 5000));
   EXPECT_FALSE(victory);
-  EXPECT_EQ(gm->phase, Phase::RESULT);
+  EXPECT_EQ(gm->phase(), Phase::RESULT);
   auto m = meta();
   EXPECT_EQ(m->essence, 5);
   EXPECT_EQ(m->total_essence_earned, 5);
   EXPECT_EQ(m->run_count, 1);
-  EXPECT_EQ(gm->essence_banked_this_run, 5);
+  EXPECT_EQ(gm->essence_banked_this_run(), 5);
   EXPECT_FALSE(SaveSystem::has_run("infinite", 0));
 }
 
@@ -280,7 +281,7 @@ TEST_F(GmSaves, DefeatPaysOnlyWhatWasNotBankedYet) {
     ASSERT_TRUE(reach_shop());
     if (w < 10) gm->resume_after_shop();
   }
-  EXPECT_EQ(gm->essence_banked_this_run, 20);
+  EXPECT_EQ(gm->essence_banked_this_run(), 20);
   gm->add_gold(-1000);
   gm->resume_after_shop();
   ASSERT_TRUE(lose_current_wave());
@@ -295,9 +296,9 @@ TEST_F(GmSaves, CampaignRunWithoutMetaLeavesNoUnlockNotices) {
   auto cfg = RunConfig::campaign();
   cfg->start_wave = 2;
   gm->start_run(cfg, squad({"medieval_knight"}));
-  gm->last_unlocks_awarded.push_back(UnlockDef{});
+  GameManagerTestAccess::add_unlock_awarded(*gm, UnlockDef{});
   ASSERT_TRUE(lose_current_wave());
-  EXPECT_TRUE(gm->last_unlocks_awarded.empty());
+  EXPECT_TRUE(gm->last_unlocks_awarded().empty());
 }
 
 // ---- Campaign retries ----
@@ -314,7 +315,7 @@ TEST_F(GmSaves, CampaignRetriesGrantGrowingBonusesAndAReviveOnce) {
   gm->start_run(cfg, squad({"medieval_knight", "modern_marksman"}));
   ASSERT_TRUE(reach_shop());
   gm->resume_after_shop();
-  ASSERT_EQ(gm->current_wave, 14);
+  ASSERT_EQ(gm->current_wave(), 14);
   ASSERT_TRUE(lose_current_wave());
 
   SaveDataRef rec = SaveSystem::load_run("campaign", 0);
@@ -323,8 +324,8 @@ TEST_F(GmSaves, CampaignRetriesGrantGrowingBonusesAndAReviveOnce) {
   EXPECT_EQ(rec->last_failed_wave, 14);
   EXPECT_FALSE(rec->retry_bonus_applied);
   EXPECT_FALSE(rec->retry_revive_applied);
-  EXPECT_EQ(rec->gold, gm->gold);
-  EXPECT_EQ(gm->last_failed_wave(), 14);
+  EXPECT_EQ(rec->gold, gm->gold());
+  EXPECT_EQ(GameManagerTestAccess::last_failed_wave(*gm), 14);
 
   const std::vector<RetryCase> cases = {{50, 40, 15}, {100, 80, 30}, {100, 95, 45}, {100, 95, 45}};
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -338,14 +339,14 @@ TEST_F(GmSaves, CampaignRetriesGrantGrowingBonusesAndAReviveOnce) {
     rec->gold -= cost;
     gm->resume_run(rec, rec->loadout, 0);
     gm->mark_retry_last_wave_used();
-    EXPECT_EQ(gm->gold, c.gold_after);
-    EXPECT_EQ(gm->last_retry_bonus_gold, c.bonus);
+    EXPECT_EQ(gm->gold(), c.gold_after);
+    EXPECT_EQ(gm->last_retry_bonus_gold(), c.bonus);
     EXPECT_EQ(gm->retry_count(), static_cast<int>(i) + 1);
     for (Unit* u : gm->live_squad()) EXPECT_NEAR(u->hp, u->max_hp * 0.3, 1e-9);
     // The slot written for the bonus holds this shop, offer included.
     SaveDataRef written = SaveSystem::load_run("campaign", 0);
     ASSERT_NE(written, nullptr);
-    EXPECT_EQ(written->gold, gm->gold);
+    EXPECT_EQ(written->gold, gm->gold());
     EXPECT_EQ(written->retry_count, static_cast<int>(i) + 1);
     EXPECT_TRUE(written->retry_bonus_applied);
     EXPECT_TRUE(written->retry_revive_applied);
@@ -353,7 +354,7 @@ TEST_F(GmSaves, CampaignRetriesGrantGrowingBonusesAndAReviveOnce) {
     EXPECT_EQ(names(written->shop_offer), names(gm->current_shop_offer()));
     SaveSystem::save_run("campaign", 0, gm->make_save_record());
     gm->resume_after_shop();
-    ASSERT_EQ(gm->current_wave, 14);
+    ASSERT_EQ(gm->current_wave(), 14);
     ASSERT_TRUE(lose_current_wave());
   }
 }
@@ -369,16 +370,16 @@ TEST_F(GmSaves, RetryGoldIsToppedUpToThirtyAndASecondResumeKeepsSavedHealth) {
   SaveDataRef rec = SaveSystem::load_run("campaign", 0);
   rec->gold = 0;
   gm->resume_run(rec, rec->loadout, 0);
-  EXPECT_EQ(gm->gold, 30);
-  EXPECT_EQ(gm->last_retry_bonus_gold, 30);  // 15 bonus and 15 to reach the floor
+  EXPECT_EQ(gm->gold(), 30);
+  EXPECT_EQ(gm->last_retry_bonus_gold(), 30);  // 15 bonus and 15 to reach the floor
 
   // The same failure resumed again: no second bonus, no second revive.
   rec = SaveSystem::load_run("campaign", 0);
   ASSERT_TRUE(rec->retry_revive_applied);
   rec->loadout[0].hp = 77.0;
   gm->resume_run(rec, rec->loadout, 0);
-  EXPECT_EQ(gm->gold, 30);
-  EXPECT_EQ(gm->last_retry_bonus_gold, 0);
+  EXPECT_EQ(gm->gold(), 30);
+  EXPECT_EQ(gm->last_retry_bonus_gold(), 0);
   EXPECT_EQ(gm->retry_count(), 1);
   EXPECT_NEAR(gm->live_squad()[0]->hp, 77.0, 1e-9);
 
@@ -386,7 +387,7 @@ TEST_F(GmSaves, RetryGoldIsToppedUpToThirtyAndASecondResumeKeepsSavedHealth) {
   gm->resume_after_shop();
   ASSERT_TRUE(reach_shop());
   EXPECT_EQ(gm->retry_count(), 0);
-  EXPECT_EQ(gm->last_failed_wave(), -99);
+  EXPECT_EQ(GameManagerTestAccess::last_failed_wave(*gm), -99);
 }
 
 TEST_F(GmSaves, RetryBonusWriteHoldsAFreshlyRolledOfferWhenTheRecordHadNone) {
@@ -471,22 +472,22 @@ TEST_F(GmSaves, AbandonEndsAWipeRecoveryLoop) {
   wait_for_full_wave();
   ASSERT_TRUE(run_until([&] {
     kill_heroes();
-    return gm->phase == Phase::SHOP;
+    return gm->phase() == Phase::SHOP;
   }, 5000));
   // Nobody is recruited: the same wave starts with no squad, is lost at once, and the shop
   // opens again because the gold still pays a recruit.
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(gm->shop_is_wipe_recovery);
+    ASSERT_TRUE(gm->shop_is_wipe_recovery());
     gm->resume_after_shop();
-    ASSERT_TRUE(run_until([&] { return gm->phase != Phase::BATTLE; }, 5000));
-    ASSERT_EQ(gm->phase, Phase::SHOP);
-    EXPECT_EQ(gm->current_wave, 6);
+    ASSERT_TRUE(run_until([&] { return gm->phase() != Phase::BATTLE; }, 5000));
+    ASSERT_EQ(gm->phase(), Phase::SHOP);
+    EXPECT_EQ(gm->current_wave(), 6);
   }
   EXPECT_EQ(ended, 0);
   gm->abandon_run();
   EXPECT_EQ(ended, 1);
   EXPECT_FALSE(victory);
-  EXPECT_EQ(gm->phase, Phase::RESULT);
+  EXPECT_EQ(gm->phase(), Phase::RESULT);
   EXPECT_FALSE(SaveSystem::has_run("infinite", 0));
   EXPECT_EQ(meta()->run_count, 1);
   EXPECT_EQ(meta()->highest_wave_reached, 5);  // wave 6 was never cleared
@@ -512,7 +513,7 @@ TEST_F(GmSaves, ASavePointThatFindsNothingChangedWritesNothing) {
   wait_for_full_wave();
   ASSERT_TRUE(run_until([&] {
     kill_heroes();
-    return gm->phase == Phase::SHOP;
+    return gm->phase() == Phase::SHOP;
   }, 5000));
   EXPECT_EQ(saves, 1) << "the shop entry";
   gm->checkpoint_shop_state();
@@ -523,13 +524,13 @@ TEST_F(GmSaves, ASavePointThatFindsNothingChangedWritesNothing) {
   SaveDataRef rec = SaveSystem::load_run("infinite", 0);
   ASSERT_NE(rec, nullptr);
   EXPECT_EQ(names(rec->shop_offer), names(gm->current_shop_offer()));
-  EXPECT_EQ(rec->gold, gm->gold);
+  EXPECT_EQ(rec->gold, gm->gold());
 
   // Left without a recruit: each lost wave opens the next recovery shop, written once.
   for (int i = 0; i < 3; ++i) {
     gm->resume_after_shop();
-    ASSERT_TRUE(run_until([&] { return gm->phase != Phase::BATTLE; }, 5000));
-    ASSERT_EQ(gm->phase, Phase::SHOP);
+    ASSERT_TRUE(run_until([&] { return gm->phase() != Phase::BATTLE; }, 5000));
+    ASSERT_EQ(gm->phase(), Phase::SHOP);
   }
   EXPECT_EQ(saves, 5);
   rec = SaveSystem::load_run("infinite", 0);
@@ -553,12 +554,12 @@ TEST_F(GmSaves, AJumpStartBeyondTheGameIsHeldToTheHighestPlayableWave) {
   auto cfg = plain_endless();
   DevFlags::apply_to(cfg);
   gm->start_run(cfg, squad({"medieval_knight"}));
-  EXPECT_EQ(gm->current_wave, DevFlags::MAX_START_WAVE);  // the jump plays that wave next
+  EXPECT_EQ(gm->current_wave(), DevFlags::MAX_START_WAVE);  // the jump plays that wave next
   // Every wave's gold before the jump, summed without wrapping.
   int64_t want = GameManager::STARTING_GOLD;
   for (int64_t w = 1; w < DevFlags::MAX_START_WAVE; ++w)
     want += GameManager::GOLD_PER_WAVE_BASE + GameManager::GOLD_PER_WAVE_SCALE * w;
-  EXPECT_EQ(gm->gold, want);
+  EXPECT_EQ(gm->gold(), want);
 }
 
 TEST_F(GmSaves, ASavedWaveBeyondTheGameResumesWithinIt) {
@@ -584,7 +585,7 @@ TEST_F(GmSaves, ASavedWaveBeyondTheGameResumesWithinIt) {
     SaveDataRef rec = SaveSystem::load_run(c.config->slot_name(), 1);
     ASSERT_NE(rec, nullptr);
     gm->resume_run(rec, squad({"medieval_knight"}), 1);
-    EXPECT_EQ(gm->current_wave, c.resumed_wave);
-    EXPECT_EQ(gm->phase, Phase::SHOP);
+    EXPECT_EQ(gm->current_wave(), c.resumed_wave);
+    EXPECT_EQ(gm->phase(), Phase::SHOP);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "combat/unit_veteran.h"
 #include "data/unit_catalog.h"
+#include "devsupport/game_manager_test_access.h"
 #include "test_gm_fixture.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST_F(GmShop, WaveIncome) {
     SaveSystem::save_meta(m);
     gm->start_run(c.make(), squad({"medieval_knight"}));
     ASSERT_TRUE(reach_shop());
-    EXPECT_EQ(gm->gold - gold_before_shop_, c.income);
+    EXPECT_EQ(gm->gold() - gold_before_shop_, c.income);
   }
 }
 
@@ -109,9 +110,9 @@ TEST_F(GmShop, RerollPrices) {
     auto id = gm->shop_offer_rerolled.connect([&](const std::vector<ChipRef>&) { ++offers_changed; });
     for (int price : c.prices) {
       EXPECT_EQ(gm->current_reroll_cost(), price);
-      const int before = gm->gold;
+      const int before = gm->gold();
       EXPECT_FALSE(gm->reroll_shop_offer().empty());
-      EXPECT_EQ(before - gm->gold, price);
+      EXPECT_EQ(before - gm->gold(), price);
     }
     EXPECT_EQ(offers_changed, static_cast<int>(c.prices.size()));
     gm->shop_offer_rerolled.disconnect(id);
@@ -125,7 +126,7 @@ TEST_F(GmShop, UnaffordableRerollChangesNothing) {
   cfg->gold_per_wave_offset = -100;
   gm->start_run(cfg, squad({"medieval_knight"}));
   ASSERT_TRUE(reach_shop());
-  gm->spend_gold(gm->gold);
+  gm->spend_gold(gm->gold());
   auto offer = gm->current_shop_offer();
   EXPECT_TRUE(gm->reroll_shop_offer().empty());
   EXPECT_EQ(gm->current_shop_offer(), offer);
@@ -214,10 +215,10 @@ TEST_F(GmShop, HealPriceAmountAndCap) {
       u->hp = 40.0;
     }
     EXPECT_EQ(gm->heal_cost_for(heroes[0]), 5);
-    const int before = gm->gold;
+    const int before = gm->gold();
     ASSERT_TRUE(gm->buy_heal(heroes[0]));
     EXPECT_NEAR(heroes[0]->hp, mult == 1.0 ? 100.0 : 82.0, 1e-9);
-    EXPECT_EQ(before - gm->gold, 5);
+    EXPECT_EQ(before - gm->gold(), 5);
     EXPECT_EQ(gm->heals_remaining(), 2);
     ASSERT_TRUE(gm->buy_heal(heroes[1]));
     ASSERT_TRUE(gm->buy_heal(heroes[2]));
@@ -267,15 +268,15 @@ TEST_F(GmShop, ShopAfterWave18UnlocksTheInfiniteRunEarlyOnce) {
   EXPECT_TRUE(meta()->ir_early_unlocked);
   EXPECT_TRUE(meta()->has_steam_achievement("into_the_rift"));
   EXPECT_TRUE(meta()->has_steam_achievement("silence_ends"));
-  ASSERT_EQ(gm->last_unlocks_awarded.size(), 1u);
-  EXPECT_EQ(gm->last_unlocks_awarded[0].id, "infinite_run_unlocked");
-  EXPECT_EQ(gm->last_unlocks_awarded[0].trigger_value, 18);
-  EXPECT_TRUE(gm->last_unlocks_awarded[0].skip_cross_mode_note);
-  gm->last_unlocks_awarded.clear();
+  ASSERT_EQ(gm->last_unlocks_awarded().size(), 1u);
+  EXPECT_EQ(gm->last_unlocks_awarded()[0].id, "infinite_run_unlocked");
+  EXPECT_EQ(gm->last_unlocks_awarded()[0].trigger_value, 18);
+  EXPECT_TRUE(gm->last_unlocks_awarded()[0].skip_cross_mode_note);
+  gm->take_last_unlocks_awarded();
 
   gm->start_run(cfg, squad({"medieval_knight"}));
   ASSERT_TRUE(reach_shop());
-  EXPECT_TRUE(gm->last_unlocks_awarded.empty());
+  EXPECT_TRUE(gm->last_unlocks_awarded().empty());
 }
 
 // ---- Veteran levels ----
@@ -298,12 +299,12 @@ TEST_F(GmShop, VeteranLevelPrices) {
   u->vet_level = 1;
   u->vet_xp = 0;
   u->vet_peak_level = 1;
-  const int before = gm->gold;
+  const int before = gm->gold();
   ASSERT_TRUE(gm->buy_vet_level(u));
   EXPECT_EQ(u->vet_level, 2);
   EXPECT_EQ(u->vet_peak_level, 2);
   EXPECT_EQ(u->vet_xp, vet_xp_for_level(2));
-  EXPECT_EQ(before - gm->gold, 10);
+  EXPECT_EQ(before - gm->gold(), 10);
 
   gm->set_phase(Phase::BATTLE);
   EXPECT_FALSE(gm->buy_vet_level(u));
@@ -353,8 +354,8 @@ TEST_F(GmShop, SwapKeepsChipsResetsVeterancyAndUndoRestores) {
   ASSERT_EQ(wizard->get_player_chips().size(), 1u);
   EXPECT_EQ(wizard->get_player_chips()[0], chip);  // the same record, level and all
   EXPECT_EQ(wizard->signature_chips.size(), UnitCatalog::get_by_id("undead_wizard")->signature_chips.size());
-  EXPECT_EQ(gm->player_loadout[0].def_id, "undead_wizard");
-  EXPECT_EQ(gm->player_loadout[0].vet_peak_level, 1);
+  EXPECT_EQ(gm->player_loadout()[0].def_id, "undead_wizard");
+  EXPECT_EQ(gm->player_loadout()[0].vet_peak_level, 1);
 
   gm->revert_recruit(snap);
   Unit* back = gm->live_squad()[0];
@@ -376,7 +377,7 @@ TEST_F(GmShop, SwapIsRefusedForDeadHeroesAndUnknownKinds) {
   Unit* marksman = gm->live_squad()[1];
   marksman->take_damage(marksman->max_hp * 10.0, nullptr, true);
   EXPECT_TRUE(gm->apply_recruit(1, "undead_wizard").empty());
-  EXPECT_EQ(gm->player_loadout[1].def_id, "modern_marksman");
+  EXPECT_EQ(gm->player_loadout()[1].def_id, "modern_marksman");
 }
 
 TEST_F(GmShop, AdditionsFillFreeSlotsAndUndoOnlyTheLast) {
@@ -393,13 +394,13 @@ TEST_F(GmShop, AdditionsFillFreeSlotsAndUndoOnlyTheLast) {
   EXPECT_EQ(gm->live_squad().size(), 5u);
 
   gm->revert_new_recruit(a);  // slot 3 is no longer the last entry: ignored
-  EXPECT_EQ(gm->player_loadout.size(), 5u);
+  EXPECT_EQ(gm->player_loadout().size(), 5u);
   gm->revert_new_recruit(b);
-  EXPECT_EQ(gm->player_loadout.size(), 4u);
+  EXPECT_EQ(gm->player_loadout().size(), 4u);
   frame();
   EXPECT_EQ(gm->live_squad().size(), 4u);
   gm->revert_new_recruit(a);
-  EXPECT_EQ(gm->player_loadout.size(), 3u);
+  EXPECT_EQ(gm->player_loadout().size(), 3u);
 }
 
 TEST_F(GmShop, AdditionReusesAFallenSlotAndUndoMarksItFallenAgain) {
@@ -410,20 +411,20 @@ TEST_F(GmShop, AdditionReusesAFallenSlotAndUndoMarksItFallenAgain) {
                             "prehistoric_barbarian", "prehistoric_shaman"}));
   Unit* fallen = gm->live_squad()[2];
   fallen->take_damage(fallen->max_hp * 10.0, nullptr, true);
-  ASSERT_TRUE(gm->is_slot_permadead(2));
+  ASSERT_TRUE(GameManagerTestAccess::is_slot_permadead(*gm, 2));
   ASSERT_TRUE(reach_shop());
   EXPECT_EQ(gm->live_squad().size(), 4u);  // a fallen veteran is not revived
   EXPECT_TRUE(gm->has_room_for_new_recruit());
   NewRecruitSnapshot snap = gm->apply_new_recruit("medieval_knight");
   ASSERT_EQ(snap.new_slot_idx, 2);
   EXPECT_TRUE(snap.reused_permadead);
-  EXPECT_FALSE(gm->is_slot_permadead(2));
-  EXPECT_EQ(gm->player_loadout[2].def_id, "medieval_knight");
-  EXPECT_TRUE(gm->player_loadout[2].chips.empty());
+  EXPECT_FALSE(GameManagerTestAccess::is_slot_permadead(*gm, 2));
+  EXPECT_EQ(gm->player_loadout()[2].def_id, "medieval_knight");
+  EXPECT_TRUE(gm->player_loadout()[2].chips.empty());
   gm->revert_new_recruit(snap);
-  EXPECT_TRUE(gm->is_slot_permadead(2));
-  EXPECT_EQ(gm->player_loadout[2].def_id, "undead_wizard");  // the fallen hero's entry is back
-  EXPECT_TRUE(gm->player_loadout[2].vet_permadead);
+  EXPECT_TRUE(GameManagerTestAccess::is_slot_permadead(*gm, 2));
+  EXPECT_EQ(gm->player_loadout()[2].def_id, "undead_wizard");  // the fallen hero's entry is back
+  EXPECT_TRUE(gm->player_loadout()[2].vet_permadead);
 }
 
 TEST_F(GmShop, PreviewAppliesTheSquadModifiersAndLeavesNoUnit) {
@@ -452,15 +453,15 @@ TEST_F(GmShop, FallenVeteranPaysAndStaysDown) {
   gm->start_run(cfg, l);
   Unit* m = gm->live_squad()[1];
   ASSERT_EQ(m->vet_peak_level, 4);
-  const int before = gm->gold;
+  const int before = gm->gold();
   m->take_damage(m->max_hp * 10.0, nullptr, true);
-  EXPECT_EQ(gm->gold - before, 22);
-  EXPECT_EQ(gm->last_death_gold_bonus, 22);
-  EXPECT_TRUE(gm->player_loadout[1].vet_permadead);
-  ASSERT_EQ(gm->player_loadout[1].chips.size(), 1u);  // the chips it fell with
+  EXPECT_EQ(gm->gold() - before, 22);
+  EXPECT_EQ(gm->last_death_gold_bonus(), 22);
+  EXPECT_TRUE(gm->player_loadout()[1].vet_permadead);
+  ASSERT_EQ(gm->player_loadout()[1].chips.size(), 1u);  // the chips it fell with
   ASSERT_TRUE(reach_shop());
   EXPECT_EQ(gm->live_squad().size(), 1u);
-  EXPECT_EQ(gm->last_death_gold_bonus, 22);  // shown by the shop until the next wave
+  EXPECT_EQ(gm->last_death_gold_bonus(), 22);  // shown by the shop until the next wave
 }
 
 TEST_F(GmShop, WithoutVeterancyFallenHeroesReturnAtThirtyPercent) {
@@ -473,7 +474,7 @@ TEST_F(GmShop, WithoutVeterancyFallenHeroesReturnAtThirtyPercent) {
   auto heroes = gm->live_squad();
   ASSERT_EQ(heroes.size(), 2u);
   EXPECT_NEAR(heroes[1]->hp, heroes[1]->max_hp * 0.3, 1e-9);
-  EXPECT_FALSE(gm->is_slot_permadead(1));
+  EXPECT_FALSE(GameManagerTestAccess::is_slot_permadead(*gm, 1));
 }
 
 TEST_F(GmShop, WaveExperienceAndRankUp) {
@@ -493,8 +494,8 @@ TEST_F(GmShop, WaveExperienceAndRankUp) {
   EXPECT_EQ(heroes[0]->vet_xp, 2);  // it made the kills
   EXPECT_EQ(heroes[1]->vet_xp, 13);
   EXPECT_EQ(heroes[1]->vet_level, 10);
-  EXPECT_EQ(gm->player_loadout[1].vet_level, 10);
-  EXPECT_EQ(gm->player_loadout[0].vet_xp, 2);
+  EXPECT_EQ(gm->player_loadout()[1].vet_level, 10);
+  EXPECT_EQ(gm->player_loadout()[0].vet_xp, 2);
   ASSERT_EQ(ranks.size(), 1u);
   EXPECT_EQ(ranks[0], (std::pair<std::string, std::string>{marksman_name, "Blooded"}));
 }
@@ -506,7 +507,7 @@ TEST_F(GmShop, EssenceIsBankedPerWaveWithFirstClearBonuses) {
   cfg->start_wave = 10;
   gm->start_run(cfg, squad({"medieval_knight"}));
   ASSERT_TRUE(reach_shop());
-  EXPECT_EQ(gm->essence_banked_this_run, 20);  // 15 for ten waves and the 10-wave bonus
+  EXPECT_EQ(gm->essence_banked_this_run(), 20);  // 15 for ten waves and the 10-wave bonus
   auto m = meta();
   EXPECT_EQ(m->essence, 20);
   EXPECT_EQ(m->total_essence_earned, 0);  // the run end credits the lifetime total
@@ -525,7 +526,7 @@ TEST_F(GmShop, EssenceBonusOnlyForThresholdsNotReachedBeforeAndScaledByTier) {
   gm->start_run(cfg, squad({"medieval_knight"}));
   ASSERT_NEAR(cfg->essence_mult, 1.35, 1e-12);
   ASSERT_TRUE(reach_shop());
-  EXPECT_EQ(gm->essence_banked_this_run, 54);  // (30 + the 20-wave bonus of 10) x 1.35
+  EXPECT_EQ(gm->essence_banked_this_run(), 54);  // (30 + the 20-wave bonus of 10) x 1.35
 }
 
 TEST_F(GmShop, CheckpointWritesOnlyInTheShop) {

@@ -5,6 +5,7 @@
 
 #include "data/campaign_waves.h"
 #include "data/evolution_ladder.h"
+#include "devsupport/game_manager_test_access.h"
 #include "run/wave_queue.h"
 #include "test_gm_fixture.h"
 
@@ -40,8 +41,8 @@ TEST_F(GmWaves, OvertimeThresholdPerWaveKind) {
     cfg->start_wave = c.wave;
     gm->start_run(cfg, squad({"medieval_knight"}));
     gm->wave_timer_tick.disconnect(id);
-    ASSERT_EQ(gm->current_wave, c.wave);
-    EXPECT_DOUBLE_EQ(gm->current_fatigue_threshold(), c.threshold);
+    ASSERT_EQ(gm->current_wave(), c.wave);
+    EXPECT_DOUBLE_EQ(GameManagerTestAccess::current_fatigue_threshold(*gm), c.threshold);
     ASSERT_EQ(announced.size(), 1u);
     EXPECT_DOUBLE_EQ(announced[0], c.threshold);
   }
@@ -62,11 +63,11 @@ TEST_F(GmWaves, OvertimeFlushesTheQueueThenFatigueRamps) {
   gm->start_run(cfg, squad({"medieval_knight"}));
   ASSERT_EQ(fatigue_events, std::vector<bool>{});
 
-  ASSERT_TRUE(run_until([&] { return gm->fatigue_active(); }, 100000));
-  EXPECT_GE(gm->wave_age(), 130.0);
-  EXPECT_LT(gm->wave_age(), 130.0 + step + 1e-9);
+  ASSERT_TRUE(run_until([&] { return GameManagerTestAccess::fatigue_active(*gm); }, 100000));
+  EXPECT_GE(GameManagerTestAccess::wave_age(*gm), 130.0);
+  EXPECT_LT(GameManagerTestAccess::wave_age(*gm), 130.0 + step + 1e-9);
   EXPECT_EQ(fatigue_events, std::vector<bool>{true});
-  EXPECT_TRUE(gm->wave_queue_exhausted());
+  EXPECT_TRUE(GameManagerTestAccess::wave_queue_exhausted(*gm));
   EXPECT_EQ(enemies().size(), 4u);  // the rest of the queue entered in that frame
 
   // Each tick takes max_hp x (0.015 + 0.0005 x seconds in overtime) from everyone, bypassing
@@ -76,11 +77,11 @@ TEST_F(GmWaves, OvertimeFlushesTheQueueThenFatigueRamps) {
   Unit* target = enemies().front();
   std::vector<std::pair<double, double>> ticks;  // (seconds in overtime, fraction taken)
   Unit* hero = gm->live_squad().front();
-  while (gm->wave_age() - 130.0 < 121.0) {
+  while (GameManagerTestAccess::wave_age(*gm) - 130.0 < 121.0) {
     frame();
     ASSERT_GT(target->hp, 0.0);
     if (target->hp < target->max_hp)
-      ticks.push_back({gm->wave_age() - 130.0, (target->max_hp - target->hp) / target->max_hp});
+      ticks.push_back({GameManagerTestAccess::wave_age(*gm) - 130.0, (target->max_hp - target->hp) / target->max_hp});
     EXPECT_EQ(hero->hp < hero->max_hp, target->hp < target->max_hp);  // the squad too
     target->hp = target->max_hp;
     hero->hp = hero->max_hp;
@@ -197,7 +198,7 @@ TEST_F(GmWaves, WipeDuringClearDelayBecomesAWipe) {
   ASSERT_TRUE(run_until([&] { return ended > 0; }, 2000));
   EXPECT_FALSE(shop);
   EXPECT_FALSE(victory);
-  EXPECT_EQ(gm->phase, Phase::RESULT);
+  EXPECT_EQ(gm->phase(), Phase::RESULT);
 }
 
 TEST_F(GmWaves, SquadAndLastEnemyFallingTogetherIsAWipe) {
@@ -224,10 +225,10 @@ TEST_F(GmWaves, KillGoldIsPaidInBattleOnly) {
   cfg->start_wave = 2;
   gm->start_run(cfg, squad({"medieval_knight"}));
   wait_for_full_wave();
-  const int before = gm->gold;
+  const int before = gm->gold();
   const size_t n = enemies().size();
   kill_enemies();
-  EXPECT_EQ(gm->gold, before + static_cast<int>(n) * GameManager::GOLD_PER_KILL);
+  EXPECT_EQ(gm->gold(), before + static_cast<int>(n) * GameManager::GOLD_PER_KILL);
 }
 
 // ---- Final boss ----
@@ -248,8 +249,8 @@ class GmFinalWave : public GmTest {
     auto cfg = RunConfig::campaign();
     cfg->start_wave = 30;
     gm->start_run(cfg, squad({"medieval_knight"}));
-    ASSERT_EQ(gm->current_wave, 30);
-    ASSERT_TRUE(gm->unmaker_entrance_pending());
+    ASSERT_EQ(gm->current_wave(), 30);
+    ASSERT_TRUE(GameManagerTestAccess::unmaker_entrance_pending(*gm));
   }
   std::vector<Unit*> anchors() {
     std::vector<Unit*> out;
@@ -282,7 +283,7 @@ TEST_F(GmFinalWave, BossEntersAfterFourAnchorsAndTwoFallThenShieldFollowsAnchors
   kill(anchors()[0]);
   advance(1.0);
   ASSERT_EQ(entrances, 1);
-  EXPECT_FALSE(gm->unmaker_entrance_pending());
+  EXPECT_FALSE(GameManagerTestAccess::unmaker_entrance_pending(*gm));
   EXPECT_TRUE(altar.is_finite());
 
   gm->spawn_unmaker_at(altar);
@@ -313,8 +314,8 @@ TEST_F(GmFinalWave, WaveIsNotClearedWhileTheBossHasNotEntered) {
   // Every enemy is gone, but the entrance effect is still playing: no victory yet.
   advance(10.0);
   EXPECT_FALSE(ended);
-  EXPECT_EQ(gm->phase, Phase::BATTLE);
-  EXPECT_TRUE(gm->unmaker_awaiting_spawn());
+  EXPECT_EQ(gm->phase(), Phase::BATTLE);
+  EXPECT_TRUE(GameManagerTestAccess::unmaker_awaiting_spawn(*gm));
 
   gm->spawn_unmaker_at(altar);
   ASSERT_NE(boss(), nullptr);
@@ -330,7 +331,7 @@ TEST_F(GmFinalWave, AnchorBrokenBeforeAllStoodStillLetsTheBossIn) {
   // Break each anchor as soon as it enters: four never stand together.
   ASSERT_TRUE(run_until([&] {
     for (Unit* a : anchors()) kill(a);
-    return gm->wave_queue_exhausted() && anchors().empty() && entrances > 0;
+    return GameManagerTestAccess::wave_queue_exhausted(*gm) && anchors().empty() && entrances > 0;
   }, 20000));
   EXPECT_EQ(entrances, 1);
   EXPECT_FALSE(ended);
@@ -348,7 +349,7 @@ TEST_F(GmWaves, BranchWaveWaitsForThePickThenSettles) {
   auto cfg = RunConfig::campaign();
   cfg->start_wave = 11;
   gm->start_run(cfg, squad({"medieval_knight"}));
-  ASSERT_EQ(gm->current_wave, 11);
+  ASSERT_EQ(gm->current_wave(), 11);
   EXPECT_EQ(picks_required, (std::vector<std::string>{"tank", "striker"}));
   ASSERT_EQ(applied.size(), 1u);  // the jump applied evo1 only
   EXPECT_EQ(applied[0].first, "evo1");
@@ -397,8 +398,8 @@ TEST_F(GmWaves, DeveloperJumpAppliesTheLadderAndGold) {
     gm->evolution_applied.disconnect(id);
     EXPECT_EQ(tiers, c.tiers);
     EXPECT_EQ(gm->evo_branch(), c.final_branch);
-    EXPECT_EQ(gm->gold, c.gold);
-    EXPECT_EQ(gm->current_wave, c.wave);
+    EXPECT_EQ(gm->gold(), c.gold);
+    EXPECT_EQ(gm->current_wave(), c.wave);
     EXPECT_TRUE(warned("[Dev] Jumping to wave " + std::to_string(c.wave)));
   }
 }
@@ -409,13 +410,13 @@ TEST_F(GmWaves, MixedArenaRotatesEveryThreeWavesToAnotherTheme) {
   keep_pacified = true;
   tree.time_scale = 16.0;
   std::vector<std::pair<int, std::string>> changes;
-  gm->theme_changed.connect([&](const std::string& id) { changes.push_back({gm->current_wave, id}); });
+  gm->theme_changed.connect([&](const std::string& id) { changes.push_back({gm->current_wave(), id}); });
   auto cfg = plain_endless();
   cfg->arena_mode = "mixed";
   gm->start_run(cfg, squad({"medieval_knight"}));
   // Every enemy falls as it enters.
-  while (!(gm->current_wave == 10 && gm->phase == Phase::SHOP)) {
-    if (gm->phase == Phase::SHOP) gm->resume_after_shop();
+  while (!(gm->current_wave() == 10 && gm->phase() == Phase::SHOP)) {
+    if (gm->phase() == Phase::SHOP) gm->resume_after_shop();
     frame();
     kill_enemies();
   }
@@ -432,13 +433,13 @@ TEST_F(GmWaves, CampaignFollowsItsChaptersAndMarksTheFinalEraSeen) {
   tree.time_scale = 16.0;
   complete_tutorial();
   std::vector<std::pair<int, std::string>> changes;
-  gm->theme_changed.connect([&](const std::string& id) { changes.push_back({gm->current_wave, id}); });
+  gm->theme_changed.connect([&](const std::string& id) { changes.push_back({gm->current_wave(), id}); });
   gm->start_run(RunConfig::campaign(), squad({"medieval_knight"}));
-  EXPECT_EQ(gm->current_wave, 1);
-  while (gm->current_wave < 25) {
+  EXPECT_EQ(gm->current_wave(), 1);
+  while (gm->current_wave() < 25) {
     if (gm->awaiting_evo_pick()) gm->pick_evolution("tank");
-    if (gm->phase == Phase::SHOP) gm->resume_after_shop();
-    ASSERT_EQ(gm->phase, Phase::BATTLE);
+    if (gm->phase() == Phase::SHOP) gm->resume_after_shop();
+    ASSERT_EQ(gm->phase(), Phase::BATTLE);
     frame();
     kill_enemies();
   }
@@ -459,11 +460,11 @@ TEST_F(GmWaves, SameSeedGivesTheSameThemeSequence) {
     gm->theme_changed.disconnect(id);
     return ids;
   };
-  gm->run_seed = 4242;
+  gm->set_run_seed(4242);
   auto a = sequence();
   auto b = sequence();  // run_seed kept between runs
   EXPECT_EQ(a, b);
-  EXPECT_EQ(gm->run_seed, 4242);
+  EXPECT_EQ(gm->run_seed(), 4242);
 }
 
 // ---- Formation ----
@@ -491,7 +492,7 @@ TEST_F(GmWaves, UnknownUnitKindLeavesItsSlotEmpty) {
   ASSERT_EQ(heroes.size(), 2u);
   EXPECT_EQ(heroes[0]->loadout_slot, 0);
   EXPECT_EQ(heroes[1]->loadout_slot, 2);
-  EXPECT_EQ(gm->player_loadout.size(), 3u);
+  EXPECT_EQ(gm->player_loadout().size(), 3u);
   EXPECT_TRUE(warned("GameManager: _spawn_player_slot unknown unit 'no_such_unit'"));
 }
 
@@ -570,9 +571,9 @@ TEST_F(GmWaves, TransitionNarrationsAreKeptOnce) {
   gm->mark_transition_narration_shown("ch1");
   EXPECT_TRUE(gm->has_shown_transition_narration("ch1"));
   EXPECT_FALSE(gm->has_shown_transition_narration("ch2"));
-  EXPECT_EQ(gm->shown_transition_narrations.size(), 1u);
+  EXPECT_EQ(gm->shown_transition_narrations().size(), 1u);
   gm->start_run(plain_endless(), squad({"medieval_knight"}));
-  EXPECT_TRUE(gm->shown_transition_narrations.empty());
+  EXPECT_TRUE(gm->shown_transition_narrations().empty());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/chip_library.h"
-#include "run/w30_test_squad.h"
+#include "devsupport/w30_test_squad.h"
 
 namespace {
 std::vector<Behavior> behaviors(const LoadoutEntry& e) {

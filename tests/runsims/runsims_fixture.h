@@ -20,6 +20,7 @@
 #include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
 #include "run/game_manager.h"
+#include "run/run_world.h"
 #include "support/game_state.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
@@ -80,11 +81,10 @@ class LiveShopTest : public UserFolderTest {
     UserFolderTest::SetUp();
     eng::global_rng().seed(777);
     eng::SceneTree::set_current(&tree);
-    arena = tree.get_root()->add_new<Arena>();
-    camera = tree.get_root()->add_new<eng::Camera2D>();
-    gm = tree.get_root()->add_new<GameManager>();
-    gm->bind(arena, camera);
-    gm->seed_rng(99);
+    const RunWorld world = assemble_run_world(*tree.get_root(), RunWorldOptions::bare(99));
+    arena = world.arena;
+    camera = world.camera;
+    gm = world.manager;
   }
 
   static Loadout squad(const std::vector<std::string>& ids, const std::vector<Behavior>& chips = {}) {
@@ -110,16 +110,16 @@ class LiveShopTest : public UserFolderTest {
     const bool ok = run_until([&] {
       for (const auto& h : arena->enemy_units)
         if (Unit* u = h.get(); u && u->hp > 0.0) u->take_damage(u->max_hp * 100.0, nullptr, true);
-      return gm->phase != GameManager::Phase::BATTLE;
+      return gm->phase() != GameManager::Phase::BATTLE;
     });
-    return ok && gm->phase == GameManager::Phase::SHOP;
+    return ok && gm->phase() == GameManager::Phase::SHOP;
   }
 
   void set_gold(int amount) {
-    if (amount > gm->gold)
-      gm->add_gold(amount - gm->gold);
-    else if (amount < gm->gold)
-      gm->spend_gold(gm->gold - amount);
+    if (amount > gm->gold())
+      gm->add_gold(amount - gm->gold());
+    else if (amount < gm->gold())
+      gm->spend_gold(gm->gold() - amount);
   }
 
   std::vector<Unit*> heroes() const { return gm->live_squad(); }

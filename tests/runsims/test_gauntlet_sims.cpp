@@ -80,7 +80,7 @@ TEST_F(GauntletScene, Rank2TrimsTheKindForTheBatchAndPutsItBack) {
   bool extra_seen = false;
   for (int i = 0; i < 200000 && !tree.quit_requested(); ++i) {
     tree.process_frame(1.0 / 60.0);
-    if (s->gm()->current_wave == 3)
+    if (s->gm()->current_wave() == 3)
       for (Unit* u : sim::living(s->arena()->enemy_units))
         extra_seen |= u->def_id == "prehistoric_golem";
   }

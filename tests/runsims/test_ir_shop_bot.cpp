@@ -50,18 +50,18 @@ TEST_F(IRShopBotLive, HealsOnlyBelowSeventyPercent) {
 
 TEST_F(IRShopBotLive, RecruitsOnlyWithFifteenGoldToSpare) {
   open_shop(squad({"prehistoric_barbarian"}));
-  const int cost = GameManager::recruit_cost_for(gm->current_wave);
+  const int cost = GameManager::recruit_cost_for(gm->current_wave());
   set_gold(cost + IRShopBot::RECRUIT_SURPLUS_GOLD - 1);
   EXPECT_FALSE(bot->_ir_add_unit_pass());
-  EXPECT_EQ(gm->player_loadout.size(), 1u);
+  EXPECT_EQ(gm->player_loadout().size(), 1u);
 
   set_gold(cost + IRShopBot::RECRUIT_SURPLUS_GOLD);
   EXPECT_TRUE(bot->_ir_add_unit_pass());
-  ASSERT_EQ(gm->player_loadout.size(), 2u);
-  EXPECT_EQ(gm->gold, IRShopBot::RECRUIT_SURPLUS_GOLD);
+  ASSERT_EQ(gm->player_loadout().size(), 2u);
+  EXPECT_EQ(gm->gold(), IRShopBot::RECRUIT_SURPLUS_GOLD);
   // No ranged unit lived: the first ranged kind of the pool comes.
-  EXPECT_EQ(gm->player_loadout[1].def_id, bot->_find_tagged_candidate("ranged"));
-  UnitDefRef def = UnitCatalog::get_by_id(gm->player_loadout[1].def_id);
+  EXPECT_EQ(gm->player_loadout()[1].def_id, bot->_find_tagged_candidate("ranged"));
+  UnitDefRef def = UnitCatalog::get_by_id(gm->player_loadout()[1].def_id);
   ASSERT_TRUE(def);
   EXPECT_NE(std::find(def->tags.begin(), def->tags.end(), "ranged"), def->tags.end());
 }
@@ -73,7 +73,7 @@ TEST_F(IRShopBotLive, BuysTheNewBehaviourAndSkipsTheReroll) {
   const std::vector<ChipRef> offer = {chip(Behavior::ON_HIT_BURST, 4), chip(Behavior::LOWEST_HP_ENEMY, 7)};
   ASSERT_TRUE(offer[0] && offer[1]);
   EXPECT_TRUE(bot->_ir_chip_pass(offer));
-  EXPECT_EQ(gm->gold, 13);
+  EXPECT_EQ(gm->gold(), 13);
   Unit* u = heroes().at(0);
   ASSERT_EQ(u->player_chip_count(), 2);
   EXPECT_EQ(u->get_player_chips()[1]->behavior, Behavior::LOWEST_HP_ENEMY);
@@ -95,7 +95,7 @@ TEST_F(IRShopBotLive, FullSquadBuysNoChipButPaysOneReroll) {
   EXPECT_EQ(heroes().at(0)->player_chip_count(), 3);
   // One paid reroll (the next one would cost more); nothing else was affordable but it.
   EXPECT_GT(gm->current_reroll_cost(), cost);
-  EXPECT_LE(gm->gold, 10 - cost);
+  EXPECT_LE(gm->gold(), 10 - cost);
 }
 
 }  // namespace

@@ -32,10 +32,10 @@ TEST_F(IRSimScene, StuckRecoveryShopEndsTheRunAsWiped) {
 
   IRSimulation* s = start({"--runs=1", "--modes=ascension", "--tiers=0", "--no-auto-talents"});
   GameManager* g = s->gm();
-  ASSERT_EQ(g->phase, GameManager::Phase::BATTLE);
+  ASSERT_EQ(g->phase(), GameManager::Phase::BATTLE);
   // The fallen hero pays 13 gold: 20 + 13 covers a recruit (30) but not the bot's 15 to spare.
-  if (g->gold > 20) g->spend_gold(g->gold - 20);
-  if (g->gold < 20) g->add_gold(20 - g->gold);
+  if (g->gold() > 20) g->spend_gold(g->gold() - 20);
+  if (g->gold() < 20) g->add_gold(20 - g->gold());
   for (Unit* u : g->live_squad()) u->take_damage(u->max_hp * 100.0, nullptr, true);
 
   ASSERT_TRUE(step_until([&] { return tree.quit_requested(); }));
@@ -63,7 +63,7 @@ TEST_F(IRSimScene, ShopAtTheCapEndsTheRunAsCapped) {
   EXPECT_TRUE(s->_results[0].capped);
   EXPECT_EQ(s->_results[0].final_wave, 1);
   EXPECT_EQ(s->_results[0].squad_size, 5);
-  EXPECT_EQ(g->phase, GameManager::Phase::SHOP);  // the capped run is never resumed
+  EXPECT_EQ(g->phase(), GameManager::Phase::SHOP);  // the capped run is never resumed
   EXPECT_TRUE(logged("[IRSim] Run 1/1 [squad_run]: CAPPED (still alive) at W1 | squad=5 "));
 }
 

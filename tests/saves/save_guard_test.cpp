@@ -12,9 +12,9 @@
 #include <functional>
 
 #include "data/save_guards.h"
-#include "devscenes/hud_preview.h"
 #include "devscenes/sim_common.h"
 #include "devscenes/verify_common.h"
+#include "devsupport/user_folder_guards.h"
 #include "saves_fixture.h"
 
 namespace {
@@ -84,22 +84,6 @@ TEST_F(SavesTest, AKilledScenesGuardedFilesArePutBackBeforeAnythingElse) {
        [&] { sim_meta_guard("ir_bot_sim_meta_backup.json"); }, another_sim},
       {"sim meta guard, then the game", true,
        [&] { sim_meta_guard("campaign_sim_meta_backup.json"); }, game_start},
-      {"slot guard, then another sim's slot guard", true,
-       [&] {
-         sim::CampaignSaveGuard guard;
-         guard.backup("[Sim]", 4, "campaign_sim_meta_backup.json", "campaign_sim_slot4_backup.json",
-                      "batch");
-         new sim::CampaignSaveGuard(std::move(guard));  // never restored
-         ASSERT_TRUE(eng::fs::write_file_atomic(slot, "the batch's run"));
-         ASSERT_TRUE(eng::fs::write_file_atomic(meta, R"({"version": 2})"));
-       },
-       [&] {
-         sim::CampaignSaveGuard guard;
-         guard.backup("[FinalWaveSim]", 4, "final_wave_sim_meta_backup.json",
-                      "final_wave_sim_slot4_backup.json", "sweep");
-         ASSERT_TRUE(eng::fs::write_file_atomic(slot, "another batch's run"));
-         guard.restore();
-       }},
       {"HUD preview's snapshot of every player file, then the game", true,
        [&] {
          auto* snapshot = new UserFileSnapshot;  // never restored
@@ -173,16 +157,6 @@ TEST_F(SavesTest, AGuardOfAnotherRunningSceneIsLeftAlone) {
   EXPECT_EQ(text_of(meta), R"({"version": 2, "essence": 3})");
   live.restore_meta();
   EXPECT_EQ(text_of(meta), PLAYER_META);
-}
-
-TEST_F(SavesTest, AnEmptySlotGuardedByABatchIsEmptyAgainAfterIt) {
-  const std::string slot = SaveSystem::slot_path("infinite", 4);
-  sim::SlotGuards guards;
-  guards.backup("[IRSim]", {"infinite", "squad_run"}, 4, "ir_bot_sim", "batch");
-  ASSERT_TRUE(eng::fs::write_file_atomic(slot, "the batch's run"));
-  guards.restore();
-  EXPECT_FALSE(eng::fs::exists(slot));
-  EXPECT_TRUE(eng::fs::list_files(dir_).empty());
 }
 
 TEST_F(SavesTest, AJournalEntryThatCannotBePutBackIsDroppedOnceAndNothingIsLost) {

@@ -9,6 +9,7 @@
 #include "arena/arena_portal.h"
 #include "arena/era_obelisk.h"
 #include "arena/era_scenery.h"
+#include "devsupport/game_manager_test_access.h"
 #include "engine/render/particles.h"
 #include "engine/render/texture.h"
 #include "run/game_manager.h"
@@ -167,7 +168,7 @@ class ThroneReveal : public ::testing::Test {
     auto* ui = main->add_new<eng::Node>("UI");
     intro = ui->add_new<FakeBossIntro>();
     arena = main->add_new<Arena>();
-    arena->set_wave_source([this]() -> std::optional<int> { return gm->current_wave; });
+    arena->set_wave_source([this]() -> std::optional<int> { return gm->current_wave(); });
   }
   void TearDown() override { eng::SceneTree::set_current(nullptr); }
 
@@ -196,7 +197,7 @@ class ThroneReveal : public ::testing::Test {
 }  // namespace
 
 TEST_F(ThroneReveal, AnArenaBuiltAfterTheRevealWaveShowsTheEmptyThrone) {
-  gm->current_wave = 14;
+  GameManagerTestAccess::set_current_wave(*gm, 14);
   MedievalArenaBackdrop* m = add_backdrop();
   ASSERT_TRUE(m);
   EXPECT_TRUE(m->reveal_played());
@@ -208,14 +209,14 @@ TEST_F(ThroneReveal, AnArenaBuiltAfterTheRevealWaveShowsTheEmptyThrone) {
 }
 
 TEST_F(ThroneReveal, TheBossLeavesTheThroneOnceAtTheRevealWave) {
-  gm->current_wave = 11;
+  GameManagerTestAccess::set_current_wave(*gm, 11);
   MedievalArenaBackdrop* m = add_backdrop();
   ASSERT_TRUE(m);
   EXPECT_FALSE(m->reveal_played());
   intro->continue_requested.emit();  // a boss introduction before the reveal wave
   EXPECT_FALSE(m->reveal_played());
 
-  gm->current_wave = 12;
+  GameManagerTestAccess::set_current_wave(*gm, 12);
   intro->continue_requested.emit();
   EXPECT_TRUE(m->reveal_played());
   auto* empty = dynamic_cast<eng::Sprite2D*>(m->get_node(MedievalArenaBackdrop::EMPTY_THRONE_NAME));

@@ -1,6 +1,7 @@
 // The arena's presentation: backdrop and fallback floor, the arena fill, damage numbers, skill
 // callouts, projectile flights and impacts, one-shot effects.
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <set>
 
@@ -21,10 +22,7 @@ namespace {
 
 class Presentation : public ArenaScene {
  protected:
-  void TearDown() override {
-    UIStyle::reset_for_tests();
-    ArenaScene::TearDown();
-  }
+  std::optional<UIStyle::Scope> style;  // the interface scale a test puts up
   DamageNumber* only_number() {
     auto v = children_of_type<DamageNumber>();
     return v.size() == 1 ? v[0] : nullptr;
@@ -86,7 +84,7 @@ TEST_F(Presentation, DamageNumbersShowTheirAmountStyleAndSize) {
 }
 
 TEST_F(Presentation, DamageNumbersFollowTheInterfaceScale) {
-  UIStyle::apply_scale(1.4);
+  style.emplace(1.4);
   arena->spawn_damage_number({0, 0}, 10.0);
   DamageNumber* n = only_number();
   ASSERT_TRUE(n);

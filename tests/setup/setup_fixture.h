@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,15 +64,15 @@ struct SetupFixture : ::testing::Test {
   ~SetupFixture() override {
     NudgeManager::instance().reset_for_tests();
     test_state::leave();
-    UIStyle::reset_for_tests();
     eng::fs::set_asset_root(old_asset_root);
   }
 
   // The set-up on the layer, laid out; `phone` switches the whole style to the phone scale
   // first (the parts pick their variant when they are made).
+  std::optional<UIStyle::Scope> style;  // the interface scale a test puts up
   SetupUI* make(bool phone = false, bool visible = true) {
     if (phone) {
-      UIStyle::apply_all_scales(UIStyle::MOBILE_SCALE);
+      style.emplace(UIStyle::MOBILE_SCALE);
       tree.get_viewport().set_size({2340, 1080});
     }
     std::unique_ptr<SetupUI> made = SetupUI::create();

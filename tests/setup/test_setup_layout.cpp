@@ -15,7 +15,7 @@ struct SetupCanvas : SetupFixture, ::testing::WithParamInterface<layout_sweep::C
 
 TEST_P(SetupCanvas, BothStepsKeepTheirControlsOnTheCanvasAndApart) {
   const layout_sweep::Canvas canvas = GetParam();
-  UIStyle::apply_all_scales(canvas.ui_scale);
+  style.emplace(canvas.ui_scale);
   tree.get_viewport().set_size(canvas.size());
   hints = true;
   make(false);
@@ -30,7 +30,7 @@ TEST_P(SetupCanvas, BothStepsKeepTheirControlsOnTheCanvasAndApart) {
 
 TEST_P(SetupCanvas, ATutorialStepWithItsHintKeepsItsControlsOnTheCanvasAndApart) {
   const layout_sweep::Canvas canvas = GetParam();
-  UIStyle::apply_all_scales(canvas.ui_scale);
+  style.emplace(canvas.ui_scale);
   tree.get_viewport().set_size(canvas.size());
   hints = true;
   make(false);

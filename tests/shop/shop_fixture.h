@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "engine/ui/ui_testing.h"
 #include "engine/render/viewport.h"
 #include "run/game_manager.h"
+#include "run/run_world.h"
 #include "support/game_state.h"
 #include "support/temp_dir.h"
 #include "support/test_loadout.h"
@@ -46,6 +48,7 @@ class ShopTest : public ::testing::Test {
  protected:
   TempDir user;
   std::string old_assets;
+  std::optional<UIStyle::Scope> style;  // the interface scale the shop is built at
   eng::SceneTree tree;
   Arena* arena = nullptr;
   GameManager* gm = nullptr;
@@ -73,14 +76,12 @@ class ShopTest : public ::testing::Test {
     });
     eng::global_rng().seed(20250607);
     eng::SceneTree::set_current(&tree);
-    UIStyle::apply_all_scales(ui_scale());
+    style.emplace(ui_scale());
     tree.get_viewport().set_size({canvas_width(), 1080.0});
     audio = AudioDirector::install(&tree);
-    arena = tree.get_root()->add_new<Arena>();
-    auto* camera = tree.get_root()->add_new<eng::Camera2D>();
-    gm = tree.get_root()->add_new<GameManager>();
-    gm->bind(arena, camera);
-    gm->seed_rng(99);
+    const RunWorld world = assemble_run_world(*tree.get_root(), RunWorldOptions::bare(99));
+    arena = world.arena;
+    gm = world.manager;
     layer = tree.get_root()->add_new<eng::CanvasLayer>("UI");
     shop = layer->add_child(ChipShopPanel::create());
     shop->bind_manager(gm);
@@ -88,7 +89,7 @@ class ShopTest : public ::testing::Test {
         [this](int wave, const std::vector<ChipRef>& offer) {
           ++presents;
           tree.time_scale = 0.0;
-          shop->present(wave, offer, gm->live_squad(), gm->shop_is_wipe_recovery);
+          shop->present(wave, offer, gm->live_squad(), gm->shop_is_wipe_recovery());
         },
         gm, "_test_on_shop_opened");
   }
@@ -111,16 +112,16 @@ class ShopTest : public ::testing::Test {
   void open_shop(const RunConfigRef& cfg, const Loadout& loadout, int gold = -1) {
     gm->start_run(cfg, loadout, 4);
     tree.time_scale = 8.0;
-    for (int i = 0; i < 60 * 600 && gm->phase == GameManager::Phase::BATTLE; ++i) {
+    for (int i = 0; i < 60 * 600 && gm->phase() == GameManager::Phase::BATTLE; ++i) {
       for (const auto& h : arena->enemy_units)
         if (Unit* u = h.get(); u && !u->is_queued_for_deletion() && u->hp > 0.0)
           u->take_damage(u->max_hp * 100.0, nullptr, true);
       if (gm->awaiting_evo_pick()) gm->pick_evolution("tank");
       tree.process_frame(1.0 / 60.0);
     }
-    ASSERT_EQ(gm->phase, GameManager::Phase::SHOP);
+    ASSERT_EQ(gm->phase(), GameManager::Phase::SHOP);
     ASSERT_TRUE(shop->is_visible());
-    if (gold >= 0) gm->add_gold(gold - gm->gold);
+    if (gold >= 0) gm->add_gold(gold - gm->gold());
     settle();
   }
   void open_endless_shop(const std::vector<std::string>& ids, const std::vector<Behavior>& chips = {},

@@ -2,6 +2,7 @@
 // the control that holds it, and every button shown has room to be pressed.
 #include <functional>
 
+#include "devsupport/game_manager_test_access.h"
 #include "shop_fixture.h"
 #include "support/layout_sweep.h"
 #include "ui/widgets/recruit_overlay.h"
@@ -18,17 +19,16 @@ class Layout : public Base {
     this->open_endless_shop({"medieval_knight", "medieval_archer", "prehistoric_shaman", "modern_marksman", "undead_warrior"},
                             {Behavior::POISON, Behavior::IRON_SKIN, Behavior::EXECUTE}, 98765);
     GameManager* gm = this->gm;
-    gm->last_retry_bonus_gold = 45;
-    gm->resilience_active = true;
-    gm->resilience_mult = 1.3;
-    gm->last_death_gold_bonus = 120;
+    GameManagerTestAccess::set_last_retry_bonus_gold(*gm, 45);
+    GameManagerTestAccess::set_resilience(*gm, true, 1.3);
+    GameManagerTestAccess::set_last_death_gold_bonus(*gm, 120);
     for (Unit* u : gm->live_squad()) {
       u->vet_active = true;
       u->vet_level = 49;
       u->hp = u->max_hp * 0.5;
     }
     ChipShopPanel* shop = this->shop;
-    shop->present(gm->current_wave, gm->current_shop_offer(), gm->live_squad());
+    shop->present(gm->current_wave(), gm->current_shop_offer(), gm->live_squad());
     this->offer_at(0, Behavior::ON_HIT_LIFESTEAL);
     this->click(shop->offer_card(0));  // selected: bright tiles and "+" in empty places
     this->settle();
@@ -104,11 +104,10 @@ TEST_P(ShopCanvas, EveryStateKeepsItsControlsOnTheCanvasAndApart) {
   const layout_sweep::Canvas canvas = GetParam();
   open_endless_shop({"medieval_knight", "medieval_archer", "prehistoric_shaman", "modern_marksman", "undead_warrior"},
                     {Behavior::POISON, Behavior::IRON_SKIN, Behavior::EXECUTE}, 98765);
-  gm->last_retry_bonus_gold = 45;
-  gm->resilience_active = true;
-  gm->resilience_mult = 1.3;
-  gm->last_death_gold_bonus = 120;
-  shop->present(gm->current_wave, gm->current_shop_offer(), gm->live_squad());
+  GameManagerTestAccess::set_last_retry_bonus_gold(*gm, 45);
+  GameManagerTestAccess::set_resilience(*gm, true, 1.3);
+  GameManagerTestAccess::set_last_death_gold_bonus(*gm, 120);
+  shop->present(gm->current_wave(), gm->current_shop_offer(), gm->live_squad());
   settle();
   layout_sweep::expect_pressables_fit(shop, canvas, "shop");
 
@@ -151,9 +150,9 @@ INSTANTIATE_TEST_SUITE_P(Canvases, ShopCanvas, ::testing::ValuesIn(layout_sweep:
 // after a reroll, or the retry bonus fading out, moves no button.
 TEST_P(ShopCanvas, RowsKeepTheirPlaceWhileTheShopIsOpen) {
   open_endless_shop({"medieval_knight", "medieval_archer", "prehistoric_shaman", "modern_marksman", "undead_warrior"});
-  gm->last_retry_bonus_gold = 15;
+  GameManagerTestAccess::set_last_retry_bonus_gold(*gm, 15);
   for (int i = 0; i < 3; ++i) offer_at(i, Behavior::EXECUTE);  // one line each
-  shop->present(gm->current_wave, gm->current_shop_offer(), gm->live_squad());
+  shop->present(gm->current_wave(), gm->current_shop_offer(), gm->live_squad());
   settle();
   ASSERT_FALSE(shop->bonus_label_texts().empty());
   auto places = [&] {

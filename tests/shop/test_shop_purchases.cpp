@@ -34,7 +34,7 @@ TEST_F(ShopTest, BuysIntoAnEmptySlotAndOverAnOccupiedOne) {
   EXPECT_TRUE(played(SfxLibrary::SFX_SHOP_BUY));
   ASSERT_EQ(archer->player_chip_count(), 2);
   EXPECT_EQ(archer->get_player_chips()[1], toxin) << "the offered chip object itself goes onto the unit";
-  EXPECT_EQ(gm->gold, 100 - toxin->cost);
+  EXPECT_EQ(gm->gold(), 100 - toxin->cost);
   EXPECT_NE(gm->current_shop_offer()[0], toxin) << "its offer place was refilled";
   EXPECT_EQ(shop->offer_card(0)->chip, gm->current_shop_offer()[0]);
   EXPECT_EQ(shop->selected_chip(), nullptr);
@@ -43,7 +43,7 @@ TEST_F(ShopTest, BuysIntoAnEmptySlotAndOverAnOccupiedOne) {
   buy(1, archer, 0);
   EXPECT_EQ(archer->get_player_chips()[0], skin);
   EXPECT_EQ(archer->player_chip_count(), 2);
-  EXPECT_EQ(gm->gold, 100 - toxin->cost - skin->cost);
+  EXPECT_EQ(gm->gold(), 100 - toxin->cost - skin->cost);
   ASSERT_EQ(shop->undo_size(), 2);
   EXPECT_EQ(shop->undo_entry(0)->kind, ChipShopPanel::UndoKind::INSTALL);
   const ChipShopPanel::UndoEntry* replace = shop->undo_entry(1);
@@ -55,7 +55,7 @@ TEST_F(ShopTest, BuysIntoAnEmptySlotAndOverAnOccupiedOne) {
   // The run slot holds the purchases (the refill saved it).
   SaveDataRef saved = SaveSystem::load_run("infinite", 4);
   ASSERT_TRUE(saved);
-  EXPECT_EQ(saved->gold, gm->gold);
+  EXPECT_EQ(saved->gold, gm->gold());
 }
 
 TEST_F(ShopTest, RefusalsFlashPlayTheDeniedSoundAndChangeNothing) {
@@ -83,10 +83,10 @@ TEST_F(ShopTest, RefusalsFlashPlayTheDeniedSoundAndChangeNothing) {
     const ChipRef offered = offer_at(0, c.offered);
     click(shop->offer_card(0));
     ASSERT_EQ(shop->selected_chip(), offered);
-    gm->add_gold(c.gold - gm->gold);
+    gm->add_gold(c.gold - gm->gold());
     const std::vector<ChipRef> before_chips = archer->get_player_chips();
     const std::vector<ChipRef> before_offer = offer_copy();
-    const int gold = gm->gold;
+    const int gold = gm->gold();
     mark_sounds();
     click(tile(archer, c.slot));
     EXPECT_EQ(shop->hint_text(), c.message);
@@ -94,7 +94,7 @@ TEST_F(ShopTest, RefusalsFlashPlayTheDeniedSoundAndChangeNothing) {
     EXPECT_FALSE(played(SfxLibrary::SFX_SHOP_BUY));
     EXPECT_EQ(archer->get_player_chips(), before_chips);
     EXPECT_EQ(offer_copy(), before_offer);
-    EXPECT_EQ(gm->gold, gold);
+    EXPECT_EQ(gm->gold(), gold);
     EXPECT_EQ(shop->undo_size(), 0);
     EXPECT_EQ(shop->selected_chip(), offered) << "a refused purchase keeps the selection";
   }
@@ -125,7 +125,7 @@ TEST_F(ShopTest, UpgradesStopAtTheCapAndAMarkedSlotClearsOnASecondTap) {
   mark_sounds();
   click(tile(archer, 0));
   EXPECT_EQ(toxin->level, 1);
-  EXPECT_EQ(gm->gold, 100 - 5);
+  EXPECT_EQ(gm->gold(), 100 - 5);
   EXPECT_EQ(gm->upgrades_remaining(), 0);
   EXPECT_EQ(shop->label("Value")->get_text(), "95");
   EXPECT_EQ(shop->upgrade_mark(), -1);
@@ -155,7 +155,7 @@ TEST_F(ShopTest, AnUpgradeTooDearClearsTheMark) {
   EXPECT_EQ(shop->hint_text(), "Not enough gold to upgrade Toxin (5g).");
   EXPECT_TRUE(played(SfxLibrary::SFX_UI_DENIED));
   EXPECT_EQ(shop->upgrade_mark(), -1);
-  EXPECT_EQ(gm->gold, 4);
+  EXPECT_EQ(gm->gold(), 4);
 }
 
 TEST_F(ShopTest, HealAndVeteranLevelGoThroughTheController) {
@@ -163,7 +163,7 @@ TEST_F(ShopTest, HealAndVeteranLevelGoThroughTheController) {
   open_shop(cfg, squad_of({"medieval_archer"}), 100);
   Unit* archer = hero(0);
   archer->hp = archer->max_hp * 0.5;
-  shop->present(gm->current_wave, gm->current_shop_offer(), gm->live_squad());
+  shop->present(gm->current_wave(), gm->current_shop_offer(), gm->live_squad());
   settle();
   const int heal_cost = gm->heal_cost_for(archer);
   ASSERT_GT(heal_cost, 0);
@@ -171,7 +171,7 @@ TEST_F(ShopTest, HealAndVeteranLevelGoThroughTheController) {
   mark_sounds();
   click(card_of(archer)->heal_button());
   EXPECT_DOUBLE_EQ(archer->hp, archer->max_hp);
-  EXPECT_EQ(gm->gold, 100 - heal_cost);
+  EXPECT_EQ(gm->gold(), 100 - heal_cost);
   EXPECT_EQ(gm->heals_remaining(), 2);
   EXPECT_TRUE(played(SfxLibrary::SFX_SHOP_HEAL));
   EXPECT_TRUE(card_of(archer)->heal_button()->is_disabled()) << "nothing left to heal";
@@ -181,7 +181,7 @@ TEST_F(ShopTest, HealAndVeteranLevelGoThroughTheController) {
   ASSERT_GT(cost, 0);
   click(card_of(archer)->levelup_button());
   EXPECT_EQ(archer->vet_level, level + 1);
-  EXPECT_EQ(gm->gold, 100 - heal_cost - cost);
+  EXPECT_EQ(gm->gold(), 100 - heal_cost - cost);
   ASSERT_EQ(shop->undo_size(), 2);
   EXPECT_EQ(shop->undo_entry(1)->kind, ChipShopPanel::UndoKind::LEVELUP);
 }
@@ -192,11 +192,11 @@ TEST_F(ShopTest, RerollCostsRiseAndThePurchasesStayUndoable) {
   EXPECT_EQ(reroll->get_text(), "🎲 3g");
   const ChipRef toxin = offer_at(1, Behavior::POISON);
   buy(1, hero(0), 0);
-  const int after_buy = gm->gold;
+  const int after_buy = gm->gold();
   mark_sounds();
   click(reroll);
   EXPECT_TRUE(played(SfxLibrary::SFX_SHOP_REROLL));
-  EXPECT_EQ(gm->gold, after_buy - 3);
+  EXPECT_EQ(gm->gold(), after_buy - 3);
   EXPECT_EQ(reroll->get_text(), "🎲 5g");
   EXPECT_EQ(shop->undo_size(), 1) << "a reroll pushes nothing and keeps the stack";
 
@@ -205,12 +205,12 @@ TEST_F(ShopTest, RerollCostsRiseAndThePurchasesStayUndoable) {
   const std::vector<ChipRef> rolled = offer_copy();
   click(shop->button("UndoBtn"));
   EXPECT_EQ(hero(0)->player_chip_count(), 0);
-  EXPECT_EQ(gm->gold, after_buy - 3 + toxin->cost);
+  EXPECT_EQ(gm->gold(), after_buy - 3 + toxin->cost);
   EXPECT_EQ(gm->current_shop_offer()[1], toxin);
   EXPECT_EQ(gm->current_shop_offer()[0], rolled[0]);
   EXPECT_EQ(gm->current_shop_offer()[2], rolled[2]);
 
-  gm->add_gold(4 - gm->gold);
+  gm->add_gold(4 - gm->gold());
   settle();
   EXPECT_TRUE(reroll->is_disabled()) << "5g with 4g in hand";
 }
@@ -220,7 +220,7 @@ TEST_F(ShopTest, TheOfferShownIsTheControllersLiveList) {
   EXPECT_EQ(&shop->offer(), &gm->current_shop_offer());
   // A copy handed in at present changes nothing: the controller's list is what shows.
   std::vector<ChipRef> copy = offer_copy();
-  shop->present(gm->current_wave, copy, gm->live_squad());
+  shop->present(gm->current_wave(), copy, gm->live_squad());
   copy.clear();
   gm->reroll_shop_offer();
   settle();

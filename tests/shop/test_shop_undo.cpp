@@ -22,12 +22,12 @@ TEST_F(ShopTest, BuyUpgradeAndHealUndoneBringGoldOfferAndSquadBack) {
   click(card_of(archer)->heal_button());
   ASSERT_EQ(shop->undo_size(), 3);
   EXPECT_EQ(toxin->level, 1);
-  EXPECT_LT(gm->gold, 100);
+  EXPECT_LT(gm->gold(), 100);
 
   mark_sounds();
   for (int i = 0; i < 4; ++i) click(shop->button("UndoBtn"));  // the fourth finds the stack empty
   EXPECT_TRUE(played(SfxLibrary::SFX_SHOP_UNDO));
-  EXPECT_EQ(gm->gold, 100);
+  EXPECT_EQ(gm->gold(), 100);
   EXPECT_EQ(offer_copy(), offer_before) << "Iron Skin is back in its place";
   EXPECT_EQ(archer->get_player_chips(), std::vector<ChipRef>{toxin});
   EXPECT_EQ(toxin->level, 0);
@@ -46,7 +46,7 @@ TEST_F(ShopTest, BuyUpgradeAndHealUndoneBringGoldOfferAndSquadBack) {
 
   // A new visit starts with an empty stack.
   buy(2, archer, 1);
-  shop->present(gm->current_wave, gm->current_shop_offer(), gm->live_squad());
+  shop->present(gm->current_wave(), gm->current_shop_offer(), gm->live_squad());
   EXPECT_EQ(shop->undo_size(), 0);
 }
 
@@ -85,7 +85,7 @@ TEST_F(ShopTest, ASwapAndAnAddedHeroAreUndone) {
   open_endless_shop({"medieval_archer", "undead_warrior"}, {Behavior::POISON}, 500);
   RecruitOverlay* overlay = shop->recruit_overlay();
   Unit* archer = hero(0);
-  const int cost = GameManager::recruit_cost_for(gm->current_wave);
+  const int cost = GameManager::recruit_cost_for(gm->current_wave());
   ASSERT_TRUE(shop->button("AddUnitBtn")->is_visible());
 
   // Swap the archer through the overlay: a card, then Confirm Swap.
@@ -102,7 +102,7 @@ TEST_F(ShopTest, ASwapAndAnAddedHeroAreUndone) {
   EXPECT_FALSE(overlay->is_visible());
   ASSERT_EQ(hero(0)->def_id, kind);
   EXPECT_EQ(hero(0)->get_player_chips().size(), 1u) << "the skills carry over";
-  EXPECT_EQ(gm->gold, 500 - cost);
+  EXPECT_EQ(gm->gold(), 500 - cost);
   EXPECT_NE(shop->card_for(hero(0)), nullptr);
 
   // Add a hero: one pick closes the overlay.
@@ -114,13 +114,13 @@ TEST_F(ShopTest, ASwapAndAnAddedHeroAreUndone) {
   EXPECT_FALSE(overlay->is_visible());
   EXPECT_EQ(gm->live_squad().size(), 3u);
   EXPECT_EQ(shop->unit_card_count(), 3);
-  EXPECT_EQ(gm->gold, 500 - 2 * cost);
+  EXPECT_EQ(gm->gold(), 500 - 2 * cost);
 
   click(shop->button("UndoBtn"));
   EXPECT_EQ(gm->live_squad().size(), 2u);
   click(shop->button("UndoBtn"));
   EXPECT_EQ(hero(0)->def_id, "medieval_archer");
-  EXPECT_EQ(gm->gold, 500);
+  EXPECT_EQ(gm->gold(), 500);
   EXPECT_EQ(shop->unit_card_count(), 2);
   EXPECT_EQ(shop->survivors().size(), 2u);
 }
@@ -135,5 +135,5 @@ TEST_F(ShopTest, AVeteranLevelUndoneRestoresTheLevelAndItsBonuses) {
   for (int i = 0; i < 10; ++i) click(shop->button("UndoBtn"));
   EXPECT_EQ(archer->vet_level, level);
   EXPECT_DOUBLE_EQ(archer->max_hp, max_hp);
-  EXPECT_EQ(gm->gold, 200);
+  EXPECT_EQ(gm->gold(), 200);
 }

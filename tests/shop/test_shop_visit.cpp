@@ -1,6 +1,7 @@
 // A shop visit beyond the purchases: its texts, the bonus labels fading on the wall clock while
 // time stands still, the skill tooltip, a fallen squad, the first-visit tour, and the phone
 // layout (one tap is one purchase, hidden hints that refusals flash).
+#include "devsupport/game_manager_test_access.h"
 #include "shop_fixture.h"
 
 using namespace shop_test;
@@ -70,11 +71,10 @@ TEST(ShopTexts, TheHintTableInItsOrder) {
 
 TEST_F(ShopTest, BonusLabelsFadeOnTheWallClockWhileTimeStandsStill) {
   open_endless_shop({"medieval_archer"});
-  gm->last_retry_bonus_gold = 15;
-  gm->resilience_active = true;
-  gm->resilience_mult = 1.1;
-  gm->last_death_gold_bonus = 13;
-  shop->present(gm->current_wave, gm->current_shop_offer(), gm->live_squad());
+  GameManagerTestAccess::set_last_retry_bonus_gold(*gm, 15);
+  GameManagerTestAccess::set_resilience(*gm, true, 1.1);
+  GameManagerTestAccess::set_last_death_gold_bonus(*gm, 13);
+  shop->present(gm->current_wave(), gm->current_shop_offer(), gm->live_squad());
   ASSERT_EQ(tree.time_scale, 0.0);
   EXPECT_EQ(shop->bonus_label_texts(),
             (std::vector<std::string>{"+13g Fallen Heroes", "Resilience +10% HP & DMG", "+15g Retry Bonus"}));
@@ -83,10 +83,10 @@ TEST_F(ShopTest, BonusLabelsFadeOnTheWallClockWhileTimeStandsStill) {
   frames(60);  // past the fade
   EXPECT_EQ(shop->bonus_label_texts(), std::vector<std::string>{"Resilience +10% HP & DMG"});
   // The next visit starts from the controller's values again.
-  gm->resilience_active = false;
-  gm->last_retry_bonus_gold = 0;
-  gm->last_death_gold_bonus = 0;
-  shop->present(gm->current_wave, gm->current_shop_offer(), gm->live_squad());
+  GameManagerTestAccess::set_resilience(*gm, false, gm->resilience_mult());
+  GameManagerTestAccess::set_last_retry_bonus_gold(*gm, 0);
+  GameManagerTestAccess::set_last_death_gold_bonus(*gm, 0);
+  shop->present(gm->current_wave(), gm->current_shop_offer(), gm->live_squad());
   settle();
   EXPECT_TRUE(shop->bonus_label_texts().empty());
 }
@@ -111,7 +111,7 @@ TEST_F(ShopTest, TheTooltipSitsAboveTheTileAndGoesWithARedraw) {
 
 TEST_F(ShopTest, AFallenSquadShowsThePlaceholderAndOnlyTheWayOn) {
   open_endless_shop({"medieval_archer"}, {}, 500);
-  shop->present(gm->current_wave, gm->current_shop_offer(), {}, true);
+  shop->present(gm->current_wave(), gm->current_shop_offer(), {}, true);
   settle();
   ASSERT_NE(shop->placeholder(), nullptr);
   EXPECT_NE(eng::find_control_by_text(shop->placeholder(), "Your squad has fallen."), nullptr);
@@ -121,9 +121,9 @@ TEST_F(ShopTest, AFallenSquadShowsThePlaceholderAndOnlyTheWayOn) {
   EXPECT_EQ(shop->button("ReadyBtn")->tooltip_text, "Recruit a hero to continue.");
   EXPECT_TRUE(shop->button("RerollDiceBtn")->is_disabled());
   EXPECT_TRUE(shop->button("AddUnitBtn")->is_visible());
-  EXPECT_EQ(shop->label("WaveLabel")->get_text(), "WAVE " + std::to_string(gm->current_wave) + " (RETRY)");
+  EXPECT_EQ(shop->label("WaveLabel")->get_text(), "WAVE " + std::to_string(gm->current_wave()) + " (RETRY)");
 
-  gm->add_gold(-gm->gold);
+  gm->add_gold(-gm->gold());
   EXPECT_NE(eng::find_control_by_text(shop->placeholder(), "Not enough gold to recruit."), nullptr);
 }
 
@@ -150,7 +150,7 @@ TEST_F(ShopTest, TheFirstVisitTourRunsOnceWithItsSevenSteps) {
   NudgeManager::instance().reset_for_tests();
   NudgeManager::instance().load();
   EXPECT_TRUE(NudgeManager::instance().has_seen(ChipShopPanel::TOUR_KEY)) << "ended, it is written as seen";
-  shop->present(gm->current_wave, gm->current_shop_offer(), gm->live_squad());
+  shop->present(gm->current_wave(), gm->current_shop_offer(), gm->live_squad());
   frames(2);
   EXPECT_FALSE(tour.is_active());
 }
@@ -162,7 +162,7 @@ TEST_F(PhoneShopTest, OneTapOnASkillTileBuysOnce) {
   ASSERT_EQ(shop->selected_chip(), toxin);
   tap(tile(hero(0), 0));
   EXPECT_EQ(hero(0)->get_player_chips(), std::vector<ChipRef>{toxin});
-  EXPECT_EQ(gm->gold, 100 - toxin->cost);
+  EXPECT_EQ(gm->gold(), 100 - toxin->cost);
   EXPECT_EQ(shop->undo_size(), 1);
   EXPECT_EQ(shop->upgrade_mark(), -1) << "the mouse copy of the tap did not go on to mark the new chip";
 }

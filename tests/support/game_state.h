@@ -28,7 +28,6 @@ inline void enter(const std::string& user_dir) {
   DevFlags::reset_for_tests();
   UserPrefs::reset_for_tests();
   AchievementLibrary::reset_for_tests();
-  UIStyle::reset_for_tests();
   forget_window();
   eng::set_log_quiet(true);
 }

@@ -1,9 +1,10 @@
-// A scene tree over the build's generated assets (theme and style-box records, fonts, art), with
-// the style sheet back at its base values before and after every test.
+// A scene tree over the build's generated assets (theme and style-box records, fonts, art), at
+// the desktop style unless a test puts up another with use_scale.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/render/canvas_layer.h"
@@ -26,12 +27,10 @@ struct StyleFixture : ::testing::Test {
   StyleFixture() {
     eng::fs::set_asset_root(build_asset_root());
     eng::SceneTree::set_current(&tree);
-    UIStyle::reset_for_tests();
     if (auto theme = UIStyle::shared_theme()) tree.get_gui().set_default_theme(theme);
     layer = tree.get_root()->add_new<eng::CanvasLayer>("UI");
   }
   ~StyleFixture() override {
-    UIStyle::reset_for_tests();
     if (eng::SceneTree::current() == &tree) eng::SceneTree::set_current(nullptr);
     eng::fs::set_asset_root(old_root);
   }
@@ -39,6 +38,13 @@ struct StyleFixture : ::testing::Test {
   T* add(A&&... args) {
     return layer->add_new<T>(std::forward<A>(args)...);
   }
+  // Puts up the style at `scale` and hands its theme to the tree, as the main scene does.
+  void use_scale(double scale) {
+    style.emplace(scale);
+    tree.get_gui().set_default_theme(UIStyle::shared_theme());
+  }
+  std::optional<UIStyle::Scope> style;
+
   void layout() { tree.get_gui().update_layout(); }
   void frames(int n, double dt = 1.0 / 60.0) {
     for (int i = 0; i < n; ++i) tree.process_frame(dt);

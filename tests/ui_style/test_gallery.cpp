@@ -35,11 +35,6 @@ bool inside_scroll(const eng::Node* n) {
 struct Gallery : StyleFixture, ::testing::WithParamInterface<double> {
   eng::Control* content = nullptr;
   void SetUp() override {
-    // Style-box records scale once per process: a phone test earlier in this process leaves
-    // them grown for a desktop one.
-    auto probe = UIStyle::stylebox_record("row_inset");
-    if (GetParam() == 1.0 && probe && probe->is_scale_applied() && probe->get_margin(eng::SIDE_LEFT) != 16)
-      GTEST_SKIP() << "style boxes were scaled by an earlier test of this process; run the test alone";
     UIGallery::prepare_tree(tree, GetParam());
     content = layer->add_child(UIGallery::build_content());
     frames(3);

@@ -132,7 +132,7 @@ TEST_F(StyleFixture, ColourOperations) {
 
 TEST_F(StyleFixture, PairsFooterOnlyForAPairingAndScaledWithThePhone) {
   EXPECT_EQ(UIStyle::build_chip_pairs_footer(""), nullptr);
-  UIStyle::apply_scale(1.4);
+  use_scale(1.4);
   std::unique_ptr<eng::Control> footer = UIStyle::build_chip_pairs_footer("Frontline heroes", true);
   ASSERT_TRUE(footer);
   auto* caption = dynamic_cast<eng::Label*>(footer->get_node("Caption"));
@@ -153,7 +153,7 @@ TEST_F(StyleFixture, TiersPickTheThemeVariationAndItsPhoneSize) {
   EXPECT_EQ(display->get_theme_font_size(), 56);
   display->set_tier(TieredLabel::Tier::CAPTION);
   EXPECT_EQ(display->get_theme_type_variation(), "CaptionLabel");
-  UIStyle::apply_all_scales(1.4);
-  EXPECT_EQ(compact->get_theme_font_size(), 19) << "a control built before the scale reads it live";
+  use_scale(1.4);
+  EXPECT_EQ(compact->get_theme_font_size(), 19) << "a control built before reads the tree's new theme live";
   EXPECT_EQ(display->get_theme_font_size(), 19);
 }

@@ -1,5 +1,6 @@
-// The interface scale: the metric and font table at the phone scale, the once-only guards of the
-// three scale operations, the safe-area insets and the phone helpers.
+// The interface scale: the metric and font table of the phone style, a style made without
+// touching the loaded records, the scopes that put one up, the safe-area insets and the phone
+// helpers.
 #include <cmath>
 
 #include "arena/display_scale.h"
@@ -17,12 +18,12 @@ namespace {
 
 struct SizeRow {
   const char* name;
-  eng::Vec2* value;
+  const eng::Vec2 UIStyle::*value;
   eng::Vec2 at_phone;
 };
 struct FontRow {
   const char* name;
-  int* value;
+  const int UIStyle::*value;
   int at_phone;
 };
 
@@ -67,11 +68,11 @@ const std::tuple<const char*, int, int> VARIATIONS[] = {
     {"CaptionLabel", 14, 19},  {"TitleButton", 28, 39},    {"SubtitleButton", 22, 30}, {"CompactButton", 14, 19},
 };
 
-void expect_base_metrics() {
+void expect_metrics(const UIStyle& style, double scale) {
   for (const SizeRow& r : SIZES) {
     SCOPED_TRACE(r.name);
-    EXPECT_NEAR(r.value->x, r.at_phone.x / 1.4, 1e-9);
-    EXPECT_NEAR(r.value->y, r.at_phone.y / 1.4, 1e-9);
+    EXPECT_NEAR((style.*r.value).x, r.at_phone.x / 1.4 * scale, 1e-9);
+    EXPECT_NEAR((style.*r.value).y, r.at_phone.y / 1.4 * scale, 1e-9);
   }
 }
 
@@ -79,50 +80,86 @@ double margin(const eng::StyleBox& box, eng::Side side) { return box.get_margin(
 
 }  // namespace
 
-TEST_F(StyleFixture, PhoneScaleGrowsEveryMetricOnceAndTruncatesFonts) {
-  EXPECT_FALSE(UIStyle::is_mobile()) << "no phone layout before the scale is applied";
-  auto theme = UIStyle::shared_theme();
-  ASSERT_TRUE(theme) << "the build writes themes/default_theme";
-  for (const auto& [name, base, phone] : VARIATIONS) EXPECT_EQ(theme->get_font_size("font_size", name), base) << name;
-  auto row = UIStyle::stylebox_record("row_inset");  // textured, margins 16 / 16, 12, 16, 12
-  auto tab = UIStyle::stylebox_record("tab_active");  // flat
-  ASSERT_TRUE(row && tab);
-  const double tab_left = margin(*tab, eng::SIDE_LEFT);
-
-  for (int round = 0; round < 2; ++round) {  // the second application changes nothing
-    SCOPED_TRACE(round);
-    UIStyle::apply_all_scales(1.4);
-    EXPECT_DOUBLE_EQ(UIStyle::UI_SCALE, 1.4);
-    EXPECT_DOUBLE_EQ(DisplayScale::ui_scale, 1.4) << "the battle reads the same scale";
-    EXPECT_TRUE(UIStyle::is_mobile());
-    for (const SizeRow& r : SIZES) {
-      EXPECT_NEAR(r.value->x, r.at_phone.x, 1e-9) << r.name;
-      EXPECT_NEAR(r.value->y, r.at_phone.y, 1e-9) << r.name;
-    }
-    for (const FontRow& r : FONTS) EXPECT_EQ(*r.value, r.at_phone) << r.name;
-    for (const auto& [name, base, phone] : VARIATIONS) EXPECT_EQ(theme->get_font_size("font_size", name), phone) << name;
-    const auto& tex = static_cast<const eng::StyleBoxTexture&>(*row);
-    EXPECT_NEAR(tex.texture_margin[eng::SIDE_LEFT], 22.4, 1e-9);
-    EXPECT_NEAR(margin(*row, eng::SIDE_TOP), 16.8, 1e-9);
-    EXPECT_NEAR(margin(*row, eng::SIDE_LEFT), 22.4, 1e-9);
-    EXPECT_DOUBLE_EQ(margin(*tab, eng::SIDE_LEFT), tab_left) << "flat boxes keep their margins";
+TEST_F(StyleFixture, ThePhoneStyleGrowsEveryMetricAndTruncatesFonts) {
+  EXPECT_FALSE(UIStyle::is_mobile()) << "the desktop style while none is up";
+  const UIStyle phone = UIStyle::make(1.4);
+  EXPECT_DOUBLE_EQ(phone.UI_SCALE, 1.4);
+  for (const SizeRow& r : SIZES) {
+    EXPECT_NEAR((phone.*r.value).x, r.at_phone.x, 1e-9) << r.name;
+    EXPECT_NEAR((phone.*r.value).y, r.at_phone.y, 1e-9) << r.name;
   }
-  // A theme loaded again by path is the same, scaled instance.
-  EXPECT_EQ(eng::load_theme(UIStyle::DEFAULT_THEME_PATH), theme);
-  EXPECT_EQ(UIStyle::px(11), 11 * 1.4);
-  EXPECT_EQ(UIStyle::font_px(20), 28);
+  for (const FontRow& r : FONTS) EXPECT_EQ(phone.*r.value, r.at_phone) << r.name;
+  auto theme = phone.theme();
+  ASSERT_TRUE(theme) << "the build writes themes/default_theme";
+  for (const auto& [name, base, at_phone] : VARIATIONS) EXPECT_EQ(theme->get_font_size("font_size", name), at_phone) << name;
+  auto row = phone.box("row_inset");  // textured, margins 16 / 16, 12, 16, 12
+  ASSERT_TRUE(row);
+  const auto& tex = static_cast<const eng::StyleBoxTexture&>(*row);
+  EXPECT_NEAR(tex.texture_margin[eng::SIDE_LEFT], 22.4, 1e-9);
+  EXPECT_NEAR(margin(*row, eng::SIDE_TOP), 16.8, 1e-9);
+  EXPECT_NEAR(margin(*row, eng::SIDE_LEFT), 22.4, 1e-9);
+  EXPECT_EQ(theme->get_stylebox("panel", "Panel"), phone.box("panel_main"))
+      << "the theme draws with the grown boxes";
+  auto tab = phone.box("tab_active");  // flat
+  ASSERT_TRUE(tab);
+  EXPECT_EQ(tab, UIStyle::stylebox_record("tab_active")) << "flat boxes are the shared records, margins kept";
 }
 
-TEST_F(StyleFixture, TheFirstScaleWinsEvenWhenItIsTheDesktopOne) {
-  UIStyle::apply_all_scales(1.0);
-  UIStyle::apply_all_scales(1.4);
-  EXPECT_DOUBLE_EQ(UIStyle::UI_SCALE, 1.0);
-  EXPECT_FALSE(UIStyle::is_mobile());
-  expect_base_metrics();
-  EXPECT_EQ(UIStyle::FONT_UNIT_NAME, 20);
+TEST_F(StyleFixture, MakingAStyleLeavesTheLoadedRecordsAndTheDesktopStyleAsTheyWere) {
+  auto theme = UIStyle::shared_theme();
+  ASSERT_TRUE(theme);
+  EXPECT_EQ(theme, eng::load_theme(UIStyle::DEFAULT_THEME_PATH)) << "the desktop style uses the loaded record";
+  auto row = UIStyle::stylebox_record("row_inset");
+  ASSERT_TRUE(row);
+  const UIStyle first = UIStyle::make(1.4);
+  const UIStyle second = UIStyle::make(1.4);  // made twice: nothing compounds
+  for (const SizeRow& r : SIZES) EXPECT_EQ(first.*r.value, second.*r.value) << r.name;
+  for (const FontRow& r : FONTS) EXPECT_EQ(first.*r.value, second.*r.value) << r.name;
+  EXPECT_NE(first.theme(), theme);
+  for (const auto& [name, base, at_phone] : VARIATIONS) {
+    EXPECT_EQ(second.theme()->get_font_size("font_size", name), at_phone) << name;
+    EXPECT_EQ(theme->get_font_size("font_size", name), base) << name;
+  }
+  EXPECT_DOUBLE_EQ(margin(*second.box("row_inset"), eng::SIDE_LEFT), 22.4);
+  EXPECT_DOUBLE_EQ(margin(*row, eng::SIDE_LEFT), 16) << "the record keeps its margins";
+  expect_metrics(UIStyle::current(), 1.0);
+  EXPECT_EQ(UIStyle::current().FONT_UNIT_NAME, 20);
+  EXPECT_FALSE(UIStyle::is_mobile()) << "making a style does not put it up";
+}
+
+TEST_F(StyleFixture, AScopePutsItsStyleUpUntilItEnds) {
+  {
+    UIStyle::Scope phone(1.4);
+    EXPECT_EQ(&UIStyle::current(), &phone.style());
+    EXPECT_DOUBLE_EQ(UIStyle::ui_scale(), 1.4);
+    EXPECT_DOUBLE_EQ(DisplayScale::ui_scale, 1.4) << "the battle reads the same scale";
+    EXPECT_TRUE(UIStyle::is_mobile());
+    EXPECT_EQ(UIStyle::shared_theme(), phone.style().theme());
+    EXPECT_EQ(UIStyle::stylebox_record("row_inset"), phone.style().box("row_inset"));
+    EXPECT_EQ(UIStyle::px(11), 11 * 1.4);
+    EXPECT_EQ(UIStyle::font_px(20), 28);
+    auto inner = std::make_unique<UIStyle::Scope>(1.0);
+    auto later = std::make_unique<UIStyle::Scope>(1.4);
+    inner.reset();  // scopes may end out of order: the newest live one holds
+    EXPECT_EQ(&UIStyle::current(), &later->style());
+    later.reset();
+    EXPECT_EQ(&UIStyle::current(), &phone.style());
+  }
+  EXPECT_DOUBLE_EQ(UIStyle::ui_scale(), 1.0);
+  EXPECT_DOUBLE_EQ(DisplayScale::ui_scale, 1.0);
+  expect_metrics(UIStyle::current(), 1.0);
   auto theme = UIStyle::shared_theme();
   ASSERT_TRUE(theme);
   EXPECT_EQ(theme->get_font_size("font_size", "DisplayLabel"), 56);
+}
+
+TEST_F(StyleFixture, ThePhoneLayoutCanKeepTheDesktopSizes) {
+  const UIStyle unscaled = UIStyle::make_phone_layout_unscaled();
+  EXPECT_DOUBLE_EQ(unscaled.UI_SCALE, 1.4);
+  expect_metrics(unscaled, 1.0);
+  EXPECT_EQ(unscaled.FONT_UNIT_NAME, 20);
+  EXPECT_EQ(unscaled.theme(), eng::load_theme(UIStyle::DEFAULT_THEME_PATH));
+  EXPECT_DOUBLE_EQ(margin(*unscaled.box("row_inset"), eng::SIDE_LEFT), 16);
 }
 
 TEST_F(StyleFixture, SafeAreaInsetsOnTheDesignCanvas) {
@@ -141,8 +178,7 @@ TEST_F(StyleFixture, SafeAreaInsetsOnTheDesignCanvas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    UIStyle::reset_for_tests();
-    UIStyle::apply_scale(c.scale);
+    UIStyle::Scope style(c.scale);
     tree.get_viewport().set_screen_override(c.screen, c.safe);
     EXPECT_NEAR(UIStyle::mobile_safe_area_top_inset(), c.top, 1e-9);
     EXPECT_NEAR(UIStyle::mobile_safe_area_bottom_inset(), c.bottom, 1e-9);
@@ -160,8 +196,7 @@ TEST_F(StyleFixture, MenuCardsNarrowToFitThePhoneRowButNotBelowTheirFloor) {
   const Case cases[] = {{1.4, 5, 324}, {1.4, 6, 294}, {1.4, 3, 392}, {1.0, 6, 392}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cards << " cards at " << c.scale);
-    UIStyle::reset_for_tests();
-    UIStyle::apply_scale(c.scale);
+    UIStyle::Scope style(c.scale);
     auto* row = add<eng::HBoxContainer>("Row");
     row->add_theme_constant_override("separation", 20);
     std::vector<eng::Control*> cards;
@@ -179,8 +214,7 @@ TEST_F(StyleFixture, MenuCardsNarrowToFitThePhoneRowButNotBelowTheirFloor) {
     frames(1);
   }
   // A row that is not shown yet is left alone.
-  UIStyle::reset_for_tests();
-  UIStyle::apply_scale(1.4);
+  UIStyle::Scope phone(1.4);
   eng::HBoxContainer loose("Loose");
   eng::Control card;
   card.set_custom_minimum_size({392, 224});
@@ -191,12 +225,10 @@ TEST_F(StyleFixture, MenuCardsNarrowToFitThePhoneRowButNotBelowTheirFloor) {
 TEST_F(StyleFixture, OverlayWrapsThePanelOnPhonesOnly) {
   auto* screen = add<eng::Control>("Screen");
   auto* panel = screen->add_new<eng::Control>("Panel");
-  UIStyle::apply_scale(1.0);
   EXPECT_EQ(UIStyle::wrap_in_overlay(panel), nullptr);
   EXPECT_EQ(panel->get_parent(), screen) << "desktop leaves the panel where it is";
 
-  UIStyle::reset_for_tests();
-  UIStyle::apply_scale(1.4);
+  UIStyle::Scope phone(1.4);
   std::unique_ptr<eng::CanvasLayer> made = UIStyle::wrap_in_overlay(panel);
   ASSERT_TRUE(made);
   EXPECT_EQ(made->layer, UIStyle::OVERLAY_LAYER);
@@ -220,11 +252,11 @@ TEST_F(StyleFixture, OverlayWrapsThePanelOnPhonesOnly) {
 TEST_F(StyleFixture, PlatformScreenFallsBackToTheDesktopScene) {
   eng::ScreenRegistry::add("scenes/test/Desk", [] { return std::make_unique<eng::Control>("Desk"); });
   eng::ScreenRegistry::add("scenes/test/Phone", [] { return std::make_unique<eng::Control>("Phone"); });
-  UIStyle::apply_scale(1.4);
-  EXPECT_EQ(UIStyle::instantiate_platform_screen("scenes/test/Desk", "scenes/test/Phone")->get_name(), "Phone");
-  EXPECT_EQ(UIStyle::instantiate_platform_screen("scenes/test/Desk")->get_name(), "Desk");
-  UIStyle::reset_for_tests();
-  UIStyle::apply_scale(1.0);
+  {
+    UIStyle::Scope phone(1.4);
+    EXPECT_EQ(UIStyle::instantiate_platform_screen("scenes/test/Desk", "scenes/test/Phone")->get_name(), "Phone");
+    EXPECT_EQ(UIStyle::instantiate_platform_screen("scenes/test/Desk")->get_name(), "Desk");
+  }
   EXPECT_EQ(UIStyle::instantiate_platform_screen("scenes/test/Desk", "scenes/test/Phone")->get_name(), "Desk");
   eng::ScreenRegistry::remove("scenes/test/Desk");
   eng::ScreenRegistry::remove("scenes/test/Phone");

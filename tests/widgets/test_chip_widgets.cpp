@@ -148,7 +148,7 @@ TEST_F(ChipWidgets, CompactCardShowsOnlyThePictureAndBadgeDimsWhateverTheState) 
   auto* pic = dynamic_cast<eng::TextureRect*>(card->find_child("CompactIcon"));
   ASSERT_NE(pic, nullptr);
   EXPECT_NE(pic->get_texture(), nullptr);
-  EXPECT_EQ(card->get_custom_minimum_size(), UIStyle::SIZE_RUNE_CHIP);
+  EXPECT_EQ(card->get_custom_minimum_size(), UIStyle::current().SIZE_RUNE_CHIP);
   card->set_compact(false);
   frames();
   EXPECT_TRUE(dynamic_cast<eng::Control*>(card->find_child("Title"))->is_visible());

@@ -74,7 +74,7 @@ TEST_F(Nudges, OnePageTipShowsNoCounterAndEmptyTipShowsNothing) {
 }
 
 TEST_F(Nudges, OnePhoneTapTurnsOnePage) {
-  UIStyle::apply_scale(1.4);
+  const UIStyle::Scope phone(1.4);
   n.show_nudge_pages("ir_welcome", below, {"a", "b", "c"});
   frames();
   input.tap(anywhere());

@@ -1,5 +1,7 @@
 // The roster card and the shared unit helpers: role labels, the pixel-art rule, the stat list,
 // the card's contents, and its gestures on desktop and on a phone.
+#include <optional>
+
 #include "data/unit_catalog.h"
 #include "engine/ui/label.h"
 #include "engine/render/texture.h"
@@ -105,7 +107,8 @@ class RosterCardGestures : public RosterCards, public ::testing::WithParamInterf
 
 TEST_P(RosterCardGestures, EmitWhatTheGestureMeans) {
   const GestureCase& c = GetParam();
-  if (c.phone) UIStyle::apply_scale(1.4);
+  std::optional<UIStyle::Scope> phone;
+  if (c.phone) phone.emplace(1.4);
   make("medieval_archer", c.locked);
   const eng::Vec2 at = centre(card);
   switch (c.gesture) {
@@ -138,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RosterCards, LongPressWaitsOnTheWallClockWhileTimeIsStopped) {
-  UIStyle::apply_scale(1.4);
+  const UIStyle::Scope phone(1.4);
   tree.time_scale = 0.0;
   make("medieval_archer");
   input.long_press(centre(card), 0.5, true);
@@ -146,7 +149,7 @@ TEST_F(RosterCards, LongPressWaitsOnTheWallClockWhileTimeIsStopped) {
 }
 
 TEST_F(RosterCards, CardFreedDuringTheHoldNeverFires) {
-  UIStyle::apply_scale(1.4);
+  const UIStyle::Scope phone(1.4);
   make("medieval_archer");
   input.touch_down(centre(card));
   card->queue_free();

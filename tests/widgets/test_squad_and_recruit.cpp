@@ -3,6 +3,7 @@
 #include "combat/unit_factory.h"
 #include "data/meta_progress.h"
 #include "data/unit_catalog.h"
+#include "devsupport/game_manager_test_access.h"
 #include "engine/ui/label.h"
 #include "data/run_config.h"
 #include "engine/ui/texture_rect.h"
@@ -164,8 +165,8 @@ TEST_F(Recruit, SwapConfirmsWithLiveStatsAndBaseStatsWithoutARunController) {
 
 TEST_F(Recruit, NewSideShowsTheRunControllersRecruitPreview) {
   auto* gm = tree.get_root()->add_new<GameManager>();
-  gm->config = std::make_shared<RunConfig>();
-  gm->config->player_hp_mult = 2.0;  // this run's recruits start with twice the health
+  GameManagerTestAccess::set_config(*gm, std::make_shared<RunConfig>());
+  gm->config()->player_hp_mult = 2.0;  // this run's recruits start with twice the health
   std::unique_ptr<Unit> knight = UnitFactory::make("medieval_knight", Unit::Team::PLAYER);
   overlay->present(0, knight.get(), 6, 10, gm);
   click(cards().at(0));
@@ -190,7 +191,7 @@ TEST_F(Recruit, SwapForAFreedUnitShowsOnlyTheNewSide) {
 }
 
 TEST_F(Recruit, TapKeepsTheScrollOffsetAndTabSwitchReturnsToTop) {
-  UIStyle::apply_scale(1.4);  // bigger cards, so one faction's list scrolls
+  const UIStyle::Scope phone(1.4);  // bigger cards, so one faction's list scrolls
   meta->grant_unlock("medieval_knight");
   meta->grant_unlock("medieval_mage");
   overlay->present(0, nullptr, 6, 10, nullptr);

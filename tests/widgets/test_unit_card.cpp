@@ -91,9 +91,9 @@ TEST_F(UnitCards, SlotCapLocksTheSlotsBeyondIt) {
 
 TEST_F(UnitCards, HidingSlotsShrinksTheCardUnlessItsOwnerSizesIt) {
   make("medieval_archer");
-  EXPECT_EQ(card->get_custom_minimum_size(), UIStyle::SIZE_UNIT_CARD_FULL);
+  EXPECT_EQ(card->get_custom_minimum_size(), UIStyle::current().SIZE_UNIT_CARD_FULL);
   card->set_show_chip_slots(false);
-  EXPECT_EQ(card->get_custom_minimum_size(), UIStyle::SIZE_UNIT_CARD);
+  EXPECT_EQ(card->get_custom_minimum_size(), UIStyle::current().SIZE_UNIT_CARD);
   EXPECT_FALSE(slot(0)->is_visible());
 
   auto* managed = layer->add_child(UnitCard::create("medieval_archer"));

@@ -57,7 +57,7 @@ void BossIntroPanel::_build() {
 
   auto* title = col->add_new<eng::Label>("Title", "BOSS");
   title->mouse_filter = eng::MouseFilter::IGNORE;
-  UIStyle::apply_header_font(title, UIStyle::FONT_BOSS_INTRO_TITLE);
+  UIStyle::apply_header_font(title, UIStyle::current().FONT_BOSS_INTRO_TITLE);
   title->add_theme_color_override("font_color", UIStyle::TEXT_WARN);
   title->set_autowrap_mode(eng::AutowrapMode::WORD);
   _title = title;
@@ -68,14 +68,14 @@ void BossIntroPanel::_build() {
 
   auto* body = col->add_new<eng::Label>("Body");
   body->mouse_filter = eng::MouseFilter::IGNORE;
-  body->add_theme_font_size_override("font_size", UIStyle::FONT_BOSS_INTRO_BODY);
+  body->add_theme_font_size_override("font_size", UIStyle::current().FONT_BOSS_INTRO_BODY);
   body->add_theme_color_override("font_color", UIStyle::TEXT_PRIMARY);
   body->set_autowrap_mode(eng::AutowrapMode::WORD);
   body->set_v_size_flags(eng::SIZE_EXPAND_FILL);
   _body = body;
 
   auto* cont = col->add_new<eng::Button>("Continue", overlay::caption("Continue"));
-  UIStyle::apply_header_font(cont, UIStyle::FONT_BOSS_INTRO_CONTINUE);
+  UIStyle::apply_header_font(cont, UIStyle::current().FONT_BOSS_INTRO_CONTINUE);
   cont->set_custom_minimum_size(UIStyle::px(eng::Vec2{180, 40}));
   cont->set_h_size_flags(eng::SIZE_SHRINK_END);
   cont->pressed.connect([this] {

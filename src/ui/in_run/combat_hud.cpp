@@ -202,6 +202,15 @@ eng::Control* CombatHUD::_control(const char* name) const {
 eng::Label* CombatHUD::_label(const char* name) const { return dynamic_cast<eng::Label*>(_control(name)); }
 
 eng::Label* CombatHUD::banner_label() const { return _label("BannerLabel"); }
+eng::Control* CombatHUD::wave_box() const { return _control("WaveBox"); }
+eng::Control* CombatHUD::gold_box() const { return _control("GoldBox"); }
+eng::Control* CombatHUD::fatigue_box() const { return _control("FatigueBox"); }
+eng::Control* CombatHUD::party_row() const { return _control("PartyRow"); }
+
+void CombatHUD::set_info_boxes_visible(bool visible) {
+  for (eng::Control* box : {wave_box(), gold_box(), fatigue_box()})
+    if (box) box->set_visible(visible);
+}
 
 // ---------------------------------------------------------------- values
 

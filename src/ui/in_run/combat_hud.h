@@ -2,9 +2,9 @@
 // wave timer with its overtime display, the run clock, one compact card per squad unit, the
 // speed and zoom buttons) and the centred banner for wave starts and veteran rank-ups.
 //
-// Built by the screen builder under SCENE_PATH with the named children other screens look up
-// ("TopBar/MainRow/InfoSection/WaveBox", ".../GoldBox", ".../FatigueBox", "TopBar/MainRow/PartyRow"
-// and RunValue, BannerLabel, ZoomSection, ZoomIn, ZoomOut, Speed1..Speed4 by name). The HUD
+// Built by the screen builder under SCENE_PATH ("TopBar/MainRow/InfoSection/WaveBox", ".../GoldBox",
+// ".../FatigueBox", "TopBar/MainRow/PartyRow", RunValue, BannerLabel, ZoomSection, ZoomIn, ZoomOut,
+// Speed1..Speed4); other screens reach its parts through the methods below, never by path. The HUD
 // takes no pointer input itself: everything but its buttons lets the pointer through to the
 // arena. Its banners and the overtime pulse run on game time (the HUD pins itself to the game
 // clock), so they follow the battle speed and stand still at time scale 0.
@@ -74,6 +74,9 @@ class CombatHUD : public eng::Control {
   void set_zoom_buttons_state(bool can_zoom_in, bool can_zoom_out);
   // Presses speed step `idx` (0..3) as the player would; out-of-range steps are ignored.
   void select_speed(int idx);
+  // The wave, gold and overtime boxes of the top bar, shown or hidden together (a mode without
+  // waves or gold hides them).
+  void set_info_boxes_visible(bool visible);
 
   // ---- Texts and rules (pure) ----
   // Run and best times: whole seconds (negative as 0), "%d:%02d" below an hour, else
@@ -101,6 +104,11 @@ class CombatHUD : public eng::Control {
   int card_count() const;
   PartyUnitCard* card(int index) const;
   eng::Label* banner_label() const;
+  eng::Control* wave_box() const;
+  eng::Control* gold_box() const;
+  eng::Control* fatigue_box() const;
+  // The row that holds the unit cards; a mode may put its own title there instead.
+  eng::Control* party_row() const;
 
   void _ready() override;
   void _process(double delta) override;

@@ -7,7 +7,7 @@
 
 namespace {
 int total_of(const GameManager& gm) {
-  return gm.config && gm.config->total_waves > 0 ? static_cast<int>(gm.config->total_waves) : -1;
+  return gm.config() && gm.config()->total_waves > 0 ? static_cast<int>(gm.config()->total_waves) : -1;
 }
 }  // namespace
 
@@ -24,7 +24,7 @@ void link_hud_to_run(CombatHUD& hud, GameManager& gm) {
       [h, run](int wave, int total) {
         h->set_wave(wave, total);
         GameManager* g = run.get();
-        if (!g || g->phase != GameManager::Phase::BATTLE) return;
+        if (!g || g->phase() != GameManager::Phase::BATTLE) return;
         h->show_wave_banner(wave, total);
         h->set_units(g->live_squad());
       },
@@ -34,9 +34,9 @@ void link_hud_to_run(CombatHUD& hud, GameManager& gm) {
         if (static_cast<GameManager::Phase>(phase) != GameManager::Phase::BATTLE) h->clear();
       },
       h, "_on_phase_changed");
-  hud.set_wave(gm.current_wave, total_of(gm));
-  hud.set_gold(gm.gold);
-  if (gm.phase == GameManager::Phase::BATTLE) hud.set_units(gm.live_squad());
+  hud.set_wave(gm.current_wave(), total_of(gm));
+  hud.set_gold(gm.gold());
+  if (gm.phase() == GameManager::Phase::BATTLE) hud.set_units(gm.live_squad());
 }
 
 void link_hud_controls(CombatHUD& hud, GameManager& gm) {

@@ -4,6 +4,7 @@
 
 #include "audio/audio_director.h"
 #include "audio/sound_library.h"
+#include "engine/ui/label.h"
 #include "engine/ui/screens.h"
 #include "ui/in_run/overlay_parts.h"
 #include "engine/ui/style_box.h"
@@ -24,11 +25,13 @@ std::unique_ptr<PausePanel> PausePanel::create() {
   return eng::ScreenRegistry::instantiate_as<PausePanel>(SCENE_PATH);
 }
 
-eng::VBoxContainer* PausePanel::_build_page(const char* name, const char* title, const char* text, double width) {
+eng::VBoxContainer* PausePanel::_build_page(const char* name, const char* title, const char* text, double width,
+                                            eng::Label** text_label) {
   eng::VBoxContainer* page = overlay::add_centered_column(this, name, width, 360, 12);
   page->set_custom_minimum_size({std::max(UIStyle::px(440), UIStyle::px(width)), UIStyle::px(360)});
   overlay::add_label(page, "Title", title, UIStyle::font_px(48), UIStyle::GOLD, true);
-  overlay::add_label(page, "Text", text, UIStyle::font_px(18), UIStyle::TEXT_DIM, false, 560);
+  eng::Label* body = overlay::add_label(page, "Text", text, UIStyle::font_px(18), UIStyle::TEXT_DIM, false, 560);
+  if (text_label) *text_label = body;
   overlay::add_gap(page, 18);
   return page;
 }
@@ -47,15 +50,17 @@ void PausePanel::_build() {
   eng::VBoxContainer* main = _build_page("MainPage", "PAUSED", "Take a breath. Combat is frozen.", 520);
   _continue = _add_button(main, "Continue", "Continue");
   _quit = _add_button(main, "QuitToMenu", "Quit to Main Menu");
+  eng::Label* confirm_text = nullptr;
   eng::VBoxContainer* confirm = _build_page(
       "ConfirmPage", "QUIT TO MENU?",
       "Any progress in the current wave will be lost. Your last shop checkpoint stays saved - you can "
       "Continue from the main menu.",
-      600);
+      600, &confirm_text);
   _confirm = _add_button(confirm, "ConfirmQuit", "Confirm Quit");
   _cancel = _add_button(confirm, "Cancel", "Cancel");
   _main_page = main;
   _confirm_page = confirm;
+  _confirm_text = confirm_text;
 
   _continue->pressed.connect([this] {
     hide();
@@ -84,6 +89,15 @@ void PausePanel::present() {
 bool PausePanel::is_main_page_shown() const {
   auto* p = _main_page.get();
   return p && p->get_parent()->as_control()->is_visible();
+}
+
+void PausePanel::set_quit_warning(const std::string& text) {
+  if (eng::Label* l = _confirm_text.get()) l->set_text(text);
+}
+
+std::string PausePanel::quit_warning() const {
+  eng::Label* l = _confirm_text.get();
+  return l ? l->get_text() : std::string();
 }
 
 bool PausePanel::is_confirm_page_shown() const {

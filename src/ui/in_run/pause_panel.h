@@ -12,6 +12,7 @@
 
 namespace eng {
 class Button;
+class Label;
 class VBoxContainer;
 }  // namespace eng
 
@@ -31,16 +32,21 @@ class PausePanel : public eng::Control {
   bool is_confirm_page_shown() const;
   // The buttons by caption word: "Continue", "Quit", "Confirm", "Cancel".
   eng::Button* button(const std::string& which) const;
+  // The warning the quit page gives (a mode whose quit loses something else says so).
+  void set_quit_warning(const std::string& text);
+  std::string quit_warning() const;
   const char* get_class() const override { return "PausePanel"; }
 
  private:
   void _build();
-  eng::VBoxContainer* _build_page(const char* name, const char* title, const char* text, double width);
+  eng::VBoxContainer* _build_page(const char* name, const char* title, const char* text, double width,
+                                  eng::Label** text_label = nullptr);
   eng::Button* _add_button(eng::VBoxContainer* page, const char* name, const char* caption);
   void _show_page(bool confirm);
 
   eng::Handle<eng::VBoxContainer> _main_page;
   eng::Handle<eng::VBoxContainer> _confirm_page;
+  eng::Handle<eng::Label> _confirm_text;
   eng::Handle<eng::Button> _continue;
   eng::Handle<eng::Button> _quit;
   eng::Handle<eng::Button> _confirm;

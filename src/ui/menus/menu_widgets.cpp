@@ -58,7 +58,7 @@ eng::VBoxContainer* add_card_content(eng::Control* card, double inset) {
 MenuButton* add_card(eng::Node* parent, const std::string& name, const std::string& title,
                      const std::string& subtitle) {
   auto* card = parent->add_new<MenuButton>(name);
-  card->set_custom_minimum_size(UIStyle::SIZE_MENU_CARD);
+  card->set_custom_minimum_size(UIStyle::current().SIZE_MENU_CARD);
   card->set_clip_contents(true);
   auto* content = add_card_content(card, UIStyle::px(18));
 
@@ -78,7 +78,7 @@ MenuButton* add_card(eng::Node* parent, const std::string& name, const std::stri
 
 MenuButton* add_back_button(eng::Node* parent, const std::string& text) {
   auto* back = parent->add_new<MenuButton>("BackBtn", text);
-  back->set_custom_minimum_size(UIStyle::SIZE_BACK_BTN);
+  back->set_custom_minimum_size(UIStyle::current().SIZE_BACK_BTN);
   back->set_theme_type_variation("SecondaryButton");
   UIStyle::apply_header_font(back, UIStyle::font_px(22));
   back->set_h_size_flags(eng::SIZE_SHRINK_CENTER);

@@ -93,6 +93,8 @@ class InfiniteRunHub : public eng::VBoxContainer {
   // Re-reads the gauntlet lock from the meta record.
   void refresh_lock();
   static bool is_gauntlet_open();
+  // The chaos mode's card (a developer scene reports its state and wiring).
+  MenuButton* chaos_card() const { return _chaos_card; }
 
   eng::Signal<> standard_pressed;
   eng::Signal<> squad_run_pressed;

@@ -261,10 +261,22 @@ void RecordsScreen::_build_page_host() {
   if (_achievements_section) _achievements_scroll = make_scroll("AchievementsScroll", _achievements_section);
 }
 
+eng::Control* RecordsScreen::cards() const { return menu_ui::find_unique<eng::HBoxContainer>(this, "Cards"); }
+
+eng::Control* RecordsScreen::campaign_card() const {
+  eng::Control* row = cards();
+  return row ? dynamic_cast<eng::Control*>(row->find_child("CampaignCard", false)) : nullptr;
+}
+
+eng::Control* RecordsScreen::ir_card() const {
+  eng::Control* row = cards();
+  return row ? dynamic_cast<eng::Control*>(row->find_child("IRCard", false)) : nullptr;
+}
+
 void RecordsScreen::_fit_columns() {
-  auto* cards = menu_ui::find_unique<eng::HBoxContainer>(this, "Cards");
-  auto* campaign = cards ? dynamic_cast<eng::Control*>(cards->find_child("CampaignCard", false)) : nullptr;
-  auto* ir = cards ? dynamic_cast<eng::Control*>(cards->find_child("IRCard", false)) : nullptr;
+  eng::Control* cards = this->cards();
+  eng::Control* campaign = campaign_card();
+  eng::Control* ir = ir_card();
   if (!cards || !campaign || !ir) return;
   const double available = eng::current_viewport().get_visible_rect().size.x - SCREEN_MARGIN;
   const double target = (available - cards->get_theme_constant("separation")) / 2.0;
@@ -296,7 +308,7 @@ void RecordsScreen::_size_host() {
   _page_host->set_custom_minimum_size({width, height});
 
   if (_achievements_flow) {
-    const double card = _CARD_WIDTH * UIStyle::UI_SCALE;
+    const double card = _CARD_WIDTH * UIStyle::ui_scale();
     const double content = std::max(width - 40.0, card);
     const double step = card + _achievements_flow->get_theme_constant("h_separation");
     _achievements_flow->set_columns(std::max(1, static_cast<int>(std::floor(content / step))));
@@ -361,8 +373,8 @@ void RecordsScreen::_fill_achievements(const MetaProgress& meta) {
   if (!_achievements_flow) return;
   clear_children(_achievements_flow);
   const std::vector<AchievementDef> all = AchievementLibrary::all();
-  const double card_w = _CARD_WIDTH * UIStyle::UI_SCALE;
-  const double text_w = (_CARD_WIDTH - 24.0) * UIStyle::UI_SCALE;
+  const double card_w = _CARD_WIDTH * UIStyle::ui_scale();
+  const double text_w = (_CARD_WIDTH - 24.0) * UIStyle::ui_scale();
   int earned_count = 0;
   for (const AchievementDef& a : all) {
     const bool earned = meta.has_steam_achievement(a.id);

@@ -42,6 +42,13 @@ class RecordsScreen : public eng::VBoxContainer {
   // Shows the statistics (0) or the achievements (1) tab.
   void show_tab(int tab);
   int current_tab() const { return _tab; }
+  // The statistics page's row of record cards, its two cards, and the row of figures on the
+  // infinite-run card (what previews measure).
+  eng::Control* cards() const;
+  eng::Control* campaign_card() const;
+  eng::Control* ir_card() const;
+  eng::BoxContainer* stats_row() const { return _stats_row; }
+  eng::HFlowContainer* chaos_squad_row() const { return _chaos_squad_row; }
 
   eng::Signal<> back_pressed;
 

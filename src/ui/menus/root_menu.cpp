@@ -64,10 +64,10 @@ void RootMenu::_build_demo_pitch() {
     auto* b = row->add_new<eng::Button>(name, "  " + text + "  ");
     b->set_custom_minimum_size({260, 56});
     UIStyle::apply_header_font(b, UIStyle::font_px(22));
-    b->add_theme_stylebox_override("normal", eng::load_style_box("themes/styleboxes/btn_secondary_normal"));
-    b->add_theme_stylebox_override("hover", eng::load_style_box("themes/styleboxes/btn_secondary_hover"));
-    b->add_theme_stylebox_override("pressed", eng::load_style_box("themes/styleboxes/btn_secondary_pressed"));
-    b->add_theme_stylebox_override("focus", eng::load_style_box("themes/styleboxes/focus_empty"));
+    b->add_theme_stylebox_override("normal", UIStyle::stylebox_record("btn_secondary_normal"));
+    b->add_theme_stylebox_override("hover", UIStyle::stylebox_record("btn_secondary_hover"));
+    b->add_theme_stylebox_override("pressed", UIStyle::stylebox_record("btn_secondary_pressed"));
+    b->add_theme_stylebox_override("focus", UIStyle::stylebox_record("focus_empty"));
     b->pressed.connect(
         [url] {
           if (!eng::os::shell_open(url)) eng::log_warning("RootMenu: could not open the store page %s", url.c_str());

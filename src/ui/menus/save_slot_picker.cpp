@@ -89,13 +89,13 @@ void SaveSlotPicker::populate(const std::string& mode, const std::string& slot_m
 
 void SaveSlotPicker::_add_slot_card(const SlotSummary& slot, int64_t now) {
   auto* card = _rows->add_new<MenuButton>(eng::strprintf("Slot%d", slot.index + 1));
-  card->set_custom_minimum_size(UIStyle::SIZE_MENU_CARD);
+  card->set_custom_minimum_size(UIStyle::current().SIZE_MENU_CARD);
   card->set_theme_type_variation("SecondaryButton");
-  card->add_theme_stylebox_override("normal", eng::load_style_box("themes/styleboxes/btn_secondary_normal"));
-  card->add_theme_stylebox_override("hover", eng::load_style_box("themes/styleboxes/btn_secondary_hover"));
-  card->add_theme_stylebox_override("pressed", eng::load_style_box("themes/styleboxes/btn_secondary_pressed"));
-  card->add_theme_stylebox_override("disabled", eng::load_style_box("themes/styleboxes/btn_secondary_disabled"));
-  card->add_theme_stylebox_override("focus", eng::load_style_box("themes/styleboxes/focus_empty"));
+  card->add_theme_stylebox_override("normal", UIStyle::stylebox_record("btn_secondary_normal"));
+  card->add_theme_stylebox_override("hover", UIStyle::stylebox_record("btn_secondary_hover"));
+  card->add_theme_stylebox_override("pressed", UIStyle::stylebox_record("btn_secondary_pressed"));
+  card->add_theme_stylebox_override("disabled", UIStyle::stylebox_record("btn_secondary_disabled"));
+  card->add_theme_stylebox_override("focus", UIStyle::stylebox_record("focus_empty"));
   card->set_disabled(_mode == PICKER_MODE_LOAD && !slot.exists);
 
   auto* content = menu_ui::add_card_content(card, UIStyle::px(20));

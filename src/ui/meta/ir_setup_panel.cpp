@@ -236,3 +236,6 @@ void IRSetupPanel::_on_start_pressed() {
 
 eng::Button* IRSetupPanel::start_button() const { return dynamic_cast<eng::Button*>(find_child("StartBtn", true)); }
 eng::Button* IRSetupPanel::back_button() const { return dynamic_cast<eng::Button*>(find_child("BackBtn", true)); }
+eng::ScrollContainer* IRSetupPanel::tier_scroll() const {
+  return dynamic_cast<eng::ScrollContainer*>(find_child("Scroll", true));
+}

@@ -22,6 +22,7 @@ namespace eng {
 class Button;
 class Label;
 class PanelContainer;
+class ScrollContainer;
 class TextureRect;
 }  // namespace eng
 
@@ -83,6 +84,8 @@ class IRSetupPanel : public eng::Control {
   const std::map<int, Row>& rows() const { return _rows; }
   eng::Button* start_button() const;
   eng::Button* back_button() const;
+  // The scrolling list of tiers.
+  eng::ScrollContainer* tier_scroll() const;
 
   const char* get_class() const override { return "IRSetupPanel"; }
 

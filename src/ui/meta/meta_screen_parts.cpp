@@ -69,7 +69,7 @@ eng::HBoxContainer* add_button_row(eng::Node* parent) {
 
 eng::Button* add_button(eng::HBoxContainer* row, const std::string& name, const std::string& caption) {
   auto* b = row->add_new<eng::Button>(name, caption);
-  b->set_custom_minimum_size(UIStyle::SIZE_BACK_BTN);
+  b->set_custom_minimum_size(UIStyle::current().SIZE_BACK_BTN);
   UIStyle::apply_header_font(b, UIStyle::font_px(22));
   return b;
 }

@@ -114,7 +114,7 @@ void StoryScreen::_build() {
 
   auto* title = column->add_new<eng::Label>("Title");
   ignore(title);
-  UIStyle::apply_header_font(title, UIStyle::FONT_STORY_TITLE);
+  UIStyle::apply_header_font(title, UIStyle::current().FONT_STORY_TITLE);
   title->add_theme_color_override("font_color", UIStyle::PARCHMENT_INK);
   title->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
   title->set_autowrap_mode(eng::AutowrapMode::WORD);
@@ -140,7 +140,7 @@ void StoryScreen::_build() {
   _button_row = row;
 
   auto* cont = row->add_new<eng::Button>("Continue", "  Continue  ");
-  UIStyle::apply_header_font(cont, UIStyle::FONT_STORY_CONTINUE);
+  UIStyle::apply_header_font(cont, UIStyle::current().FONT_STORY_CONTINUE);
   cont->set_custom_minimum_size(UIStyle::px(eng::Vec2{260, 48}));
   cont->pressed.connect([this] { _on_continue_pressed(); }, this, "_on_continue_pressed");
   _continue = cont;
@@ -161,7 +161,7 @@ void StoryScreen::_build() {
   narration->bus = AudioDirector::BUS_VOICE;
   _narration_player = narration;
 
-  _paragraph_font = UIStyle::FONT_STORY_PARAGRAPH;
+  _paragraph_font = UIStyle::current().FONT_STORY_PARAGRAPH;
   _reset_reveal();
 }
 
@@ -407,7 +407,7 @@ void StoryScreen::_begin_fitting() {
     if (gen != _generation || _stage != Stage::FITTING) return;
     _fit_generation = gen;
     _fit_started = true;
-    _set_paragraph_font(UIStyle::FONT_STORY_PARAGRAPH);
+    _set_paragraph_font(UIStyle::current().FONT_STORY_PARAGRAPH);
     _note_layout();
   };
   if (tree)

@@ -12,7 +12,7 @@
 //   setup->present();                               // hints, if any, 0.5 s later
 //   setup->start_requested.connect(...);            // one entry per active slot
 // Between tutorial waves: prepare_tutorial_reentry(next_wave, *config, meta, last); present().
-// Chaos mode: prepare_for_chaos(); present(). The same by hand: reset_squad, _suppress_nudges,
+// Chaos mode: prepare_for_chaos(); present(). The same by hand: reset_squad, set_hints_suppressed,
 // set_tutorial_constraints(slots, cap[, previous slots]), refresh_available_pickers, apply_loadout.
 #pragma once
 #include <memory>
@@ -98,6 +98,9 @@ class SetupUI : public eng::Control {
   void prepare_for_chaos();
   // Shows the screen; its step hint follows half a second later (also when already shown).
   void present();
+  // True: the screen shows none of its step hints (an infinite run's players know the set-up).
+  void set_hints_suppressed(bool suppressed) { _suppress_nudges = suppressed; }
+  bool hints_suppressed() const { return _suppress_nudges; }
   // The cancel key. An open detail drawer closes as its close badge would: true when one did.
   bool close_open_drawer();
   // Outside a run: the step's way back, Back on the skills step and Main Menu on the squad

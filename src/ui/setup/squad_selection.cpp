@@ -67,7 +67,7 @@ void UnitRosterGrid::set_era(const std::string& faction, std::shared_ptr<MetaPro
     std::unique_ptr<RosterCard> made = RosterCard::create(e.id, e.locked);
     made->set_h_size_flags(eng::SIZE_FILL);
     made->set_v_size_flags(eng::SIZE_FILL);
-    made->set_custom_minimum_size(UIStyle::SIZE_ROSTER_CARD);
+    made->set_custom_minimum_size(UIStyle::current().SIZE_ROSTER_CARD);
     RosterCard* card = grid->add_child(std::move(made));
     card->set_name("Card_" + e.id);
     const std::string id = e.id;

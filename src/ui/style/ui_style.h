@@ -1,22 +1,24 @@
-// The game's one style sheet: a class without instances whose static members every screen
-// reads. Its numeric half is the process-wide interface scale (1.0 on desktops, 1.4 on phones),
-// applied once at start to the metrics, to the shared theme's eight type variations and to the
-// margins of the textured style-box records; the phone helpers (safe-area insets, menu-card
-// fitting, pop-up overlays, per-platform screens) read it. Its look half is the dark-fantasy
-// palette, the header and subtitle faces, builders of fresh style boxes for each kind of panel,
-// and the golden pulse that marks a button that just became usable.
+// The game's one style sheet. Its numeric half is a value made once for an interface scale
+// (1.0 on desktops, 1.4 on phones) by UIStyle::make: the metrics grown by the scale, a copy of
+// the shared theme whose eight type variations grow with it and copies of the textured style-box
+// records with grown margins. Whoever owns an interface (the main scene, a developer scene, a
+// test) holds its style in a UIStyle::Scope, which puts it up as the one the screens read through
+// UIStyle::current() and the static helpers below; nothing is scaled in place, so the loaded
+// records stay as they are and two scales can be made side by side. The phone helpers (safe-area
+// insets, menu-card fitting, pop-up overlays, per-platform screens) read the current style too.
+// Its look half is the dark-fantasy palette, the header and subtitle faces, builders of fresh
+// style boxes for each kind of panel, and the golden pulse that marks a button that just became
+// usable.
 //
-// Order of start-up: the main scene (and every developer scene that builds screens) calls
-// apply_scale, apply_theme_type_scale and apply_stylebox_texture_scale before it builds the
-// first screen, so every metric a screen reads is already scaled. Theme values are read live
-// by the controls, so a control built before the theme was scaled still draws the scaled theme.
+// Order of start-up: the owner puts its style up before it builds the first screen and hands
+// shared_theme() to the tree as its default theme, so every screen is built at its scale.
 #pragma once
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "arena/display_scale.h"
 #include "engine/core/math.h"
 #include "engine/render/text.h"
 #include "ui/style/ui_palette.h"
@@ -32,72 +34,77 @@ class Theme;
 
 class UIStyle {
  public:
-  UIStyle() = delete;
-
   // ---------------------------------------------------------------- scale
   static constexpr double DESKTOP_SCALE = 1.0;
   static constexpr double MOBILE_SCALE = 1.4;
-  // 1.0 until the first apply_scale. The battle reads the same value through DisplayScale.
-  static inline double& UI_SCALE = DisplayScale::ui_scale;
 
-  // 1.4 on Android and iOS, else 1.0; applies nothing.
+  // 1.4 on Android and iOS, else 1.0.
   static double auto_detect_scale();
   static double detect_scale(const std::string& os_name);
-  // Each acts on its first call only; a factor of 1.0 changes nothing (but still locks).
-  static void apply_scale(double scale);
-  static void apply_theme_type_scale(double scale);
-  static void apply_stylebox_texture_scale(double scale);
-  // The three calls above in the order the game makes them.
-  static void apply_all_scales(double scale);
-  static bool is_scale_applied() { return _scale_applied; }
+
+  // The style at `scale`. Making it reads the theme and style-box records (so the asset root
+  // must be set) but changes none of them.
+  static UIStyle make(double scale);
+  // The phone layout at the desktop's metrics, theme and boxes; only the sizes a screen fixes
+  // itself through px / font_px grow. For a developer scene that wants phone screens unscaled.
+  static UIStyle make_phone_layout_unscaled();
+
+  // The style the screens read: the innermost live Scope's, else the desktop style.
+  static const UIStyle& current();
+
+  // Holds a style and puts it up as the current one for its own lifetime; the battle's
+  // DisplayScale follows. Scopes may nest: ending one gives the current style back to the
+  // newest scope still alive.
+  class Scope;
+
+  // ---------------------------------------------------------------- metrics of this style
+  const double UI_SCALE;
+  const eng::Vec2 SIZE_UNIT_CARD;
+  const eng::Vec2 SIZE_UNIT_CARD_FULL;
+  const eng::Vec2 SIZE_UNIT_PORTRAIT_HD;
+  const eng::Vec2 SIZE_UNIT_PORTRAIT_SPRITE;
+  const eng::Vec2 SIZE_ROSTER_CARD;
+  const eng::Vec2 SIZE_SHOP_SKIP_BTN;
+  const eng::Vec2 SIZE_CHIP_ICON_LIBRARY;
+  const eng::Vec2 SIZE_CHIP_ICON_SLOT;
+  const eng::Vec2 SIZE_CHIP_LIBRARY_CARD;
+  const eng::Vec2 SIZE_RUNE_CHIP;
+  const eng::Vec2 SIZE_MENU_CARD;
+  const eng::Vec2 SIZE_BACK_BTN;
+
+  const int FONT_UNIT_NAME;
+  const int FONT_UNIT_FACTION;
+  const int FONT_UNIT_SIG;
+  const int FONT_UNIT_SLOTS_LABEL;
+  const int FONT_UNIT_STATS;
+  const int FONT_SHOP_TITLE;
+  const int FONT_SHOP_NEXT_WAVE_HINT;
+  const int FONT_SHOP_HINT;
+  const int FONT_SHOP_SKIP_BTN;
+  const int FONT_SHOP_CHIP_TOOLTIP;
+  const int FONT_SHOP_CHIP_LEVEL_BADGE;
+  const int FONT_CHIP_ICON_LIBRARY;
+  const int FONT_CHIP_ICON_SLOT;
+  const int FONT_STORY_TITLE;
+  const int FONT_STORY_PARAGRAPH;
+  const int FONT_STORY_CONTINUE;
+  const int FONT_BOSS_INTRO_TITLE;
+  const int FONT_BOSS_INTRO_BODY;
+  const int FONT_BOSS_INTRO_CONTINUE;
+
+  // This style's theme (nullptr when the build has no theme record) and style-box record by
+  // name ("row_inset"); see shared_theme and stylebox_record.
+  std::shared_ptr<eng::Theme> theme() const;
+  std::shared_ptr<eng::StyleBox> box(const std::string& name) const;
+
+  // ---------------------------------------------------------------- the current style's scale
+  static double ui_scale() { return current().UI_SCALE; }
   // Phone layout: the interface has grown past the desktop size.
-  static bool is_mobile() { return UI_SCALE > 1.0; }
-  // Base metrics, scale 1.0, guards cleared, the theme's variation sizes put back. Style-box
-  // records keep a scale once applied (each scales once per process). For tests.
-  static void reset_for_tests();
-
-  static inline bool _scale_applied = false;
-  static inline bool _theme_type_scale_applied = false;
-  static inline bool _stylebox_texture_scale_applied = false;
-
-  // ---------------------------------------------------------------- metrics (scaled once)
-  static inline eng::Vec2 SIZE_UNIT_CARD{216, 150};
-  static inline eng::Vec2 SIZE_UNIT_CARD_FULL{216, 350};
-  static inline eng::Vec2 SIZE_UNIT_PORTRAIT_HD{96, 144};
-  static inline eng::Vec2 SIZE_UNIT_PORTRAIT_SPRITE{140, 140};
-  static inline eng::Vec2 SIZE_ROSTER_CARD{380, 220};
-  static inline eng::Vec2 SIZE_SHOP_SKIP_BTN{170, 42};
-  static inline eng::Vec2 SIZE_CHIP_ICON_LIBRARY{152, 56};
-  static inline eng::Vec2 SIZE_CHIP_ICON_SLOT{136, 42};
-  static inline eng::Vec2 SIZE_CHIP_LIBRARY_CARD{260, 150};
-  static inline eng::Vec2 SIZE_RUNE_CHIP{148, 148};
-  static inline eng::Vec2 SIZE_MENU_CARD{280, 160};
-  static inline eng::Vec2 SIZE_BACK_BTN{260, 64};
-
-  static inline int FONT_UNIT_NAME = 20;
-  static inline int FONT_UNIT_FACTION = 15;
-  static inline int FONT_UNIT_SIG = 15;
-  static inline int FONT_UNIT_SLOTS_LABEL = 15;
-  static inline int FONT_UNIT_STATS = 15;
-  static inline int FONT_SHOP_TITLE = 32;
-  static inline int FONT_SHOP_NEXT_WAVE_HINT = 17;
-  static inline int FONT_SHOP_HINT = 16;
-  static inline int FONT_SHOP_SKIP_BTN = 16;
-  static inline int FONT_SHOP_CHIP_TOOLTIP = 18;
-  static inline int FONT_SHOP_CHIP_LEVEL_BADGE = 15;
-  static inline int FONT_CHIP_ICON_LIBRARY = 18;
-  static inline int FONT_CHIP_ICON_SLOT = 16;
-  static inline int FONT_STORY_TITLE = 42;
-  static inline int FONT_STORY_PARAGRAPH = 25;
-  static inline int FONT_STORY_CONTINUE = 25;
-  static inline int FONT_BOSS_INTRO_TITLE = 36;
-  static inline int FONT_BOSS_INTRO_BODY = 25;
-  static inline int FONT_BOSS_INTRO_CONTINUE = 25;
-
-  // A size a screen fixes itself: base x UI_SCALE; fonts truncated to whole pixels.
-  static double px(double base) { return base * UI_SCALE; }
-  static eng::Vec2 px(eng::Vec2 base) { return base * UI_SCALE; }
-  static int font_px(double base) { return static_cast<int>(base * UI_SCALE); }
+  static bool is_mobile() { return ui_scale() > 1.0; }
+  // A size a screen fixes itself: base x the scale; fonts truncated to whole pixels.
+  static double px(double base) { return base * ui_scale(); }
+  static eng::Vec2 px(eng::Vec2 base) { return base * ui_scale(); }
+  static int font_px(double base) { return static_cast<int>(base * ui_scale()); }
 
   // ---------------------------------------------------------------- shared theme
   static constexpr const char* DEFAULT_THEME_PATH = "themes/default_theme";
@@ -106,10 +113,12 @@ class UIStyle {
   static inline const std::array<const char*, 8> _LABEL_TIER_VARIATIONS = {
       "DisplayLabel", "TitleLabel", "SubtitleLabel", "BodyLabel",
       "CaptionLabel", "TitleButton", "SubtitleButton", "CompactButton"};
-  // The program's theme record, loaded once and shared (nullptr when the file is missing).
-  static std::shared_ptr<eng::Theme> shared_theme();
-  // A style-box record of themes/styleboxes by name ("row_inset"), the shared instance.
-  static std::shared_ptr<eng::StyleBox> stylebox_record(const std::string& name);
+  // The current style's theme: at the desktop scale the program's theme record, loaded once and
+  // shared; at another scale the style's own grown copy (nullptr when the file is missing).
+  static std::shared_ptr<eng::Theme> shared_theme() { return current().theme(); }
+  // A style-box record of themes/styleboxes by name ("row_inset") as the current style has it:
+  // the shared record, or for a textured one at another scale the style's grown copy.
+  static std::shared_ptr<eng::StyleBox> stylebox_record(const std::string& name) { return current().box(name); }
 
   // ---------------------------------------------------------------- platform helpers
   // Height of the display's unsafe band at the top / bottom edge, on the design canvas of
@@ -214,4 +223,24 @@ class UIStyle {
   // ---------------------------------------------------------------- chip pairing footer
   // A rule, "PAIRS WITH" and the pairing text; nullptr for an empty text.
   static std::unique_ptr<eng::Control> build_chip_pairs_footer(const std::string& pairs_text, bool centered = false);
+ private:
+  UIStyle(double layout_scale, double size_scale);
+
+  // Grown copies of the textured records by name, and the theme copy that uses them; both
+  // empty at the desktop scale, where the loaded records serve as they are.
+  const std::map<std::string, std::shared_ptr<eng::StyleBox>> boxes_;
+  const std::shared_ptr<eng::Theme> theme_;
+};
+
+class UIStyle::Scope {
+ public:
+  explicit Scope(double scale);
+  explicit Scope(UIStyle style);
+  ~Scope();
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+  const UIStyle& style() const { return style_; }
+
+ private:
+  const UIStyle style_;
 };

@@ -1,9 +1,12 @@
-// The style sheet's numeric half: the scale rule, the once-only scaling of metrics, theme and
-// style-box records, the safe-area insets and the phone helpers.
+// The style sheet's numeric half: the scale rule, the making of a style at a scale (metrics,
+// theme copy, grown style-box copies), the scopes that put one up, the safe-area insets and the
+// phone helpers.
 #include <cmath>
 #include <string>
 #include <utility>
 
+#include "arena/display_scale.h"
+#include "engine/core/record.h"
 #include "engine/ui/button.h"
 #include "engine/render/canvas_layer.h"
 #include "engine/ui/container.h"
@@ -20,61 +23,73 @@
 
 namespace {
 
-struct SizeMetric {
-  eng::Vec2* value;
-  eng::Vec2 base;
-};
-struct FontMetric {
-  int* value;
-  int base;
-};
-
-const std::vector<SizeMetric>& size_metrics() {
-  static const std::vector<SizeMetric> m = {
-      {&UIStyle::SIZE_UNIT_CARD, {216, 150}},         {&UIStyle::SIZE_UNIT_CARD_FULL, {216, 350}},
-      {&UIStyle::SIZE_UNIT_PORTRAIT_HD, {96, 144}},   {&UIStyle::SIZE_UNIT_PORTRAIT_SPRITE, {140, 140}},
-      {&UIStyle::SIZE_ROSTER_CARD, {380, 220}},       {&UIStyle::SIZE_SHOP_SKIP_BTN, {170, 42}},
-      {&UIStyle::SIZE_CHIP_ICON_LIBRARY, {152, 56}},  {&UIStyle::SIZE_CHIP_ICON_SLOT, {136, 42}},
-      {&UIStyle::SIZE_CHIP_LIBRARY_CARD, {260, 150}}, {&UIStyle::SIZE_RUNE_CHIP, {148, 148}},
-      {&UIStyle::SIZE_MENU_CARD, {280, 160}},         {&UIStyle::SIZE_BACK_BTN, {260, 64}},
-  };
-  return m;
-}
-
-const std::vector<FontMetric>& font_metrics() {
-  static const std::vector<FontMetric> m = {
-      {&UIStyle::FONT_UNIT_NAME, 20},
-      {&UIStyle::FONT_UNIT_FACTION, 15},
-      {&UIStyle::FONT_UNIT_SIG, 15},
-      {&UIStyle::FONT_UNIT_SLOTS_LABEL, 15},
-      {&UIStyle::FONT_UNIT_STATS, 15},
-      {&UIStyle::FONT_SHOP_TITLE, 32},
-      {&UIStyle::FONT_SHOP_NEXT_WAVE_HINT, 17},
-      {&UIStyle::FONT_SHOP_HINT, 16},
-      {&UIStyle::FONT_SHOP_SKIP_BTN, 16},
-      {&UIStyle::FONT_SHOP_CHIP_TOOLTIP, 18},
-      {&UIStyle::FONT_SHOP_CHIP_LEVEL_BADGE, 15},
-      {&UIStyle::FONT_CHIP_ICON_LIBRARY, 18},
-      {&UIStyle::FONT_CHIP_ICON_SLOT, 16},
-      {&UIStyle::FONT_STORY_TITLE, 42},
-      {&UIStyle::FONT_STORY_PARAGRAPH, 25},
-      {&UIStyle::FONT_STORY_CONTINUE, 25},
-      {&UIStyle::FONT_BOSS_INTRO_TITLE, 36},
-      {&UIStyle::FONT_BOSS_INTRO_BODY, 25},
-      {&UIStyle::FONT_BOSS_INTRO_CONTINUE, 25},
-  };
-  return m;
-}
-
-// Font sizes of the type variations before the phone scale, so a reset can put them back.
-std::vector<std::pair<std::string, int>>& unscaled_variation_sizes() {
-  static std::vector<std::pair<std::string, int>> sizes;
-  return sizes;
-}
-
 bool pressed_pointer(const eng::InputEvent& ev) {
   return (ev.is_mouse_button() && ev.pressed && !ev.is_wheel()) || (ev.is_touch() && ev.pressed);
 }
+
+int font_at(int base, double scale) { return static_cast<int>(std::trunc(base * scale)); }
+
+// The textured records of the style-box folder, each copied with its margins grown.
+std::map<std::string, std::shared_ptr<eng::StyleBox>> grown_boxes(double scale) {
+  std::map<std::string, std::shared_ptr<eng::StyleBox>> boxes;
+  if (scale == 1.0) return boxes;
+  // The records live in the asset folder; a missing folder lists nothing.
+  std::vector<std::string> files = eng::fs::asset_list_files(UIStyle::STYLEBOX_DIR);
+  if (files.empty()) files = eng::fs::asset_list_files(std::string("assets/") + UIStyle::STYLEBOX_DIR);
+  const std::string suffix = ".json";
+  for (const std::string& file : files) {
+    if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    const std::string name = file.substr(0, file.size() - suffix.size());
+    std::shared_ptr<eng::StyleBox> record = eng::load_style_box(std::string(UIStyle::STYLEBOX_DIR) + "/" + name);
+    if (!record || std::string(record->get_kind()) != "StyleBoxTexture") continue;
+    std::shared_ptr<eng::StyleBox> grown = record->duplicate();
+    grown->apply_scale(scale);
+    boxes[name] = std::move(grown);
+  }
+  return boxes;
+}
+
+// A copy of the theme record with the tier variations' font sizes grown and the grown boxes in
+// place of the textured records it names.
+std::shared_ptr<eng::Theme> grown_theme(double scale,
+                                        const std::map<std::string, std::shared_ptr<eng::StyleBox>>& boxes) {
+  if (scale == 1.0 || eng::find_record_file(UIStyle::DEFAULT_THEME_PATH).empty()) return nullptr;
+  std::shared_ptr<eng::Theme> record = eng::load_theme(UIStyle::DEFAULT_THEME_PATH);
+  if (!record) return nullptr;
+  auto theme = std::make_shared<eng::Theme>(*record);
+  for (const char* variation : UIStyle::_LABEL_TIER_VARIATIONS)
+    if (std::optional<int> size = theme->get_font_size("font_size", variation))
+      theme->set_font_size("font_size", variation, font_at(*size, scale));
+  // The record form names each box taken from a record of its own by path.
+  const std::string prefix = std::string(UIStyle::STYLEBOX_DIR) + "/";
+  const eng::Json written = eng::theme_to_json(*record);
+  const eng::Json& types = written.contains("types") ? written["types"] : eng::Json::object();
+  for (const auto& [type, items] : types.items()) {
+    if (!items.contains("styleboxes")) continue;
+    for (const auto& [state, ref] : items["styleboxes"].items()) {
+      if (!ref.is_string()) continue;
+      const std::string path = ref.get<std::string>();
+      if (path.compare(0, prefix.size(), prefix) != 0) continue;
+      auto grown = boxes.find(path.substr(prefix.size()));
+      if (grown != boxes.end()) theme->set_stylebox_record(state, type, path, grown->second);
+    }
+  }
+  return theme;
+}
+
+// The live scopes, oldest first; the newest one's style is the current one. Never destroyed, so
+// a scope that ends during the program's exit still finds it.
+std::vector<const UIStyle*>& scopes() {
+  static auto* live = new std::vector<const UIStyle*>();
+  return *live;
+}
+
+const UIStyle& desktop_style() {
+  static const UIStyle desktop = UIStyle::make(UIStyle::DESKTOP_SCALE);
+  return desktop;
+}
+
+void tell_the_battle() { DisplayScale::ui_scale = UIStyle::current().UI_SCALE; }
 
 }  // namespace
 
@@ -84,68 +99,76 @@ double UIStyle::detect_scale(const std::string& os_name) {
 
 double UIStyle::auto_detect_scale() { return detect_scale(eng::os::os_name()); }
 
-void UIStyle::apply_scale(double scale) {
-  if (_scale_applied) return;
-  _scale_applied = true;
-  UI_SCALE = scale;
-  if (scale == 1.0) return;
-  for (const FontMetric& m : font_metrics()) *m.value = static_cast<int>(std::trunc(*m.value * scale));
-  for (const SizeMetric& m : size_metrics()) *m.value = *m.value * scale;
+UIStyle::UIStyle(double layout_scale, double s)
+    : UI_SCALE(layout_scale),
+      SIZE_UNIT_CARD(eng::Vec2{216, 150} * s),
+      SIZE_UNIT_CARD_FULL(eng::Vec2{216, 350} * s),
+      SIZE_UNIT_PORTRAIT_HD(eng::Vec2{96, 144} * s),
+      SIZE_UNIT_PORTRAIT_SPRITE(eng::Vec2{140, 140} * s),
+      SIZE_ROSTER_CARD(eng::Vec2{380, 220} * s),
+      SIZE_SHOP_SKIP_BTN(eng::Vec2{170, 42} * s),
+      SIZE_CHIP_ICON_LIBRARY(eng::Vec2{152, 56} * s),
+      SIZE_CHIP_ICON_SLOT(eng::Vec2{136, 42} * s),
+      SIZE_CHIP_LIBRARY_CARD(eng::Vec2{260, 150} * s),
+      SIZE_RUNE_CHIP(eng::Vec2{148, 148} * s),
+      SIZE_MENU_CARD(eng::Vec2{280, 160} * s),
+      SIZE_BACK_BTN(eng::Vec2{260, 64} * s),
+      FONT_UNIT_NAME(font_at(20, s)),
+      FONT_UNIT_FACTION(font_at(15, s)),
+      FONT_UNIT_SIG(font_at(15, s)),
+      FONT_UNIT_SLOTS_LABEL(font_at(15, s)),
+      FONT_UNIT_STATS(font_at(15, s)),
+      FONT_SHOP_TITLE(font_at(32, s)),
+      FONT_SHOP_NEXT_WAVE_HINT(font_at(17, s)),
+      FONT_SHOP_HINT(font_at(16, s)),
+      FONT_SHOP_SKIP_BTN(font_at(16, s)),
+      FONT_SHOP_CHIP_TOOLTIP(font_at(18, s)),
+      FONT_SHOP_CHIP_LEVEL_BADGE(font_at(15, s)),
+      FONT_CHIP_ICON_LIBRARY(font_at(18, s)),
+      FONT_CHIP_ICON_SLOT(font_at(16, s)),
+      FONT_STORY_TITLE(font_at(42, s)),
+      FONT_STORY_PARAGRAPH(font_at(25, s)),
+      FONT_STORY_CONTINUE(font_at(25, s)),
+      FONT_BOSS_INTRO_TITLE(font_at(36, s)),
+      FONT_BOSS_INTRO_BODY(font_at(25, s)),
+      FONT_BOSS_INTRO_CONTINUE(font_at(25, s)),
+      boxes_(grown_boxes(s)),
+      theme_(grown_theme(s, boxes_)) {}
+
+UIStyle UIStyle::make(double scale) { return UIStyle(scale, scale); }
+
+UIStyle UIStyle::make_phone_layout_unscaled() { return UIStyle(MOBILE_SCALE, DESKTOP_SCALE); }
+
+const UIStyle& UIStyle::current() { return scopes().empty() ? desktop_style() : *scopes().back(); }
+
+UIStyle::Scope::Scope(double scale) : Scope(make(scale)) {}
+
+UIStyle::Scope::Scope(UIStyle style) : style_(std::move(style)) {
+  scopes().push_back(&style_);
+  tell_the_battle();
 }
 
-void UIStyle::apply_theme_type_scale(double scale) {
-  if (_theme_type_scale_applied) return;
-  _theme_type_scale_applied = true;
-  if (scale == 1.0) return;
-  std::shared_ptr<eng::Theme> theme = shared_theme();
-  if (!theme) return;
-  for (const char* variation : _LABEL_TIER_VARIATIONS) {
-    std::optional<int> size = theme->get_font_size("font_size", variation);
-    if (!size) continue;
-    unscaled_variation_sizes().emplace_back(variation, *size);
-    theme->set_font_size("font_size", variation, static_cast<int>(std::trunc(*size * scale)));
+UIStyle::Scope::~Scope() {
+  std::vector<const UIStyle*>& live = scopes();
+  for (auto it = live.end(); it != live.begin();) {
+    if (*--it == &style_) {
+      live.erase(it);
+      break;
+    }
   }
+  tell_the_battle();
 }
 
-void UIStyle::apply_stylebox_texture_scale(double scale) {
-  if (_stylebox_texture_scale_applied) return;
-  _stylebox_texture_scale_applied = true;
-  if (scale == 1.0) return;
-  // The records live in the asset folder; a missing folder lists nothing.
-  std::vector<std::string> files = eng::fs::asset_list_files(STYLEBOX_DIR);
-  if (files.empty()) files = eng::fs::asset_list_files(std::string("assets/") + STYLEBOX_DIR);
-  for (const std::string& file : files) {
-    const std::string suffix = ".json";
-    if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
-    std::shared_ptr<eng::StyleBox> box = stylebox_record(file.substr(0, file.size() - suffix.size()));
-    if (box && std::string(box->get_kind()) == "StyleBoxTexture") box->apply_scale(scale);
-  }
-}
-
-void UIStyle::apply_all_scales(double scale) {
-  apply_scale(scale);
-  apply_theme_type_scale(scale);
-  apply_stylebox_texture_scale(scale);
-}
-
-void UIStyle::reset_for_tests() {
-  _scale_applied = _theme_type_scale_applied = _stylebox_texture_scale_applied = false;
-  UI_SCALE = DESKTOP_SCALE;
-  for (const FontMetric& m : font_metrics()) *m.value = m.base;
-  for (const SizeMetric& m : size_metrics()) *m.value = m.base;
-  if (std::shared_ptr<eng::Theme> theme = shared_theme())
-    for (const auto& [variation, size] : unscaled_variation_sizes()) theme->set_font_size("font_size", variation, size);
-  unscaled_variation_sizes().clear();
-}
-
-std::shared_ptr<eng::Theme> UIStyle::shared_theme() {
-  // The one instance every loader of the record gets, so the scale reaches them all. A build
-  // without the record has no shared theme, silently (the controls use the built-in look).
+std::shared_ptr<eng::Theme> UIStyle::theme() const {
+  if (theme_) return theme_;
+  // The one instance every loader of the record gets. A build without the record has no
+  // shared theme, silently (the controls use the built-in look).
   if (eng::find_record_file(DEFAULT_THEME_PATH).empty()) return nullptr;
   return eng::load_theme(DEFAULT_THEME_PATH);
 }
 
-std::shared_ptr<eng::StyleBox> UIStyle::stylebox_record(const std::string& name) {
+std::shared_ptr<eng::StyleBox> UIStyle::box(const std::string& name) const {
+  if (auto grown = boxes_.find(name); grown != boxes_.end()) return grown->second;
   return eng::load_style_box(std::string(STYLEBOX_DIR) + "/" + name);
 }
 
@@ -235,7 +258,7 @@ std::unique_ptr<eng::CanvasLayer> UIStyle::wrap_in_overlay(std::unique_ptr<eng::
   auto* box = layer->add_new<eng::Control>("Popup");
   box->mouse_filter = eng::MouseFilter::STOP;
   const double cx = mobile_safe_area_center_x_ratio();
-  const double half_w = width * UI_SCALE * 0.5, half_h = height * UI_SCALE * 0.5;
+  const double half_w = width * ui_scale() * 0.5, half_h = height * ui_scale() * 0.5;
   box->set_anchor(eng::SIDE_LEFT, cx);
   box->set_anchor(eng::SIDE_RIGHT, cx);
   box->set_anchor(eng::SIDE_TOP, 0.5);

@@ -11,7 +11,7 @@ namespace {
 
 using WS = UIStyle;
 
-eng::Vec2 scaled(eng::Vec2 v) { return v * UIStyle::UI_SCALE; }
+eng::Vec2 scaled(eng::Vec2 v) { return v * UIStyle::ui_scale(); }
 
 eng::TextureRect* add_picture(eng::Control* parent, const char* name, eng::TextureRef tex) {
   auto* pic = parent->add_new<eng::TextureRect>(name, std::move(tex));
@@ -37,14 +37,14 @@ ChipIcon::ChipIcon(ChipRef c) : eng::PanelContainer("ChipIcon"), chip(std::move(
 
 void ChipIcon::_ready() {
   const bool slot = is_slot_mode();
-  set_custom_minimum_size(slot ? WS::SIZE_CHIP_ICON_SLOT : WS::SIZE_CHIP_ICON_LIBRARY);
+  set_custom_minimum_size(slot ? WS::current().SIZE_CHIP_ICON_SLOT : WS::current().SIZE_CHIP_ICON_LIBRARY);
   mouse_filter = slot ? eng::MouseFilter::IGNORE : eng::MouseFilter::STOP;
   if (!slot) {
     mouse_entered.connect([this] { _is_hovered = true; _apply_style(); }, this, "_on_mouse_entered");
     mouse_exited.connect([this] { _is_hovered = false; _apply_style(); }, this, "_on_mouse_exited");
   }
   auto* label = add_new<eng::Label>("Name", chip ? chip->chip_name : std::string("?"));
-  WS::apply_header_font(label, slot ? WS::FONT_CHIP_ICON_SLOT : WS::FONT_CHIP_ICON_LIBRARY);
+  WS::apply_header_font(label, slot ? WS::current().FONT_CHIP_ICON_SLOT : WS::current().FONT_CHIP_ICON_LIBRARY);
   label->add_theme_color_override("font_color", WS::TEXT_PRIMARY);
   label->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
   label->set_vertical_alignment(eng::VerticalAlignment::CENTER);
@@ -136,7 +136,7 @@ void ChipSlot::_build_filled() {
     owned->set_h_size_flags(eng::SIZE_EXPAND_FILL);
     row->add_child(std::move(owned));
     auto* col = row->add_new<eng::CenterContainer>("ClearCol");
-    col->set_custom_minimum_size({CLEAR_COL_WIDTH * UIStyle::UI_SCALE, 0});
+    col->set_custom_minimum_size({CLEAR_COL_WIDTH * UIStyle::ui_scale(), 0});
     col->mouse_filter = eng::MouseFilter::IGNORE;
     auto* btn = col->add_new<eng::Button>("ClearBtn", "✕");
     btn->set_custom_minimum_size(scaled({20, 20}));
@@ -169,7 +169,7 @@ void ChipSlot::_build_lock_overlay() {
                                      : overlay->add_new<eng::HBoxContainer>("LockRow");
   row->add_theme_constant_override("separation", _is_thumb ? 2 : 6);
   row->mouse_filter = eng::MouseFilter::IGNORE;
-  eng::Vec2 side = LOCK_ICON_SIZE * UIStyle::UI_SCALE;
+  eng::Vec2 side = LOCK_ICON_SIZE * UIStyle::ui_scale();
   if (eng::TextureRef tex = lock_texture(static_cast<int>(side.x))) {
     auto* pic = row->add_new<eng::TextureRect>("LockIcon", tex);
     pic->set_expand_mode(eng::ExpandMode::IGNORE_SIZE);
@@ -265,12 +265,12 @@ ChipLibraryCard::ChipLibraryCard()
   add_theme_stylebox_override("panel", box);
   mouse_filter = eng::MouseFilter::STOP;
 
-  const int m = static_cast<int>(12 * UIStyle::UI_SCALE);
+  const int m = static_cast<int>(12 * UIStyle::ui_scale());
   auto* margins = add_new<eng::MarginContainer>("Margins");
   margins->set_margin_all(m);
   margins->mouse_filter = eng::MouseFilter::IGNORE;
   auto* column = margins->add_new<eng::VBoxContainer>("Column");
-  column->add_theme_constant_override("separation", static_cast<int>(4 * UIStyle::UI_SCALE));
+  column->add_theme_constant_override("separation", static_cast<int>(4 * UIStyle::ui_scale()));
   column->mouse_filter = eng::MouseFilter::IGNORE;
   auto label = [&](const char* name, int size, eng::Color color) {
     auto* l = column->add_new<eng::Label>(name, "");
@@ -300,7 +300,7 @@ std::unique_ptr<ChipLibraryCard> ChipLibraryCard::create(ChipRef c) {
 eng::Control* ChipLibraryCard::_column() const { return dynamic_cast<eng::Control*>(find_child("Column")); }
 
 void ChipLibraryCard::_ready() {
-  set_custom_minimum_size(WS::SIZE_CHIP_LIBRARY_CARD);
+  set_custom_minimum_size(WS::current().SIZE_CHIP_LIBRARY_CARD);
   // Our own copy of the scene's box, so this card's border changes alone.
   if (auto scene_box = std::dynamic_pointer_cast<eng::StyleBoxFlat>(get_theme_stylebox("panel"))) {
     _style = std::static_pointer_cast<eng::StyleBoxFlat>(scene_box->duplicate());
@@ -354,10 +354,10 @@ void ChipLibraryCard::_apply_compact() {
     if (is_text) c->set_visible(!_compact);
   }
   if (_compact) {
-    set_custom_minimum_size(WS::SIZE_RUNE_CHIP);
+    set_custom_minimum_size(WS::current().SIZE_RUNE_CHIP);
     if (!_compact_icon) _compact_icon = add_picture(column, "CompactIcon", chip_picture(chip));
   } else {
-    set_custom_minimum_size(WS::SIZE_CHIP_LIBRARY_CARD);
+    set_custom_minimum_size(WS::current().SIZE_CHIP_LIBRARY_CARD);
     retire_node(_compact_icon.get());
     _compact_icon.reset();
   }
@@ -377,7 +377,7 @@ void ChipLibraryCard::set_locked_badge(bool v) {
   _is_locked_badge = v;
   if (v && !_lock_badge && is_inside_tree()) {
     if (auto* layer = dynamic_cast<eng::Control*>(find_child("BadgeLayer", false))) {
-      const double side = 16 * UIStyle::UI_SCALE;
+      const double side = 16 * UIStyle::ui_scale();
       eng::TextureRef tex = ChipSlot::lock_texture(static_cast<int>(side));
       eng::Control* badge = nullptr;
       if (tex) {
@@ -395,7 +395,7 @@ void ChipLibraryCard::set_locked_badge(bool v) {
       badge->mouse_filter = eng::MouseFilter::IGNORE;
       // Anchored to the bottom-right corner, so it follows the card when it is resized.
       badge->set_anchors_preset(eng::LayoutPreset::BOTTOM_RIGHT);
-      const double inset = 20 * UIStyle::UI_SCALE;
+      const double inset = 20 * UIStyle::ui_scale();
       badge->set_offset(eng::SIDE_LEFT, -inset);
       badge->set_offset(eng::SIDE_TOP, -inset);
       badge->set_offset(eng::SIDE_RIGHT, -inset + side);

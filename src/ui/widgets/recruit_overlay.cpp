@@ -48,9 +48,9 @@ eng::PanelContainer* centred_page(eng::Control* parent, const char* name, eng::V
 
 eng::Button* action_button(eng::Control* parent, const char* name, const std::string& text) {
   auto* b = parent->add_new<eng::Button>(name, text);
-  b->add_theme_font_size_override("font_size", S::FONT_SHOP_SKIP_BTN);
+  b->add_theme_font_size_override("font_size", S::current().FONT_SHOP_SKIP_BTN);
   S::apply_header_font(b);
-  b->set_custom_minimum_size(S::SIZE_SHOP_SKIP_BTN);
+  b->set_custom_minimum_size(S::current().SIZE_SHOP_SKIP_BTN);
   return b;
 }
 
@@ -76,10 +76,10 @@ void RecruitOverlay::_build() {
   _browse_page = browse;
   auto* col = browse->add_new<eng::VBoxContainer>("Column");
   col->add_theme_constant_override("separation", static_cast<int>(S::px(10.0)));
-  auto* title = centred_label(col, "Title", "", S::FONT_SHOP_TITLE, ACCENT);
+  auto* title = centred_label(col, "Title", "", S::current().FONT_SHOP_TITLE, ACCENT);
   S::apply_header_font(title);
   _title = title;
-  _cost_line = centred_label(col, "CostLine", "", S::FONT_SHOP_HINT, S::TEXT_DIM, true);
+  _cost_line = centred_label(col, "CostLine", "", S::current().FONT_SHOP_HINT, S::TEXT_DIM, true);
   auto* tabs = col->add_new<eng::HBoxContainer>("FactionTabs");
   tabs->set_alignment(eng::BoxAlignment::CENTER);
   tabs->add_theme_constant_override("separation", static_cast<int>(S::px(6.0)));
@@ -106,10 +106,10 @@ void RecruitOverlay::_build() {
   _confirm_page = confirm;
   auto* ccol = confirm->add_new<eng::VBoxContainer>("Column");
   ccol->add_theme_constant_override("separation", static_cast<int>(S::px(12.0)));
-  auto* ctitle = centred_label(ccol, "Title", "CONFIRM SWAP", S::FONT_SHOP_TITLE, ACCENT);
+  auto* ctitle = centred_label(ccol, "Title", "CONFIRM SWAP", S::current().FONT_SHOP_TITLE, ACCENT);
   S::apply_header_font(ctitle);
   centred_label(ccol, "Note", "Player skills carry over; signature skills come from the new unit; HP resets to full.",
-                S::FONT_SHOP_HINT, S::TEXT_DIM, true);
+                S::current().FONT_SHOP_HINT, S::TEXT_DIM, true);
   auto* cmp_center = ccol->add_new<eng::CenterContainer>("ComparisonCenter");
   cmp_center->set_v_size_flags(eng::SIZE_EXPAND_FILL);
   auto* cmp = cmp_center->add_new<eng::HBoxContainer>("Comparison");
@@ -217,7 +217,7 @@ void RecruitOverlay::_select_faction(const std::string& faction) {
   for (eng::Node* c : flow->get_children()) retire_node(c);
   for (const std::string& id : eligible_kinds(faction)) {
     auto card = RosterCard::create(id);
-    card->set_custom_minimum_size(S::SIZE_ROSTER_CARD);
+    card->set_custom_minimum_size(S::current().SIZE_ROSTER_CARD);
     card->picked.connect([this](const std::string& def_id) { _on_card_picked(def_id); }, this, "_on_card_picked");
     flow->add_child(std::move(card));
   }
@@ -281,7 +281,7 @@ void RecruitOverlay::_fill_comparison() {
     auto* n = centred_label(col, "Name", def->display_name, S::font_px(18), S::TEXT_PRIMARY);
     S::apply_header_font(n);
     auto* stats_box = col->add_new<eng::CenterContainer>("Stats");
-    RosterCard::_add_stat_list(stats_box, stats, S::FONT_UNIT_STATS, /*show_labels=*/true);
+    RosterCard::_add_stat_list(stats_box, stats, S::current().FONT_UNIT_STATS, /*show_labels=*/true);
   };
   if (Unit* unit = _current_unit.get()) {
     StatDict live = {{"max_hp", unit->max_hp},
@@ -291,7 +291,7 @@ void RecruitOverlay::_fill_comparison() {
     column("CurrentColumn", "CURRENT", UnitCatalog::get_by_id(unit->def_id), live);
   }
   auto* arrow = cmp->add_new<eng::Label>("Arrow", "→");
-  S::apply_header_font(arrow, S::FONT_SHOP_TITLE);
+  S::apply_header_font(arrow, S::current().FONT_SHOP_TITLE);
   arrow->add_theme_color_override("font_color", S::TEXT_DIM);
   arrow->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
   UnitDefRef def = UnitCatalog::get_by_id(_pending_kind);

@@ -64,10 +64,10 @@ RosterCard::RosterCard()
   sel->shadow_color = WS::with_alpha(WS::GOLD_BRIGHT, 0.25f);
   sel->shadow_size = 8;
   style_selected = sel;
-  set_custom_minimum_size(WS::SIZE_ROSTER_CARD);
+  set_custom_minimum_size(WS::current().SIZE_ROSTER_CARD);
   mouse_filter = eng::MouseFilter::STOP;
 
-  const double s = UIStyle::UI_SCALE;
+  const double s = UIStyle::ui_scale();
   auto* row = add_new<eng::HBoxContainer>("Layout");
   row->add_theme_constant_override("separation", static_cast<int>(12 * s));
   row->mouse_filter = eng::MouseFilter::IGNORE;
@@ -165,7 +165,7 @@ void RosterCard::_build() {
     if (eng::TextureRef tex = eng::load_texture(def->portrait_path)) {
       portrait->set_texture(tex);
       portrait->texture_filter = _is_pixel_art(tex) ? eng::TextureFilter::NEAREST : eng::TextureFilter::LINEAR;
-      const double s = UIStyle::UI_SCALE;
+      const double s = UIStyle::ui_scale();
       if (frame) {
         frame->add_theme_stylebox_override("panel", WS::portrait_frame_sprite());
         frame->set_custom_minimum_size({140 * s, 140 * s});
@@ -189,7 +189,7 @@ void RosterCard::_build() {
     for (eng::Node* c : sig->get_children()) retire_node(c);
     for (const ChipRef& chip : def->signature_chips) {
       if (!chip) continue;
-      make_label(sig, "Sig", "★ " + chip->chip_name, static_cast<int>(sig_font_size * UIStyle::UI_SCALE), sig_color);
+      make_label(sig, "Sig", "★ " + chip->chip_name, static_cast<int>(sig_font_size * UIStyle::ui_scale()), sig_color);
     }
   }
   if (_locked) {
@@ -244,10 +244,10 @@ bool RosterCard::_is_pixel_art(const eng::TextureRef& texture) {
 }
 
 std::unique_ptr<eng::Control> RosterCard::_make_framed_sprite_portrait(const eng::TextureRef& texture) {
-  const double s = UIStyle::UI_SCALE;
+  const double s = UIStyle::ui_scale();
   auto frame = std::make_unique<eng::PanelContainer>("PortraitFrame");
   frame->add_theme_stylebox_override("panel", WS::portrait_frame_sprite());
-  frame->set_custom_minimum_size(WS::SIZE_UNIT_PORTRAIT_SPRITE);
+  frame->set_custom_minimum_size(WS::current().SIZE_UNIT_PORTRAIT_SPRITE);
   frame->mouse_filter = eng::MouseFilter::IGNORE;
   auto* bg = frame->add_new<eng::ColorRect>("PortraitBg", WS::PORTRAIT_BG);
   bg->mouse_filter = eng::MouseFilter::IGNORE;
@@ -268,7 +268,7 @@ std::unique_ptr<eng::Control> RosterCard::_make_portrait(const UnitDefRef& def, 
     if (pixel && !plain_frame) return _make_framed_sprite_portrait(tex);
     auto inset = std::make_unique<eng::PanelContainer>("PortraitInset");
     inset->add_theme_stylebox_override("panel", WS::portrait_inset());
-    inset->set_custom_minimum_size(WS::SIZE_UNIT_PORTRAIT_HD);
+    inset->set_custom_minimum_size(WS::current().SIZE_UNIT_PORTRAIT_HD);
     inset->mouse_filter = eng::MouseFilter::IGNORE;
     auto* pic = inset->add_new<eng::TextureRect>("Portrait", tex);
     pic->set_expand_mode(eng::ExpandMode::IGNORE_SIZE);
@@ -279,7 +279,7 @@ std::unique_ptr<eng::Control> RosterCard::_make_portrait(const UnitDefRef& def, 
   }
   auto empty = std::make_unique<eng::PanelContainer>("PortraitInset");
   empty->add_theme_stylebox_override("panel", WS::portrait_inset());
-  empty->set_custom_minimum_size(WS::SIZE_UNIT_PORTRAIT_SPRITE);
+  empty->set_custom_minimum_size(WS::current().SIZE_UNIT_PORTRAIT_SPRITE);
   empty->mouse_filter = eng::MouseFilter::IGNORE;
   return empty;
 }

@@ -46,13 +46,13 @@ UnitCard::UnitCard() : eng::PanelContainer("UnitCard") {
   box->border_color = WS::GOLD_DIM;
   box->set_border_width_all(0);
   box->set_corner_radius_all(10);
-  box->set_content_margin_all(10 * UIStyle::UI_SCALE);
+  box->set_content_margin_all(10 * UIStyle::ui_scale());
   box->shadow_color = WS::SHADOW;
   box->shadow_size = 4;
   add_theme_stylebox_override("panel", box);
   mouse_filter = eng::MouseFilter::STOP;
   auto* body = add_new<eng::VBoxContainer>("Body");
-  body->add_theme_constant_override("separation", static_cast<int>(6 * UIStyle::UI_SCALE));
+  body->add_theme_constant_override("separation", static_cast<int>(6 * UIStyle::ui_scale()));
   body->mouse_filter = eng::MouseFilter::IGNORE;
   _normalize_chips();
 }
@@ -84,7 +84,7 @@ void UnitCard::_ready() {
 
 void UnitCard::_apply_min_size() {
   if (size_managed_externally) return;
-  set_custom_minimum_size(show_chip_slots ? WS::SIZE_UNIT_CARD_FULL : WS::SIZE_UNIT_CARD);
+  set_custom_minimum_size(show_chip_slots ? WS::current().SIZE_UNIT_CARD_FULL : WS::current().SIZE_UNIT_CARD);
 }
 
 void UnitCard::_apply_border() {
@@ -198,7 +198,7 @@ void UnitCard::_rebuild() {
   for (eng::Node* c : body->get_children()) retire_node(c);
   slots.clear();
   _caption.reset();
-  const double s = UIStyle::UI_SCALE;
+  const double s = UIStyle::ui_scale();
 
   if (def_id.empty()) {
     auto* center = body->add_new<eng::CenterContainer>("Placeholder");
@@ -208,7 +208,7 @@ void UnitCard::_rebuild() {
     col->mouse_filter = eng::MouseFilter::IGNORE;
     auto* plus = add_label(col, "Plus", "+", WS::font_px(72), WS::GOLD_DIM);
     plus->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
-    auto* hint = add_label(col, "PickHint", "Pick a unit", WS::FONT_UNIT_SLOTS_LABEL, WS::TEXT_DIM);
+    auto* hint = add_label(col, "PickHint", "Pick a unit", WS::current().FONT_UNIT_SLOTS_LABEL, WS::TEXT_DIM);
     hint->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
     rebuilt.emit();
     return;
@@ -224,22 +224,22 @@ void UnitCard::_rebuild() {
   col->add_theme_constant_override("separation", static_cast<int>(2 * s));
   col->set_h_size_flags(eng::SIZE_EXPAND_FILL);
   col->mouse_filter = eng::MouseFilter::IGNORE;
-  auto* name = add_label(col, "UnitName", def->display_name, WS::FONT_UNIT_NAME, WS::TEXT_PRIMARY);
+  auto* name = add_label(col, "UnitName", def->display_name, WS::current().FONT_UNIT_NAME, WS::TEXT_PRIMARY);
   WS::apply_header_font(name);
   name->set_autowrap_mode(eng::AutowrapMode::WORD);
   if (!size_managed_externally) {
     const double margins = _style ? _style->get_margin(eng::SIDE_LEFT) + _style->get_margin(eng::SIDE_RIGHT) : 0;
     const double room = get_custom_minimum_size().x - margins - portrait->get_combined_minimum_size().x - 8 * s;
     name->add_theme_font_size_override("font_size",
-                                       fit_words(WS::header_font(), def->display_name, WS::FONT_UNIT_NAME, room));
+                                       fit_words(WS::header_font(), def->display_name, WS::current().FONT_UNIT_NAME, room));
   }
   name->set_custom_minimum_size({1, 0});
-  add_label(col, "RoleLabel", RosterCard::role_label(def->tags, def->is_healer), WS::FONT_UNIT_FACTION, WS::TEXT_DIM);
-  RosterCard::_add_stat_list(col, RosterCard::stat_dict_for_def(def), WS::FONT_UNIT_STATS);
+  add_label(col, "RoleLabel", RosterCard::role_label(def->tags, def->is_healer), WS::current().FONT_UNIT_FACTION, WS::TEXT_DIM);
+  RosterCard::_add_stat_list(col, RosterCard::stat_dict_for_def(def), WS::current().FONT_UNIT_STATS);
 
   std::string sig = " ";
   if (!def->signature_chips.empty() && def->signature_chips.front()) sig = "★ " + def->signature_chips.front()->chip_name;
-  auto* sig_label = add_label(body, "SigLabel", sig, WS::FONT_UNIT_SIG, WS::GOLD_BRIGHT);
+  auto* sig_label = add_label(body, "SigLabel", sig, WS::current().FONT_UNIT_SIG, WS::GOLD_BRIGHT);
   sig_label->set_text_overrun_behavior(eng::OverrunBehavior::TRIM_ELLIPSIS);
   sig_label->set_custom_minimum_size({1, 0});
 
@@ -248,7 +248,7 @@ void UnitCard::_rebuild() {
   gap->set_v_size_flags(eng::SIZE_EXPAND_FILL);
   gap->mouse_filter = eng::MouseFilter::IGNORE;
 
-  auto* caption = add_label(body, "SlotsCaption", "Equip skills", WS::FONT_UNIT_SLOTS_LABEL, WS::TEXT_DIM);
+  auto* caption = add_label(body, "SlotsCaption", "Equip skills", WS::current().FONT_UNIT_SLOTS_LABEL, WS::TEXT_DIM);
   caption->set_visible(show_chip_slots);
   _caption = caption;
 

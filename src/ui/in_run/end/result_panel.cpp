@@ -206,7 +206,7 @@ void ResultPanel::show_result(bool victory, int retry_cost, int /*saved_wave*/, 
     _stats_header->set_text(is_boss_gauntlet ? "GAUNTLET TOTALS" : "CAMPAIGN TOTALS");
     _retry_last->hide();
     _subtitle->hide();
-    const double s = UIStyle::UI_SCALE;
+    const double s = UIStyle::ui_scale();
     if (SquadCardBuilder::populate_row(_squad_box.get(), run_loadout, {96 * s, 96 * s}, 130 * s,
                                        static_cast<int>(16 * s)))
       _squad_section->show();

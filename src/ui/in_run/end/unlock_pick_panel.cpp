@@ -23,8 +23,6 @@ using eng::HorizontalAlignment;
 namespace {
 constexpr eng::Color BACKDROP{0.02f, 0.02f, 0.05f, 0.86f};
 constexpr const char* ARROW_PICTURE = "assets/ui/dark_fantasy_assets/Popup/PNG/Quest_Popup/right button.png";
-constexpr const char* ICON_PATH = "OuterMargin/OuterVBox/Content/InternalMargin/InternalVBox/TopRow/Icon";
-constexpr const char* SECTION_HEADER_PATH = "OuterMargin/OuterVBox/Content/SectionHeader";
 
 ChipRef library_chip_for_unlock(const std::string& unlock_id) {
   for (const ChipRef& c : ChipLibrary::all())
@@ -107,11 +105,7 @@ void UnlockPickPanel::_build() {
   unit->set_name("UnitDetail");
   std::unique_ptr<RuneDetailPanel> chip = RuneDetailPanel::create();
   chip->set_name("ChipDetail");
-  // The icon is reached before the panel wraps its body into a scroll container.
-  if (auto* icon = dynamic_cast<eng::Control*>(chip->get_node(ICON_PATH)))
-    icon->set_custom_minimum_size(UIStyle::px(eng::Vec2{150, 150}));
-  else if (eng::Control* icon2 = chip->icon())
-    icon2->set_custom_minimum_size(UIStyle::px(eng::Vec2{150, 150}));
+  if (eng::Control* icon = chip->icon()) icon->set_custom_minimum_size(UIStyle::px(eng::Vec2{150, 150}));
   // The large card shows everything at once, in the panels' generous sizes.
   unit->natural_size_mode = true;
   chip->natural_size_mode = true;
@@ -140,14 +134,14 @@ void UnlockPickPanel::_build() {
   _next->pressed.connect([this] { _page(1); }, this, "_on_next_pressed");
 }
 
-void UnlockPickPanel::_style_detail(eng::Control* panel) {
+void UnlockPickPanel::_style_detail(DetailPanelBase* panel) {
   panel->add_theme_stylebox_override("panel", _inner_box);
   panel->set_custom_minimum_size({0, panel->get_custom_minimum_size().y});
   panel->set_stretch_ratio(1.0);
   panel->set_h_size_flags(eng::SIZE_EXPAND_FILL);
   panel->set_v_size_flags(eng::SIZE_EXPAND_FILL);
-  if (auto* header = dynamic_cast<eng::Control*>(panel->get_node(SECTION_HEADER_PATH))) header->hide();
-  if (auto* outer = dynamic_cast<eng::MarginContainer*>(panel->get_node("OuterMargin"))) {
+  if (eng::Label* header = panel->section_header()) header->hide();
+  if (eng::MarginContainer* outer = panel->outer_margin()) {
     const double m = UIStyle::px(28);
     outer->set_margins(m, m, m, m);
   }

@@ -19,6 +19,7 @@
 #include "engine/core/signal.h"
 #include "engine/ui/style_box.h"
 
+class DetailPanelBase;
 class UnitDetailPanel;
 class RuneDetailPanel;
 
@@ -77,7 +78,7 @@ class UnlockPickPanel : public eng::Control {
 
  private:
   void _build();
-  void _style_detail(eng::Control* panel);
+  void _style_detail(DetailPanelBase* panel);
   void _start(const std::vector<CampaignUnlockOffer>& offers, int unit_picks, int chip_picks, bool reveal);
   void _enter(Screen screen);
   void _refresh_detail();

@@ -36,7 +36,7 @@ eng::Label* quiet_label(eng::Control* parent, const char* name, const std::strin
 
 eng::Label* caption(eng::Control* parent, const char* name, const std::string& text) {
   eng::Label* l = quiet_label(parent, name, text);
-  S::apply_header_font(l, S::FONT_SHOP_HINT);
+  S::apply_header_font(l, S::current().FONT_SHOP_HINT);
   l->add_theme_color_override("font_color", S::GOLD);
   l->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
   return l;
@@ -153,10 +153,10 @@ eng::Control* ChipShopPanel::_stat_group(eng::Control* bar, const char* name, co
   col->set_v_size_flags(eng::SIZE_SHRINK_CENTER);
   col->add_theme_constant_override("separation", 0);
   eng::Label* c = quiet_label(col, "Caption", cap);
-  S::apply_header_font(c, S::FONT_SHOP_HINT);
+  S::apply_header_font(c, S::current().FONT_SHOP_HINT);
   c->add_theme_color_override("font_color", S::TEXT_DIM);
   eng::Label* v = quiet_label(col, "Value", "0");
-  S::apply_header_font(v, S::FONT_SHOP_NEXT_WAVE_HINT);
+  S::apply_header_font(v, S::current().FONT_SHOP_NEXT_WAVE_HINT);
   v->add_theme_color_override("font_color", S::TEXT_PRIMARY);
   return group;
 }
@@ -172,10 +172,10 @@ void ChipShopPanel::_build_top_bar(eng::VBoxContainer* body) {
   auto* wbox = quiet(wave->add_new<eng::VBoxContainer>("WaveBox"));
   wbox->add_theme_constant_override("separation", sep(2));
   eng::Label* wl = quiet_label(wbox, "WaveLabel", "WAVE 1");
-  S::apply_header_font(wl, S::FONT_SHOP_TITLE);
+  S::apply_header_font(wl, S::current().FONT_SHOP_TITLE);
   wl->add_theme_color_override("font_color", S::GOLD_BRIGHT);
   eng::Label* wh = quiet_label(wbox, "WaveHint");
-  wh->add_theme_font_size_override("font_size", S::FONT_SHOP_NEXT_WAVE_HINT);
+  wh->add_theme_font_size_override("font_size", S::current().FONT_SHOP_NEXT_WAVE_HINT);
   wh->add_theme_color_override("font_color", S::TEXT_DIM);
   wh->set_autowrap_mode(eng::AutowrapMode::WORD);
   wh->set_max_lines_visible(2);
@@ -249,7 +249,7 @@ void ChipShopPanel::_build_left_rail(eng::HBoxContainer* main_row) {
   thumbs->add_theme_constant_override("separation", sep(6));
   _thumbs_row = thumbs;
   eng::Label* pager = quiet_label(carousel, "EnemyPagerLabel");
-  pager->add_theme_font_size_override("font_size", S::FONT_SHOP_HINT);
+  pager->add_theme_font_size_override("font_size", S::current().FONT_SHOP_HINT);
   pager->add_theme_color_override("font_color", S::TEXT_DIM);
   pager->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
 
@@ -261,10 +261,10 @@ void ChipShopPanel::_build_left_rail(eng::HBoxContainer* main_row) {
   dt->add_theme_color_override("font_color", S::TEXT_PRIMARY);
   dt->set_text_overrun_behavior(eng::OverrunBehavior::TRIM_ELLIPSIS);
   eng::Label* dm = quiet_label(details, "EnemyDetailsMeta");
-  dm->add_theme_font_size_override("font_size", S::FONT_SHOP_HINT);
+  dm->add_theme_font_size_override("font_size", S::current().FONT_SHOP_HINT);
   dm->add_theme_color_override("font_color", S::GOLD);
   eng::Label* db = quiet_label(details, "EnemyDetailsBody");
-  db->add_theme_font_size_override("font_size", S::FONT_SHOP_HINT);
+  db->add_theme_font_size_override("font_size", S::current().FONT_SHOP_HINT);
   db->add_theme_color_override("font_color", S::TEXT_DIM);
   db->set_autowrap_mode(eng::AutowrapMode::WORD);
 }
@@ -316,7 +316,7 @@ void ChipShopPanel::_build_center(eng::HBoxContainer* main_row) {
   _unit_row = units;
 
   eng::Label* hint = quiet_label(center, "Hint");
-  hint->add_theme_font_size_override("font_size", S::FONT_SHOP_HINT);
+  hint->add_theme_font_size_override("font_size", S::current().FONT_SHOP_HINT);
   hint->add_theme_color_override("font_color", S::TEXT_PRIMARY);
   hint->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
   hint->set_autowrap_mode(eng::AutowrapMode::WORD);
@@ -363,7 +363,7 @@ void ChipShopPanel::_build_tooltip() {
   box->content_margin[eng::SIDE_TOP] = box->content_margin[eng::SIDE_BOTTOM] = 6;
   tip->add_theme_stylebox_override("panel", box);
   eng::Label* text = quiet_label(tip, "Text");
-  S::apply_subtitle_font(text, S::FONT_SHOP_CHIP_TOOLTIP);
+  S::apply_subtitle_font(text, S::current().FONT_SHOP_CHIP_TOOLTIP);
   text->add_theme_color_override("font_color", S::TEXT_PRIMARY);
   tip->hide();
   _tooltip = tip;
@@ -466,12 +466,12 @@ void ChipShopPanel::_release_row_sizes() {
 
 int ChipShopPanel::_gold() const {
   GameManager* m = _manager.get();
-  return m ? m->gold : 0;
+  return m ? m->gold() : 0;
 }
 
 int ChipShopPanel::_recruit_cost() const {
   GameManager* m = _manager.get();
-  return GameManager::recruit_cost_for(m ? m->current_wave : _wave_finished);
+  return GameManager::recruit_cost_for(m ? m->current_wave() : _wave_finished);
 }
 
 int ChipShopPanel::_heals_left() const {
@@ -550,10 +550,10 @@ void ChipShopPanel::_show_bonus_labels() {
   _clear_bonus_labels();
   GameManager* m = _manager.get();
   if (!m) return;
-  if (m->last_retry_bonus_gold > 0) _add_bonus_label(retry_bonus_text(m->last_retry_bonus_gold), RETRY_BONUS_COLOR, true);
-  if (m->resilience_active) _add_bonus_label(resilience_text(m->resilience_mult), RESILIENCE_COLOR, false);
-  if (m->last_death_gold_bonus > 0)
-    _add_bonus_label(fallen_heroes_text(m->last_death_gold_bonus), FALLEN_HEROES_COLOR, true);
+  if (m->last_retry_bonus_gold() > 0) _add_bonus_label(retry_bonus_text(m->last_retry_bonus_gold()), RETRY_BONUS_COLOR, true);
+  if (m->resilience_active()) _add_bonus_label(resilience_text(m->resilience_mult()), RESILIENCE_COLOR, false);
+  if (m->last_death_gold_bonus() > 0)
+    _add_bonus_label(fallen_heroes_text(m->last_death_gold_bonus()), FALLEN_HEROES_COLOR, true);
 }
 
 std::vector<std::string> ChipShopPanel::bonus_label_texts() const {

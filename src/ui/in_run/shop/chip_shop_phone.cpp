@@ -204,7 +204,7 @@ void ChipShopPanel::_fit_enemy_text() {
   const double avail = std::max(MOBILE_ENEMY_BODY_FLOOR, details->get_size().y - title->get_size().y - meta_h - 2 * gap);
   const double width = body->get_size().x;
   if (width <= 0.0) return;
-  int size = S::FONT_SHOP_HINT;
+  int size = S::current().FONT_SHOP_HINT;
   body->set_max_lines_visible(0);
   body->add_theme_font_size_override("font_size", size);
   while (body->measure_wrapped_height(width) > avail && size > MOBILE_ENEMY_BODY_FONT_FLOOR) {

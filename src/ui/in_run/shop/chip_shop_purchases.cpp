@@ -113,7 +113,7 @@ void ChipShopPanel::_buy_into_slot(Unit* u, int slot) {
   GameManager* m = _manager.get();
   const ChipRef chip = _selected_chip;
   if (!m || !chip || !present_unit(u)) return;
-  if (chip->cost > m->gold) {
+  if (chip->cost > m->gold()) {
     _flash("Not enough gold.");
     _redraw();
     return;
@@ -201,7 +201,7 @@ bool ChipShopPanel::_try_upgrade() {
     _flash("Upgrade slot used this shop.");
     return false;
   }
-  if (m->gold < cost) {
+  if (m->gold() < cost) {
     _flash(eng::strprintf("Not enough gold to upgrade %s (%dg).", chip->chip_name.c_str(), cost));
     _upgrade_mark = -1;
     return false;
@@ -265,14 +265,14 @@ void ChipShopPanel::_on_recruit_pressed(Unit* u) {
   RecruitOverlay* overlay = _overlay.get();
   if (!m || !overlay || !present_unit(u) || u->loadout_slot < 0) return;
   _hide_tooltip();
-  overlay->present(static_cast<int>(u->loadout_slot), u, _recruit_cost(), m->gold, m);
+  overlay->present(static_cast<int>(u->loadout_slot), u, _recruit_cost(), m->gold(), m);
 }
 
 void ChipShopPanel::_on_recruited(int slot_idx, const std::string& def_id) {
   GameManager* m = _manager.get();
   if (!m || slot_idx < 0) return;
   const int cost = _recruit_cost();
-  if (m->gold < cost) return;
+  if (m->gold() < cost) return;
   RecruitSwapSnapshot snap = m->apply_recruit(slot_idx, def_id);
   if (snap.empty()) return;
   m->spend_gold(cost);
@@ -288,14 +288,14 @@ void ChipShopPanel::_on_add_unit_pressed() {
   RecruitOverlay* overlay = _overlay.get();
   if (!m || !overlay) return;
   _hide_tooltip();
-  overlay->present_new(_recruit_cost(), m->gold);
+  overlay->present_new(_recruit_cost(), m->gold());
 }
 
 void ChipShopPanel::_on_added(const std::string& def_id) {
   GameManager* m = _manager.get();
   if (!m) return;
   const int cost = _recruit_cost();
-  if (m->gold < cost) return;
+  if (m->gold() < cost) return;
   NewRecruitSnapshot snap = m->apply_new_recruit(def_id);
   if (snap.empty()) return;
   m->spend_gold(cost);

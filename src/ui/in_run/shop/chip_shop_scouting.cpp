@@ -51,19 +51,19 @@ void ChipShopPanel::_refresh_briefing() {
     if (card) card->hide();
     _fill_carousel({});
   };
-  if (!m || !m->config || (m->config->total_waves > 0 && next > m->config->total_waves)) {
+  if (!m || !m->config() || (m->config()->total_waves > 0 && next > m->config()->total_waves)) {
     hide_card();
     return;
   }
   const std::string archetype = m->peek_next_archetype(_is_wipe_recovery);
-  WavePreview preview = WaveArchetypeLibrary::preview(archetype, next, m->config);
+  WavePreview preview = WaveArchetypeLibrary::preview(archetype, next, m->config());
   if (preview.display_name.empty() && preview.hint.empty() && preview.enemy_lines.empty()) {
     hide_card();
     return;
   }
   const bool boss = archetype == "boss";
   if (preview.enemy_lines.empty() && !boss) {
-    std::vector<EnemyLine> lines = WaveArchetypeLibrary::peek_generated_enemy_lines(next, m->run_seed, m->config);
+    std::vector<EnemyLine> lines = WaveArchetypeLibrary::peek_generated_enemy_lines(next, m->run_seed(), m->config());
     if (!lines.empty()) preview.enemy_lines = std::move(lines);
   }
   if (card) card->show();

@@ -374,7 +374,7 @@ void ShopUnitCard::_refresh_tiles(Unit* u, const ChipRef& selected_chip) {
         badge->add_theme_stylebox_override("panel", box);
         badge->set_custom_minimum_size(S::px(LEVEL_BADGE_SIZE));
         auto* text = quiet_label(badge, "Text", eng::strprintf("+%d", chip->level));
-        S::apply_header_font(text, S::FONT_SHOP_CHIP_LEVEL_BADGE);
+        S::apply_header_font(text, S::current().FONT_SHOP_CHIP_LEVEL_BADGE);
         text->add_theme_color_override("font_color", S::GOLD_BRIGHT);
         text->set_horizontal_alignment(eng::HorizontalAlignment::CENTER);
         text->set_vertical_alignment(eng::VerticalAlignment::CENTER);

@@ -99,7 +99,7 @@ void DetailPanelBase::set_drawer_mode(bool enabled) {
   set_stretch_ratio(1.0);
   if (_drawer_widens_margins()) {
     if (eng::MarginContainer* inner = _internal_margin.get()) {
-      const double m = static_cast<int>(DRAWER_MARGIN * UIStyle::UI_SCALE);
+      const double m = static_cast<int>(DRAWER_MARGIN * UIStyle::ui_scale());
       inner->set_margins(m, m, m, m);
     }
   }
@@ -112,7 +112,7 @@ void DetailPanelBase::_build_close_badge() {
   auto* layer = add_new<eng::Control>("CloseLayer");
   layer->mouse_filter = eng::MouseFilter::IGNORE;
   auto* btn = layer->add_new<eng::Button>("CloseButton", "✕");
-  const double side = CLOSE_BADGE_SIZE * UIStyle::UI_SCALE;
+  const double side = CLOSE_BADGE_SIZE * UIStyle::ui_scale();
   btn->set_custom_minimum_size({side, side});
   btn->set_anchor(eng::SIDE_LEFT, 1.0);
   btn->set_anchor(eng::SIDE_RIGHT, 1.0);
@@ -124,7 +124,7 @@ void DetailPanelBase::_build_close_badge() {
   btn->set_offset(eng::SIDE_BOTTOM, CLOSE_BADGE_INSET + side);
   eng::FontRef face = UIStyle::load_font_record(UIStyle::HEADER_FONT_RECORD_PATH);
   btn->add_theme_font_override("font", face ? face : UIStyle::header_font());
-  btn->add_theme_font_size_override("font_size", static_cast<int>(CLOSE_BADGE_FONT * UIStyle::UI_SCALE));
+  btn->add_theme_font_size_override("font_size", static_cast<int>(CLOSE_BADGE_FONT * UIStyle::ui_scale()));
   for (const char* c : {"font_color", "font_hover_color", "font_pressed_color", "font_hover_pressed_color"})
     btn->add_theme_color_override(c, CLOSE_BADGE_COLOR);
   auto empty = std::make_shared<eng::StyleBoxEmpty>();

@@ -1,5 +1,5 @@
-// What the unit and rune detail panels share: the card skeleton whose paths other screens reach
-// ("OuterMargin/OuterVBox/Content/SectionHeader", ".../Content/InternalMargin/InternalVBox"), the
+// What the unit and rune detail panels share: the card skeleton (whose parts other screens reach
+// through the accessors below, never by path), the
 // scrolling body, the phone drawer mode with its close badge, and the action button that can be
 // hidden for good. The panels fill InternalVBox and own the action button's meaning.
 //
@@ -46,6 +46,7 @@ class DetailPanelBase : public eng::PanelContainer {
   void hide_action_button();
 
   eng::Button* action_button() const { return _action.get(); }
+  eng::MarginContainer* outer_margin() const { return _outer_margin.get(); }
   eng::Label* section_header() const { return _section_header.get(); }
   eng::MarginContainer* internal_margin() const { return _internal_margin.get(); }
   eng::VBoxContainer* internal_vbox() const { return _internal_vbox.get(); }

@@ -33,7 +33,7 @@ void SignatureChipEntry::populate(const ChipRef& chip) {
   eng::Label* title = _title.get();
   title->set_text(title_prefix + chip->chip_name);
   if (title_font) title->add_theme_font_override("font", title_font);
-  title->add_theme_font_size_override("font_size", static_cast<int>(title_font_size * UIStyle::UI_SCALE));
+  title->add_theme_font_size_override("font_size", static_cast<int>(title_font_size * UIStyle::ui_scale()));
   title->add_theme_color_override("font_color", title_color);
   eng::Label* desc = _desc.get();
   if (chip->description.empty()) {
@@ -41,7 +41,7 @@ void SignatureChipEntry::populate(const ChipRef& chip) {
     return;
   }
   desc->set_text(chip->description);
-  desc->add_theme_font_size_override("font_size", static_cast<int>(desc_font_size * UIStyle::UI_SCALE));
+  desc->add_theme_font_size_override("font_size", static_cast<int>(desc_font_size * UIStyle::ui_scale()));
   desc->add_theme_color_override("font_color", desc_color);
   desc->show();
 }

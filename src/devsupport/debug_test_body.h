@@ -4,8 +4,9 @@
 // under the arena's meta key "_debug_test_body"); clearing a wave's remnants frees it like any
 // other non-unit child, and the next P press makes a new one.
 //
-// The input layer calls on_key_press for every key press no control consumed, and installs
-// action_strength to read the navigation actions of its input map.
+// It is developer support: the game never links it. A scene that wants the probe calls
+// on_key_press for every key press no control consumed, and installs action_strength to read
+// the navigation actions of its input map.
 #pragma once
 #include <functional>
 #include <optional>

@@ -1,6 +1,7 @@
 // Developer tooling: a fixed five-unit loadout for trying the final campaign wave, with a
 // chosen number of members diving the rift anchors (Anchor Breaker targeting) and a healer
-// unless all five break anchors. Used by the wave-30 quick start and the final-wave simulation.
+// unless all five break anchors. Used by the wave-30 quick start (which the program hands it, see
+// install_quick_start) and the final-wave simulation.
 #pragma once
 #include <string>
 #include <vector>
@@ -33,4 +34,6 @@ class W30TestSquad {
   static LoadoutEntry _make_unit_entry(const std::string& def_id,
                                        const std::vector<Behavior>& behaviors, int chip_level);
   static const Member* member(const std::string& name);
+  // Hands the main scene's wave-30 quick start its squad (at chip level 2).
+  static void install_quick_start();
 };

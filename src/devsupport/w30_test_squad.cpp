@@ -1,7 +1,8 @@
-#include "run/w30_test_squad.h"
+#include "devsupport/w30_test_squad.h"
 
 #include <algorithm>
 
+#include "app/dev_quick_start_squads.h"
 #include "data/chip_library.h"
 #include "engine/core/log.h"
 
@@ -75,4 +76,11 @@ W30TestSquadBuild W30TestSquad::build(int anchor_count, int chip_level, bool wit
   if (anchors >= 5)
     out.name += " (no healer -- Shaman swapped for Slayer, is_healer would no-op Anchor Breaker)";
   return out;
+}
+
+void W30TestSquad::install_quick_start() {
+  DevQuickStartSquads::wave_30 = [](int anchor_divers, bool formation) {
+    W30TestSquadBuild squad = build(anchor_divers, 2, formation);
+    return DevQuickStartSquad{std::move(squad.name), std::move(squad.loadout)};
+  };
 }

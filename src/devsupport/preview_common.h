@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "data/campaign_unlock_library.h"
-#include "engine/ui/control.h"
 #include "engine/core/object.h"
 #include "engine/platform/os.h"
-#include "run/combat_telemetry.h"
+#include "engine/render/image.h"
+#include "engine/ui/control.h"
 
 namespace eng {
 class Label;
@@ -43,6 +42,8 @@ ViewOption read_canvas_width(const std::string& arg, double& width, std::string&
 double canvas_width_or(double width, double scale_width);
 // A finite decimal number and nothing after it.
 bool read_real(const std::string& s, double& out);
+// The value of "PREFIXvalue", or nullopt when `arg` does not start with the prefix.
+std::optional<std::string> option_value(const std::string& arg, const char* prefix);
 
 // A scene's options, read by its `parse` from the user arguments into `opt`; false (with `error`
 // filled) for a bad one, which the scene refuses once it is in the tree.
@@ -58,15 +59,12 @@ void refuse_options(const char* tag, const std::string& error, eng::SceneTree& t
 
 // The screenshot folder the user arguments name, created with its parents; "" when it cannot be.
 std::string shot_folder(const std::vector<std::string>& args);
-// The frame (downscaled to at most 960 px wide) saved as PNG; false when it could not be.
+// The frame rendered and downscaled to at most MAX_SHOT_WIDTH pixels wide (and at most half
+// size); nullopt when it could not be rendered.
+constexpr double MAX_SHOT_WIDTH = 960.0;
+std::optional<eng::Image> capture_frame(eng::SceneTree& tree);
+// That frame saved as PNG; false when it could not be.
 bool save_shot(eng::SceneTree& tree, const std::string& path);
-
-// The wave statistics preview's fake wave (mode 1 small: two rows, two chip names; mode 2
-// stress: up to five rows, six chip names, summons on slot 0) and its run of three such waves.
-CombatTelemetry::Snapshot wave_stats_snapshot(int mode);
-CombatTelemetry::Snapshot wave_stats_run_snapshot(int mode);
-// The unlock pick preview's offers of a gate; the last gate shows the other three gates' offers.
-std::vector<CampaignUnlockOffer> unlock_pick_offers(const std::string& gate);
 
 class PreviewScene : public eng::Control {
  public:
@@ -95,8 +93,3 @@ class PreviewScene : public eng::Control {
 };
 
 }  // namespace preview
-
-void register_preview_scenes();  // preview_in_run.cpp
-void register_check_sims();      // style_check_sims.cpp
-void register_menu_check_scenes();  // preview_menus.cpp
-void register_meta_check_scenes();  // preview_meta_screens.cpp

@@ -1,4 +1,4 @@
-#include "combat/debug_test_body.h"
+#include "devsupport/debug_test_body.h"
 
 #include <memory>
 

@@ -1,11 +1,9 @@
-#include "devscenes/preview_common.h"
+#include "devsupport/preview_common.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "devscenes/end_screens_preview.h"
-#include "devscenes/sim_common.h"
 #include "engine/platform/fs.h"
 #include "engine/ui/gui.h"
 #include "engine/render/image.h"
@@ -19,6 +17,12 @@
 
 namespace preview {
 
+std::optional<std::string> option_value(const std::string& arg, const char* prefix) {
+  const std::string p(prefix);
+  if (arg.size() < p.size() || arg.compare(0, p.size(), p) != 0) return std::nullopt;
+  return arg.substr(p.size());
+}
+
 bool read_real(const std::string& s, double& out) {
   if (s.empty()) return false;
   char* end = nullptr;
@@ -28,7 +32,7 @@ bool read_real(const std::string& s, double& out) {
 
 ViewOption read_view_option(const std::string& arg, double& ui_scale, std::string& shot_path,
                             std::string& texts_path, double& seconds, std::string& error) {
-  if (auto v = sim::option_value(arg, "--ui-scale=")) {
+  if (auto v = option_value(arg, "--ui-scale=")) {
     double s = 0;
     if (!read_real(*v, s) || s < 1.0 || s > 2.0) {
       error = "--ui-scale wants a number from 1.0 to 2.0, got '" + *v + "'";
@@ -37,7 +41,7 @@ ViewOption read_view_option(const std::string& arg, double& ui_scale, std::strin
     ui_scale = s;
     return ViewOption::READ;
   }
-  if (auto v = sim::option_value(arg, "--shot=")) {
+  if (auto v = option_value(arg, "--shot=")) {
     if (v->size() < 5 || v->substr(v->size() - 4) != ".png") {
       error = "--shot wants a .png path, got '" + *v + "'";
       return ViewOption::BAD;
@@ -45,7 +49,7 @@ ViewOption read_view_option(const std::string& arg, double& ui_scale, std::strin
     shot_path = *v;
     return ViewOption::READ;
   }
-  if (auto v = sim::option_value(arg, "--texts=")) {
+  if (auto v = option_value(arg, "--texts=")) {
     if (v->size() < 5 || v->substr(v->size() - 4) != ".txt") {
       error = "--texts wants a .txt path, got '" + *v + "'";
       return ViewOption::BAD;
@@ -53,7 +57,7 @@ ViewOption read_view_option(const std::string& arg, double& ui_scale, std::strin
     texts_path = *v;
     return ViewOption::READ;
   }
-  if (auto v = sim::option_value(arg, "--seconds=")) {
+  if (auto v = option_value(arg, "--seconds=")) {
     double s = 0;
     if (!read_real(*v, s) || s < 0) {
       error = "--seconds wants a number of seconds, got '" + *v + "'";
@@ -87,7 +91,7 @@ void answer_help(const std::string& usage, eng::SceneTree& tree) {
 }
 
 ViewOption read_canvas_width(const std::string& arg, double& width, std::string& error) {
-  auto v = sim::option_value(arg, "--canvas-width=");
+  auto v = option_value(arg, "--canvas-width=");
   if (!v) return ViewOption::NOT_MINE;
   const double lo = std::round(eng::Viewport::DESIGN_HEIGHT * eng::Viewport::MIN_ASPECT);
   const double hi = std::round(eng::Viewport::DESIGN_HEIGHT * eng::Viewport::MAX_ASPECT);
@@ -111,7 +115,7 @@ void refuse_options(const char* tag, const std::string& error, eng::SceneTree& t
 std::string shot_folder(const std::vector<std::string>& args) {
   std::string dir = "user://screenshots";
   for (const std::string& a : args)
-    if (auto v = sim::option_value(a, "--shots=")) dir = *v;
+    if (auto v = option_value(a, "--shots=")) dir = *v;
   const std::string path = eng::fs::globalize(dir);
   if (!eng::fs::make_dirs(path)) {
     eng::log_warning("cannot create the screenshot folder %s", path.c_str());
@@ -120,8 +124,15 @@ std::string shot_folder(const std::vector<std::string>& args) {
   return path;
 }
 
+std::optional<eng::Image> capture_frame(eng::SceneTree& tree) {
+  std::optional<eng::Image> full = eng::render_tree_to_image(tree);
+  if (!full) return std::nullopt;
+  const double factor = std::min(0.5, MAX_SHOT_WIDTH / full->width);
+  return eng::downscale_image(*full, factor);
+}
+
 bool save_shot(eng::SceneTree& tree, const std::string& path) {
-  std::optional<eng::Image> img = EndScreensPreview::capture(tree);
+  std::optional<eng::Image> img = capture_frame(tree);
   return img && eng::save_png(*img, path);
 }
 
