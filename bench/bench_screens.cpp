@@ -2,8 +2,8 @@
 // OpenGL driver (run it under Xvfb: there it is the CPU rasteriser), vsync off so the figure is
 // the work alone. The screens come from their developer previews, settled first (entrances
 // played, the shop's wave fought). Besides the time, each reports what drawing one frame cost:
-// fill_screens (covered pixels / canvas pixels, overdraw counted), geometry_calls, triangles,
-// and texture_mb (textures the renderer holds).
+// fill_screens (covered pixels / canvas pixels, overdraw counted), geometry_calls, triangles
+// (these three averaged over the measured frames), and texture_mb (textures the renderer holds).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -82,15 +82,25 @@ void BM_ScreenFrameWindow(benchmark::State& state, const char* screen) {
       return;
     }
     window->set_draw_stats(true);
+    // The cost of a frame is averaged over every measured frame: a single frame may be one
+    // that keeps a new picture, or one whose battle just spawned a burst.
+    double fill = 0, calls = 0, triangles = 0;
+    int64_t frames = 0;
     for (auto _ : state) {
       tree.process_frame(1.0 / 60.0);
       window->render(tree);
       benchmark::ClobberMemory();
+      const eng::DrawStats f = window->draw_stats();
+      fill += f.fill_screens();
+      calls += f.geometry_calls;
+      triangles += static_cast<double>(f.triangles);
+      ++frames;
     }
     const eng::DrawStats s = window->draw_stats();
-    state.counters["fill_screens"] = s.fill_screens();
-    state.counters["geometry_calls"] = s.geometry_calls;
-    state.counters["triangles"] = static_cast<double>(s.triangles);
+    const double per = frames > 0 ? 1.0 / static_cast<double>(frames) : 0.0;
+    state.counters["fill_screens"] = fill * per;
+    state.counters["geometry_calls"] = calls * per;
+    state.counters["triangles"] = triangles * per;
     state.counters["texture_mb"] = s.texture_mb();
     eng::set_log_sink(nullptr);
     eng::SceneTree::set_current(nullptr);

@@ -36,21 +36,23 @@ TEST(DrawStats, CountsPixelsInsideTheCanvasOnly) {
     const char* what;
     eng::Vec2 pos, size;
     double screens;  // besides the clear
+    int calls;       // with the clear; what paints nothing on the canvas is not handed over
   };
   const Case cases[] = {
-      {"inside", {10, 10}, {50, 20}, 1000.0 / (W * H)},
-      {"half off the left", {-25, 0}, {50, 20}, 500.0 / (W * H)},
-      {"over the whole canvas", {-100, -100}, {1000, 1000}, 1.0},
-      {"off the canvas", {300, 300}, {50, 50}, 0.0},
+      {"inside", {10, 10}, {50, 20}, 1000.0 / (W * H), 2},
+      {"half off the left", {-25, 0}, {50, 20}, 500.0 / (W * H), 2},
+      {"over the whole canvas", {-100, -100}, {1000, 1000}, 1.0, 2},
+      {"off the canvas", {300, 300}, {50, 50}, 0.0, 1},
   };
   for (const Case& c : cases) {
     eng::SceneTree tree;
-    auto* b = tree.get_root()->add_new<Box>(c.size, eng::Color(0.5f, 0.2f, 0.1f));
+    // See-through, so that covering the whole canvas does not hide the clear.
+    auto* b = tree.get_root()->add_new<Box>(c.size, eng::Color(0.5f, 0.2f, 0.1f, 0.8f));
     b->position = c.pos;
     const eng::DrawStats s = stats_of(tree);
     EXPECT_NEAR(s.fill_screens(), 1.0 + c.screens, 1e-9) << c.what;  // the clear fills one screen
-    EXPECT_EQ(s.geometry_calls, 2) << c.what;
-    EXPECT_EQ(s.triangles, 4) << c.what;
+    EXPECT_EQ(s.geometry_calls, c.calls) << c.what;
+    EXPECT_EQ(s.triangles, 2 * c.calls) << c.what;
   }
 }
 
@@ -67,7 +69,8 @@ TEST(DrawStats, TrianglesAreCutByTheCanvasEdge) {
 
 TEST(DrawStats, OverdrawCountsEveryLayer) {
   eng::SceneTree tree;
-  for (int i = 0; i < 3; ++i) tree.get_root()->add_new<Box>(eng::Vec2(W, H), eng::Color(0.1f * i, 0, 0));
+  // See-through layers: an opaque one would hide those under it (and the clear).
+  for (int i = 0; i < 3; ++i) tree.get_root()->add_new<Box>(eng::Vec2(W, H), eng::Color(0.1f * i, 0, 0, 0.5f));
   EXPECT_NEAR(stats_of(tree).fill_screens(), 4.0, 1e-9);
 }
 

@@ -78,7 +78,7 @@ TEST(KeptScenery, EveryChangeToTheSceneryDrawsAsAFreshRender) {
     return r.read();
   };
   for (int i = 0; i < 3; ++i) kept.render(s.tree);
-  ASSERT_EQ(kept.static_items_reused(), 4) << "the camera's item and the three static nodes";
+  ASSERT_EQ(kept.static_items_reused(), 5) << "the camera's item, the three static nodes and the unit standing still";
   EXPECT_EQ(kept.read().rgba, fresh().rgba);
 
   struct Case {
@@ -117,12 +117,15 @@ TEST(KeptScenery, EveryChangeToTheSceneryDrawsAsAFreshRender) {
   }
 }
 
-TEST(KeptScenery, OnlyTheUnbrokenStaticRunAtTheBottomIsKept) {
+TEST(KeptScenery, OnlyTheUnbrokenUnchangedRunAtTheBottomIsKept) {
   Scene s;
-  // A plain item beneath the scenery comes first in the draw order: nothing can be kept.
+  // A moving item beneath the scenery comes first in the draw order: nothing can be kept.
   s.unit->z_index = -1;
   OffscreenRenderer kept(640, 360);
-  for (int i = 0; i < 3; ++i) kept.render(s.tree);
+  for (int i = 0; i < 3; ++i) {
+    s.unit->position.x += 5;
+    kept.render(s.tree);
+  }
   EXPECT_EQ(kept.static_items_reused(), 0);
   s.unit->position.x += 30;
   kept.render(s.tree);

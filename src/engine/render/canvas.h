@@ -60,6 +60,11 @@ class Canvas {
   virtual void draw_text(const TextLayout& /*layout*/, Vec2 /*pos*/, Color /*color*/, int /*outline_size*/ = 0,
                          Color /*outline_color*/ = Color::black()) {}
 
+  // Says that what was just drawn painted every pixel of `rect` (local) with `color`, so a
+  // renderer may leave out what lies wholly under it when the colour is opaque. Shapes that
+  // cannot tell (rounded boxes) name the rectangle inside them. Filled rectangles need not.
+  virtual void mark_opaque(const Rect2& /*rect*/, Color /*color*/) {}
+
   // The part of the node's local space that can show on the target (for skipping what is off
   // screen); unbounded when the canvas cannot tell.
   virtual Rect2 get_visible_local_rect() const { return {-1e12, -1e12, 2e12, 2e12}; }

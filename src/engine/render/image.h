@@ -63,6 +63,9 @@ class OffscreenRenderer {
   void set_keep_static(bool on);
   // Draw items of the last render that came from that picture.
   int static_items_reused() const;
+  // Draw items of the last render left out because opaque ones drawn later hid them whole
+  // (the static scenery counts when the whole view was hidden).
+  int items_hidden() const;
   // Textures drawn scaled are stretched once into kept copies (on by default).
   void set_cache_scaled(bool on);
   size_t scaled_copies() const;

@@ -93,6 +93,8 @@ bool OffscreenRenderer::would_change(SceneTree& tree) {
   return hash_tree(*impl_->target, tree, size) != impl_->target->frame_hash;
 }
 
+int OffscreenRenderer::items_hidden() const { return impl_->target ? impl_->target->items_hidden() : 0; }
+
 int OffscreenRenderer::static_items_reused() const {
   return impl_->target ? impl_->target->static_items_reused() : 0;
 }

@@ -2,6 +2,7 @@
 #include "engine/render/render_target.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/render/draw_order.h"
@@ -23,6 +24,7 @@ constexpr size_t SCALED_BUDGET_BYTES = size_t{96} << 20;
 // units long gone would otherwise stay uploaded, and decoded, for the whole run.
 constexpr uint64_t COPY_IDLE_FRAMES = 600;
 constexpr size_t COPY_BUDGET_BYTES = size_t{48} << 20;
+constexpr uint64_t KEEP_EVERY = 30;
 
 RenderTarget::RenderTarget(SDL_Renderer* r) : renderer_(r) {
   SDL_RendererInfo info;
@@ -99,6 +101,32 @@ bool RenderTarget::opaque_texels(const std::shared_ptr<ImageData>& image, const 
   bounds_[key] = {image, b};
   bounds = b;
   return true;
+}
+
+void RenderTarget::note_opacity(const std::shared_ptr<ImageData>& image, SDL_Surface* s) {
+  bool opaque = s->format->BytesPerPixel == 4;
+  const Uint32 amask = s->format->Amask;
+  if (opaque && amask != 0)
+    for (int y = 0; y < s->h && opaque; ++y) {
+      const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w; ++x)
+        if ((row[x] & amask) != amask) {
+          opaque = false;
+          break;
+        }
+    }
+  opacity_[image->serial] = {image, opaque};
+}
+
+bool RenderTarget::fully_opaque(const std::shared_ptr<ImageData>& image) {
+  if (!image) return false;
+  if (auto it = opacity_.find(image->serial); it != opacity_.end()) return it->second.opaque;
+  // Not decoded yet: counted as see-through until it is (decoding here would cost more).
+  if (!image->decoded()) return false;
+  SDL_Surface* s = image->get();
+  if (!s) return false;
+  note_opacity(image, s);
+  return opacity_[image->serial].opaque;
 }
 
 bool RenderTarget::scaled_copy(const std::shared_ptr<ImageData>& image, const ScaledKey& key, SDL_Texture*& texture,
@@ -185,6 +213,11 @@ void RenderTarget::drop_kept() {
   kept_keys_.clear();
 }
 
+bool RenderTarget::restore_possible(const std::vector<uint64_t>& keys, Vec2 view_size) const {
+  return kept_count_ > 0 && kept_count_ <= keys.size() && view_size == kept_view_ &&
+         std::equal(kept_keys_.begin(), kept_keys_.begin() + static_cast<long>(kept_count_), keys.begin());
+}
+
 bool RenderTarget::restore(const std::vector<uint64_t>& keys, size_t count, Vec2 view_size) {
   if (kept_count_ == 0 || kept_count_ > count || view_size != kept_view_ ||
       !std::equal(kept_keys_.begin(), kept_keys_.begin() + static_cast<long>(kept_count_), keys.begin())) {
@@ -228,19 +261,28 @@ bool RenderTarget::copy_kept_to_output() {
   return true;
 }
 
-bool RenderTarget::begin_keep(bool cleared) {
+bool RenderTarget::begin_keep(bool cleared, Vec2 view_size) {
   if (surface) return true;  // drawn into the surface, copied from it afterwards
-  if (!SDL_RenderTargetSupported(renderer_)) return false;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (w <= 0 || h <= 0) return false;
-  if (!kept_texture_ || w != kept_w_ || h != kept_h_) {
+  // Drawn straight into the output and read back from it: drawing into a texture would turn
+  // the picture upside down on a GPU, which then fills pixels on shared edges one row off.
+  read_back_ = view_is_output(view_size);
+  if (!read_back_ && !SDL_RenderTargetSupported(renderer_)) return false;
+  const int access = read_back_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET;
+  if (!kept_texture_ || w != kept_w_ || h != kept_h_ || access != kept_access_) {
     if (kept_texture_) SDL_DestroyTexture(kept_texture_);
-    kept_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    kept_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, w, h);
     kept_w_ = w;
     kept_h_ = h;
+    kept_access_ = access;
     if (!kept_texture_) return false;
     cleared = true;
+  }
+  if (read_back_) {
+    if (cleared) clear();
+    return true;
   }
   int lw = 0, lh = 0;
   SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
@@ -259,6 +301,17 @@ void RenderTarget::end_keep(const std::vector<uint64_t>& keys, size_t count, Vec
     SDL_LockSurface(surface);
     std::memcpy(kept_pixels_.data(), surface->pixels, bytes);
     SDL_UnlockSurface(surface);
+  } else if (read_back_) {
+    // The output already shows the picture; keep a copy of it.
+    SDL_RenderFlush(renderer_);
+    const int pitch = kept_w_ * 4;
+    std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * static_cast<size_t>(kept_h_));
+    const SDL_Rect all{0, 0, kept_w_, kept_h_};
+    if (SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(), pitch) != 0 ||
+        SDL_UpdateTexture(kept_texture_, nullptr, pixels.data(), pitch) != 0) {
+      drop_kept();
+      return;
+    }
   } else {
     SDL_SetRenderTarget(renderer_, nullptr);
     if (!copy_kept_to_output()) {
@@ -286,6 +339,7 @@ SDL_Texture* RenderTarget::texture_for(const std::shared_ptr<ImageData>& image) 
     return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  if (!opacity_.count(image->serial)) note_opacity(image, surface);
   const size_t bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
   copies_[image->serial] = {image, t, bytes, frame_};
   copies_bytes_ += bytes;
@@ -313,6 +367,10 @@ SDL_Texture* RenderTarget::texture_for(const std::shared_ptr<ImageData>& image) 
 
 void RenderTarget::purge() {
   ++frame_;
+  for (auto it = opacity_.begin(); it != opacity_.end();) {
+    if (it->second.image.expired()) it = opacity_.erase(it);
+    else ++it;
+  }
   for (auto it = bounds_.begin(); it != bounds_.end();) {
     if (it->second.image.expired()) it = bounds_.erase(it);
     else ++it;
@@ -417,6 +475,61 @@ uint64_t hash_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
   return h;
 }
 
+namespace {
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+// Opaque rectangles smaller than this (in pixels) are not kept for hiding what is under them,
+// and at most this many of the largest are: the test stays cheap against hundreds of items.
+constexpr int64_t MIN_OCCLUDER_AREA = 32 * 32;
+constexpr size_t MAX_OCCLUDERS = 48;
+}  // namespace
+
+size_t mark_hidden_items(const std::vector<ItemCover>& covers, size_t from, size_t to, std::vector<char>& hidden,
+                         const SDL_Rect* whole_view) {
+  std::vector<SDL_Rect> occluders;
+  auto area = [](const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; };
+  size_t view_cover = SIZE_MAX;
+  for (size_t i = to; i-- > from;) {
+    hidden[i] = 0;
+    const SDL_Rect& b = covers[i].bounds;
+    if (b.w <= 0 || b.h <= 0) {
+      hidden[i] = 1;  // paints nothing
+      continue;
+    }
+    for (const SDL_Rect& o : occluders)
+      if (contains(o, b)) {
+        hidden[i] = 1;
+        break;
+      }
+    if (hidden[i]) continue;
+    for (const SDL_Rect& o : covers[i].opaque) {
+      if (area(o) < MIN_OCCLUDER_AREA) continue;
+      if (whole_view && view_cover == SIZE_MAX && contains(o, *whole_view)) view_cover = i;
+      if (occluders.size() < MAX_OCCLUDERS) {
+        occluders.push_back(o);
+      } else {
+        auto smallest = std::min_element(occluders.begin(), occluders.end(),
+                                         [&](const SDL_Rect& x, const SDL_Rect& y) { return area(x) < area(y); });
+        if (area(*smallest) < area(o)) *smallest = o;
+      }
+    }
+  }
+  return view_cover;
+}
+
+bool RenderTarget::view_is_output(Vec2 view_size) const {
+  int w = 0, h = 0;
+  if (surface) {
+    w = surface->w;
+    h = surface->h;
+  } else if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
+    return false;
+  }
+  return w == view_size.x && h == view_size.y;
+}
+
 void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
   // A deferred call may have changed a control after the layout stage: lay out before drawing.
   tree.get_gui().update_layout();
@@ -427,40 +540,93 @@ void draw_tree(RenderTarget& target, SceneTree& tree, Vec2 view_size) {
   }
   static thread_local DrawList list;
   collect_draw_list(tree, view_size, list);
+  const size_t n = list.items.size();
 
-  // The static items at the bottom, and how many of them are as they were last frame: those are
-  // kept as a picture, so a still arena costs one copy instead of every tile and prop again.
+  // The static items at the bottom go by their keys. A dry pass over the items above them finds
+  // what each one paints and covers: its running hash keys the items up to it (and gives the
+  // frame hash, as hash_tree does), and its cover tells what opaque items hide.
+  static thread_local std::vector<uint64_t> static_part;
+  static_keys(target, list, static_part);
+  const size_t first = static_part.size();
+  const uint64_t base = static_hash(static_part, view_size);
   std::vector<uint64_t>& keys = target.keys_;
-  static_keys(target, list, keys);
+  keys = static_part;
+  static thread_local std::vector<ItemCover> covers;
+  covers.resize(n);
+  {
+    auto measure = make_sdl_canvas(target, view_size);
+    sdl_canvas_set_dry(*measure, true);
+    sdl_canvas_set_measuring(*measure, true);
+    sdl_canvas_set_hashing(*measure, true);
+    for (size_t i = first; i < n; ++i) {
+      const DrawItem& it = list.items[i];
+      sdl_canvas_begin_item(*measure, it.xform, it.modulate,
+                            it.clip >= 0 ? &list.clips[static_cast<size_t>(it.clip)] : nullptr);
+      it.node->_draw(as_canvas(*measure));
+      sdl_canvas_take_cover(*measure, covers[i]);
+      keys.push_back(hash_mix(base, sdl_canvas_hash(*measure)));
+    }
+    sdl_canvas_end(*measure);
+    if (target.hash_frames) target.frame_hash = hash_mix(base, sdl_canvas_hash(*measure));
+  }
+  // The run at the bottom that is as it was last frame is kept as a picture: a still arena, or
+  // a screen's backdrop and panels under whatever moves, cost one copy instead of every item.
   size_t stable = 0;
-  while (stable < keys.size() && stable < target.prev_keys_.size() && keys[stable] == target.prev_keys_[stable])
-    ++stable;
+  if (target.keep_static)
+    while (stable < keys.size() && stable < target.prev_keys_.size() && keys[stable] == target.prev_keys_[stable])
+      ++stable;
 
-  const bool restored = target.keep_static && target.restore(keys, keys.size(), view_size);
-  if (!restored) target.clear();
-  size_t next = restored ? target.kept_count_ : 0;
-  target.reused_ = static_cast<int>(next);
+  // Items wholly under an opaque one drawn later are left out; a picture about to be kept is
+  // drawn whole, as only what lies inside it may hide its items.
+  static thread_local std::vector<char> hidden, hidden_kept;
+  hidden.assign(n, 0);
+  const SDL_Rect whole{0, 0, static_cast<int>(view_size.x), static_cast<int>(view_size.y)};
+  const size_t view_cover =
+      mark_hidden_items(covers, first, n, hidden, target.view_is_output(view_size) ? &whole : nullptr);
+  target.hidden_ = 0;
+  for (size_t i = first; i < n; ++i) target.hidden_ += hidden[i];
 
   auto canvas = make_sdl_canvas(target, view_size);
-  if (target.hash_frames) sdl_canvas_set_hashing(*canvas, true);
-  auto draw = [&](size_t from, size_t to) {
+  auto draw = [&](size_t from, size_t to, const std::vector<char>& skip) {
     for (size_t i = from; i < to; ++i) {
+      if (i >= first && skip[i]) continue;
       const DrawItem& it = list.items[i];
-      // The items above the static ones are hashed as they are drawn.
-      if (target.hash_frames && i == keys.size()) sdl_canvas_set_hashing(*canvas, true);
       sdl_canvas_begin_item(*canvas, it.xform, it.modulate,
                             it.clip >= 0 ? &list.clips[static_cast<size_t>(it.clip)] : nullptr);
       it.node->_draw(as_canvas(*canvas));
     }
     sdl_canvas_end(*canvas);
   };
-  if (stable > next && target.begin_keep(!restored)) {
-    draw(next, stable);
-    target.end_keep(keys, stable, view_size);
-    next = stable;
+  const bool kept_valid = target.keep_static && target.restore_possible(keys, view_size);
+  const size_t kept_end = kept_valid ? target.kept_count_ : 0;
+  size_t next = 0;
+  if (view_cover != SIZE_MAX && view_cover >= std::max(stable, kept_end)) {
+    // Nothing under the cover shows: no clear, no picture, and a kept one stays kept for when
+    // the view opens again.
+    target.reused_ = 0;
+    target.hidden_ += static_cast<int>(first);
+    next = view_cover;
+  } else {
+    const bool restored = kept_valid && target.restore(keys, keys.size(), view_size);
+    if (!restored) target.clear();
+    next = restored ? target.kept_count_ : 0;
+    target.reused_ = static_cast<int>(next);
+    // Through a texture only the scenery is kept, as it always was: see begin_keep.
+    if (!target.surface && !target.view_is_output(view_size)) stable = std::min(stable, first);
+    // A window reads its picture back, which costs more than a frame of drawing: it does so at
+    // most once in KEEP_EVERY frames, so an item that changes every other frame cannot make it
+    // read back on every one.
+    if (!target.surface && target.frame_ < target.keep_allowed_frame_) stable = std::min(stable, next);
+    if (stable > next && target.begin_keep(!restored, view_size)) {
+      if (!target.surface) target.keep_allowed_frame_ = target.frame_ + KEEP_EVERY;
+      hidden_kept.assign(n, 0);
+      if (stable > first) mark_hidden_items(covers, first, stable, hidden_kept, nullptr);
+      draw(next, stable, hidden_kept);
+      target.end_keep(keys, stable, view_size);
+      next = stable;
+    }
   }
-  draw(next, list.items.size());
-  if (target.hash_frames) target.frame_hash = hash_mix(static_hash(keys, view_size), sdl_canvas_hash(*canvas));
+  draw(next, n, hidden);
   if (target.count_stats) target.stats.texture_bytes = target.texture_bytes();
   std::swap(target.prev_keys_, keys);
   list.clear();

@@ -57,6 +57,10 @@ class RenderTarget {
   // The part of `region` of the image that is not fully transparent (empty when none), in the
   // image's pixels; false when the pixels cannot be read.
   bool opaque_texels(const std::shared_ptr<ImageData>& image, const SDL_Rect& region, SDL_Rect& bounds);
+  // True when no texel of the image is see-through (known once its pixels were decoded).
+  bool fully_opaque(const std::shared_ptr<ImageData>& image);
+  // Items of the last frame that were left out because opaque ones above hid them whole.
+  int items_hidden() const { return hidden_; }
   // Items of the last frame that came from the kept picture.
   int static_items_reused() const { return reused_; }
 
@@ -74,14 +78,17 @@ class RenderTarget {
 
  private:
   friend void draw_tree(RenderTarget&, SceneTree&, Vec2);
+  // True when the view is the whole output (no letterbox, no scaling).
+  bool view_is_output(Vec2 view_size) const;
   friend uint64_t hash_tree(RenderTarget&, SceneTree&, Vec2);
   void count_full_fill();
   // Starts the frame: the kept picture when it shows the first `count` items with these keys
   // (true), else a cleared target.
   bool restore(const std::vector<uint64_t>& keys, size_t count, Vec2 view_size);
+  bool restore_possible(const std::vector<uint64_t>& keys, Vec2 view_size) const;
   void clear();
   // Around drawing items into the picture that is about to be kept.
-  bool begin_keep(bool cleared);
+  bool begin_keep(bool cleared, Vec2 view_size);
   void end_keep(const std::vector<uint64_t>& keys, size_t count, Vec2 view_size);
   void drop_kept();
   bool copy_kept_to_output();
@@ -103,6 +110,13 @@ class RenderTarget {
   };
   std::unordered_map<ScaledKey, Bounds, ScaledKeyHash> bounds_;
   size_t scaled_bytes_ = 0;
+  struct Opacity {
+    std::weak_ptr<ImageData> image;
+    bool opaque = false;
+  };
+  std::unordered_map<uint64_t, Opacity> opacity_;
+  void note_opacity(const std::shared_ptr<ImageData>& image, SDL_Surface* s);
+  int hidden_ = 0;
   uint64_t frame_ = 0;
 
   std::vector<uint64_t> prev_keys_, keys_, kept_keys_;
@@ -111,6 +125,9 @@ class RenderTarget {
   std::vector<uint8_t> kept_pixels_;
   SDL_Texture* kept_texture_ = nullptr;
   int kept_w_ = 0, kept_h_ = 0;
+  int kept_access_ = 0;
+  bool read_back_ = false;
+  uint64_t keep_allowed_frame_ = 0;  // a window keeps a new picture from this frame on
   int reused_ = 0;
 
   struct Copy {
@@ -134,6 +151,14 @@ class RenderTarget {
   SDL_Renderer* renderer_;
   std::unordered_map<uint64_t, Copy> copies_;
 };
+
+struct ItemCover;
+// From the covers of a frame's items in draw order, marks (1) in `hidden` the items of
+// [from, to) that paint nothing or lie wholly inside an opaque rectangle of a later item of that
+// range. Returns the index of the last item with a rectangle holding all of `whole_view` (when
+// given), or SIZE_MAX.
+size_t mark_hidden_items(const std::vector<ItemCover>& covers, size_t from, size_t to, std::vector<char>& hidden,
+                         const SDL_Rect* whole_view);
 
 // Lays out the tree's controls if needed, clears and draws the whole tree in draw order;
 // `view_size` is the logical size of the target.

@@ -106,6 +106,38 @@ class SdlCanvas final : public Canvas {
     scale_ = xf.scale_factor();
     if (hashing_) hash_ = hash_mix(hash_, clip ? *clip : Rect2(-1, -1, -1, -1));
     if (!dry_) set_clip(clip);
+    if (measuring_) {
+      // What this item can reach: the target, within its clip (as set_clip rounds it).
+      mx0_ = 0;
+      my0_ = 0;
+      mx1_ = static_cast<int>(std::ceil(view_size_.x));
+      my1_ = static_cast<int>(std::ceil(view_size_.y));
+      if (clip) {
+        mx0_ = std::max(mx0_, static_cast<int>(std::floor(clip->position.x)));
+        my0_ = std::max(my0_, static_cast<int>(std::floor(clip->position.y)));
+        mx1_ = std::min(mx1_, static_cast<int>(std::ceil(clip->end().x)));
+        my1_ = std::min(my1_, static_cast<int>(std::ceil(clip->end().y)));
+      }
+      bx0_ = by0_ = 1e18;
+      bx1_ = by1_ = -1e18;
+      cover_.opaque.clear();
+    }
+  }
+  void set_measuring(bool on) { measuring_ = on; }
+  void take_cover(ItemCover& out) {
+    // Whole pixels holding everything touched, held to what the item can reach.
+    const int x0 = std::max(mx0_, static_cast<int>(std::max(-1e9, std::floor(bx0_))));
+    const int y0 = std::max(my0_, static_cast<int>(std::max(-1e9, std::floor(by0_))));
+    const int x1 = std::min(mx1_, static_cast<int>(std::min(1e9, std::ceil(bx1_))));
+    const int y1 = std::min(my1_, static_cast<int>(std::min(1e9, std::ceil(by1_))));
+    cover_.bounds = x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+    std::swap(out, cover_);
+  }
+  // The caller has just painted `rect` (local) completely with `color`; see Canvas::mark_opaque.
+  void mark_opaque(const Rect2& rect, Color color) override {
+    if (!measuring_ || to_sdl(color * mod_).a != 255 || !xf_.is_axis_aligned()) return;
+    Vec2 p0 = xf(rect.position), p1 = xf(rect.end());
+    add_opaque(std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y), false);
   }
   // A dry canvas draws nothing: it only folds what it would draw into the frame's hash.
   void set_dry(bool dry) { dry_ = dry; }
@@ -148,10 +180,16 @@ class SdlCanvas final : public Canvas {
       spans_.clear();
       if (x1 > x0 && y1 > y0) spans_.push_back({x0, y0, x1 - x0, y1 - y0});
       fill_spans(color * mod_);
+      // Spans are exact: the rectangle is painted pixel for pixel.
+      if (measuring_ && to_sdl(color * mod_).a == 255) add_opaque(x0, y0, x1, y1, true);
       return;
     }
-    if (filled) tri_fill({a, b, c, d}, color);
-    else draw_polyline({a, b, c, d, a}, color, width);
+    if (filled) {
+      tri_fill({a, b, c, d}, color);
+      mark_opaque(rect, color);
+      return;
+    }
+    draw_polyline({a, b, c, d, a}, color, width);
   }
   void draw_circle(Vec2 center, double radius, Color color, bool filled, double width,
                    int segments) override {
@@ -348,6 +386,12 @@ class SdlCanvas final : public Canvas {
       }
     }
     note(base->image->serial * 2 + (want == SDL_ScaleModeNearest ? 1 : 0), c);
+    // Quads of a picture without a see-through texel, untinted by alpha, hide what is under them.
+    if (measuring_ && col.a == 255 && xf_.is_axis_aligned() && t_.fully_opaque(base->image))
+      for (size_t i = 0; i + 5 < verts_.size(); i += 6) {
+        const SDL_FPoint a = verts_[i].position, b = verts_[i + 2].position;
+        add_opaque(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), false);
+      }
     if (dry_) return;
     if (verts_.size() == 6 && f == TextureFilter::LINEAR && copy_scaled(base, c)) return;
     submit_noted(st, c);
@@ -396,8 +440,39 @@ class SdlCanvas final : public Canvas {
   }
 
  private:
+  // Grows the item's bounds by a box in target pixels.
+  void touch(double x0, double y0, double x1, double y1) {
+    bx0_ = std::min(bx0_, x0);
+    by0_ = std::min(by0_, y0);
+    bx1_ = std::max(bx1_, x1);
+    by1_ = std::max(by1_, y1);
+  }
+  // Records that the item painted the box (x0, y0)-(x1, y1) opaquely. Unless `exact` (pixel
+  // spans), only the pixels inside count, whatever rule the rasteriser fills edges by.
+  void add_opaque(double x0, double y0, double x1, double y1, bool exact) {
+    int ix0, iy0, ix1, iy1;
+    if (exact) {
+      ix0 = static_cast<int>(x0), iy0 = static_cast<int>(y0), ix1 = static_cast<int>(x1), iy1 = static_cast<int>(y1);
+    } else {
+      // A GPU fills the pixels whose centres lie inside; the software rasteriser's triangles
+      // get a pixel of margin.
+      const int m = t_.software ? 1 : 0;
+      ix0 = static_cast<int>(std::ceil(x0)) + m, iy0 = static_cast<int>(std::ceil(y0)) + m;
+      ix1 = static_cast<int>(std::floor(x1)) - m, iy1 = static_cast<int>(std::floor(y1)) - m;
+    }
+    ix0 = std::max(ix0, mx0_);
+    iy0 = std::max(iy0, my0_);
+    ix1 = std::min(ix1, mx1_);
+    iy1 = std::min(iy1, my1_);
+    // Slivers hide too little to be worth testing against.
+    if (ix1 - ix0 < 8 || iy1 - iy0 < 8) return;
+    cover_.opaque.push_back({ix0, iy0, ix1 - ix0, iy1 - iy0});
+  }
+
   // Folds the vertices about to be drawn, their texture and their colour into the frame's hash.
   void note(uint64_t texture_id, Color c) {
+    if (measuring_)
+      for (const SDL_Vertex& v : verts_) touch(v.position.x, v.position.y, v.position.x, v.position.y);
     if (!hashing_) return;
     hash_ = hash_mix(hash_mix(hash_, texture_id), c);
     hash_ = hash_bytes(hash_, verts_.data(), verts_.size() * sizeof(SDL_Vertex));
@@ -562,6 +637,8 @@ class SdlCanvas final : public Canvas {
   // Same two passes as submit, for pixel rectangles.
   void fill_spans(Color c) {
     if (spans_.empty()) return;
+    if (measuring_)
+      for (const SDL_Rect& r : spans_) touch(r.x, r.y, r.x + r.w, r.y + r.h);
     if (hashing_) {
       hash_ = hash_mix(hash_, c);
       hash_ = hash_bytes(hash_, spans_.data(), spans_.size() * sizeof(SDL_Rect));
@@ -657,6 +734,10 @@ class SdlCanvas final : public Canvas {
   bool dry_ = false;
   bool hashing_ = false;
   uint64_t hash_ = 0;
+  bool measuring_ = false;
+  int mx0_ = 0, my0_ = 0, mx1_ = 0, my1_ = 0;  // what the current item can reach
+  double bx0_ = 1e18, by0_ = 1e18, bx1_ = -1e18, by1_ = -1e18;  // what it touched
+  ItemCover cover_;
 };
 
 
@@ -675,5 +756,7 @@ void sdl_canvas_set_hashing(SdlCanvas& c, bool on) {
 }
 uint64_t sdl_canvas_hash(const SdlCanvas& c) { return c.hash(); }
 Canvas& as_canvas(SdlCanvas& c) { return c; }
+void sdl_canvas_set_measuring(SdlCanvas& c, bool on) { c.set_measuring(on); }
+void sdl_canvas_take_cover(SdlCanvas& c, ItemCover& out) { c.take_cover(out); }
 
 }  // namespace eng

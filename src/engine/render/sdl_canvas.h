@@ -1,6 +1,7 @@
 // Engine-internal: the Canvas that draws into an SDL render target.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/render/canvas.h"
 #include "engine/render/render_target.h"
@@ -24,5 +25,16 @@ void sdl_canvas_set_dry(SdlCanvas& canvas, bool dry);
 // Starts (or stops) folding everything drawn from now on into a hash of the frame.
 void sdl_canvas_set_hashing(SdlCanvas& canvas, bool on);
 uint64_t sdl_canvas_hash(const SdlCanvas& canvas);
+
+// What one item paints, in target pixels: the box holding everything it touches (within its
+// clip and the target; empty when it paints nothing) and rectangles it paints over completely
+// with opaque colour, so that whatever lies under them cannot show.
+struct ItemCover {
+  SDL_Rect bounds{0, 0, 0, 0};
+  std::vector<SDL_Rect> opaque;
+};
+// While measuring, each item's cover is gathered from begin_item until sdl_canvas_take_cover.
+void sdl_canvas_set_measuring(SdlCanvas& canvas, bool on);
+void sdl_canvas_take_cover(SdlCanvas& canvas, ItemCover& out);
 
 }  // namespace eng

@@ -165,12 +165,26 @@ void StyleBoxFlat::draw(Canvas& canvas, const Rect2& rect_in) const {
   }
   std::vector<Vec2> out_pts, in_pts;
   rounded_outline(outer, outer_r, counts, out_pts);
+  // The two bands of a rounded fill that its corners leave whole, for the renderer to know
+  // what the box hides.
+  auto mark_inside = [&](const Rect2& r, const double* radius, Color color) {
+    const double l = std::max(radius[CORNER_TOP_LEFT], radius[CORNER_BOTTOM_LEFT]);
+    const double rr = std::max(radius[CORNER_TOP_RIGHT], radius[CORNER_BOTTOM_RIGHT]);
+    const double t = std::max(radius[CORNER_TOP_LEFT], radius[CORNER_TOP_RIGHT]);
+    const double b = std::max(radius[CORNER_BOTTOM_LEFT], radius[CORNER_BOTTOM_RIGHT]);
+    if (r.size.x > l + rr) canvas.mark_opaque({r.position.x + l, r.position.y, r.size.x - l - rr, r.size.y}, color);
+    if (r.size.y > t + b) canvas.mark_opaque({r.position.x, r.position.y + t, r.size.x, r.size.y - t - b}, color);
+  };
   if (has_border) {
     rounded_outline(inner, inner_r, counts, in_pts);
-    if (draw_center && bg_color.a > 0) canvas.fill_convex_polygon(in_pts, bg_color);
+    if (draw_center && bg_color.a > 0) {
+      canvas.fill_convex_polygon(in_pts, bg_color);
+      mark_inside(inner, inner_r, bg_color);
+    }
     canvas.fill_convex_ring(out_pts, in_pts, border_color);
   } else if (draw_center && bg_color.a > 0) {
     canvas.fill_convex_polygon(out_pts, bg_color);
+    mark_inside(outer, outer_r, bg_color);
   }
 }
 
