@@ -13,6 +13,14 @@
 namespace eng {
 namespace {
 
+// A pixel coordinate as an int, held to a range no canvas reaches (an empty item's bounds are
+// +-1e18, a far-off shape can be anything): the cast of a larger double is undefined.
+int whole_px(double v) {
+  if (!(v > -1e9)) return -1000000000;
+  if (v > 1e9) return 1000000000;
+  return static_cast<int>(v);
+}
+
 SDL_Color to_sdl(Color c) {
   auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
@@ -110,13 +118,13 @@ class SdlCanvas final : public Canvas {
       // What this item can reach: the target, within its clip (as set_clip rounds it).
       mx0_ = 0;
       my0_ = 0;
-      mx1_ = static_cast<int>(std::ceil(view_size_.x));
-      my1_ = static_cast<int>(std::ceil(view_size_.y));
+      mx1_ = whole_px(std::ceil(view_size_.x));
+      my1_ = whole_px(std::ceil(view_size_.y));
       if (clip) {
-        mx0_ = std::max(mx0_, static_cast<int>(std::floor(clip->position.x)));
-        my0_ = std::max(my0_, static_cast<int>(std::floor(clip->position.y)));
-        mx1_ = std::min(mx1_, static_cast<int>(std::ceil(clip->end().x)));
-        my1_ = std::min(my1_, static_cast<int>(std::ceil(clip->end().y)));
+        mx0_ = std::max(mx0_, whole_px(std::floor(clip->position.x)));
+        my0_ = std::max(my0_, whole_px(std::floor(clip->position.y)));
+        mx1_ = std::min(mx1_, whole_px(std::ceil(clip->end().x)));
+        my1_ = std::min(my1_, whole_px(std::ceil(clip->end().y)));
       }
       bx0_ = by0_ = 1e18;
       bx1_ = by1_ = -1e18;
@@ -126,10 +134,10 @@ class SdlCanvas final : public Canvas {
   void set_measuring(bool on) { measuring_ = on; }
   void take_cover(ItemCover& out) {
     // Whole pixels holding everything touched, held to what the item can reach.
-    const int x0 = std::max(mx0_, static_cast<int>(std::max(-1e9, std::floor(bx0_))));
-    const int y0 = std::max(my0_, static_cast<int>(std::max(-1e9, std::floor(by0_))));
-    const int x1 = std::min(mx1_, static_cast<int>(std::min(1e9, std::ceil(bx1_))));
-    const int y1 = std::min(my1_, static_cast<int>(std::min(1e9, std::ceil(by1_))));
+    const int x0 = std::max(mx0_, whole_px(std::floor(bx0_)));
+    const int y0 = std::max(my0_, whole_px(std::floor(by0_)));
+    const int x1 = std::min(mx1_, whole_px(std::ceil(bx1_)));
+    const int y1 = std::min(my1_, whole_px(std::ceil(by1_)));
     cover_.bounds = x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
     std::swap(out, cover_);
   }
@@ -199,8 +207,8 @@ class SdlCanvas final : public Canvas {
       Vec2 cs = xf(center);
       double r = radius * scale_;
       spans_.clear();
-      const int ya = static_cast<int>(std::max(-1.0, std::floor(cs.y - r)));
-      const int yb = static_cast<int>(std::min(view_size_.y, std::ceil(cs.y + r)));
+      const int ya = whole_px(std::max(-1.0, std::floor(cs.y - r)));
+      const int yb = whole_px(std::min(view_size_.y, std::ceil(cs.y + r)));
       for (int y = ya; y <= yb; ++y) {
         double dy = y + 0.5 - cs.y;
         if (dy * dy >= r * r) continue;
@@ -452,13 +460,13 @@ class SdlCanvas final : public Canvas {
   void add_opaque(double x0, double y0, double x1, double y1, bool exact) {
     int ix0, iy0, ix1, iy1;
     if (exact) {
-      ix0 = static_cast<int>(x0), iy0 = static_cast<int>(y0), ix1 = static_cast<int>(x1), iy1 = static_cast<int>(y1);
+      ix0 = whole_px(x0), iy0 = whole_px(y0), ix1 = whole_px(x1), iy1 = whole_px(y1);
     } else {
       // A GPU fills the pixels whose centres lie inside; the software rasteriser's triangles
       // get a pixel of margin.
       const int m = t_.software ? 1 : 0;
-      ix0 = static_cast<int>(std::ceil(x0)) + m, iy0 = static_cast<int>(std::ceil(y0)) + m;
-      ix1 = static_cast<int>(std::floor(x1)) - m, iy1 = static_cast<int>(std::floor(y1)) - m;
+      ix0 = whole_px(std::ceil(x0)) + m, iy0 = whole_px(std::ceil(y0)) + m;
+      ix1 = whole_px(std::floor(x1)) - m, iy1 = whole_px(std::floor(y1)) - m;
     }
     ix0 = std::max(ix0, mx0_);
     iy0 = std::max(iy0, my0_);
@@ -671,8 +679,8 @@ class SdlCanvas final : public Canvas {
       y0 = std::min(y0, p.y);
       y1 = std::max(y1, p.y);
     }
-    ya = static_cast<int>(std::max(-1.0, std::floor(y0)));
-    yb = static_cast<int>(std::min(view_size_.y, std::ceil(y1)));
+    ya = whole_px(std::max(-1.0, std::floor(y0)));
+    yb = whole_px(std::min(view_size_.y, std::ceil(y1)));
   }
   // Left and right crossing of a convex outline with the row at `sy`.
   static bool row_extent(const std::vector<Vec2>& pts, double sy, double& xl, double& xr) {
