@@ -96,7 +96,15 @@ void Unit::reset_once_per_battle_flags() {
 }
 
 bool Unit::has_tag(const std::string& tag) const {
-  return std::find(tags.begin(), tags.end(), tag) != tags.end();
+  // Asked several times per unit and tick: the length and first letter settle almost every
+  // miss without a call into the library's compare.
+  const size_t n = tag.size();
+  for (const std::string& t : tags) {
+    if (t.size() != n) continue;
+    if (n == 0) return true;
+    if (t[0] == tag[0] && std::char_traits<char>::compare(t.data(), tag.data(), n) == 0) return true;
+  }
+  return false;
 }
 
 static_assert(BEHAVIOR_COUNT <= 64, "one mask bit per behaviour");

@@ -197,9 +197,17 @@ SaveDataRef SaveData::from_json(const eng::Json& json) {
   return d;
 }
 
-SaveDataRef SaveData::duplicate() const {
+SaveDataRef SaveData::duplicate() const& {
   auto copy = std::make_shared<SaveData>(*this);
   copy->loadout = duplicate_loadout(loadout);
+  for (auto& chip : copy->shop_offer)
+    if (chip) chip = chip->duplicate();
+  return copy;
+}
+
+SaveDataRef SaveData::duplicate() && {
+  auto copy = std::make_shared<SaveData>(std::move(*this));
+  copy->loadout = duplicate_loadout(copy->loadout);
   for (auto& chip : copy->shop_offer)
     if (chip) chip = chip->duplicate();
   return copy;

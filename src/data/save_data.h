@@ -86,7 +86,9 @@ struct SaveData {
   static SaveDataRef from_json(const eng::Json& json);
 
   // Deep copy (chips duplicated).
-  SaveDataRef duplicate() const;
+  SaveDataRef duplicate() const&;
+  // The same deep record, taking this one's fields over instead of copying them.
+  SaveDataRef duplicate() &&;
 
   bool operator==(const SaveData& other) const;
 };

@@ -323,6 +323,10 @@ void SaveSystem::migrate_legacy_saves() {
 }
 
 bool SaveSystem::save_run(const std::string& mode, int index, const SaveData& data) {
+  return save_run(mode, index, SaveData(data));
+}
+
+bool SaveSystem::save_run(const std::string& mode, int index, SaveData&& data) {
   if (mode.empty()) return false;
   if (!valid_slot(mode, index)) {
     eng::log_warning("SaveSystem: save_run bad index=%d (mode=%s)", index, mode.c_str());
@@ -332,7 +336,7 @@ bool SaveSystem::save_run(const std::string& mode, int index, const SaveData& da
   if (held().on) {
     // Most held saves are replaced before anyone reads them: keep an independent copy (its
     // chips too, as the run goes on changing its own) and turn it into JSON only when needed.
-    SaveDataRef copy = data.duplicate();
+    SaveDataRef copy = std::move(data).duplicate();
     copy->version = SaveData::CURRENT_VERSION;
     copy->saved_at_unix = now_unix();
     eng::print_line("[SaveSystem] saved mode=%s index=%d wave=%lld gold=%lld theme=%s", mode.c_str(),
@@ -341,7 +345,7 @@ bool SaveSystem::save_run(const std::string& mode, int index, const SaveData& da
     held().files[slot_path(mode, index)] = HeldFile{false, {}, std::nullopt, std::move(copy)};
     return true;
   }
-  SaveData record = data;
+  SaveData record = std::move(data);
   record.version = SaveData::CURRENT_VERSION;
   record.saved_at_unix = now_unix();
   int err = 0;

@@ -54,6 +54,8 @@ class SaveSystem {
 
   // Writes `data` to the slot with version 3 and the current time as saved_at_unix.
   static bool save_run(const std::string& mode, int index, const SaveData& data);
+  // The same, taking the record over instead of copying it.
+  static bool save_run(const std::string& mode, int index, SaveData&& data);
   // A fresh record read from the slot's file, or null (missing, unreadable, other version).
   static SaveDataRef load_run(const std::string& mode, int index);
 

@@ -112,13 +112,13 @@ void GameManager::_save_run_slot() {
   }
   // Every shop action and phase change reaches a save point, some twice (a shop left without
   // an action ends as it began): the file is written only when its record would change.
-  const SaveData record = make_save_record();
+  SaveData record = make_save_record();
   eng::Json json = record.to_json();
   const SlotWrite* last = _last_slot_write ? &*_last_slot_write : nullptr;
   if (last && last->mode == mode && last->index == _active_slot_index && last->record == json &&
       SaveSystem::has_run(mode, _active_slot_index))
     return;
-  if (SaveSystem::save_run(mode, _active_slot_index, record))
+  if (SaveSystem::save_run(mode, _active_slot_index, std::move(record)))
     _last_slot_write = SlotWrite{mode, _active_slot_index, std::move(json)};
   else
     _last_slot_write.reset();

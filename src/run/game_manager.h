@@ -79,8 +79,9 @@ struct RunSnapshot {
   int64_t bonus_upgrades_this_shop = 0;
   int64_t bonus_heals_this_shop = 0;
 
-  // Copies every field into the save record of the same name.
-  void write_into(SaveData& data) const;
+  // Copies every field into the save record of the same name (moves them out of a temporary).
+  void write_into(SaveData& data) const&;
+  void write_into(SaveData& data) &&;
 };
 
 // Undo record of a recruit that swapped the hero of a slot (apply_recruit).

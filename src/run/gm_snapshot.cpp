@@ -1,5 +1,7 @@
 // Run controller: the snapshot a run slot keeps, and the capture of the live loadout that the
 // snapshot, the best-squad records and the defeat patch use.
+#include <utility>
+
 #include "arena/arena.h"
 #include "combat/unit.h"
 #include "run/combat_telemetry.h"
@@ -13,36 +15,44 @@ std::vector<ChipRef> copy_chips(const std::vector<ChipRef>& chips) {
   for (const ChipRef& c : chips) out.push_back(c ? c->duplicate() : nullptr);
   return out;
 }
+
+// One field list for both: a snapshot about to be dropped gives its lists away instead of
+// copying them (the run-stats records are the bulk of a save).
+template <class Snap>
+void write_snapshot_fields(Snap&& s, SaveData& d) {
+  d.current_wave = std::forward<Snap>(s).current_wave;
+  d.gold = std::forward<Snap>(s).gold;
+  d.active_theme_id = std::forward<Snap>(s).active_theme_id;
+  d.theme_rng_state = std::forward<Snap>(s).theme_rng_state;
+  d.loadout = std::forward<Snap>(s).loadout;
+  d.shop_offer = std::forward<Snap>(s).shop_offer;
+  d.evo_branch = std::forward<Snap>(s).evo_branch;
+  d.current_evo_tier = std::forward<Snap>(s).current_evo_tier;
+  d.essence_banked_this_run = std::forward<Snap>(s).essence_banked_this_run;
+  d.essence_lifetime_credited_this_run = std::forward<Snap>(s).essence_lifetime_credited_this_run;
+  d.run_stats_slots = std::forward<Snap>(s).run_stats_slots;
+  d.run_stats_waves_aggregated = std::forward<Snap>(s).run_stats_waves_aggregated;
+  d.retry_count = std::forward<Snap>(s).retry_count;
+  d.last_failed_wave = std::forward<Snap>(s).last_failed_wave;
+  d.retry_bonus_applied = std::forward<Snap>(s).retry_bonus_applied;
+  d.retry_revive_applied = std::forward<Snap>(s).retry_revive_applied;
+  d.run_seconds = std::forward<Snap>(s).run_seconds;
+  d.run_seconds_total = std::forward<Snap>(s).run_seconds_total;
+  d.shown_transition_narrations = std::forward<Snap>(s).shown_transition_narrations;
+  d.shop_is_wipe_recovery = std::forward<Snap>(s).shop_is_wipe_recovery;
+  d.shop_counters_saved = std::forward<Snap>(s).shop_counters_saved;
+  d.upgrades_this_shop = std::forward<Snap>(s).upgrades_this_shop;
+  d.rerolls_this_shop = std::forward<Snap>(s).rerolls_this_shop;
+  d.heals_this_shop = std::forward<Snap>(s).heals_this_shop;
+  d.bonus_upgrades_this_shop = std::forward<Snap>(s).bonus_upgrades_this_shop;
+  d.bonus_heals_this_shop = std::forward<Snap>(s).bonus_heals_this_shop;
+}
+
 }  // namespace
 
-void RunSnapshot::write_into(SaveData& d) const {
-  d.current_wave = current_wave;
-  d.gold = gold;
-  d.active_theme_id = active_theme_id;
-  d.theme_rng_state = theme_rng_state;
-  d.loadout = loadout;
-  d.shop_offer = shop_offer;
-  d.evo_branch = evo_branch;
-  d.current_evo_tier = current_evo_tier;
-  d.essence_banked_this_run = essence_banked_this_run;
-  d.essence_lifetime_credited_this_run = essence_lifetime_credited_this_run;
-  d.run_stats_slots = run_stats_slots;
-  d.run_stats_waves_aggregated = run_stats_waves_aggregated;
-  d.retry_count = retry_count;
-  d.last_failed_wave = last_failed_wave;
-  d.retry_bonus_applied = retry_bonus_applied;
-  d.retry_revive_applied = retry_revive_applied;
-  d.run_seconds = run_seconds;
-  d.run_seconds_total = run_seconds_total;
-  d.shown_transition_narrations = shown_transition_narrations;
-  d.shop_is_wipe_recovery = shop_is_wipe_recovery;
-  d.shop_counters_saved = shop_counters_saved;
-  d.upgrades_this_shop = upgrades_this_shop;
-  d.rerolls_this_shop = rerolls_this_shop;
-  d.heals_this_shop = heals_this_shop;
-  d.bonus_upgrades_this_shop = bonus_upgrades_this_shop;
-  d.bonus_heals_this_shop = bonus_heals_this_shop;
-}
+void RunSnapshot::write_into(SaveData& d) const& { write_snapshot_fields(*this, d); }
+
+void RunSnapshot::write_into(SaveData& d) && { write_snapshot_fields(std::move(*this), d); }
 
 Loadout GameManager::capture_live_loadout() const {
   Loadout out;

@@ -98,6 +98,25 @@ TEST_F(GmSaves, SnapshotCopiesTheOfferListAndTheChips) {
   EXPECT_EQ(snap.loadout[0].chips[0]->chip_name, live->chip_name);
 }
 
+TEST_F(GmSaves, ASnapshotGivenAwayFillsTheSameRecordAsOneCopied) {
+  gm->start_run(plain_endless(), squad({"medieval_knight", "modern_marksman"}, {Behavior::IRON_SKIN}));
+  ASSERT_TRUE(reach_shop());
+  const RunSnapshot snap = gm->snapshot_for_save();
+  ASSERT_FALSE(snap.run_stats_slots.empty());
+  ASSERT_FALSE(snap.shop_offer.empty());
+  SaveData copied;
+  snap.write_into(copied);
+  EXPECT_EQ(copied.run_stats_slots, snap.run_stats_slots) << "a copy leaves the snapshot whole";
+  SaveData moved;
+  RunSnapshot(snap).write_into(moved);
+  EXPECT_EQ(moved.to_json(), copied.to_json());
+  SaveData whole;
+  whole.copy_config_fields(*gm->config());
+  whole.run_seed = gm->run_seed();
+  snap.write_into(whole);
+  EXPECT_EQ(gm->make_save_record().to_json(), whole.to_json());
+}
+
 TEST_F(GmSaves, FallenHeroIsSavedWithoutHealthAndSkippedOnResume) {
   auto cfg = ir_meta();
   cfg->start_wave = 2;

@@ -83,30 +83,41 @@ TEST_F(SavesTest, ResettingDropsHeldWritesUnwritten) {
 // A held run slot is what the run was when it saved: the run going on to change its chips
 // (upgrades, the offer) changes neither what the slot reads back nor what it writes out.
 TEST_F(SavesTest, HeldRunSlotsKeepTheRecordAsSaved) {
-  SaveData live = run_record(30);
-  ChipRef worn = ChipLibrary::find_by_behavior(Behavior::SPLASH)->duplicate();
-  ChipRef offered = ChipLibrary::find_by_behavior(Behavior::KNOCKBACK)->duplicate();
-  ASSERT_TRUE(worn && offered);
-  live.loadout[0].chips = {worn};
-  live.shop_offer = {offered};
-  ASSERT_TRUE(SaveSystem::save_run("campaign", 3, live));  // straight to disk, for comparison
-  const std::string direct = without_time(SaveSystem::slot_path("campaign", 3));
-  SaveSystem::clear_run("campaign", 3);
+  // Lent (the caller keeps its record) or handed over (a temporary the caller drops): either
+  // way the held slot owns chips of its own.
+  for (const bool handed_over : {false, true}) {
+    SCOPED_TRACE(handed_over ? "handed over" : "lent");
+    SaveData live = run_record(30);
+    ChipRef worn = ChipLibrary::find_by_behavior(Behavior::SPLASH)->duplicate();
+    ChipRef offered = ChipLibrary::find_by_behavior(Behavior::KNOCKBACK)->duplicate();
+    ASSERT_TRUE(worn && offered);
+    live.loadout[0].chips = {worn};
+    live.shop_offer = {offered};
+    ASSERT_TRUE(SaveSystem::save_run("campaign", 3, live));  // straight to disk, for comparison
+    const std::string direct = without_time(SaveSystem::slot_path("campaign", 3));
+    SaveSystem::clear_run("campaign", 3);
 
-  SaveSystem::hold_writes();
-  ASSERT_TRUE(SaveSystem::save_run("campaign", 3, live));
-  worn->level += 2;
-  offered->cost += 50;
-  live.gold = 999;
-  SaveDataRef read = SaveSystem::load_run("campaign", 3);
-  ASSERT_TRUE(read);
-  EXPECT_EQ(read->gold, 30);
-  ASSERT_EQ(read->loadout.size(), 1u);
-  ASSERT_EQ(read->loadout[0].chips.size(), 1u);
-  EXPECT_EQ(read->loadout[0].chips[0]->level, worn->level - 2);
-  ASSERT_EQ(read->shop_offer.size(), 1u);
-  EXPECT_EQ(read->shop_offer[0]->cost, offered->cost - 50);
-  worn->level += 1;  // after a read too
-  EXPECT_TRUE(SaveSystem::release_writes());
-  EXPECT_EQ(without_time(SaveSystem::slot_path("campaign", 3)), direct);
+    SaveSystem::hold_writes();
+    if (handed_over) {
+      SaveData given = live;  // shares the chips with `live`, as a fresh snapshot's offer does
+      ASSERT_TRUE(SaveSystem::save_run("campaign", 3, std::move(given)));
+    } else {
+      ASSERT_TRUE(SaveSystem::save_run("campaign", 3, live));
+    }
+    worn->level += 2;
+    offered->cost += 50;
+    live.gold = 999;
+    SaveDataRef read = SaveSystem::load_run("campaign", 3);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->gold, 30);
+    ASSERT_EQ(read->loadout.size(), 1u);
+    ASSERT_EQ(read->loadout[0].chips.size(), 1u);
+    EXPECT_EQ(read->loadout[0].chips[0]->level, worn->level - 2);
+    ASSERT_EQ(read->shop_offer.size(), 1u);
+    EXPECT_EQ(read->shop_offer[0]->cost, offered->cost - 50);
+    worn->level += 1;  // after a read too
+    EXPECT_TRUE(SaveSystem::release_writes());
+    EXPECT_EQ(without_time(SaveSystem::slot_path("campaign", 3)), direct);
+    SaveSystem::clear_run("campaign", 3);
+  }
 }
