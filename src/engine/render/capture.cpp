@@ -187,6 +187,8 @@ FrameCapture::~FrameCapture() {
   if (impl_->encoder > 0) finish();
 }
 
+bool FrameCapture::holds_target() const { return impl_->renderer != nullptr; }
+
 void FrameCapture::set_soundtrack(const Soundtrack& track) { current_track() = track; }
 
 std::string FrameCapture::find_program(const std::string& name, const std::string& path_env) {
