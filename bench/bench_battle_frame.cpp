@@ -1,8 +1,13 @@
 // Time to render one battle frame offscreen at 1920x1080: an era arena with its backdrop and
 // scenery, N units on the field (half a side) and the effects of a busy fight (projectiles in
 // flight, damage numbers, callouts), through the same software path as headless screenshots.
+// The window runs also report the memory a player sees: the process's resident set, the heap in
+// use and the texture memory the renderer holds, in MB after the timed frames.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -12,6 +17,15 @@
 #include "engine/render/image.h"
 
 namespace {
+
+double resident_mb() {
+  long pages = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0.0;
+  const bool read = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
+  std::fclose(f);
+  return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0.0;
+}
 
 BattleStage::Options stage_options(const char* theme, int units) {
   BattleStage::Options o;
@@ -59,6 +73,11 @@ void BM_BattleFrameWindow(benchmark::State& state, const char* driver) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * o.units);
+  window->set_draw_stats(true);
+  window->render(stage.tree());
+  state.counters["rss_mb"] = resident_mb();
+  state.counters["heap_mb"] = static_cast<double>(mallinfo2().uordblks) / 1048576.0;
+  state.counters["texture_mb"] = static_cast<double>(window->draw_stats().texture_bytes) / 1048576.0;
 }
 
 BENCHMARK_CAPTURE(BM_BattleFrame, prehistoric, "prehistoric")->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include "engine/render/capture.h"
 #include "engine/render/image.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 #include "support/scene_process.h"
 #include "support/temp_dir.h"
 
@@ -117,6 +118,20 @@ TEST(FindProgram, SearchesPathInOrderAndNeverTheWorkingFolder) {
   stdfs::current_path(b);
   EXPECT_EQ(FrameCapture::find_program("ffmpeg", ":"), "");
   stdfs::current_path(cwd);
+}
+
+// Every run makes a FrameCapture; one that records nothing must not hold a whole-screen target.
+TEST(CaptureTarget, IsMadeOnlyWhenAFrameIsRecorded) {
+  TempDir out;
+  eng::SceneTree tree;
+  FrameCapture idle({"", "", 30});
+  idle.capture(tree);
+  EXPECT_FALSE(idle.holds_target());
+  FrameCapture recording({(stdfs::path(out.path()) / "frames").string(), "", 30});
+  EXPECT_FALSE(recording.holds_target());
+  recording.capture(tree);
+  EXPECT_TRUE(recording.holds_target());
+  EXPECT_TRUE(recording.finish());
 }
 
 TEST(CaptureRun, WritesOnePngOfTheFullCanvasPerFrame) {

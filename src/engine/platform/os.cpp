@@ -1,8 +1,13 @@
 #include "engine/platform/os.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 #include <sys/wait.h>
 
@@ -120,6 +125,16 @@ bool shell_open(const std::string& url) {
     _exit(127);
   }
   return true;
+}
+
+bool return_large_blocks_when_freed() {
+#if defined(__GLIBC__)
+  if (std::getenv("MALLOC_MMAP_THRESHOLD_")) return false;
+  if (const char* t = std::getenv("GLIBC_TUNABLES"); t && std::strstr(t, "mmap_threshold")) return false;
+  return mallopt(M_MMAP_THRESHOLD, static_cast<int>(LARGE_BLOCK_BYTES)) == 1;
+#else
+  return false;
+#endif
 }
 
 }  // namespace eng::os

@@ -3,6 +3,7 @@
 // the app's frame clock, which is virtual under --fixed-fps, so "real milliseconds" are
 // repeatable in simulations.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,6 +72,15 @@ void set_clock_seconds(double seconds);  // driven by the app's main loop
 void advance_clock(double seconds);
 // Seconds since the Unix epoch (wall clock, for records and saves).
 int64_t unix_time();
+
+// Textures come and go all battle long, in our copies and in the software rasteriser's. Blocks
+// of that size taken from the heap leave holes between live ones that the allocator never hands
+// back, so a window run would hold its busiest moment's memory for good: from this call on,
+// blocks of LARGE_BLOCK_BYTES and more come from the system and go back to it when freed. A
+// threshold the player set (MALLOC_MMAP_THRESHOLD_, GLIBC_TUNABLES) is left alone; false then,
+// and where the C library has no such setting.
+constexpr size_t LARGE_BLOCK_BYTES = 256 * 1024;
+bool return_large_blocks_when_freed();
 
 // Opens a web page in the user's browser. Refuses anything but http(s) addresses.
 bool shell_open(const std::string& url);

@@ -158,7 +158,9 @@ class PngWriters {
 }  // namespace
 
 struct FrameCapture::Impl {
-  OffscreenRenderer renderer;
+  // Made at the first captured frame: a run that records nothing holds no 1920 x 1080 target.
+  std::unique_ptr<OffscreenRenderer> renderer;
+  int width = 0, height = 0;
   Soundtrack track;
   std::string ffmpeg;
   pid_t encoder = -1;
@@ -168,7 +170,7 @@ struct FrameCapture::Impl {
   bool failed = false;   // something asked for was not written
   std::unique_ptr<PngWriters> writers;  // made at the first frame that writes PNGs
 
-  Impl(int w, int h) : renderer(w, h) {}
+  Impl(int w, int h) : width(w), height(h) {}
 
   void close_pipe() {
     if (pipe_fd >= 0) ::close(pipe_fd);
@@ -184,6 +186,8 @@ FrameCapture::FrameCapture(CaptureSettings settings)
 FrameCapture::~FrameCapture() {
   if (impl_->encoder > 0) finish();
 }
+
+bool FrameCapture::holds_target() const { return impl_->renderer != nullptr; }
 
 void FrameCapture::set_soundtrack(const Soundtrack& track) { current_track() = track; }
 
@@ -273,7 +277,8 @@ void FrameCapture::begin() {
   Impl& m = *impl_;
   m.begun = true;
   m.track = current_track();
-  if (!m.renderer.ok()) {
+  m.renderer = std::make_unique<OffscreenRenderer>(m.width, m.height);
+  if (!m.renderer->ok()) {
     log_warning("Capture: no offscreen target; nothing will be recorded");
     m.failed = true;
     return;
@@ -305,8 +310,8 @@ void FrameCapture::capture(SceneTree& tree) {
   if (!active()) return;
   Impl& m = *impl_;
   if (!m.begun) begin();
-  if (!m.renderer.ok() || !m.renderer.render(tree)) return;
-  auto img = std::make_shared<const Image>(m.renderer.read());
+  if (!m.renderer || !m.renderer->ok() || !m.renderer->render(tree)) return;
+  auto img = std::make_shared<const Image>(m.renderer->read());
   const std::string name = strprintf(FRAME_PATTERN, frames_);
   for (const std::string* dir : {&settings_.frames_dir, &m.kept_dir}) {
     if (dir->empty()) continue;

@@ -45,6 +45,9 @@ class FrameCapture {
   void capture(SceneTree& tree);
   // Closes the video and waits for the encoder. False when anything asked for was not written.
   bool finish();
+  // True once the offscreen target frames are drawn into exists (made at the first capture,
+  // so a run that records nothing never holds one).
+  bool holds_target() const;
 
   // The soundtrack of the video being recorded (the last call before the first frame counts).
   static void set_soundtrack(const Soundtrack& track);

@@ -302,13 +302,20 @@ void RenderTarget::end_keep(const std::vector<uint64_t>& keys, size_t count, Vec
     std::memcpy(kept_pixels_.data(), surface->pixels, bytes);
     SDL_UnlockSurface(surface);
   } else if (read_back_) {
-    // The output already shows the picture; keep a copy of it.
+    // The output already shows the picture; keep a copy of it. It is read straight into the
+    // streaming texture's own pixels: a whole-screen buffer per keep would leave holes of that
+    // size in the heap.
     SDL_RenderFlush(renderer_);
-    const int pitch = kept_w_ * 4;
-    std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * static_cast<size_t>(kept_h_));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(kept_texture_, nullptr, &pixels, &pitch) != 0) {
+      drop_kept();
+      return;
+    }
     const SDL_Rect all{0, 0, kept_w_, kept_h_};
-    if (SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(), pitch) != 0 ||
-        SDL_UpdateTexture(kept_texture_, nullptr, pixels.data(), pitch) != 0) {
+    const bool read = SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+    SDL_UnlockTexture(kept_texture_);
+    if (!read) {
       drop_kept();
       return;
     }
