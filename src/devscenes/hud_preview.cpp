@@ -232,7 +232,8 @@ void HudPreview::_start_run() {
   GameManager* gm = _gm.get();
   CombatHUD* hud = _hud.get();
   link_hud_to_run(*hud, *gm);
-  link_hud_controls(*hud, *gm);
+  _battle.attach(_arena.get(), gm->camera_rig());
+  _battle.link_hud(hud);
   gm->set_run_seed(static_cast<int64_t>(_opt.seed));
   // The preview has no shop: the next wave follows at once, so the battle goes on.
   gm->shop_opened.connect(
@@ -255,7 +256,7 @@ void HudPreview::_start_run() {
   // Entering the battle view: normal time, then the player's saved speed.
   get_tree()->time_scale = 1.0;
   hud->reset_speed();
-  hud->set_zoom_buttons_state(gm->can_battle_zoom_in(), gm->can_battle_zoom_out());
+  _battle.refresh_zoom_buttons();
 }
 
 void HudPreview::_begin_run() {

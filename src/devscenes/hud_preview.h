@@ -23,6 +23,7 @@
 #include "devsupport/user_folder_guards.h"
 #include "engine/core/node.h"
 #include "engine/core/object.h"
+#include "ui/in_run/battle_session.h"
 
 class Arena;
 class GameManager;
@@ -109,6 +110,7 @@ class HudPreview : public eng::Node {
   double _start_wall = 0.0;
   double _pre_overlay_time_scale = 1.0;
 
+  BattleSession _battle{this};  // the HUD's speed and zoom, as a run's
   eng::Handle<Arena> _arena;
   eng::Handle<GameManager> _gm;
   eng::Handle<eng::Camera2D> _camera;

@@ -150,24 +150,6 @@ void GameManager::set_camera_for_theme(eng::Vec2 zoom, bool is_static) {
   _rig->set_static(is_static, Arena::ARENA_SIZE * 0.5);
 }
 
-void GameManager::battle_zoom_in() {
-  if (_rig) _rig->zoom_in();
-}
-
-void GameManager::battle_zoom_out() {
-  if (_rig) _rig->zoom_out();
-}
-
-bool GameManager::can_battle_zoom_in() const { return _rig && _rig->can_zoom_in(); }
-
-bool GameManager::can_battle_zoom_out() const { return _rig && _rig->can_zoom_out(); }
-
-void GameManager::battle_pan(eng::Vec2 screen_drag) {
-  if (_rig) _rig->pan_by(screen_drag);
-}
-
-bool GameManager::can_battle_pan() const { return _rig && _rig->can_pan(); }
-
 void GameManager::_snap_camera(eng::Vec2 center) {
   if (_rig) _rig->snap_to(center);
 }

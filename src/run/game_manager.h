@@ -303,12 +303,6 @@ class GameManager : public eng::Node {
   void set_camera_hud_bottom_inset(double px);
   void set_camera_hud_left_inset(double px);
   void set_camera_for_theme(eng::Vec2 zoom, bool is_static);
-  void battle_zoom_in();
-  void battle_zoom_out();
-  bool can_battle_zoom_in() const;
-  bool can_battle_zoom_out() const;
-  void battle_pan(eng::Vec2 screen_drag);
-  bool can_battle_pan() const;
 
   // ---- Gold ----
   void add_gold(int amount);

@@ -13,6 +13,7 @@
 #include "data/unit_catalog.h"
 #include "engine/core/input.h"
 #include "engine/ui/label.h"
+#include "run/camera_rig.h"
 #include "engine/render/viewport.h"
 #include "main_fixture.h"
 
@@ -448,11 +449,11 @@ TEST_F(Flows, ZoomStepsTheCameraAndOnlyTheFirstFingerOrTheMousePansTheBattle) {
   auto* zoom_in = dynamic_cast<eng::BaseButton*>(combat_hud()->find_child("ZoomIn", true));
   ASSERT_TRUE(zoom_in);
   const double before_zoom = MainTestAccess::camera(main)->zoom.x;
-  if (gm()->can_battle_zoom_in()) {
+  if (gm()->camera_rig()->can_zoom_in()) {
     click(zoom_in);
     EXPECT_GT(MainTestAccess::camera(main)->zoom.x + 1e-9, before_zoom);
   }
-  ASSERT_TRUE(gm()->can_battle_pan());
+  ASSERT_TRUE(gm()->camera_rig()->can_pan());
   // With the clock stopped the camera only moves when it is dragged.
   const int hold = eng::time_holds::hold(tree);
   frames(2);

@@ -38,25 +38,3 @@ void link_hud_to_run(CombatHUD& hud, GameManager& gm) {
   hud.set_gold(gm.gold());
   if (gm.phase() == GameManager::Phase::BATTLE) hud.set_units(gm.live_squad());
 }
-
-void link_hud_controls(CombatHUD& hud, GameManager& gm) {
-  CombatHUD* h = &hud;
-  eng::Handle<GameManager> run(&gm);
-  hud.speed_changed.connect(
-      [h](double factor) {
-        if (eng::SceneTree* tree = h->get_tree() ? h->get_tree() : eng::SceneTree::current()) tree->time_scale = factor;
-      },
-      h, "_on_hud_speed_changed");
-  hud.zoom_step_requested.connect(
-      [h, run](int direction) {
-        GameManager* g = run.get();
-        if (!g) return;
-        if (direction > 0)
-          g->battle_zoom_in();
-        else
-          g->battle_zoom_out();
-        h->set_zoom_buttons_state(g->can_battle_zoom_in(), g->can_battle_zoom_out());
-      },
-      h, "_on_hud_zoom_step_requested");
-  hud.set_zoom_buttons_state(gm.can_battle_zoom_in(), gm.can_battle_zoom_out());
-}
